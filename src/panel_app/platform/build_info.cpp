@@ -1,0 +1,12 @@
+#include "panel_app/platform/build_info.h"
+
+namespace panel::BuildInfo {
+
+QString appName() { return QStringLiteral(PANEL_APP_NAME); }
+QString version() { return QStringLiteral(PANEL_APP_VERSION); }
+QString buildNumber() { return QStringLiteral(PANEL_APP_BUILD_NUMBER); }
+QString packageName() { return QStringLiteral(PANEL_APP_PACKAGE_NAME); }
+QByteArray packPassword() { return QByteArrayLiteral(PANEL_PACK_PASSWORD); }
+QString packEntryName() { return QStringLiteral(PANEL_PACK_ENTRY_NAME); }
+
+} // namespace panel::BuildInfo

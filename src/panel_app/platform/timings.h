@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+
+namespace panel {
+
+using std::chrono::milliseconds;
+
+// Every wait of the program in one place. The defaults are the product's
+// timings; tests shorten them without changing behaviour.
+struct Timings {
+    // Device links
+    milliseconds connectPollStep{100};     // a second connect waits for the first in these steps
+    milliseconds sendPollStep{30};         // a second send waits for the first in these steps
+    milliseconds replyLimit{5000};         // default time limit of a command's reply
+    milliseconds connectLimit{5000};       // default time limit of a connect
+    milliseconds replyQuietTcpUdp{150};    // quiet after a chunk that ends a TCP or UDP reply
+    milliseconds replyQuietTelnet{250};    // quiet that ends a Telnet reply
+    milliseconds telnetEchoWait{50};       // echo-mode login pause
+
+    // Discovery and transfer
+    milliseconds searchFirstDelay{300};
+    milliseconds searchPeriod{3000};
+    milliseconds offlineCheckDelay{500};
+    milliseconds offlineAge{6000};
+    milliseconds acceptTimeout{10000};     // the panel takes an announced file by itself
+
+    // Application
+    milliseconds loadingEnd{3000};         // the loading placeholder stays this long after load
+    milliseconds configAlertDelay{3000};   // unreadable configuration reported this much later
+    milliseconds ipCheckPeriod{10000};
+    milliseconds logCheckFirst{30000};
+    milliseconds logCheckPeriod{86400000};
+    milliseconds windowWarningDelay{1000};
+    milliseconds backKeyWindow{2000};
+    milliseconds dialogPollStep{100};
+    milliseconds dialogPollStepFast{50};
+
+    // Factor on every animation's duration; 0 makes animations end at once.
+    double animationScale{1.0};
+
+    static const Timings& current();
+    // Replaces the timings for the rest of the process (tests).
+    static void set(const Timings& timings);
+};
+
+} // namespace panel

@@ -1,0 +1,95 @@
+#include "support/local_peers.h"
+
+#include <stdexcept>
+
+namespace panel::test {
+
+LocalTcpPeer::LocalTcpPeer(Handler onData, const QHostAddress& address)
+    : m_handler(std::move(onData))
+{
+    if (!m_server.listen(address, 0))
+        throw std::runtime_error("LocalTcpPeer: cannot listen: " + m_server.errorString().toStdString());
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* client = m_server.nextPendingConnection()) {
+            ++m_connections;
+            m_clients << client;
+            connect(client, &QTcpSocket::readyRead, this, [this, client] {
+                const QByteArray chunk = client->readAll();
+                m_received += chunk;
+                if (m_handler)
+                    m_handler(*client, chunk);
+            });
+            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        }
+    });
+}
+
+QList<QTcpSocket*> LocalTcpPeer::openClients() const
+{
+    QList<QTcpSocket*> open;
+    for (const auto& client : m_clients) {
+        if (client && client->state() == QAbstractSocket::ConnectedState)
+            open << client.data();
+    }
+    return open;
+}
+
+void LocalTcpPeer::close()
+{
+    m_server.close();
+    for (const auto& client : m_clients) {
+        if (client)
+            client->abort();
+    }
+}
+
+LocalTcpPeer::Handler LocalTcpPeer::echo()
+{
+    return [](QTcpSocket& client, const QByteArray& chunk) { client.write(chunk); };
+}
+
+LocalTcpPeer::Handler LocalTcpPeer::answer(const QByteArray& reply)
+{
+    return [reply](QTcpSocket& client, const QByteArray&) { client.write(reply); };
+}
+
+LocalTcpPeer::Handler LocalTcpPeer::silent()
+{
+    return {};
+}
+
+LocalUdpPeer::LocalUdpPeer(Handler onDatagram, const QHostAddress& address)
+    : m_handler(std::move(onDatagram))
+{
+    if (!m_socket.bind(address, 0))
+        throw std::runtime_error("LocalUdpPeer: cannot bind: " + m_socket.errorString().toStdString());
+    connect(&m_socket, &QUdpSocket::readyRead, this, [this] {
+        while (m_socket.hasPendingDatagrams()) {
+            const QNetworkDatagram datagram = m_socket.receiveDatagram();
+            m_received << datagram;
+            if (m_handler)
+                m_handler(m_socket, datagram);
+        }
+    });
+}
+
+LocalUdpPeer::Handler LocalUdpPeer::echo()
+{
+    return [](QUdpSocket& socket, const QNetworkDatagram& datagram) {
+        socket.writeDatagram(datagram.data(), datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
+    };
+}
+
+LocalUdpPeer::Handler LocalUdpPeer::answer(const QByteArray& reply)
+{
+    return [reply](QUdpSocket& socket, const QNetworkDatagram& datagram) {
+        socket.writeDatagram(reply, datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
+    };
+}
+
+LocalUdpPeer::Handler LocalUdpPeer::silent()
+{
+    return {};
+}
+
+} // namespace panel::test

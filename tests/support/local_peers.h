@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QList>
+#include <QNetworkDatagram>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include <functional>
+
+namespace panel::test {
+
+// A TCP device stand-in on a loopback address with an ephemeral port. The
+// handler decides what each chunk of received bytes is answered with.
+class LocalTcpPeer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(QTcpSocket& client, const QByteArray& chunk)>;
+
+    explicit LocalTcpPeer(Handler onData = echo(), const QHostAddress& address = QHostAddress::LocalHost);
+
+    quint16 port() const { return m_server.serverPort(); }
+    QHostAddress address() const { return m_server.serverAddress(); }
+    // Every byte received, over all connections.
+    const QByteArray& received() const { return m_received; }
+    int connectionCount() const { return m_connections; }
+    QList<QTcpSocket*> openClients() const;
+    void setHandler(Handler onData) { m_handler = std::move(onData); }
+    void close();
+
+    static Handler echo();
+    static Handler answer(const QByteArray& reply);
+    static Handler silent();
+
+private:
+    QTcpServer m_server;
+    Handler m_handler;
+    QByteArray m_received;
+    int m_connections = 0;
+    QList<QPointer<QTcpSocket>> m_clients;
+};
+
+// A UDP device stand-in on a loopback address with an ephemeral port.
+class LocalUdpPeer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(QUdpSocket& socket, const QNetworkDatagram& datagram)>;
+
+    explicit LocalUdpPeer(Handler onDatagram = echo(), const QHostAddress& address = QHostAddress::LocalHost);
+
+    quint16 port() const { return m_socket.localPort(); }
+    QHostAddress address() const { return m_socket.localAddress(); }
+    const QList<QNetworkDatagram>& received() const { return m_received; }
+    QUdpSocket& socket() { return m_socket; }
+    void setHandler(Handler onDatagram) { m_handler = std::move(onDatagram); }
+
+    static Handler echo();
+    static Handler answer(const QByteArray& reply);
+    static Handler silent();
+
+private:
+    QUdpSocket m_socket;
+    Handler m_handler;
+    QList<QNetworkDatagram> m_received;
+};
+
+} // namespace panel::test

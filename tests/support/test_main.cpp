@@ -1,0 +1,17 @@
+// One offscreen QApplication for the whole test process.
+#include "panel_app/app/guarded_application.h"
+
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=" PANEL_TEST_SUPPORT_DIR "/offscreen.json"));
+    // Qt's test mode keeps the program's folders apart from the user's own.
+    QStandardPaths::setTestModeEnabled(true);
+    testing::InitGoogleTest(&argc, argv);
+    panel::GuardedApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("Velmora Touch Tests"));
+    return RUN_ALL_TESTS();
+}
