@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <stdexcept>
+
+namespace panel {
+
+// Configuration JSON keeps its keys in the order they were written.
+using Json = nlohmann::ordered_json;
+
+// A configuration value that can't be read: the wrong type, a value out of
+// range, an unknown name, a missing required key. One such value makes the
+// whole configuration unreadable, so readers throw it and catch nothing.
+class JsonReadError : public std::runtime_error {
+public:
+    JsonReadError(const QString& key, const QString& problem);
+    const QString& key() const { return m_key; }
+
+private:
+    QString m_key;
+};
+
+namespace JsonText {
+// The deepest nesting of arrays and objects a configuration may have: deeper
+// text would overflow the stack of the readers, which recurse.
+inline constexpr int maxDepth = 128;
+
+// Parses JSON text (UTF-8). Throws JsonReadError for malformed or too deep text.
+Json parse(const QByteArray& text, int maxDepth = JsonText::maxDepth);
+// Compact text (no indentation or line breaks), UTF-8.
+QByteArray dump(const Json& value);
+} // namespace JsonText
+
+// Conversions at the JSON edge.
+inline Json toJson(const QString& text) { return text.toStdString(); }
+inline Json toJson(const std::optional<QString>& text) { return text ? toJson(*text) : Json(nullptr); }
+// Byte arrays are stored as lists of integers.
+Json bytesToJson(const QByteArray& bytes);
+inline Json bytesToJson(const std::optional<QByteArray>& bytes) { return bytes ? bytesToJson(*bytes) : Json(nullptr); }
+
+} // namespace panel

@@ -1,0 +1,200 @@
+#include "panel_app/domain/json/json_object_reader.h"
+
+namespace panel {
+
+namespace {
+
+QString typeName(const Json& value)
+{
+    return QString::fromLatin1(value.type_name());
+}
+
+} // namespace
+
+std::int64_t JsonValue::toInt(const Json& value, const QString& key, JsonObjectReader::IntRange range)
+{
+    const QString expected = QStringLiteral("must be an integer from %1 to %2").arg(range.min).arg(range.max);
+    std::int64_t result = 0;
+    if (value.is_number_unsigned()) {
+        const auto unsignedValue = value.get<std::uint64_t>();
+        if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            throw JsonReadError(key, expected + QStringLiteral(", not %1.").arg(unsignedValue));
+        result = static_cast<std::int64_t>(unsignedValue);
+    } else if (value.is_number_integer()) {
+        result = value.get<std::int64_t>();
+    } else {
+        throw JsonReadError(key, expected + QStringLiteral(", not %1 `%2`.").arg(typeName(value), QString::fromStdString(value.dump())));
+    }
+    if (result < range.min || result > range.max)
+        throw JsonReadError(key, expected + QStringLiteral(", not %1.").arg(result));
+    return result;
+}
+
+QString JsonValue::toString(const Json& value, const QString& key)
+{
+    if (!value.is_string())
+        throw JsonReadError(key, QStringLiteral("must be a text, not %1.").arg(typeName(value)));
+    return QString::fromStdString(value.get_ref<const std::string&>());
+}
+
+JsonObjectReader::JsonObjectReader(const Json& json, QString context)
+    : m_json(json)
+    , m_context(std::move(context))
+{
+    if (!m_json.is_object())
+        throw JsonReadError(m_context, QStringLiteral("must be an object, not %1.").arg(typeName(m_json)));
+}
+
+const Json* JsonObjectReader::find(const char* key) const
+{
+    const auto it = m_json.find(key);
+    if (it == m_json.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+void JsonObjectReader::fail(const char* key, const QString& problem) const
+{
+    const QString name = QString::fromUtf8(key);
+    throw JsonReadError(m_context.isEmpty() ? name : m_context + QLatin1Char('.') + name, problem);
+}
+
+bool JsonObjectReader::has(const char* key) const
+{
+    return find(key) != nullptr;
+}
+
+std::optional<std::int64_t> JsonObjectReader::optionalInt(const char* key, IntRange range) const
+{
+    const Json* value = find(key);
+    if (!value)
+        return std::nullopt;
+    try {
+        return JsonValue::toInt(*value, QString(), range);
+    } catch (const JsonReadError& e) {
+        fail(key, QString::fromUtf8(e.what()));
+    }
+}
+
+std::int64_t JsonObjectReader::intOr(const char* key, std::int64_t fallback, IntRange range) const
+{
+    return optionalInt(key, range).value_or(fallback);
+}
+
+std::int64_t JsonObjectReader::requiredInt(const char* key, IntRange range) const
+{
+    if (const auto value = optionalInt(key, range))
+        return *value;
+    fail(key, QStringLiteral("is required."));
+}
+
+std::optional<double> JsonObjectReader::optionalFloat(const char* key) const
+{
+    const Json* value = find(key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_number_float())
+        fail(key, QStringLiteral("must be a decimal number (such as 1.0), not %1 `%2`.").arg(typeName(*value), QString::fromStdString(value->dump())));
+    return value->get<double>();
+}
+
+double JsonObjectReader::floatOr(const char* key, double fallback) const
+{
+    return optionalFloat(key).value_or(fallback);
+}
+
+bool JsonObjectReader::boolOr(const char* key, bool fallback) const
+{
+    const Json* value = find(key);
+    if (!value)
+        return fallback;
+    if (!value->is_boolean())
+        fail(key, QStringLiteral("must be true or false, not %1.").arg(typeName(*value)));
+    return value->get<bool>();
+}
+
+std::optional<QString> JsonObjectReader::optionalString(const char* key) const
+{
+    const Json* value = find(key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_string())
+        fail(key, QStringLiteral("must be a text, not %1.").arg(typeName(*value)));
+    return QString::fromStdString(value->get_ref<const std::string&>());
+}
+
+QString JsonObjectReader::stringOr(const char* key, const QString& fallback) const
+{
+    return optionalString(key).value_or(fallback);
+}
+
+QString JsonObjectReader::requiredString(const char* key) const
+{
+    if (auto value = optionalString(key))
+        return *value;
+    fail(key, QStringLiteral("is required."));
+}
+
+std::optional<QByteArray> JsonObjectReader::optionalBytes(const char* key) const
+{
+    const Json* value = find(key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_array())
+        fail(key, QStringLiteral("must be a list of bytes, not %1.").arg(typeName(*value)));
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(value->size()));
+    for (const Json& element : *value) {
+        if (!element.is_number_integer() || element.get<std::int64_t>() < 0 || element.get<std::int64_t>() > 255)
+            fail(key, QStringLiteral("must hold integers from 0 to 255, not `%1`.").arg(QString::fromStdString(element.dump())));
+        bytes.append(static_cast<char>(element.get<int>()));
+    }
+    return bytes;
+}
+
+std::optional<std::uint32_t> JsonObjectReader::optionalColor(const char* key) const
+{
+    const auto value = optionalInt(key, {0, 0xFFFFFFFFLL});
+    if (!value)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
+}
+
+const Json* JsonObjectReader::optionalObject(const char* key) const
+{
+    const Json* value = find(key);
+    if (value && !value->is_object())
+        fail(key, QStringLiteral("must be an object, not %1.").arg(typeName(*value)));
+    return value;
+}
+
+const Json* JsonObjectReader::optionalArray(const char* key) const
+{
+    const Json* value = find(key);
+    if (value && !value->is_array())
+        fail(key, QStringLiteral("must be a list, not %1.").arg(typeName(*value)));
+    return value;
+}
+
+const Json& JsonObjectReader::requiredObject(const char* key) const
+{
+    if (const Json* value = optionalObject(key))
+        return *value;
+    fail(key, QStringLiteral("is required."));
+}
+
+std::optional<QStringList> JsonObjectReader::optionalStringList(const char* key) const
+{
+    const Json* list = optionalArray(key);
+    if (!list)
+        return std::nullopt;
+    QStringList texts;
+    for (const Json& element : *list) {
+        if (!element.is_string())
+            fail(key, QStringLiteral("must hold texts only, not %1.").arg(typeName(element)));
+        texts << QString::fromStdString(element.get_ref<const std::string&>());
+    }
+    return texts;
+}
+
+} // namespace panel

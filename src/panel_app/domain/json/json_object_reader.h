@@ -1,0 +1,85 @@
+#pragma once
+
+#include "panel_app/domain/json/json.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+namespace panel {
+
+// Strict reading of one JSON object's keys. Integers must be JSON integers
+// within their field's range (no floats, not even 2.0), floats must be JSON
+// floats (94 is refused, 94.0 read), byte lists hold 0 to 255, colours 0 to
+// 0xFFFFFFFF. Null counts as missing everywhere. Every failure throws a
+// JsonReadError naming the key.
+// The allowed values of an integer key; a 32-bit integer unless narrowed.
+struct JsonIntRange {
+    std::int64_t min = std::numeric_limits<int>::min();
+    std::int64_t max = std::numeric_limits<int>::max();
+};
+
+class JsonObjectReader {
+public:
+    using IntRange = JsonIntRange;
+
+    // `json` must be an object; `context` names it in errors ("devices.<id>").
+    explicit JsonObjectReader(const Json& json, QString context = {});
+
+    // Present and not null.
+    bool has(const char* key) const;
+    const Json& json() const { return m_json; }
+
+    std::optional<std::int64_t> optionalInt(const char* key, IntRange range = {}) const;
+    std::int64_t intOr(const char* key, std::int64_t fallback, IntRange range = {}) const;
+    std::int64_t requiredInt(const char* key, IntRange range = {}) const;
+
+    std::optional<double> optionalFloat(const char* key) const;
+    double floatOr(const char* key, double fallback) const;
+
+    bool boolOr(const char* key, bool fallback) const;
+
+    std::optional<QString> optionalString(const char* key) const;
+    QString stringOr(const char* key, const QString& fallback) const;
+    QString requiredString(const char* key) const;
+
+    std::optional<QByteArray> optionalBytes(const char* key) const;
+    std::optional<std::uint32_t> optionalColor(const char* key) const;
+
+    // An enumeration stored by name; `fromName` gives none for an unknown name.
+    template<typename E>
+    std::optional<E> optionalEnum(const char* key, const std::function<std::optional<E>(const QString&)>& fromName) const
+    {
+        const std::optional<QString> name = optionalString(key);
+        if (!name)
+            return std::nullopt;
+        if (std::optional<E> value = fromName(*name))
+            return value;
+        fail(key, QStringLiteral("unknown name `%1`.").arg(*name));
+    }
+
+    // A nested object or array; none when missing or null, an error for another type.
+    const Json* optionalObject(const char* key) const;
+    const Json* optionalArray(const char* key) const;
+    const Json& requiredObject(const char* key) const;
+    // A list of texts.
+    std::optional<QStringList> optionalStringList(const char* key) const;
+
+    [[noreturn]] void fail(const char* key, const QString& problem) const;
+
+private:
+    const Json* find(const char* key) const;
+
+    const Json& m_json;
+    QString m_context;
+};
+
+// Strict readers of single values, for list elements and map values.
+namespace JsonValue {
+std::int64_t toInt(const Json& value, const QString& key, JsonIntRange range = {});
+QString toString(const Json& value, const QString& key);
+} // namespace JsonValue
+
+} // namespace panel
