@@ -4,6 +4,7 @@
 #include "panel_app/platform/build_info.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/settings.h"
+#include "panel_app/platform/simulated_panel_device.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/print_sink.h"
 
@@ -19,6 +20,10 @@ int runProgram(GuardedApplication& application)
     Platform::configure(application.arguments());
     PrintSink::install();
     LogFactory::init(Settings::current().dataDir);
+    // This machine has no panel device of its own: the panel role talks to a simulated one.
+    std::shared_ptr<SimulatedPanelDevice> panelDevice;
+    if (Platform::isPanel())
+        panelDevice = SimulatedPanelDevice::install();
     Log::info(QStringLiteral("Starting `%1` in the %2 role.")
                   .arg(BuildInfo::appName(), Platform::isPanel() ? QStringLiteral("panel") : QStringLiteral("designer")));
 
