@@ -177,7 +177,7 @@ TEST_F(LogFactoryTest, CheckStartsNewFileOnlyPastTenMebibytes)
 
 TEST_F(LogFactoryTest, CheckDeletesOnlyLogFilesOlderThanSevenDays)
 {
-    const QString dir = LogFactory::logsDirPath();
+    const QString dir = *LogFactory::logsDirPath();
     const auto make = [&](const QString& name, int ageDays) {
         QFile file(dir + QLatin1Char('/') + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -217,9 +217,10 @@ TEST_F(LogFactoryTest, StartNewFileKeepsLoggingWithoutLosingLines)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}\\.log$")).match(QFileInfo(second).fileName()).hasMatch());
 
     // "Clean all logs": new file first, then every other file deleted.
-    for (const QString& name : logFiles(LogFactory::logsDirPath())) {
-        if (LogFactory::logsDirPath() + QLatin1Char('/') + name != second)
-            QFile::remove(LogFactory::logsDirPath() + QLatin1Char('/') + name);
+    const QString dir = *LogFactory::logsDirPath();
+    for (const QString& name : logFiles(dir)) {
+        if (dir + QLatin1Char('/') + name != second)
+            QFile::remove(dir + QLatin1Char('/') + name);
     }
     Log::info(QStringLiteral("still logging"));
     EXPECT_FALSE(QFile::exists(first));

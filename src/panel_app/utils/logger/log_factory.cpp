@@ -180,8 +180,10 @@ std::optional<QString> LogFactory::logFilePath()
     return state().filePath;
 }
 
-QString LogFactory::logsDirPath()
+std::optional<QString> LogFactory::logsDirPath()
 {
+    if (state().logsDir.isEmpty())
+        return std::nullopt;
     return state().logsDir;
 }
 

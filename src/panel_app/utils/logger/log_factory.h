@@ -24,7 +24,8 @@ public:
     static NotifiableMemoryOutput* memoryOutput();
     // The current (after destroy: the last) log file; none without a file output.
     static std::optional<QString> logFilePath();
-    static QString logsDirPath();
+    // storagePath + "/logs"; none before the first init.
+    static std::optional<QString> logsDirPath();
 
     // Continues logging in a fresh file at once (housekeeping, "Clean all logs").
     static void startNewFile();
