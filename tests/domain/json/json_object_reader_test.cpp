@@ -1,26 +1,19 @@
 #include "panel_app/domain/json/json_object_reader.h"
 #include "panel_app/domain/ordered_map.h"
 
+#include "domain/json/read_error_of.h"
+
 #include <gmock/gmock.h>
 
 namespace panel {
 namespace {
 
 using testing::HasSubstr;
+using test::readErrorOf;
 
 Json parsed(const char* text)
 {
     return JsonText::parse(QByteArray(text));
-}
-
-std::string errorOf(const std::function<void()>& read)
-{
-    try {
-        read();
-    } catch (const JsonReadError& e) {
-        return e.what();
-    }
-    return "no error";
 }
 
 TEST(JsonObjectReaderTest, ReadsValuesAndTreatsNullAsMissing)
@@ -71,7 +64,7 @@ TEST(JsonObjectReaderTest, BadValuesFailNamingTheKey)
     for (const Case& c : cases) {
         const Json json = parsed(c.text);
         const JsonObjectReader reader(json);
-        EXPECT_THAT(errorOf([&] { c.read(reader); }), HasSubstr(c.message)) << c.text;
+        EXPECT_THAT(readErrorOf([&] { c.read(reader); }), HasSubstr(c.message)) << c.text;
     }
 }
 
@@ -79,17 +72,31 @@ TEST(JsonObjectReaderTest, ContextPrefixesTheKey)
 {
     const Json json = parsed(R"({"port": true})");
     const JsonObjectReader reader(json, QStringLiteral("devices.abc"));
-    EXPECT_THAT(errorOf([&] { reader.intOr("port", 0); }), HasSubstr("\"devices.abc.port\""));
-    EXPECT_THAT(errorOf([] { JsonObjectReader(Json::array(), QStringLiteral("theme")); }), HasSubstr("\"theme\": must be an object"));
+    EXPECT_THAT(readErrorOf([&] { reader.intOr("port", 0); }), HasSubstr("\"devices.abc.port\""));
+    EXPECT_THAT(readErrorOf([] { JsonObjectReader(Json::array(), QStringLiteral("theme")); }), HasSubstr("\"theme\": must be an object"));
+}
+
+TEST(JsonObjectReaderTest, StringMapsKeepTheirOrderBothWays)
+{
+    const Json json = parsed(R"({"commands": {"z": "1", "a": "2", "m": ""}, "bad": {"k": 1}, "none": null})");
+    const JsonObjectReader r(json);
+    const auto map = r.optionalStringMap("commands");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->keys(), (QStringList{QStringLiteral("z"), QStringLiteral("a"), QStringLiteral("m")}));
+    EXPECT_EQ(*map->find(QStringLiteral("a")), QStringLiteral("2"));
+    EXPECT_EQ(JsonText::dump(toJson(*map)), QByteArray(R"({"z":"1","a":"2","m":""})"));
+    EXPECT_EQ(r.optionalStringMap("none"), std::nullopt);
+    EXPECT_THAT(readErrorOf([&] { r.optionalStringMap("bad"); }), HasSubstr("\"bad\": must hold texts only, not number under `k`."));
+    EXPECT_EQ(JsonText::dump(toJson(OrderedMap<QString>())), QByteArray("{}"));
 }
 
 TEST(JsonTextTest, ParseCapsNestingAndRefusesMalformedText)
 {
     const QByteArray deep = QByteArray(200, '[') + QByteArray(200, ']');
-    EXPECT_THAT(errorOf([&] { JsonText::parse(deep); }), HasSubstr("nested deeper than 128"));
+    EXPECT_THAT(readErrorOf([&] { JsonText::parse(deep); }), HasSubstr("nested deeper than 128"));
     const QByteArray fine = QByteArray(100, '[') + QByteArray(100, ']');
     EXPECT_NO_THROW(JsonText::parse(fine));
-    EXPECT_THAT(errorOf([] { JsonText::parse("{\"a\": "); }), HasSubstr("not valid JSON"));
+    EXPECT_THAT(readErrorOf([] { JsonText::parse("{\"a\": "); }), HasSubstr("not valid JSON"));
 }
 
 TEST(JsonTextTest, DumpIsCompactAndKeepsKeyOrder)
@@ -119,6 +126,9 @@ TEST(OrderedMapTest, KeepsFirstInsertionOrder)
     y.insert(QStringLiteral("k1"), 1);
     EXPECT_FALSE(x == y);
     EXPECT_TRUE(x.equalsIgnoringOrder(y));
+    EXPECT_EQ(hashIgnoringOrder(x), hashIgnoringOrder(y));
+    y.insert(QStringLiteral("k1"), 5);
+    EXPECT_NE(hashIgnoringOrder(x), hashIgnoringOrder(y));
 }
 
 } // namespace

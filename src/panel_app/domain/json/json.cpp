@@ -36,4 +36,12 @@ Json bytesToJson(const QByteArray& bytes)
     return list;
 }
 
+Json toJson(const OrderedMap<QString>& map)
+{
+    Json object = Json::object();
+    for (const auto& [key, value] : map)
+        object[key.toStdString()] = value.toStdString();
+    return object;
+}
+
 } // namespace panel

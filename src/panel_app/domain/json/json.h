@@ -1,5 +1,8 @@
 #pragma once
 
+#include "panel_app/domain/json/json_fwd.h"
+#include "panel_app/domain/ordered_map.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,9 +12,6 @@
 #include <stdexcept>
 
 namespace panel {
-
-// Configuration JSON keeps its keys in the order they were written.
-using Json = nlohmann::ordered_json;
 
 // A configuration value that can't be read: the wrong type, a value out of
 // range, an unknown name, a missing required key. One such value makes the
@@ -42,5 +42,7 @@ inline Json toJson(const std::optional<QString>& text) { return text ? toJson(*t
 // Byte arrays are stored as lists of integers.
 Json bytesToJson(const QByteArray& bytes);
 inline Json bytesToJson(const std::optional<QByteArray>& bytes) { return bytes ? bytesToJson(*bytes) : Json(nullptr); }
+// A map of texts as a JSON object, in the map's order.
+Json toJson(const OrderedMap<QString>& map);
 
 } // namespace panel

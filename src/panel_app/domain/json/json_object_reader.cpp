@@ -197,4 +197,18 @@ std::optional<QStringList> JsonObjectReader::optionalStringList(const char* key)
     return texts;
 }
 
+std::optional<OrderedMap<QString>> JsonObjectReader::optionalStringMap(const char* key) const
+{
+    const Json* object = optionalObject(key);
+    if (!object)
+        return std::nullopt;
+    OrderedMap<QString> map;
+    for (const auto& [name, value] : object->items()) {
+        if (!value.is_string())
+            fail(key, QStringLiteral("must hold texts only, not %1 under `%2`.").arg(typeName(value), QString::fromStdString(name)));
+        map.insert(QString::fromStdString(name), QString::fromStdString(value.get_ref<const std::string&>()));
+    }
+    return map;
+}
+
 } // namespace panel

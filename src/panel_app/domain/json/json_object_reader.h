@@ -66,6 +66,8 @@ public:
     const Json& requiredObject(const char* key) const;
     // A list of texts.
     std::optional<QStringList> optionalStringList(const char* key) const;
+    // An object of texts, in the order of the JSON text.
+    std::optional<OrderedMap<QString>> optionalStringMap(const char* key) const;
 
     [[noreturn]] void fail(const char* key, const QString& problem) const;
 
