@@ -18,6 +18,8 @@ TEST(ConvertCommandFormatTest, BetweenTextAndHex)
         {CommandFormat::hex, QStringLiteral("HI"), QStringLiteral("48 49")},
         {CommandFormat::hex, QStringLiteral("\u00E9\r\n"), QStringLiteral("C3 A9 0D 0A")},
         {CommandFormat::hex, QString(), QString()},
+        {CommandFormat::hex, QStringLiteral("\U0001F600"), QStringLiteral("F0 9F 98 80")},
+        {CommandFormat::hex, QString(QChar(0xD800)) + QLatin1Char('A'), QStringLiteral("EF BF BD 41")}, // an unpaired surrogate
         {CommandFormat::ascii, QStringLiteral("41 42"), QStringLiteral("AB")},
         {CommandFormat::ascii, QStringLiteral("c3a9 0d0a"), QStringLiteral("\u00E9\r\n")},
         {CommandFormat::ascii, QStringLiteral("4G"), QString()},
