@@ -36,6 +36,10 @@ struct Timings {
     milliseconds dialogPollStep{100};
     milliseconds dialogPollStepFast{50};
 
+    // Interface
+    milliseconds toastShowTime{4000};      // a toast stays this long once it is on screen
+    milliseconds toastSlide{300};          // a toast slides in and out in this time (animated)
+
     // Factor on every animation's duration; 0 makes animations end at once.
     double animationScale{1.0};
 

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace panel {
+
+class GuideController;
+
+// The actions that a screen hands to the tour step around one of its parts;
+// each step uses the few it names.
+struct GuideStepActions {
+    std::function<void()> onCreate;
+    std::function<void()> onSelect;
+    std::function<void()> onReturn;
+    std::function<void()> onClear;
+    std::function<void()> onFill;
+    std::function<void()> onAdd;
+    std::function<void()> onSave;
+    std::function<void()> onExit;
+    std::function<void()> onAddPages;
+    std::function<void()> onRemovePages;
+    std::function<void()> onToggle;
+    std::function<void()> onFinish;
+};
+
+// Marks an existing widget as the target of one step of a guided tour. It
+// holds the widget and its actions and registers with the tour's controller;
+// it never re-parents, paints over or takes input from the widget, so while
+// no tour runs the widget behaves exactly as without it. It lives as long as
+// the widget (it is the widget's child object).
+class GuideStep : public QObject {
+    Q_OBJECT
+public:
+    GuideStep(QWidget* target, GuideController& controller, int order, GuideStepActions actions = {});
+
+    QWidget* target() const { return m_target; }
+    GuideController& controller() const { return m_controller; }
+    int order() const { return m_order; }
+    const GuideStepActions& actions() const { return m_actions; }
+    // Whether the tour shows this step now.
+    bool isActive() const;
+
+private:
+    QPointer<QWidget> m_target;
+    GuideController& m_controller;
+    int m_order;
+    GuideStepActions m_actions;
+};
+
+// The designer's tour step numbered N. The numbers skip 5, so step N has
+// the order N up to 4 and N - 1 from 6 on.
+template<int N>
+class AppGuideStep : public GuideStep {
+    static_assert(N >= 1 && N <= 35 && N != 5, "the tour's steps are numbered 1 to 35 without 5");
+
+public:
+    static constexpr int number = N;
+    static constexpr int stepOrder = N < 5 ? N : N - 1;
+
+    explicit AppGuideStep(QWidget* target, GuideStepActions actions = {});
+};
+
+// The step wrappers by the names the screens use.
+using AppGuideStep1 = AppGuideStep<1>;
+using AppGuideStep2 = AppGuideStep<2>;
+using AppGuideStep3 = AppGuideStep<3>;
+using AppGuideStep4 = AppGuideStep<4>;
+using AppGuideStep6 = AppGuideStep<6>;
+using AppGuideStep7 = AppGuideStep<7>;
+using AppGuideStep8 = AppGuideStep<8>;
+using AppGuideStep9 = AppGuideStep<9>;
+using AppGuideStep10 = AppGuideStep<10>;
+using AppGuideStep11 = AppGuideStep<11>;
+using AppGuideStep12 = AppGuideStep<12>;
+using AppGuideStep13 = AppGuideStep<13>;
+using AppGuideStep14 = AppGuideStep<14>;
+using AppGuideStep15 = AppGuideStep<15>;
+using AppGuideStep16 = AppGuideStep<16>;
+using AppGuideStep17 = AppGuideStep<17>;
+using AppGuideStep18 = AppGuideStep<18>;
+using AppGuideStep19 = AppGuideStep<19>;
+using AppGuideStep20 = AppGuideStep<20>;
+using AppGuideStep21 = AppGuideStep<21>;
+using AppGuideStep22 = AppGuideStep<22>;
+using AppGuideStep23 = AppGuideStep<23>;
+using AppGuideStep24 = AppGuideStep<24>;
+using AppGuideStep25 = AppGuideStep<25>;
+using AppGuideStep26 = AppGuideStep<26>;
+using AppGuideStep27 = AppGuideStep<27>;
+using AppGuideStep28 = AppGuideStep<28>;
+using AppGuideStep29 = AppGuideStep<29>;
+using AppGuideStep30 = AppGuideStep<30>;
+using AppGuideStep31 = AppGuideStep<31>;
+using AppGuideStep32 = AppGuideStep<32>;
+using AppGuideStep33 = AppGuideStep<33>;
+using AppGuideStep34 = AppGuideStep<34>;
+using AppGuideStep35 = AppGuideStep<35>;
+
+// The one step of an editor dialog's help, around the dialog box; it keeps
+// the name of the button kind that the dialog edits.
+class EditGuideStep : public GuideStep {
+    Q_OBJECT
+public:
+    EditGuideStep(QWidget* dialogBox, QString buttonKind);
+
+    const QString& buttonKind() const { return m_buttonKind; }
+
+private:
+    QString m_buttonKind;
+};
+
+} // namespace panel
+
+#include "panel_app/platform/ui/guide.h"
+
+namespace panel {
+
+template<int N>
+AppGuideStep<N>::AppGuideStep(QWidget* target, GuideStepActions actions)
+    : GuideStep(target, Guide::appCtrl(), stepOrder, std::move(actions))
+{
+}
+
+} // namespace panel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QPixmap>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+namespace panel {
+
+// Rendered SVG icons, kept by source, size, colour and device pixel ratio,
+// so that cells and buttons that repaint often don't parse and render their
+// icons every time. An icon is fitted into its box (aspect kept, centred);
+// with a colour it is tinted with SourceIn: the colour replaces its colours
+// wherever it is drawn, keeping its coverage.
+namespace IconCache {
+
+// The program's glyph "assets/svg/<name>.svg". A width or height of 0 or
+// less means the SVG's own. A null pixmap when there is no such glyph.
+QPixmap glyph(const QString& name, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio);
+
+// An icon given as SVG text (a configuration's own icon). A null pixmap when
+// the text is not a readable SVG.
+QPixmap svg(const QByteArray& xml, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio);
+
+// A raster image (PNG icons), fitted and tinted by the same rule.
+QPixmap image(const QByteArray& bytes, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio);
+
+// The SVG's own size, or none when it can't be read.
+std::optional<QSizeF> naturalSize(const QByteArray& xml);
+
+void clear();
+
+} // namespace IconCache
+
+} // namespace panel

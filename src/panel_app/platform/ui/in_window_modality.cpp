@@ -1,0 +1,113 @@
+#include "panel_app/platform/ui/in_window_modality.h"
+
+#include "panel_app/platform/platform.h"
+#include "panel_app/platform/ui/overlay_host.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QShortcut>
+
+namespace panel {
+
+InWindowModality::InWindowModality(OverlayHost* host)
+    : QObject(host)
+    , m_host(host)
+{
+    qApp->installEventFilter(this);
+}
+
+InWindowModality::~InWindowModality()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool InWindowModality::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            return filterKey(widget, event);
+        return false;
+    case QEvent::Shortcut:
+        return filterShortcut(watched);
+    default:
+        return false;
+    }
+}
+
+bool InWindowModality::filterKey(QWidget* receiver, QEvent* event)
+{
+    if (!m_host || receiver->window() != m_host->window())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const OverlayHandle top = m_host->topBlockingEntry();
+
+    if (key->key() == Qt::Key_Escape) {
+        if (top.isOpen()) {
+            if (event->type() == QEvent::KeyPress)
+                m_host->cancelTopEntry();
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && Platform::isPanel())
+            Q_EMIT m_host->backRequested();
+        return false;
+    }
+    if (!top.isOpen())
+        return false;
+
+    if (!m_host->acceptsInput(receiver)) {
+        // Focus was left under the entry (a view rebuilt itself, say): take it back.
+        if (event->type() == QEvent::KeyPress)
+            m_host->focusInto(top.widget());
+        // An accepted override also keeps the key from firing a shortcut.
+        event->accept();
+        return true;
+    }
+    // Tab walks the focus chain of the whole window; inside the entry it
+    // cycles among the entry's own widgets instead.
+    QWidget* layer = top.widget();
+    const bool inEntry = receiver == layer || layer->isAncestorOf(receiver);
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (inEntry && tab && plain) {
+        if (event->type() == QEvent::KeyPress) {
+            const bool backward = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            m_host->focusNextIn(layer, backward);
+        }
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+bool InWindowModality::filterShortcut(QObject* shortcut)
+{
+    if (!m_host || !m_host->topBlockingEntry().isOpen())
+        return false;
+    QList<QWidget*> owners;
+    if (auto* item = qobject_cast<QShortcut*>(shortcut)) {
+        if (auto* widget = qobject_cast<QWidget*>(item->parent()))
+            owners << widget;
+    } else if (auto* action = qobject_cast<QAction*>(shortcut)) {
+        for (QObject* object : action->associatedObjects()) {
+            if (auto* widget = qobject_cast<QWidget*>(object))
+                owners << widget;
+        }
+    }
+    bool inThisWindow = false;
+    for (QWidget* owner : owners) {
+        if (owner->window() != m_host->window())
+            continue;
+        inThisWindow = true;
+        if (m_host->acceptsInput(owner))
+            return false;
+    }
+    // A shortcut of what lies under the modal entry does not fire.
+    return inThisWindow;
+}
+
+} // namespace panel

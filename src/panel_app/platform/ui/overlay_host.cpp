@@ -1,0 +1,419 @@
+#include "panel_app/platform/ui/overlay_host.h"
+
+#include "panel_app/platform/ui/in_window_modality.h"
+#include "panel_app/utils/logger/logger.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QPointer>
+
+#include <algorithm>
+#include <vector>
+
+namespace panel {
+
+namespace {
+
+constexpr OverlayBand bandOrder[] = {OverlayBand::toasts, OverlayBand::guide, OverlayBand::debugTool, OverlayBand::dragGhost};
+
+QList<QPointer<OverlayHost>>& liveHosts()
+{
+    static QList<QPointer<OverlayHost>> hosts;
+    return hosts;
+}
+
+quint64 nextEntryId()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
+bool holds(const QWidget* outer, const QWidget* inner)
+{
+    return outer && inner && (outer == inner || outer->isAncestorOf(inner));
+}
+
+// The widgets of `layer` that Tab may reach, in focus-chain order.
+QList<QWidget*> tabStops(QWidget* layer)
+{
+    QList<QWidget*> stops;
+    QWidget* widget = layer;
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled() && holds(layer, widget))
+            stops << widget;
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != layer);
+    return stops;
+}
+
+} // namespace
+
+struct OverlayHost::Private {
+    struct Entry {
+        quint64 id = 0;
+        QPointer<QWidget> widget;
+        OverlayOptions options;
+        QPointer<QWidget> focusBefore;
+        QMetaObject::Connection destroyedConnection;
+    };
+    struct BandWidget {
+        QPointer<QWidget> widget;
+        OverlayBand band;
+        bool fill = false;
+    };
+
+    QPointer<QWidget> content;
+    std::vector<Entry> entries;
+    std::vector<BandWidget> bandWidgets;
+    InWindowModality* modality = nullptr;
+    bool restacking = false;
+
+    Entry* find(quint64 id)
+    {
+        auto it = std::find_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
+        return it == entries.end() ? nullptr : &*it;
+    }
+};
+
+OverlayHost::OverlayHost(QWidget* parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>())
+{
+    d->modality = new InWindowModality(this);
+    liveHosts().append(this);
+}
+
+OverlayHost::~OverlayHost()
+{
+    // Entries die with their layers; their close callbacks must not run into
+    // a half-destroyed host.
+    for (auto& entry : d->entries)
+        disconnect(entry.destroyedConnection);
+    delete d->modality;
+    liveHosts().removeAll(this);
+}
+
+OverlayHost* OverlayHost::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* host = qobject_cast<OverlayHost*>(const_cast<QWidget*>(w)))
+            return host;
+    }
+    return nullptr;
+}
+
+OverlayHost* OverlayHost::main()
+{
+    for (const auto& host : liveHosts()) {
+        if (host)
+            return host;
+    }
+    return nullptr;
+}
+
+void OverlayHost::setContent(QWidget* content)
+{
+    if (d->content == content)
+        return;
+    if (d->content)
+        d->content->deleteLater();
+    d->content = content;
+    if (content) {
+        content->setParent(this);
+        content->setGeometry(rect());
+        content->show();
+    }
+    restack();
+}
+
+QWidget* OverlayHost::content() const
+{
+    return d->content;
+}
+
+OverlayHandle OverlayHost::open(QWidget* layer, OverlayOptions options)
+{
+    if (!layer)
+        return {};
+    const quint64 id = nextEntryId();
+    Private::Entry entry;
+    entry.id = id;
+    entry.widget = layer;
+    if (options.blocksInput) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && focused->window() == window())
+            entry.focusBefore = focused;
+    }
+    entry.options = std::move(options);
+    entry.destroyedConnection = connect(layer, &QObject::destroyed, this, [this, id] { forget(id); });
+    const bool blocks = entry.options.blocksInput;
+    d->entries.push_back(std::move(entry));
+
+    layer->setParent(this);
+    if (blocks)
+        layer->setGeometry(rect());
+    layer->show();
+    restack();
+    if (blocks)
+        focusInto(layer);
+    Q_EMIT entriesChanged();
+    return OverlayHandle(this, id);
+}
+
+void OverlayHost::place(QWidget* widget, OverlayBand band, bool fill)
+{
+    if (!widget)
+        return;
+    d->bandWidgets.push_back({widget, band, fill});
+    widget->setParent(this);
+    if (fill)
+        widget->setGeometry(rect());
+    widget->show();
+    restack();
+}
+
+QList<OverlayHandle> OverlayHost::entries() const
+{
+    QList<OverlayHandle> handles;
+    for (const auto& entry : d->entries)
+        handles << OverlayHandle(const_cast<OverlayHost*>(this), entry.id);
+    return handles;
+}
+
+QList<OverlayHandle> OverlayHost::entriesTagged(const QString& tag) const
+{
+    QList<OverlayHandle> handles;
+    for (const auto& entry : d->entries) {
+        if (entry.options.tag == tag)
+            handles << OverlayHandle(const_cast<OverlayHost*>(this), entry.id);
+    }
+    return handles;
+}
+
+OverlayHandle OverlayHost::entryContaining(const QWidget* widget) const
+{
+    // Later entries may be opened from inside earlier ones' widgets only as
+    // siblings, so at most one layer holds the widget.
+    for (const auto& entry : d->entries) {
+        if (holds(entry.widget, widget))
+            return OverlayHandle(const_cast<OverlayHost*>(this), entry.id);
+    }
+    return {};
+}
+
+bool OverlayHost::closeTagged(const QString& tag, const QWidget* caller)
+{
+    const OverlayHandle entry = entryContaining(caller);
+    if (!entry.isOpen() || entry.tag() != tag) {
+        Log::debug(QStringLiteral("No overlay entry tagged `%1` holds the caller.").arg(tag));
+        return false;
+    }
+    entry.close();
+    return true;
+}
+
+bool OverlayHost::closeTopmostDialog()
+{
+    for (auto it = d->entries.rbegin(); it != d->entries.rend(); ++it) {
+        if (it->options.kind == OverlayKind::dialog) {
+            close(it->id);
+            return true;
+        }
+    }
+    return false;
+}
+
+OverlayHandle OverlayHost::topBlockingEntry() const
+{
+    for (auto it = d->entries.rbegin(); it != d->entries.rend(); ++it) {
+        if (it->options.blocksInput)
+            return OverlayHandle(const_cast<OverlayHost*>(this), it->id);
+    }
+    return {};
+}
+
+bool OverlayHost::cancelTopEntry()
+{
+    const OverlayHandle top = topBlockingEntry();
+    if (!top.isOpen())
+        return false;
+    const OverlayOptions* options = optionsOf(top.id());
+    if (!options->closeOnEscape)
+        return true;
+    if (options->onCancel) {
+        // The callback may close the entry and so destroy the options.
+        const auto onCancel = options->onCancel;
+        onCancel();
+    } else {
+        top.close();
+    }
+    return true;
+}
+
+bool OverlayHost::acceptsInput(const QWidget* widget) const
+{
+    const OverlayHandle top = topBlockingEntry();
+    if (!top.isOpen() || !holds(this, widget))
+        return true;
+    if (holds(top.widget(), widget))
+        return true;
+    return std::any_of(d->bandWidgets.begin(), d->bandWidgets.end(),
+        [widget](const Private::BandWidget& band) { return holds(band.widget, widget); });
+}
+
+void OverlayHost::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (d->content)
+        d->content->setGeometry(rect());
+    for (const auto& entry : d->entries) {
+        if (entry.widget && entry.options.blocksInput)
+            entry.widget->setGeometry(rect());
+    }
+    for (const auto& band : d->bandWidgets) {
+        if (band.widget && band.fill)
+            band.widget->setGeometry(rect());
+    }
+}
+
+void OverlayHost::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    // A child added to the host directly would otherwise lie over the overlays.
+    if (event->added() && !d->restacking)
+        restack();
+}
+
+bool OverlayHost::isOpen(quint64 id) const
+{
+    return d->find(id) != nullptr;
+}
+
+void OverlayHost::close(quint64 id)
+{
+    Private::Entry* found = d->find(id);
+    if (!found)
+        return;
+    Private::Entry entry = std::move(*found);
+    d->entries.erase(std::find_if(d->entries.begin(), d->entries.end(), [id](const Private::Entry& e) { return e.id == id; }));
+    disconnect(entry.destroyedConnection);
+    // Focus moves before the layer hides: hiding would hand it on along the
+    // focus chain by itself (as a Tab would, selecting a field's text).
+    if (entry.options.blocksInput) {
+        const OverlayHandle top = topBlockingEntry();
+        if (top.isOpen())
+            focusInto(top.widget());
+        else if (entry.focusBefore)
+            entry.focusBefore->setFocus(Qt::OtherFocusReason);
+        else if (QWidget* focused = QApplication::focusWidget(); focused && holds(entry.widget, focused))
+            focused->clearFocus();
+    }
+    if (entry.widget) {
+        entry.widget->hide();
+        // The close may come from a button inside the layer itself.
+        entry.widget->deleteLater();
+    }
+    Q_EMIT entriesChanged();
+    if (entry.options.onClosed)
+        entry.options.onClosed();
+}
+
+QWidget* OverlayHost::widgetOf(quint64 id) const
+{
+    const Private::Entry* entry = d->find(id);
+    return entry ? entry->widget.data() : nullptr;
+}
+
+const OverlayOptions* OverlayHost::optionsOf(quint64 id) const
+{
+    const Private::Entry* entry = d->find(id);
+    return entry ? &entry->options : nullptr;
+}
+
+void OverlayHost::forget(quint64 id)
+{
+    // The layer was destroyed by someone else: the entry is closed all the same.
+    close(id);
+}
+
+void OverlayHost::restack()
+{
+    d->restacking = true;
+    if (d->content)
+        d->content->lower();
+    for (const auto& entry : d->entries) {
+        if (entry.widget)
+            entry.widget->raise();
+    }
+    for (OverlayBand band : bandOrder) {
+        for (const auto& item : d->bandWidgets) {
+            if (item.band == band && item.widget)
+                item.widget->raise();
+        }
+    }
+    std::erase_if(d->bandWidgets, [](const Private::BandWidget& item) { return item.widget.isNull(); });
+    d->restacking = false;
+}
+
+void OverlayHost::focusInto(QWidget* layer)
+{
+    if (!layer)
+        return;
+    const QList<QWidget*> stops = tabStops(layer);
+    if (!stops.isEmpty())
+        stops.first()->setFocus(Qt::TabFocusReason);
+    else
+        layer->setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayHost::focusNextIn(QWidget* layer, bool backward)
+{
+    const QList<QWidget*> stops = tabStops(layer);
+    if (stops.isEmpty())
+        return;
+    const qsizetype current = stops.indexOf(QApplication::focusWidget());
+    qsizetype next = 0;
+    if (current >= 0)
+        next = (current + (backward ? stops.size() - 1 : 1)) % stops.size();
+    else if (backward)
+        next = stops.size() - 1;
+    stops.at(next)->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
+// ---- OverlayHandle ----
+
+OverlayHandle::OverlayHandle(OverlayHost* host, quint64 id)
+    : m_host(host)
+    , m_id(id)
+{
+}
+
+bool OverlayHandle::isOpen() const
+{
+    return m_host && m_host->isOpen(m_id);
+}
+
+void OverlayHandle::close() const
+{
+    if (m_host)
+        m_host->close(m_id);
+}
+
+QWidget* OverlayHandle::widget() const
+{
+    return m_host ? m_host->widgetOf(m_id) : nullptr;
+}
+
+OverlayKind OverlayHandle::kind() const
+{
+    const OverlayOptions* options = m_host ? m_host->optionsOf(m_id) : nullptr;
+    return options ? options->kind : OverlayKind::dialog;
+}
+
+QString OverlayHandle::tag() const
+{
+    const OverlayOptions* options = m_host ? m_host->optionsOf(m_id) : nullptr;
+    return options ? options->tag : QString();
+}
+
+} // namespace panel
