@@ -15,7 +15,7 @@ namespace panel::test {
 // A shown, active window whose content lies in an overlay host, with
 // animations ending at once.
 class UiTest : public AppTest {
-protected:
+public:
     void SetUp() override
     {
         AppTest::SetUp();

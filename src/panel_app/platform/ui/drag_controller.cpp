@@ -343,6 +343,7 @@ void DragController::finish(DragOutcome outcome)
     if (d->ghost) {
         d->ghost->hide();
         d->ghost->deleteLater();
+        d->ghost = nullptr;
     }
     if (d->source)
         Effects::setOpacity(d->source, d->sourceOpacityBefore);
