@@ -45,6 +45,7 @@ TEST_F(FramelessWindowTest, DragAreaMovesTheWindowByThePointersDeltas)
     window.move(100, 100);
     ASSERT_TRUE(waitUntil([&] { return window.pos() == QPoint(100, 100); }));
     QSignalSpy clicks(area, &DragArea::clicked);
+    QSignalSpy presses(area, &DragArea::pressed);
 
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseMove(area, QPoint(40, 30));
@@ -56,6 +57,7 @@ TEST_F(FramelessWindowTest, DragAreaMovesTheWindowByThePointersDeltas)
     // A press and release without moving is a click and moves nothing.
     QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(presses.count(), 2);
     EXPECT_EQ(window.pos(), QPoint(130, 120));
 }
 

@@ -102,6 +102,8 @@ TEST_F(OverlayHostTest, BlockingEntryTakesPointerAndKeyboard)
     button->setGeometry(300, 250, 100, 40);
     int buttonClicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++buttonClicks; });
+    int returns = 0;
+    QObject::connect(edit, &QLineEdit::returnPressed, [&] { ++returns; });
     int shortcuts = 0;
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), content);
     QObject::connect(shortcut, &QShortcut::activated, [&] { ++shortcuts; });
@@ -126,8 +128,10 @@ TEST_F(OverlayHostTest, BlockingEntryTakesPointerAndKeyboard)
     clickInWindow(centreInWindow(button));
     QTest::keyClicks(edit, QStringLiteral("cd"));
     QTest::keyClick(button, Qt::Key_Space);
+    QTest::keyClick(edit, Qt::Key_Return);
     QTest::keyClick(first, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(buttonClicks, 0);
+    EXPECT_EQ(returns, 0);
     EXPECT_EQ(edit->text(), QStringLiteral("ab"));
     EXPECT_EQ(shortcuts, 1);
     // The key meant for the covered field brought the focus back to the dialog.

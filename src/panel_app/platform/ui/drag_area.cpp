@@ -23,6 +23,7 @@ void DragArea::mousePressEvent(QMouseEvent* event)
     m_gesture = Gesture::pressed;
     m_pressGlobal = m_lastGlobal = event->globalPosition().toPoint();
     event->accept();
+    Q_EMIT pressed();
 }
 
 void DragArea::mouseMoveEvent(QMouseEvent* event)

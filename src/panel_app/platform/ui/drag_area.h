@@ -9,13 +9,15 @@ namespace panel {
 // it moves the window, a double click maximises or restores it. It asks the
 // window system to move the window and, where the system can't (no window
 // manager, the offscreen platform), moves it by the pointer's deltas itself.
-// A click that moves nothing is reported as `clicked`.
+// Every press is reported as `pressed` (a dialog over the window treats it
+// as a tap outside its box); a click that moves nothing also as `clicked`.
 class DragArea : public QWidget {
     Q_OBJECT
 public:
     explicit DragArea(QWidget* parent = nullptr);
 
 Q_SIGNALS:
+    void pressed();
     void clicked();
 
 protected:
