@@ -46,6 +46,15 @@ TEST(IconCacheTest, KeptBySourceSizeColourAndPixelRatio)
     EXPECT_EQ(IconCache::naturalSize(halves), QSizeF(20, 10));
 }
 
+TEST(IconCacheTest, GlyphsComeFromTheProgramsAssets)
+{
+    // "icon-edit" is drawn in white; its bottom stroke runs along y = 20 of 24.
+    const QImage image = IconCache::glyph(QStringLiteral("icon-edit"), {48, 48}, QColor(Qt::green), 1.0).toImage();
+    ASSERT_EQ(image.size(), QSize(48, 48));
+    EXPECT_EQ(image.pixelColor(12, 40), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(46, 46).alpha(), 0);
+}
+
 TEST(IconCacheTest, UnreadableOrMissingIconsDrawNothing)
 {
     EXPECT_TRUE(IconCache::svg("<svg", {24, 24}, std::nullopt, 1.0).isNull());
