@@ -1,0 +1,89 @@
+#include "panel_app/modules/io/config_io.h"
+
+#include "panel_app/modules/compatibility/config_file_version_convertor.h"
+#include "panel_app/modules/io/pack.h"
+#include "panel_app/utils/logger/logger.h"
+
+namespace panel {
+
+namespace {
+
+struct Loaded {
+    Json value;
+    QString path;
+};
+
+// The last component of a path, backslashes counting as separators.
+QString baseName(const QString& path)
+{
+    QString normal = path;
+    normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return normal.mid(normal.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QCoro::Task<std::optional<Loaded>> load(ConfigIO::LoadOptions options)
+{
+    QString path;
+    if (options.filepath) {
+        path = *options.filepath;
+    } else {
+        const std::optional<PickedFile> picked = co_await Picker::openFile(options.dialogTitle, options.extension);
+        if (!picked || picked->path.isEmpty())
+            co_return std::nullopt;
+        path = picked->path;
+        if (options.onFilepathChanged)
+            options.onFilepathChanged(path);
+    }
+    const QString text = detail::Pack::unpack(path);
+    co_return Loaded{JsonText::parse(text.toUtf8()), path};
+}
+
+} // namespace
+
+QCoro::Task<std::optional<Json>> ConfigIO::loadAsJson(LoadOptions options)
+{
+    std::optional<Loaded> loaded = co_await load(std::move(options));
+    if (!loaded)
+        co_return std::nullopt;
+    co_return std::move(loaded->value);
+}
+
+QCoro::Task<std::optional<Json>> ConfigIO::loadAsUpgradedJson(LoadOptions options)
+{
+    std::optional<Loaded> loaded = co_await load(std::move(options));
+    if (!loaded)
+        co_return std::nullopt;
+    upgrade(loaded->value, loaded->path);
+    co_return std::move(loaded->value);
+}
+
+void ConfigIO::upgrade(Json& value, const QString& path)
+{
+    if (!value.is_object())
+        throw JsonReadError(QString(), QStringLiteral("the configuration is not a JSON object."));
+    ConfigFileVersionConvertor::upgradeToNewest(value, [&path](qint64 version) {
+        const QString prefix = QStringLiteral("The version of configuration file `%1` is %2,").arg(baseName(path), QString::number(version));
+        if (version > ConfigFileVersionConvertor::newestVersion) {
+            Log::error(prefix + QStringLiteral(" could not be parsed because the version is too high."));
+            throw FileVersionError(QStringLiteral("The target file could not be parsed because its version is too high."));
+        }
+        Log::info(prefix + QStringLiteral(" will upgrade to 3."));
+    });
+}
+
+QCoro::Task<std::optional<QString>> ConfigIO::exportToFile(QByteArray jsonText, ExportOptions options)
+{
+    co_return co_await exportToFile([text = std::move(jsonText)] { return text; }, std::move(options));
+}
+
+QCoro::Task<std::optional<QString>> ConfigIO::exportToFile(std::function<QByteArray()> makeJsonText, ExportOptions options)
+{
+    const std::optional<PickedFile> target
+        = co_await Picker::createFile(options.dialogTitle, options.extension, options.fileName, std::move(options.confirmOverwrite));
+    if (!target)
+        co_return std::nullopt;
+    detail::Pack::pack(makeJsonText(), target->path);
+    co_return target->path;
+}
+
+} // namespace panel

@@ -1,0 +1,77 @@
+#include "panel_app/modules/io/pack.h"
+
+#include "panel_app/modules/io/aes_crypt.h"
+#include "panel_app/modules/io/pack_archive.h"
+#include "panel_app/modules/io/pack_error.h"
+#include "panel_app/platform/build_info.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace panel::detail {
+
+namespace {
+
+// One encryption object for the whole process, set up on first use.
+const AesCrypt& crypt()
+{
+    static const AesCrypt instance(QString::fromLatin1(BuildInfo::packPassword()),
+        (BuildInfo::appName() + QLatin1Char(' ') + BuildInfo::version()).toUtf8());
+    return instance;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(bytes / (1024 * 1024));
+}
+
+} // namespace
+
+void Pack::pack(const QByteArray& text, const QString& path)
+{
+    if (text.size() > maxEntrySize)
+        throw PackError(QStringLiteral("The configuration is too large to save (%1 MiB, at most %2 MiB).")
+                            .arg(megabytes(text.size()), megabytes(maxEntrySize)));
+    const QByteArray archive = PackArchive::create(BuildInfo::packEntryName(), text);
+    const QByteArray encrypted = crypt().encrypt(archive);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw PackError(QStringLiteral("Can't write `%1`: %2").arg(path, file.errorString()));
+    if (file.write(encrypted) != encrypted.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw PackError(QStringLiteral("Can't write `%1`: %2").arg(path, reason));
+    }
+    if (!file.commit())
+        throw PackError(QStringLiteral("Can't write `%1`: %2").arg(path, file.errorString()));
+}
+
+QString Pack::unpack(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PackError(QStringLiteral("Can't read `%1`: %2").arg(path, file.errorString()));
+    if (file.size() > maxFileSize)
+        throw PackError(QStringLiteral("`%1` is too large for a configuration file (%2 MiB, at most %3 MiB).")
+                            .arg(path, megabytes(file.size()), megabytes(maxFileSize)));
+    // Read in chunks up to one past the limit: a special file has no size in advance.
+    QByteArray encrypted;
+    if (!file.isSequential())
+        encrypted.reserve(file.size());
+    char chunk[64 * 1024];
+    qint64 read = 0;
+    while ((read = file.read(chunk, sizeof chunk)) > 0) {
+        encrypted.append(chunk, read);
+        if (encrypted.size() > maxFileSize)
+            throw PackError(QStringLiteral("`%1` is too large for a configuration file (at most %2 MiB).").arg(path, megabytes(maxFileSize)));
+    }
+    if (read < 0)
+        throw PackError(QStringLiteral("Can't read `%1`: %2").arg(path, file.errorString()));
+
+    const QByteArray archive = crypt().decrypt(encrypted);
+    const QByteArray content = PackArchive::extract(archive, BuildInfo::packEntryName(), maxEntrySize);
+    return QString::fromUtf8(content);
+}
+
+} // namespace panel::detail

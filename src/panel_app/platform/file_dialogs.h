@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace panel {
+
+// What an open or save dialog shows. `extensions` filters the files (no dot:
+// "orvane"); empty means every file.
+struct FileDialogRequest {
+    std::optional<QString> title;
+    QStringList extensions;
+    // Save only: the file name proposed to the user.
+    std::optional<QString> proposedName;
+};
+
+// The platform's open and save dialogs. Asynchronous, with no nested event
+// loop: the caller's objects may be gone when an answer comes, so callers
+// re-check them after the co_await. Tests install a scripted implementation.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+
+    // The files the user picked for opening; empty when cancelled.
+    virtual QCoro::Task<QStringList> openFile(FileDialogRequest request) = 0;
+    // The path the user chose to save under, or none when cancelled. The
+    // dialog asks nothing about an existing file: that question is the caller's.
+    virtual QCoro::Task<std::optional<QString>> saveFile(FileDialogRequest request) = 0;
+
+    // The installed implementation (the Qt dialogs unless one was installed).
+    // Hold the pointer across the await: installing another doesn't end it.
+    static std::shared_ptr<FileDialogs> current();
+    // Replaces the implementation; none puts the Qt dialogs back.
+    static void install(std::shared_ptr<FileDialogs> dialogs);
+};
+
+} // namespace panel
