@@ -39,7 +39,7 @@ QCoro::Task<QStringList> QtFileDialogs::openFile(FileDialogRequest request)
 {
     Dialog dialog = makeDialog(request, QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->open();
+    dialog->show(); // not open(): that would make it modal to its (absent) parent only
     const int result = co_await qCoro(dialog.get(), &QDialog::finished);
     co_return result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
 }
@@ -51,7 +51,7 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::saveFile(FileDialogRequest re
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     if (request.proposedName)
         dialog->selectFile(*request.proposedName);
-    dialog->open();
+    dialog->show(); // not open(): that would make it modal to its (absent) parent only
     const int result = co_await qCoro(dialog.get(), &QDialog::finished);
     const QStringList files = dialog->selectedFiles();
     if (result != QDialog::Accepted || files.isEmpty())

@@ -27,7 +27,10 @@ QCoro::Task<std::optional<Loaded>> load(ConfigIO::LoadOptions options)
     if (options.filepath) {
         path = *options.filepath;
     } else {
-        const std::optional<PickedFile> picked = co_await Picker::openFile(options.dialogTitle, options.extension);
+        // Tasks are made before they are awaited: GCC 12 mishandles
+        // non-trivial temporaries inside co_await expressions.
+        QCoro::Task<std::optional<PickedFile>> picking = Picker::openFile(options.dialogTitle, options.extension);
+        const std::optional<PickedFile> picked = co_await std::move(picking);
         if (!picked || picked->path.isEmpty())
             co_return std::nullopt;
         path = picked->path;
@@ -42,7 +45,8 @@ QCoro::Task<std::optional<Loaded>> load(ConfigIO::LoadOptions options)
 
 QCoro::Task<std::optional<Json>> ConfigIO::loadAsJson(LoadOptions options)
 {
-    std::optional<Loaded> loaded = co_await load(std::move(options));
+    QCoro::Task<std::optional<Loaded>> loading = load(std::move(options));
+    std::optional<Loaded> loaded = co_await std::move(loading);
     if (!loaded)
         co_return std::nullopt;
     co_return std::move(loaded->value);
@@ -50,7 +54,8 @@ QCoro::Task<std::optional<Json>> ConfigIO::loadAsJson(LoadOptions options)
 
 QCoro::Task<std::optional<Json>> ConfigIO::loadAsUpgradedJson(LoadOptions options)
 {
-    std::optional<Loaded> loaded = co_await load(std::move(options));
+    QCoro::Task<std::optional<Loaded>> loading = load(std::move(options));
+    std::optional<Loaded> loaded = co_await std::move(loading);
     if (!loaded)
         co_return std::nullopt;
     upgrade(loaded->value, loaded->path);
@@ -73,13 +78,15 @@ void ConfigIO::upgrade(Json& value, const QString& path)
 
 QCoro::Task<std::optional<QString>> ConfigIO::exportToFile(QByteArray jsonText, ExportOptions options)
 {
-    co_return co_await exportToFile([text = std::move(jsonText)] { return text; }, std::move(options));
+    QCoro::Task<std::optional<QString>> exporting = exportToFile([text = std::move(jsonText)] { return text; }, std::move(options));
+    co_return co_await std::move(exporting);
 }
 
 QCoro::Task<std::optional<QString>> ConfigIO::exportToFile(std::function<QByteArray()> makeJsonText, ExportOptions options)
 {
-    const std::optional<PickedFile> target
-        = co_await Picker::createFile(options.dialogTitle, options.extension, options.fileName, std::move(options.confirmOverwrite));
+    QCoro::Task<std::optional<PickedFile>> picking
+        = Picker::createFile(options.dialogTitle, options.extension, options.fileName, std::move(options.confirmOverwrite));
+    const std::optional<PickedFile> target = co_await std::move(picking);
     if (!target)
         co_return std::nullopt;
     detail::Pack::pack(makeJsonText(), target->path);

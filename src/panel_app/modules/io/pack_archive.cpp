@@ -97,6 +97,9 @@ QByteArray extract(const QByteArray& archiveBytes, const QString& entryName, qin
     const auto damaged = [](const QString& reason) {
         return PackError(QStringLiteral("The configuration archive is damaged (%1).").arg(reason));
     };
+    // libzip reads no bytes as an empty archive; a pack always holds one.
+    if (archiveBytes.isEmpty())
+        throw PackError(QStringLiteral("The decrypted file is not a zip archive."));
     zip_error_t error;
     zip_error_init(&error);
     Source source(zip_source_buffer_create(archiveBytes.constData(), static_cast<zip_uint64_t>(archiveBytes.size()), 0, &error));

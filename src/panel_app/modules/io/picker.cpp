@@ -25,7 +25,11 @@ QString lastComponent(const QString& path)
 QCoro::Task<std::optional<PickedFile>> Picker::openFile(std::optional<QString> dialogTitle, std::optional<QString> extension)
 {
     const std::shared_ptr<FileDialogs> dialogs = FileDialogs::current();
-    const QStringList files = co_await dialogs->openFile({.title = dialogTitle, .extensions = filterOf(extension)});
+    // Named requests and tasks: GCC 12 mishandles non-trivial temporaries
+    // inside co_await expressions.
+    FileDialogRequest request{.title = std::move(dialogTitle), .extensions = filterOf(extension)};
+    QCoro::Task<QStringList> picking = dialogs->openFile(std::move(request));
+    const QStringList files = co_await std::move(picking);
     if (files.size() != 1)
         co_return std::nullopt;
     co_return PickedFile{lastComponent(files.first()), files.first()};
@@ -35,8 +39,9 @@ QCoro::Task<std::optional<PickedFile>> Picker::createFile(std::optional<QString>
     std::optional<QString> proposedName, OverwriteConfirmation confirmOverwrite)
 {
     const std::shared_ptr<FileDialogs> dialogs = FileDialogs::current();
-    const std::optional<QString> chosen
-        = co_await dialogs->saveFile({.title = dialogTitle, .extensions = filterOf(extension), .proposedName = proposedName});
+    FileDialogRequest request{.title = std::move(dialogTitle), .extensions = filterOf(extension), .proposedName = std::move(proposedName)};
+    QCoro::Task<std::optional<QString>> choosing = dialogs->saveFile(std::move(request));
+    const std::optional<QString> chosen = co_await std::move(choosing);
     if (!chosen || chosen->isEmpty())
         co_return std::nullopt;
 
@@ -48,7 +53,8 @@ QCoro::Task<std::optional<PickedFile>> Picker::createFile(std::optional<QString>
     if (QFileInfo::exists(path)) {
         if (!confirmOverwrite)
             co_return std::nullopt;
-        const bool allowed = co_await confirmOverwrite(path);
+        QCoro::Task<bool> asking = confirmOverwrite(path);
+        const bool allowed = co_await std::move(asking);
         if (!allowed)
             co_return std::nullopt;
     }

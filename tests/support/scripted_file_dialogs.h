@@ -1,0 +1,38 @@
+#pragma once
+
+#include "panel_app/platform/file_dialogs.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace panel::test {
+
+// File dialogs that give the answers a test scripted, one per dialog in
+// order, after a turn of the event loop (as a real dialog answers later).
+// A dialog without a scripted answer fails the awaiting operation.
+class ScriptedFileDialogs : public FileDialogs {
+public:
+    // Installs a fresh instance for the test; it stays until
+    // FileDialogs::install(nullptr) or the next install().
+    static std::shared_ptr<ScriptedFileDialogs> install();
+
+    // The files of the next open dialog (empty: cancelled).
+    void answerOpen(QStringList files) { m_openAnswers.push_back(std::move(files)); }
+    // The path of the next save dialog (none: cancelled).
+    void answerSave(std::optional<QString> path) { m_saveAnswers.push_back(std::move(path)); }
+
+    const std::vector<FileDialogRequest>& openRequests() const { return m_openRequests; }
+    const std::vector<FileDialogRequest>& saveRequests() const { return m_saveRequests; }
+
+    QCoro::Task<QStringList> openFile(FileDialogRequest request) override;
+    QCoro::Task<std::optional<QString>> saveFile(FileDialogRequest request) override;
+
+private:
+    std::deque<QStringList> m_openAnswers;
+    std::deque<std::optional<QString>> m_saveAnswers;
+    std::vector<FileDialogRequest> m_openRequests;
+    std::vector<FileDialogRequest> m_saveRequests;
+};
+
+} // namespace panel::test
