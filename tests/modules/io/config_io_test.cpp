@@ -7,6 +7,7 @@
 #include "panel_app/utils/logger/log_factory.h"
 
 #include "support/app_test.h"
+#include "support/files.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/wait.h"
 
@@ -21,13 +22,6 @@ namespace panel {
 namespace {
 
 using testing::HasSubstr;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
 
 // A version-3 configuration as the record writers produce it: floats for
 // rectangles, byte lists for images, texts beyond ASCII.
@@ -155,18 +149,18 @@ TEST_F(ConfigIOTest, OverwriteHappensOnlyWhenAllowedAndOnlyWhenTheWriteSucceeds)
 {
     const QString path = tempPath(QStringLiteral("site.orvane"));
     writePack(path, R"({"fileVersion":3,"old":true})");
-    const QByteArray old = readFile(path);
+    const QByteArray old = test::readFile(path);
 
     m_dialogs->answerSave(path);
     EXPECT_FALSE(*test::runTask(ConfigIO::exportToFile(QByteArray("{}"), {.extension = QStringLiteral("orvane"), .confirmOverwrite = refuse})));
-    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(test::readFile(path), old);
 
     // Allowed, but the text can't be made: the old file stays.
     m_dialogs->answerSave(path);
     const auto failing = []() -> QByteArray { throw std::runtime_error("the configuration can't be written"); };
     EXPECT_THROW(test::runTask(ConfigIO::exportToFile(failing, {.extension = QStringLiteral("orvane"), .confirmOverwrite = allow})),
         std::runtime_error);
-    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(test::readFile(path), old);
     EXPECT_EQ(QDir(tempPath()).entryList(QDir::Files), QStringList{QStringLiteral("site.orvane")});
 
     m_dialogs->answerSave(path);

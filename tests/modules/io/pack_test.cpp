@@ -5,6 +5,7 @@
 #include "panel_app/platform/build_info.h"
 
 #include "support/app_test.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,20 +21,6 @@ namespace panel::detail {
 namespace {
 
 using testing::HasSubstr;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 const AesCrypt& packCrypt()
 {
@@ -94,7 +81,7 @@ TEST_F(PackTest, FileHoldsOneDeflatedEntryWithThePackEntryName)
     const QByteArray text = QByteArray(R"({"pages":[)") + QByteArray(5000, ' ') + "]}";
     Pack::pack(text, path);
 
-    const QByteArray archive = packCrypt().decrypt(readFile(path));
+    const QByteArray archive = packCrypt().decrypt(test::readFile(path));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
@@ -119,11 +106,11 @@ TEST_F(PackTest, FileHoldsOneDeflatedEntryWithThePackEntryName)
 TEST_F(PackTest, FindsTheEntryByItsExactName)
 {
     const QString path = tempPath(QStringLiteral("a.orvane"));
-    writeFile(path, packCrypt().encrypt(zipOf({{"readme.txt", "hello"}, {entryName(), R"({"a":1})"}, {"other.json", "{}"}})));
+    test::writeFile(path, packCrypt().encrypt(zipOf({{"readme.txt", "hello"}, {entryName(), R"({"a":1})"}, {"other.json", "{}"}})));
     EXPECT_EQ(Pack::unpack(path), QStringLiteral(R"({"a":1})"));
 
     for (const QByteArray& name : {QByteArray("other.json"), entryName().toLower(), QByteArray("dir/") + entryName()}) {
-        writeFile(path, packCrypt().encrypt(zipOf({{name, "{}"}})));
+        test::writeFile(path, packCrypt().encrypt(zipOf({{name, "{}"}})));
         EXPECT_EQ(unpackError(path), "The archive holds no configuration entry.") << name.toStdString();
     }
 }
@@ -131,7 +118,7 @@ TEST_F(PackTest, FindsTheEntryByItsExactName)
 TEST_F(PackTest, MalformedUtf8BecomesReplacementCharacters)
 {
     const QString path = tempPath(QStringLiteral("a.orvane"));
-    writeFile(path, packCrypt().encrypt(zipOf({{entryName(), QByteArray("{\"name\":\"a\xff\xfe" "b\xc3\"}")}})));
+    test::writeFile(path, packCrypt().encrypt(zipOf({{entryName(), QByteArray("{\"name\":\"a\xff\xfe" "b\xc3\"}")}})));
     EXPECT_EQ(Pack::unpack(path), QStringLiteral("{\"name\":\"a\uFFFD\uFFFDb\uFFFD\"}"));
 }
 
@@ -155,11 +142,11 @@ TEST_F(PackTest, RefusesWhatIsNotAPack)
         {"truncated", packCrypt().encrypt(zipOf({{entryName(), "{}"}})).chopped(1), "truncated"},
     };
     for (const Case& c : cases) {
-        writeFile(path, c.bytes);
+        test::writeFile(path, c.bytes);
         EXPECT_THAT(unpackError(path), HasSubstr(c.error)) << c.what;
     }
     const AesCrypt otherPassword(QStringLiteral("Hello"), {});
-    writeFile(path, otherPassword.encrypt(zipOf({{entryName(), "{}"}})));
+    test::writeFile(path, otherPassword.encrypt(zipOf({{entryName(), "{}"}})));
     EXPECT_THAT(unpackError(path), HasSubstr("Wrong password or damaged file"));
 
     EXPECT_THAT(unpackError(tempPath(QStringLiteral("missing.orvane"))), HasSubstr("Can't read"));
@@ -182,7 +169,7 @@ TEST_F(PackTest, BoundsWhatItReads)
     const QString bomb = tempPath(QStringLiteral("bomb.orvane"));
     const QByteArray archive = zipOf({{entryName(), QByteArray(Pack::maxEntrySize + 1, ' ')}});
     EXPECT_LT(archive.size(), 1024 * 1024);
-    writeFile(bomb, packCrypt().encrypt(archive));
+    test::writeFile(bomb, packCrypt().encrypt(archive));
     EXPECT_EQ(unpackError(bomb), "The configuration is larger than 64 MiB.");
 
     QByteArray lying = archive;
@@ -193,7 +180,7 @@ TEST_F(PackTest, BoundsWhatItReads)
     };
     claimSmall("PK\x03\x04", 22); // local header: uncompressed size
     claimSmall("PK\x01\x02", 24); // central directory: uncompressed size
-    writeFile(bomb, packCrypt().encrypt(lying));
+    test::writeFile(bomb, packCrypt().encrypt(lying));
     EXPECT_EQ(unpackError(bomb), "The configuration is larger than 64 MiB.");
 
     // The writer refuses what the reader would.
@@ -227,7 +214,7 @@ TEST_F(PackTest, AFailedWriteLeavesTheOldFileWhole)
 {
     const QString path = tempPath(QStringLiteral("a.orvane"));
     Pack::pack(R"({"old":true})", path);
-    const QByteArray old = readFile(path);
+    const QByteArray old = test::readFile(path);
 
     // Random text barely compresses: the new pack is far past the limit.
     QByteArray text;
@@ -237,7 +224,7 @@ TEST_F(PackTest, AFailedWriteLeavesTheOldFileWhole)
         const FileSizeLimit limit(4096);
         EXPECT_THROW(Pack::pack(text, path), PackError);
     }
-    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(test::readFile(path), old);
     EXPECT_EQ(QDir(tempPath()).entryList(QDir::Files), QStringList{QStringLiteral("a.orvane")});
 
     EXPECT_THROW(Pack::pack("{}", tempPath(QStringLiteral("no/such/folder/a.orvane"))), PackError);
