@@ -1,6 +1,6 @@
 #include "panel_app/modules/compatibility/config_file_version_convertor.h"
 
-#include <uuid/uuid.h>
+#include "panel_app/domain/time_based_uuid.h"
 
 #include <algorithm>
 #include <array>
@@ -31,15 +31,6 @@ QString quoted(const QString& where)
 QString text(const Json& value)
 {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromUtf8(JsonText::dump(value));
-}
-
-std::string newTimeBasedUuid()
-{
-    uuid_t id;
-    uuid_generate_time(id);
-    char printed[37];
-    uuid_unparse_lower(id, printed);
-    return printed;
 }
 
 // "fileVersion": absent or null counts as 0.
@@ -185,7 +176,7 @@ private:
     {
         if (!oldDevice.is_object())
             throw exp(quoted(where) + QStringLiteral(" is not an object."));
-        const std::string uuid = newTimeBasedUuid();
+        const std::string uuid = newTimeBasedUuid().toStdString();
         devices[uuid] = Json{
             {"uuid", uuid},
             {"name", valueOrNull(oldDevice, "name")},

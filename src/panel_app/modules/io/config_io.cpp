@@ -2,6 +2,7 @@
 
 #include "panel_app/modules/compatibility/config_file_version_convertor.h"
 #include "panel_app/modules/io/pack.h"
+#include "panel_app/utils/helper/trim_file_name.h"
 #include "panel_app/utils/logger/logger.h"
 
 namespace panel {
@@ -12,14 +13,6 @@ struct Loaded {
     Json value;
     QString path;
 };
-
-// The last component of a path, backslashes counting as separators.
-QString baseName(const QString& path)
-{
-    QString normal = path;
-    normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return normal.mid(normal.lastIndexOf(QLatin1Char('/')) + 1);
-}
 
 QCoro::Task<std::optional<Loaded>> load(ConfigIO::LoadOptions options)
 {
@@ -67,7 +60,7 @@ void ConfigIO::upgrade(Json& value, const QString& path)
     if (!value.is_object())
         throw JsonReadError(QString(), QStringLiteral("the configuration is not a JSON object."));
     ConfigFileVersionConvertor::upgradeToNewest(value, [&path](qint64 version) {
-        const QString prefix = QStringLiteral("The version of configuration file `%1` is %2,").arg(baseName(path), QString::number(version));
+        const QString prefix = QStringLiteral("The version of configuration file `%1` is %2,").arg(trimFileName(path), QString::number(version));
         if (version > ConfigFileVersionConvertor::newestVersion) {
             Log::error(prefix + QStringLiteral(" could not be parsed because the version is too high."));
             throw FileVersionError(QStringLiteral("The target file could not be parsed because its version is too high."));
