@@ -17,6 +17,9 @@ struct Timings {
     milliseconds replyQuietTcpUdp{150};    // quiet after a chunk that ends a TCP or UDP reply
     milliseconds replyQuietTelnet{250};    // quiet that ends a Telnet reply
     milliseconds telnetEchoWait{50};       // echo-mode login pause
+    milliseconds linkConnectAttempt{15000}; // a client's connection attempt gives up after this
+    milliseconds linkSendDefault{10000};    // a send's reply limit when the caller gives none
+    milliseconds telnetLoginDefault{10000}; // waitLogin's limit when the caller gives none
 
     // Discovery and transfer
     milliseconds searchFirstDelay{300};

@@ -1,0 +1,290 @@
+#include "panel_app/modules/transmission/byte_link.h"
+
+#include "panel_app/modules/transmission/link_bytes.h"
+#include "panel_app/modules/transmission/socket_exception.h"
+#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/timings.h"
+#include "panel_app/utils/extensions/int_extension.h"
+#include "panel_app/utils/extensions/list_extension.h"
+#include "panel_app/utils/extensions/string_extension.h"
+
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include <algorithm>
+
+namespace panel::detail {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::duration_cast;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+microseconds since(Clock::time_point start)
+{
+    return duration_cast<microseconds>(Clock::now() - start);
+}
+
+// Calls a copy of the callback: it may replace itself or close the client.
+template<typename Callback, typename... Args>
+void callBack(const Callback& callback, Args&&... args)
+{
+    if (!callback)
+        return;
+    const Callback copy = callback;
+    copy(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+ByteLink::ByteLink(Kind linkKind, Endpoint linkEndpoint)
+    : kind(linkKind)
+    , endpoint(std::move(linkEndpoint))
+{
+}
+
+void ByteLink::attach(LaterPtr<QAbstractSocket> connectedSocket)
+{
+    socket = std::move(connectedSocket);
+    QAbstractSocket* raw = socket.get();
+    const std::weak_ptr<ByteLink> weak = weak_from_this();
+    QObject::connect(raw, &QIODevice::readyRead, raw, [weak, raw] {
+        const auto link = weak.lock();
+        if (!link)
+            return;
+        if (link->kind == Kind::udp) {
+            auto* udp = static_cast<QUdpSocket*>(raw);
+            while (udp->hasPendingDatagrams() && link->socket.get() == raw) {
+                const QNetworkDatagram datagram = udp->receiveDatagram();
+                if (!link->acceptSender || link->acceptSender(datagram.senderAddress()))
+                    link->receive(datagram.data());
+            }
+        } else {
+            link->receive(raw->readAll());
+        }
+    });
+    QObject::connect(raw, &QAbstractSocket::errorOccurred, raw, [weak, raw](QAbstractSocket::SocketError error) {
+        const auto link = weak.lock();
+        // The peer's close is the end of the link, not an error of it.
+        if (!link || error == QAbstractSocket::RemoteHostClosedError)
+            return;
+        link->reportError(SocketException::fromSocket(*raw, link->endpoint.address(), link->endpoint.port()));
+    });
+    QObject::connect(raw, &QAbstractSocket::disconnected, raw, [weak] {
+        if (const auto link = weak.lock())
+            link->endOfLink(true);
+    });
+}
+
+void ByteLink::receive(const QByteArray& chunk)
+{
+    if (chunk.isEmpty())
+        return;
+    if (exchange) {
+        exchange->lastChunk = Clock::now();
+        if (exchange->buffer.size() + chunk.size() > maxReplySize)
+            exchange->overflow = true;
+        else
+            exchange->buffer += chunk;
+        wakeup.notify();
+    }
+    const auto keep = shared_from_this();
+    callBack(onReceived, textOf(chunk, hexExchange));
+}
+
+void ByteLink::reportError(const LinkError& error)
+{
+    const auto keep = shared_from_this();
+    callBack(onSocketError, error);
+}
+
+void ByteLink::closeSockets()
+{
+    for (LaterPtr<QAbstractSocket>* held : {&socket, &pendingSocket}) {
+        if (QAbstractSocket* raw = held->get()) {
+            // Cancel the subscription first: the close below reports nothing.
+            raw->disconnect();
+            if (raw->state() == QAbstractSocket::ConnectedState) {
+                raw->flush();
+                raw->disconnectFromHost();
+            }
+            if (raw->state() != QAbstractSocket::UnconnectedState)
+                raw->abort();
+        }
+        held->reset();
+    }
+    if (releaseOnClose) {
+        const std::function<void()> release = std::move(releaseOnClose);
+        releaseOnClose = nullptr;
+        release();
+    }
+}
+
+void ByteLink::endOfLink(bool byPeer)
+{
+    if (!connected && !connecting)
+        return;
+    connecting = false;
+    connected = false;
+    hexExchange = false;
+    ++generation;
+    if (exchange) {
+        exchange->ended = true;
+        exchange->endedByPeer = byPeer;
+        exchange.reset();
+    }
+    closeSockets();
+    wakeup.notify();
+    const auto keep = shared_from_this();
+    callBack(onDisconnected);
+}
+
+void ByteLink::destroy()
+{
+    destroyed = true;
+    onDisconnected = {};
+    onSocketError = {};
+    onSent = {};
+    onReceived = {};
+    endOfLink(false);
+    closeSockets();
+}
+
+QString ByteLink::textOf(const QByteArray& bytes, bool hex) const
+{
+    if (!hex)
+        return QString::fromUtf8(bytes);
+    QStringList pairs;
+    pairs.reserve(bytes.size());
+    for (const char byte : bytes)
+        pairs << IntExtension::toByteString(static_cast<unsigned char>(byte));
+    return pairs.join(QLatin1Char(' '));
+}
+
+QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QString command, bool hex, SendOptions options)
+{
+    if (!link->connected)
+        co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
+    const quint64 generation = link->generation;
+    while (link->exchange) {
+        co_await link->wakeup.sleep(Timings::current().sendPollStep);
+        if (!link->connected || link->generation != generation)
+            co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
+    }
+    // No co_await from the test above until the exchange is set below: a
+    // second send that tests meanwhile must find this one under way.
+    const Clock::time_point start = Clock::now();
+    const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
+
+    QByteArray payload;
+    if (hex) {
+        const std::optional<QByteArray> bytes = StringExtension::toBytes(command);
+        if (!bytes) {
+            const SocketException error(QStringLiteral("Invalid hex string."));
+            link->reportError(error);
+            co_return TransportResult::error(error.toString(), currentStackTrace(), std::nullopt, since(start));
+        }
+        payload = *bytes;
+    } else {
+        payload = command.toUtf8();
+    }
+    if (link->kind == Kind::tcp && !ListExtension::endsWith(payload, LinkBytes::terminator())) {
+        payload += LinkBytes::terminator();
+        command += hex ? QStringLiteral("0D 0A") : QStringLiteral("\r\n");
+    }
+
+    std::shared_ptr<ByteExchange> exchange;
+    if (options.waitResponse) {
+        exchange = std::make_shared<ByteExchange>();
+        link->exchange = exchange;
+        link->hexExchange = hex;
+    }
+    const auto finishExchange = [&link, &exchange] {
+        if (exchange && link->exchange == exchange)
+            link->exchange.reset();
+    };
+
+    std::optional<SocketException> writeError;
+    if (link->kind == Kind::tcp) {
+        if (link->socket->write(payload) < 0)
+            writeError = SocketException::fromSocket(*link->socket, link->endpoint.address(), link->endpoint.port());
+    } else {
+        const QHostAddress address(link->endpoint.address());
+        if (address.isNull()) {
+            writeError = SocketException(QStringLiteral("Invalid internet address"), {.address = link->endpoint.address()});
+        } else if (static_cast<QUdpSocket*>(link->socket.get())->writeDatagram(payload, address, static_cast<quint16>(link->endpoint.port()))
+            < 0) {
+            writeError = SocketException::fromSocket(*link->socket, link->endpoint.address(), link->endpoint.port());
+        }
+    }
+    if (writeError) {
+        finishExchange();
+        co_return TransportResult::error(writeError->toString(), currentStackTrace(), std::nullopt, since(start));
+    }
+    callBack(link->onSent, command);
+
+    if (!options.waitResponse)
+        co_return TransportResult::ok(std::nullopt, since(start));
+
+    const milliseconds quiet = Timings::current().replyQuietTcpUdp;
+    const auto replyText = [&link, hex](const QByteArray& bytes) -> std::optional<QString> {
+        if (bytes.isEmpty())
+            return std::nullopt;
+        return link->textOf(bytes, hex);
+    };
+    const auto complete = [&]() {
+        QByteArray reply = exchange->buffer;
+        if (options.trimResponse) {
+            if (ListExtension::startsWith(reply, payload))
+                reply = reply.mid(payload.size());
+            reply = ListExtension::strip(reply, LinkBytes::blanks());
+        }
+        finishExchange();
+        return TransportResult::ok(replyText(reply), since(start));
+    };
+
+    for (;;) {
+        if (exchange->overflow) {
+            finishExchange();
+            co_return TransportResult::error(QStringLiteral("The response exceeds %1 bytes").arg(maxReplySize), currentStackTrace(),
+                std::nullopt, since(start));
+        }
+        if (exchange->ended) {
+            // A peer that closes after answering has ended its reply.
+            if (exchange->endedByPeer && !exchange->buffer.isEmpty())
+                co_return complete();
+            co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace(), replyText(exchange->buffer),
+                since(start));
+        }
+        const microseconds elapsed = since(start);
+        if (elapsed >= timeout)
+            break;
+        milliseconds step = std::min(Timings::current().sendPollStep, duration_cast<milliseconds>(timeout - elapsed) + milliseconds(1));
+        if (exchange->lastChunk) {
+            const QByteArray& buffer = exchange->buffer;
+            if (buffer.size() > 2 && ListExtension::endsWith(buffer, LinkBytes::terminator()))
+                co_return complete();
+            const auto silent = Clock::now() - *exchange->lastChunk;
+            if (silent > quiet)
+                co_return complete();
+            step = std::min(step, duration_cast<milliseconds>(quiet - silent) + milliseconds(1));
+        }
+        co_await link->wakeup.sleep(step);
+    }
+
+    finishExchange();
+    if (link->kind == Kind::udp)
+        co_return TransportResult::ok(QStringLiteral("success udp"), since(start));
+    co_return TransportResult::timeout(QStringLiteral("Response timed out"), replyText(exchange->buffer), since(start));
+}
+
+QCoro::Task<> ByteLink::disconnect(std::shared_ptr<ByteLink> link)
+{
+    if (!link->connecting && !link->connected)
+        co_return;
+    link->endOfLink(false);
+}
+
+} // namespace panel::detail

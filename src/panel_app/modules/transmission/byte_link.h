@@ -1,0 +1,98 @@
+#pragma once
+
+#include "panel_app/modules/transmission/endpoint.h"
+#include "panel_app/modules/transmission/i_client.h"
+#include "panel_app/modules/transmission/link_wakeup.h"
+
+#include <QAbstractSocket>
+#include <QHostAddress>
+#include <QPointer>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace panel::detail {
+
+// Sockets are never deleted inside their own signal handlers (a callback may
+// close the client from there): they go with deleteLater.
+struct DeleteLater {
+    void operator()(QObject* object) const
+    {
+        if (object)
+            object->deleteLater();
+    }
+};
+template<typename T>
+using LaterPtr = std::unique_ptr<T, DeleteLater>;
+
+// Upper bound of one collected reply: a peer that sends without end gets an
+// error instead of the program's memory.
+inline constexpr qsizetype maxReplySize = 1024 * 1024;
+
+// The reply collected for one send. The link drops it when the link ends;
+// the send still holds it and learns so from `ended`.
+struct ByteExchange {
+    QByteArray buffer;
+    std::optional<std::chrono::steady_clock::time_point> lastChunk;
+    bool overflow = false;
+    bool ended = false;
+    bool endedByPeer = false;
+};
+
+// The common state and send of the TCP and UDP clients. Their coroutines
+// hold it by shared_ptr, so a client destroyed while they wait leaves them a
+// closed link to find, never freed memory.
+class ByteLink : public std::enable_shared_from_this<ByteLink> {
+public:
+    enum class Kind { tcp, udp };
+
+    ByteLink(Kind kind, Endpoint endpoint);
+
+    const Kind kind;
+    const Endpoint endpoint;
+
+    bool connecting = false;
+    bool connected = false;
+    bool destroyed = false;
+    // Counts link starts and attempt ends: a coroutine that finds another
+    // value than it started with knows its link or attempt is gone.
+    quint64 generation = 0;
+    // Whether replies and chunks read as hex pairs (the latest waiting send's flag).
+    bool hexExchange = false;
+
+    LaterPtr<QAbstractSocket> socket;         // the open link
+    LaterPtr<QAbstractSocket> pendingSocket;  // a TCP connection attempt
+    std::shared_ptr<ByteExchange> exchange;   // set while a send waits for its reply
+    LinkWakeup wakeup;
+
+    // UDP: which senders' datagrams the link takes (all when unset).
+    std::function<bool(const QHostAddress& sender)> acceptSender;
+    // Run once when the link's socket is closed (UDP: give its port back).
+    std::function<void()> releaseOnClose;
+
+    IClient::DisconnectedCallback onDisconnected;
+    IClient::SocketErrorCallback onSocketError;
+    IClient::TextCallback onSent;
+    IClient::TextCallback onReceived;
+
+    // Adopts the connected socket: its reads, errors and end reach the link.
+    void attach(LaterPtr<QAbstractSocket> connectedSocket);
+    // The read handler: one chunk (a TCP read, a UDP datagram).
+    void receive(const QByteArray& chunk);
+    void reportError(const LinkError& error);
+    // Clears the link's state and tells onDisconnected once, when there was a link.
+    void endOfLink(bool byPeer);
+    // The client is going away: close everything, wake the waiters, call nobody.
+    void destroy();
+
+    QString textOf(const QByteArray& bytes, bool hex) const;
+
+    static QCoro::Task<TransportResult> send(std::shared_ptr<ByteLink> link, QString command, bool hex, SendOptions options);
+    static QCoro::Task<> disconnect(std::shared_ptr<ByteLink> link);
+
+private:
+    void closeSockets();
+};
+
+} // namespace panel::detail

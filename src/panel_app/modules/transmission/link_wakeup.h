@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <coroutine>
+#include <memory>
+#include <vector>
+
+namespace panel::detail {
+
+// The polling steps of a link's coroutines: each step sleeps for its time,
+// or less when something it waits for happens meanwhile (a chunk arrived,
+// the link ended, the client was closed). Waking early only saves time: the
+// sleepers test their condition again either way.
+class LinkWakeup : public QObject {
+public:
+    class Sleep {
+    public:
+        Sleep(LinkWakeup& owner, std::chrono::milliseconds step);
+        // Movable until it is awaited (the timer starts at suspension).
+        Sleep(Sleep&& other) noexcept;
+        Sleep(const Sleep&) = delete;
+        Sleep& operator=(const Sleep&) = delete;
+        Sleep& operator=(Sleep&&) = delete;
+        ~Sleep();
+
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle);
+        void await_resume() const noexcept {}
+
+    private:
+        friend class LinkWakeup;
+        void resume();
+
+        QPointer<LinkWakeup> m_owner;
+        std::chrono::milliseconds m_step;
+        std::unique_ptr<QTimer> m_timer;
+        std::coroutine_handle<> m_handle;
+    };
+
+    // co_await wakeup.sleep(step)
+    Sleep sleep(std::chrono::milliseconds step) { return Sleep(*this, step); }
+
+    // Wakes every current sleeper on the next turn of the event loop, never
+    // from inside the caller (a socket's handler, a destructor).
+    void notify();
+
+private:
+    void resumeAll();
+    void forget(Sleep* sleep);
+
+    std::vector<Sleep*> m_sleepers;
+    bool m_posted = false;
+};
+
+} // namespace panel::detail

@@ -1,0 +1,102 @@
+#include "panel_app/modules/transmission/udp_client.h"
+
+#include "panel_app/modules/transmission/client_exception.h"
+#include "panel_app/modules/transmission/socket_exception.h"
+#include "panel_app/modules/transmission/udp_local_ports.h"
+#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/timings.h"
+#include "panel_app/utils/logger/print_sink.h"
+
+#include <QNetworkInterface>
+#include <QUdpSocket>
+
+namespace panel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::duration_cast;
+using std::chrono::microseconds;
+
+bool isBroadcastAddress(const QHostAddress& address)
+{
+    if (address == QHostAddress(QHostAddress::Broadcast))
+        return true;
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            if (!entry.broadcast().isNull() && entry.broadcast().isEqual(address, QHostAddress::TolerantConversion))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Datagrams count only from the device's own address (any port). A link to
+// the any-address or a broadcast address takes every sender; an address that
+// is not numeric takes none, as nothing can be sent to it either.
+std::function<bool(const QHostAddress&)> senderFilter(const QString& text)
+{
+    const QHostAddress target(text);
+    if (target.isNull())
+        return [](const QHostAddress&) { return false; };
+    if (target.isEqual(QHostAddress(QHostAddress::AnyIPv4), QHostAddress::TolerantConversion) || isBroadcastAddress(target))
+        return {};
+    return [target](const QHostAddress& sender) { return sender.isEqual(target, QHostAddress::TolerantConversion); };
+}
+
+QCoro::Task<ConnectionResult> connectUdp(std::shared_ptr<detail::ByteLink> link, std::optional<int> localPort)
+{
+    while (link->connecting) {
+        co_await link->wakeup.sleep(Timings::current().connectPollStep);
+        if (link->destroyed)
+            co_return ConnectionResult::error(ClientException(QStringLiteral("The connection task was interrupted"), {.to = link->endpoint}).toString(),
+                currentStackTrace());
+    }
+    if (link->connected)
+        co_return ConnectionResult::ok();
+    const Clock::time_point start = Clock::now();
+    const auto elapsed = [start] { return duration_cast<microseconds>(Clock::now() - start); };
+    if (localPort && (*localPort < 0 || *localPort > 65535)) {
+        co_return ConnectionResult::error(
+            SocketException(QStringLiteral("Invalid local port"), {.port = *localPort}).toString(), currentStackTrace(), elapsed());
+    }
+
+    const quint16 port = detail::UdpLocalPorts::take(localPort);
+    print(QStringLiteral("tempPort:---") + QString::number(port));
+    auto socket = detail::LaterPtr<QAbstractSocket>(new QUdpSocket);
+    if (!static_cast<QUdpSocket*>(socket.get())->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+        const QString message = SocketException::fromSocket(*socket, QStringLiteral("0.0.0.0"), port).toString();
+        detail::UdpLocalPorts::release(port);
+        co_return ConnectionResult::error(message, currentStackTrace(), elapsed());
+    }
+    // Broadcast is on for every Qt datagram socket: a trigger or a device at
+    // a broadcast address needs nothing more.
+    ++link->generation;
+    link->acceptSender = senderFilter(link->endpoint.address());
+    link->releaseOnClose = [port] { detail::UdpLocalPorts::release(port); };
+    link->attach(std::move(socket));
+    link->connected = true;
+    co_return ConnectionResult::ok(elapsed());
+}
+
+} // namespace
+
+UdpClient::UdpClient(Endpoint endpoint, std::optional<int> localPort)
+    : ByteClient(detail::ByteLink::Kind::udp, std::move(endpoint))
+    , m_localPort(localPort)
+{
+}
+
+QCoro::Task<ConnectionResult> UdpClient::connect()
+{
+    return connectUdp(m_link, m_localPort);
+}
+
+std::optional<quint16> UdpClient::boundPort() const
+{
+    if (!m_link->connected || !m_link->socket)
+        return std::nullopt;
+    return m_link->socket->localPort();
+}
+
+} // namespace panel

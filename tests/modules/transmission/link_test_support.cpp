@@ -1,0 +1,69 @@
+#include "modules/transmission/link_test_support.h"
+
+#include "support/wait.h"
+
+#include <QTcpServer>
+#include <QUdpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace panel::test {
+
+void CallbackLog::attachTo(IClient& client)
+{
+    client.setOnSent([this](const QString& text) { sent << text; });
+    client.setOnReceived([this](const QString& text) { received << text; });
+    client.setOnSocketError([this](const LinkError& error) { errors << error.toString(); });
+    client.setOnDisconnected([this] { ++disconnects; });
+}
+
+StalledListener::StalledListener()
+{
+    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_fd < 0)
+        return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(m_fd, 0) != 0
+        || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return;
+    m_port = ntohs(address.sin_port);
+    // Fill the accept queue until an attempt stalls.
+    for (int i = 0; i < 4 && !m_ready; ++i) {
+        auto filler = std::make_unique<QTcpSocket>();
+        filler->connectToHost(QHostAddress::LocalHost, m_port);
+        const bool connected = waitUntil([&] { return filler->state() == QAbstractSocket::ConnectedState; }, 300ms);
+        m_ready = !connected && filler->state() == QAbstractSocket::ConnectingState;
+        m_fillers.push_back(std::move(filler));
+    }
+}
+
+StalledListener::~StalledListener()
+{
+    m_fillers.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+quint16 closedTcpPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+quint16 freeUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress);
+    return probe.localPort();
+}
+
+} // namespace panel::test

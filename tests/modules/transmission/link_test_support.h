@@ -1,0 +1,49 @@
+#pragma once
+
+#include "panel_app/modules/transmission/i_client.h"
+
+#include "support/app_test.h"
+
+#include <QStringList>
+#include <QTcpSocket>
+
+#include <memory>
+#include <vector>
+
+namespace panel::test {
+
+// Everything a client reported through its callback slots.
+struct CallbackLog {
+    QStringList sent;
+    QStringList received;
+    QStringList errors;
+    int disconnects = 0;
+
+    void attachTo(IClient& client);
+    QString receivedText() const { return received.join(QString()); }
+};
+
+// A TCP listener that never accepts and whose only backlog slot is taken:
+// a connection attempt to it neither succeeds nor fails.
+class StalledListener {
+public:
+    StalledListener();
+    ~StalledListener();
+    StalledListener(const StalledListener&) = delete;
+    StalledListener& operator=(const StalledListener&) = delete;
+
+    bool isReady() const { return m_ready; }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    bool m_ready = false;
+    std::vector<std::unique_ptr<QTcpSocket>> m_fillers;
+};
+
+// A free loopback port: a TCP port nobody listens on, or a UDP port nobody holds.
+quint16 closedTcpPort();
+quint16 freeUdpPort();
+
+} // namespace panel::test
