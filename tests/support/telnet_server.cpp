@@ -44,32 +44,45 @@ bool isListening(quint16 port)
 
 QString fakeShellScript(const FakeShellOptions& o)
 {
-    return QStringLiteral(
-               "#!/bin/sh\n"
-               "# A device's login and shell, as far as the link tests need one.\n"
-               "strip() { printf '%s' \"$1\" | tr -d '\\r\\000'; }\n"
-               "printf 'login: '\n"
-               "IFS= read -r user\n"
-               "stty -echo\n"
-               "printf 'Password: '\n"
-               "IFS= read -r pass\n"
-               "stty echo\n"
-               "printf '\\n'\n"
-               "user=$(strip \"$user\")\n"
-               "pass=$(strip \"$pass\")\n"
-               "if [ \"$user\" != %1 ] || [ \"$pass\" != %2 ]; then\n"
-               "  printf 'Login incorrect\\n'\n"
-               "  sleep 1\n"
-               "  exit 1\n"
-               "fi\n"
-               "printf '%s\\n' %3\n"
-               "printf '%s' %4\n"
-               "while IFS= read -r line; do\n"
-               "  line=$(strip \"$line\")\n"
-               "  printf '%s%s\\n' %5 \"$line\"\n"
-               "  printf '%s' %4\n"
-               "done\n")
-        .arg(shellQuote(o.user), shellQuote(o.password), shellQuote(o.welcome), shellQuote(o.prompt), shellQuote(o.replyPrefix));
+    QString script = QStringLiteral(
+        "#!/bin/sh\n"
+        "# A device's login and shell, as far as the link tests need one.\n"
+        "strip() { printf '%s' \"$1\" | tr -d '\\r\\000'; }\n");
+    if (o.askUser) {
+        script += QStringLiteral("printf '%s' %1\nIFS= read -r user\nuser=$(strip \"$user\")\n").arg(shellQuote(o.userPrompt));
+        if (o.dropAfterUser)
+            script += QStringLiteral("exit 1\n");
+    } else {
+        script += QStringLiteral("user=%1\n").arg(shellQuote(o.user));
+    }
+    if (o.askPassword) {
+        if (!o.echoPassword)
+            script += QStringLiteral("stty -echo\n");
+        script += QStringLiteral("printf '%s' %1\nIFS= read -r pass\n").arg(shellQuote(o.passwordPrompt));
+        if (!o.echoPassword)
+            script += QStringLiteral("stty echo\n");
+        script += QStringLiteral("printf '\\n'\npass=$(strip \"$pass\")\n");
+    } else {
+        script += QStringLiteral("pass=%1\n").arg(shellQuote(o.password));
+    }
+    script += QStringLiteral(
+        "if [ \"$user\" != %1 ] || [ \"$pass\" != %2 ]; then\n"
+        "  printf '%s\\n' %3\n"
+        "  sleep 1\n"
+        "  exit 1\n"
+        "fi\n")
+                  .arg(shellQuote(o.user), shellQuote(o.password), shellQuote(o.refusal));
+    if (!o.welcome.isEmpty())
+        script += QStringLiteral("printf '%s\\n' %1\n").arg(shellQuote(o.welcome));
+    script += QStringLiteral(
+        "printf '%s' %1\n"
+        "while IFS= read -r line; do\n"
+        "  line=$(strip \"$line\")\n"
+        "  printf '%s%s\\n' %2 \"$line\"\n"
+        "  printf '%s' %1\n"
+        "done\n")
+                  .arg(shellQuote(o.prompt), shellQuote(o.replyPrefix));
+    return script;
 }
 
 TelnetServer::TelnetServer(const QString& loginScript)

@@ -14,11 +14,22 @@ struct FakeShellOptions {
     QString welcome = QStringLiteral("Welcome to the test device");
     // Each command line is answered with this prefix and the line itself.
     QString replyPrefix = QStringLiteral("reply:");
+
+    // The login dialogue. Without both questions the shell starts at once.
+    bool askUser = true;
+    bool askPassword = true;
+    QString userPrompt = QStringLiteral("login: ");
+    QString passwordPrompt = QStringLiteral("Password: ");
+    QString refusal = QStringLiteral("Login incorrect");
+    // The terminal echoes the password as it is typed.
+    bool echoPassword = false;
+    // The server hangs up right after reading the user name.
+    bool dropAfterUser = false;
 };
 
 // Writes the login script: a printf/read loop that asks for the user and the
-// password (with echo off), then answers commands after a prompt. A refused
-// login waits one second and exits.
+// password (with echo off unless told), then answers commands after a prompt
+// (none when the prompt is empty). A refused login waits one second and exits.
 QString fakeShellScript(const FakeShellOptions& options);
 
 // A real telnet server (busybox telnetd) on 127.0.0.1 and a free port,

@@ -1,0 +1,579 @@
+#include "panel_app/modules/transmission/telnet_client.h"
+
+#include "panel_app/modules/transmission/byte_link.h"
+#include "panel_app/modules/transmission/client_exception.h"
+#include "panel_app/modules/transmission/duration_text.h"
+#include "panel_app/modules/transmission/link_wakeup.h"
+#include "panel_app/modules/transmission/telnet_connection.h"
+#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/timings.h"
+#include "panel_app/utils/extensions/string_extension.h"
+#include "panel_app/utils/logger/logger.h"
+
+#include <QStringDecoder>
+
+namespace panel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::duration_cast;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+const QStringList& promptWords()
+{
+    static const QStringList words{QStringLiteral("/ # "), QStringLiteral("~ # "), QStringLiteral("/ $ "), QStringLiteral("~ $"),
+        QStringLiteral("# "), QStringLiteral("$ ")};
+    return words;
+}
+
+const QStringList& failureWords()
+{
+    static const QStringList words{QStringLiteral("Incorrect"), QStringLiteral("incorrect"), QStringLiteral("Invalid"),
+        QStringLiteral("invalid"), QStringLiteral("Permission denied"), QStringLiteral("permission denied")};
+    return words;
+}
+
+const QStringList& successWords()
+{
+    static const QStringList words{QStringLiteral("Welcome"), QStringLiteral("welcome"), QStringLiteral("Logged in")};
+    return words;
+}
+
+const QStringList& userNamePrompts()
+{
+    static const QStringList words{QStringLiteral("login:"), QStringLiteral("username:"), QStringLiteral("Login:"), QStringLiteral("Username")};
+    return words;
+}
+
+const QStringList& passwordPrompts()
+{
+    static const QStringList words{QStringLiteral("Password:"), QStringLiteral("password:")};
+    return words;
+}
+
+// The first word of the list that occurs anywhere in the text.
+std::optional<QString> firstContained(const QStringList& words, const QString& text)
+{
+    for (const QString& word : words) {
+        if (text.contains(word))
+            return word;
+    }
+    return std::nullopt;
+}
+
+const QString lineEnd = QStringLiteral("\r\n");
+const QString hidden = QStringLiteral("******");
+
+template<typename Callback, typename... Args>
+void callBack(const Callback& callback, Args&&... args)
+{
+    if (!callback)
+        return;
+    const Callback copy = callback;
+    copy(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+namespace detail {
+
+// The reply collected for one send (see ByteExchange).
+struct TextExchange {
+    QString buffer;
+    std::optional<Clock::time_point> lastChunk;
+    bool overflow = false;
+    bool ended = false;
+    bool endedByPeer = false;
+};
+
+// The state of a Telnet client, shared with its waiting coroutines.
+class TelnetLink : public std::enable_shared_from_this<TelnetLink> {
+public:
+    TelnetLink(Endpoint linkEndpoint, QString linkPassword, QString linkUserName, TelnetLoginOptions loginOptions)
+        : endpoint(std::move(linkEndpoint))
+        , password(std::move(linkPassword))
+        , userName(std::move(linkUserName))
+        , options(std::move(loginOptions))
+    {
+    }
+
+    const Endpoint endpoint;
+    const QString password;
+    const QString userName;
+    const TelnetLoginOptions options;
+
+    bool connecting = false;
+    bool connected = false;
+    bool loggedIn = false;
+    bool destroyed = false;
+    quint64 generation = 0;
+
+    LaterPtr<TelnetConnection> pending;
+    LaterPtr<TelnetConnection> connection;
+    std::optional<Endpoint> localEndpoint;
+    QStringDecoder decoder{QStringDecoder::Utf8};
+    QString buffer; // output read during the login and while learning the prompt
+    QString prompt;
+    std::shared_ptr<TextExchange> exchange;
+    LinkWakeup wakeup;
+
+    IClient::DisconnectedCallback onDisconnected;
+    IClient::SocketErrorCallback onSocketError;
+    IClient::TextCallback onSent;
+    IClient::TextCallback onReceived;
+
+    // The secrets of the login, never to be shown: replaced in log lines and
+    // in what the login dialogue reports.
+    QString redacted(QString text) const
+    {
+        if (!password.isEmpty())
+            text.replace(password, hidden);
+        for (const auto& [prompt, answer] : options.telnetPasswordMap) {
+            if (!answer.isEmpty())
+                text.replace(answer, hidden);
+        }
+        return text;
+    }
+
+    // The prompt ends the text, also when learned without its trailing blank
+    // ("~ $" of a shell that prints "~ $ "); the length of the ending, or none.
+    std::optional<qsizetype> promptEnding(const QString& text) const
+    {
+        if (prompt.isEmpty())
+            return std::nullopt;
+        if (text.endsWith(prompt))
+            return prompt.size();
+        if (!prompt.endsWith(QLatin1Char(' ')) && text.endsWith(prompt + QLatin1Char(' ')))
+            return prompt.size() + 1;
+        return std::nullopt;
+    }
+
+    void reportError(const LinkError& error)
+    {
+        const auto keep = shared_from_this();
+        callBack(onSocketError, error);
+    }
+
+    void receive(const QByteArray& bytes)
+    {
+        const QString text = decoder.decode(bytes);
+        if (text.isEmpty())
+            return;
+        const auto keep = shared_from_this();
+        Log::info(QStringLiteral("_prompt pre:") + prompt);
+        if (loggedIn) {
+            if (exchange) {
+                exchange->lastChunk = Clock::now();
+                callBack(onReceived, text);
+                if (exchange) {
+                    if (exchange->buffer.size() + text.size() > maxReplySize)
+                        exchange->overflow = true;
+                    else
+                        exchange->buffer += text;
+                }
+                wakeup.notify();
+            } else if (prompt.isEmpty()) {
+                callBack(onReceived, text);
+                buffer += text;
+                prompt = firstContained(promptWords(), buffer).value_or(QString());
+                buffer.clear();
+            } else {
+                callBack(onReceived, text);
+            }
+            return;
+        }
+        callBack(onReceived, redacted(text));
+        if (destroyed || !connection)
+            return;
+        buffer += text;
+        // A dialogue that never ends keeps only its latest output.
+        if (buffer.size() > maxReplySize)
+            buffer = buffer.right(maxReplySize);
+        Log::info(QStringLiteral("unLogined receive:") + redacted(buffer));
+        login();
+    }
+
+    void login()
+    {
+        if (const std::optional<QString> word = firstContained(promptWords(), buffer)) {
+            loggedIn = true;
+            prompt = *word;
+            Log::info(QStringLiteral("init _prompt:") + prompt);
+            wakeup.notify();
+            return;
+        }
+        const bool custom = options.deviceTelnetMode != DeviceTelnetMode::normal;
+        const bool refused = custom ? buffer.contains(options.unSuccessfulEcho) : firstContained(failureWords(), buffer).has_value();
+        if (refused) {
+            reportError(ClientException(QStringLiteral("Login Incorrect")));
+            close(false);
+            return;
+        }
+        const bool accepted = custom ? buffer.contains(options.successfulEcho) : firstContained(successWords(), buffer).has_value();
+        if (accepted) {
+            loggedIn = true;
+            wakeup.notify();
+            return;
+        }
+        std::optional<QString> answer;
+        if (custom) {
+            for (const OrderedMap<QString>* map : {&options.telnetUserNameMap, &options.telnetPasswordMap}) {
+                for (const auto& [key, value] : *map) {
+                    if (buffer.contains(key)) {
+                        answer = value;
+                        break;
+                    }
+                }
+                if (answer)
+                    break;
+            }
+        } else if (firstContained(userNamePrompts(), buffer)) {
+            answer = userName;
+        } else if (firstContained(passwordPrompts(), buffer)) {
+            answer = password;
+        }
+        if (!answer)
+            return;
+        buffer.clear();
+        if (connection)
+            connection->write(*answer + lineEnd);
+    }
+
+    // Ends the link: asks the device to log out when it is open, cancels a
+    // pending attempt, then runs the end of the link.
+    void close(bool byPeer)
+    {
+        if (!connected && !connecting) {
+            loggedIn = false;
+            return;
+        }
+        if (pending)
+            pending->abort();
+        if (connection)
+            connection->terminate();
+        endOfLink(byPeer);
+    }
+
+    void endOfLink(bool byPeer)
+    {
+        if (!connected && !connecting)
+            return;
+        Log::info(QStringLiteral("onDone address: ") + endpoint.address() + QLatin1Char(':') + QString::number(endpoint.port())
+            + QLatin1Char('.'));
+        connecting = false;
+        connected = false;
+        loggedIn = false;
+        ++generation;
+        if (exchange) {
+            exchange->ended = true;
+            exchange->endedByPeer = byPeer;
+            exchange.reset();
+        }
+        localEndpoint.reset();
+        for (LaterPtr<TelnetConnection>* held : {&pending, &connection}) {
+            if (*held)
+                (*held)->abort();
+            held->reset();
+        }
+        prompt.clear();
+        buffer.clear();
+        wakeup.notify();
+        const auto keep = shared_from_this();
+        callBack(onDisconnected);
+    }
+
+    void destroy()
+    {
+        destroyed = true;
+        onDisconnected = nullptr;
+        onSocketError = nullptr;
+        onSent = nullptr;
+        onReceived = nullptr;
+        close(false);
+    }
+
+    bool echoesOnly() const
+    {
+        return options.deviceTelnetMode == DeviceTelnetMode::echo || options.deviceTelnetEchoMode == DeviceTelnetEchoMode::ignore;
+    }
+};
+
+} // namespace detail
+
+namespace {
+
+using detail::TelnetLink;
+
+ConnectionResult interrupted(const TelnetLink& link)
+{
+    return ConnectionResult::error(ClientException(QStringLiteral("The connection task was interrupted"), {.to = link.endpoint}).toString(),
+        currentStackTrace());
+}
+
+QCoro::Task<ConnectionResult> connectTelnet(std::shared_ptr<TelnetLink> link)
+{
+    while (link->connecting) {
+        co_await link->wakeup.sleep(Timings::current().connectPollStep);
+        if (link->destroyed)
+            co_return interrupted(*link);
+    }
+    if (link->connected)
+        co_return ConnectionResult::ok();
+    link->connecting = true;
+    const quint64 attempt = ++link->generation;
+    const Clock::time_point start = Clock::now();
+    const auto elapsed = [start] { return duration_cast<microseconds>(Clock::now() - start); };
+    const milliseconds limit = Timings::current().linkConnectAttempt;
+
+    link->decoder = QStringDecoder(QStringDecoder::Utf8);
+    auto* connection = new detail::TelnetConnection;
+    link->pending.reset(connection);
+    detail::LinkWakeup* wakeup = &link->wakeup;
+    connection->onStateChanged = [wakeup] { wakeup->notify(); };
+    connection->open(link->endpoint.address(), static_cast<quint16>(link->endpoint.port()));
+
+    // Ends the attempt without a link: the client is idle again.
+    const auto giveUp = [&link, connection] {
+        link->connecting = false;
+        ++link->generation;
+        if (link->pending.get() == connection) {
+            connection->abort();
+            link->pending.reset();
+        }
+    };
+    const auto failed = [&](const QString& message, std::optional<OsError> osError) {
+        const ClientException error(message, {.to = link->endpoint, .osError = std::move(osError)});
+        giveUp();
+        return ConnectionResult::error(error.toString(), currentStackTrace(), elapsed());
+    };
+
+    for (;;) {
+        if (!link->connecting || link->generation != attempt || link->pending.get() != connection)
+            co_return interrupted(*link);
+        const QAbstractSocket::SocketState state = connection->state();
+        if (state == QAbstractSocket::ConnectedState)
+            break;
+        if (state == QAbstractSocket::UnconnectedState) {
+            if (const std::optional<SocketException> error = connection->lastError())
+                co_return failed(error->message(), error->osError());
+            co_return failed(QStringLiteral("Connection Fail"), std::nullopt);
+        }
+        const microseconds spent = elapsed();
+        if (spent >= limit)
+            co_return failed(QStringLiteral("TimeoutException after ") + durationText(duration_cast<microseconds>(limit))
+                    + QStringLiteral(": The connection attempt did not complete"),
+                std::nullopt);
+        co_await link->wakeup.sleep(duration_cast<milliseconds>(limit - spent) + milliseconds(1));
+    }
+
+    link->connection = std::move(link->pending);
+    link->localEndpoint = connection->localEndpoint();
+    const std::weak_ptr<TelnetLink> weak = link;
+    connection->onStateChanged = nullptr;
+    connection->onError = [weak](const SocketException& error) {
+        if (const auto l = weak.lock())
+            l->reportError(error);
+    };
+    connection->onClosed = [weak] {
+        if (const auto l = weak.lock())
+            l->endOfLink(true);
+    };
+    // Chunks that came before this are handed over on the next turn of the loop.
+    connection->setDataHandler([weak](const QByteArray& bytes) {
+        if (const auto l = weak.lock())
+            l->receive(bytes);
+    });
+    const TelnetLoginOptions& options = link->options;
+    if (options.deviceTelnetMode == DeviceTelnetMode::echo
+        || (options.deviceTelnetMode == DeviceTelnetMode::normal && link->userName.isEmpty() && link->password.isEmpty()))
+        link->loggedIn = true;
+    link->connecting = false;
+    link->connected = true;
+    co_return ConnectionResult::ok(elapsed());
+}
+
+QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QString command, SendOptions options)
+{
+    if (!link->connected)
+        co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
+    if (!link->loggedIn)
+        co_return TransportResult::error(QStringLiteral("The target is not logged in"), currentStackTrace());
+    const quint64 generation = link->generation;
+    while (link->exchange) {
+        co_await link->wakeup.sleep(Timings::current().sendPollStep);
+        if (!link->connected || link->generation != generation)
+            co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
+    }
+    // No co_await from the test above until the exchange is set below.
+    const Clock::time_point start = Clock::now();
+    const auto elapsed = [start] { return duration_cast<microseconds>(Clock::now() - start); };
+    const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
+    if (!command.endsWith(lineEnd))
+        command += lineEnd;
+
+    const bool echoesOnly = link->echoesOnly();
+    std::shared_ptr<detail::TextExchange> exchange;
+    if (options.waitResponse && !echoesOnly) {
+        exchange = std::make_shared<detail::TextExchange>();
+        link->exchange = exchange;
+    }
+    link->connection->write(command);
+    callBack(link->onSent, command);
+
+    if (echoesOnly) {
+        co_await link->wakeup.sleep(Timings::current().telnetEchoWait);
+        co_return TransportResult::ok(std::nullopt, elapsed());
+    }
+    if (!options.waitResponse)
+        co_return TransportResult::ok(std::nullopt, elapsed());
+
+    const auto finishExchange = [&link, &exchange] {
+        if (link->exchange == exchange)
+            link->exchange.reset();
+    };
+    const auto dataOf = [](const QString& text) -> std::optional<QString> {
+        if (text.isEmpty())
+            return std::nullopt;
+        return text;
+    };
+    const auto complete = [&] {
+        QString reply = exchange->buffer;
+        if (options.trimResponse) {
+            if (reply.startsWith(command))
+                reply = reply.mid(command.size());
+            if (const std::optional<qsizetype> ending = link->promptEnding(reply))
+                reply.chop(*ending);
+            reply = StringExtension::strip(reply);
+        }
+        finishExchange();
+        return TransportResult::ok(reply, elapsed());
+    };
+
+    const milliseconds quiet = Timings::current().replyQuietTelnet;
+    for (;;) {
+        if (exchange->overflow) {
+            finishExchange();
+            co_return TransportResult::error(QStringLiteral("The response exceeds %1 characters").arg(detail::maxReplySize),
+                currentStackTrace(), std::nullopt, elapsed());
+        }
+        if (exchange->ended) {
+            // A device that closes after answering has ended its reply.
+            if (exchange->endedByPeer && !exchange->buffer.isEmpty())
+                co_return complete();
+            co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace(), dataOf(exchange->buffer), elapsed());
+        }
+        const microseconds spent = elapsed();
+        if (spent >= timeout)
+            break;
+        milliseconds step = std::min(Timings::current().sendPollStep, duration_cast<milliseconds>(timeout - spent) + milliseconds(1));
+        if (exchange->lastChunk) {
+            const QString& buffer = exchange->buffer;
+            const bool ended = link->prompt.isEmpty() ? buffer.endsWith(lineEnd) : link->promptEnding(buffer).has_value();
+            if (ended)
+                co_return complete();
+            const auto silent = Clock::now() - *exchange->lastChunk;
+            if (silent > quiet)
+                co_return complete();
+            step = std::min(step, duration_cast<milliseconds>(quiet - silent) + milliseconds(1));
+        }
+        co_await link->wakeup.sleep(step);
+    }
+    finishExchange();
+    co_return TransportResult::timeout(QStringLiteral("Response timed out"), dataOf(exchange->buffer), elapsed());
+}
+
+QCoro::Task<bool> waitTelnetLogin(std::shared_ptr<TelnetLink> link, milliseconds timeout)
+{
+    if (!link->connected)
+        co_return false;
+    const Clock::time_point start = Clock::now();
+    while (!link->loggedIn && link->connected) {
+        const auto spent = Clock::now() - start;
+        if (spent >= timeout)
+            break;
+        co_await link->wakeup.sleep(std::min(Timings::current().sendPollStep, duration_cast<milliseconds>(timeout - spent) + milliseconds(1)));
+    }
+    co_return link->connected && link->loggedIn;
+}
+
+QCoro::Task<> disconnectTelnet(std::shared_ptr<TelnetLink> link)
+{
+    link->close(false);
+    co_return;
+}
+
+} // namespace
+
+TelnetClient::TelnetClient(Endpoint endpoint, QString password, QString userName, TelnetLoginOptions options)
+    : m_link(std::make_shared<TelnetLink>(std::move(endpoint), std::move(password), std::move(userName), std::move(options)))
+{
+}
+
+TelnetClient::~TelnetClient()
+{
+    m_link->destroy();
+}
+
+const Endpoint& TelnetClient::endpoint() const
+{
+    return m_link->endpoint;
+}
+
+QCoro::Task<ConnectionResult> TelnetClient::connect()
+{
+    return connectTelnet(m_link);
+}
+
+QCoro::Task<TransportResult> TelnetClient::send(const QString& command, bool, SendOptions options)
+{
+    return sendTelnet(m_link, command, options);
+}
+
+QCoro::Task<> TelnetClient::disconnect()
+{
+    return disconnectTelnet(m_link);
+}
+
+bool TelnetClient::isConnected() const
+{
+    return m_link->connected;
+}
+
+QCoro::Task<bool> TelnetClient::waitLogin(std::optional<std::chrono::milliseconds> timeout)
+{
+    return waitTelnetLogin(m_link, timeout.value_or(Timings::current().telnetLoginDefault));
+}
+
+bool TelnetClient::isLoggedIn() const
+{
+    return m_link->connected && m_link->loggedIn;
+}
+
+QString TelnetClient::prompt() const
+{
+    return m_link->prompt;
+}
+
+void TelnetClient::setOnDisconnected(DisconnectedCallback callback)
+{
+    m_link->onDisconnected = std::move(callback);
+}
+
+void TelnetClient::setOnSocketError(SocketErrorCallback callback)
+{
+    m_link->onSocketError = std::move(callback);
+}
+
+void TelnetClient::setOnSent(TextCallback callback)
+{
+    m_link->onSent = std::move(callback);
+}
+
+void TelnetClient::setOnReceived(TextCallback callback)
+{
+    m_link->onReceived = std::move(callback);
+}
+
+} // namespace panel

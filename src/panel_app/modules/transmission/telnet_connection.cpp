@@ -1,0 +1,160 @@
+#include "panel_app/modules/transmission/telnet_connection.h"
+
+#include <cstddef>
+#include <libtelnet.h>
+
+namespace panel::detail {
+
+namespace {
+
+const telnet_telopt_t supportedOptions[] = {
+    {TELNET_TELOPT_ECHO, TELNET_WONT, TELNET_DO},
+    {TELNET_TELOPT_SGA, TELNET_WONT, TELNET_DO},
+    {-1, 0, 0},
+};
+
+} // namespace
+
+TelnetConnection::TelnetConnection()
+    : m_telnet(telnet_init(supportedOptions, &TelnetConnection::handleEvent, 0, this))
+{
+    connect(&m_socket, &QIODevice::readyRead, this, &TelnetConnection::readAvailable);
+    connect(&m_socket, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::ConnectedState)
+            m_wasOpen = true;
+        if (onStateChanged)
+            onStateChanged();
+    });
+    connect(&m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            return;
+        m_lastError = SocketException::fromSocket(m_socket, m_host, m_port);
+        if (m_wasOpen && onError)
+            onError(*m_lastError);
+    });
+    connect(&m_socket, &QAbstractSocket::disconnected, this, [this] {
+        if (onClosed)
+            onClosed();
+    });
+}
+
+TelnetConnection::~TelnetConnection()
+{
+    dropHandlers();
+    m_socket.abort();
+    telnet_free(m_telnet);
+}
+
+void TelnetConnection::dropHandlers()
+{
+    m_socket.disconnect(this);
+    onError = nullptr;
+    onClosed = nullptr;
+    onStateChanged = nullptr;
+    m_dataHandler = nullptr;
+}
+
+void TelnetConnection::open(const QString& host, quint16 port)
+{
+    m_host = host;
+    m_port = port;
+    m_socket.connectToHost(host, port);
+}
+
+void TelnetConnection::setDataHandler(std::function<void(const QByteArray&)> handler)
+{
+    m_dataHandler = std::move(handler);
+    if (!m_queued.isEmpty())
+        QMetaObject::invokeMethod(this, &TelnetConnection::deliverQueued, Qt::QueuedConnection);
+}
+
+void TelnetConnection::deliverQueued()
+{
+    while (!m_queued.isEmpty() && m_dataHandler) {
+        const auto handler = m_dataHandler;
+        handler(m_queued.takeFirst());
+    }
+}
+
+std::optional<Endpoint> TelnetConnection::localEndpoint() const
+{
+    if (m_socket.state() != QAbstractSocket::ConnectedState)
+        return std::nullopt;
+    return Endpoint(m_socket.localAddress().toString(), m_socket.localPort());
+}
+
+void TelnetConnection::readAvailable()
+{
+    const QByteArray bytes = m_socket.readAll();
+    if (bytes.isEmpty())
+        return;
+    telnet_recv(m_telnet, bytes.constData(), static_cast<size_t>(bytes.size()));
+    // Handed over only now that libtelnet is out of its callback: the
+    // handlers may end the connection.
+    const QByteArray data = std::exchange(m_received, {});
+    const std::optional<SocketException> protocolError = std::exchange(m_protocolError, std::nullopt);
+    if (!data.isEmpty()) {
+        if (m_dataHandler && m_queued.isEmpty()) {
+            const auto handler = m_dataHandler;
+            handler(data);
+        } else {
+            m_queued << data;
+        }
+    }
+    if (protocolError && onError) {
+        const auto handler = onError;
+        handler(*protocolError);
+    }
+}
+
+void TelnetConnection::handleEvent(telnet_t*, telnet_event_t* event, void* self)
+{
+    auto* connection = static_cast<TelnetConnection*>(self);
+    switch (event->type) {
+    case TELNET_EV_DATA:
+        // CR NUL stands for a bare CR.
+        for (size_t i = 0; i < event->data.size; ++i) {
+            const char byte = event->data.buffer[i];
+            if (!(byte == '\0' && connection->m_afterCr))
+                connection->m_received += byte;
+            connection->m_afterCr = byte == '\r';
+        }
+        break;
+    case TELNET_EV_SEND:
+        connection->m_socket.write(event->data.buffer, static_cast<qint64>(event->data.size));
+        break;
+    case TELNET_EV_ERROR:
+        connection->m_protocolError = SocketException(QStringLiteral("Telnet protocol error: ") + QString::fromUtf8(event->error.msg),
+            {.address = connection->m_host, .port = connection->m_port});
+        break;
+    default:
+        // Option negotiation is answered by libtelnet from the table above.
+        break;
+    }
+}
+
+void TelnetConnection::write(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    telnet_send(m_telnet, bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void TelnetConnection::terminate()
+{
+    dropHandlers();
+    if (m_socket.state() == QAbstractSocket::ConnectedState) {
+        telnet_negotiate(m_telnet, TELNET_DO, TELNET_TELOPT_LOGOUT);
+        m_socket.flush();
+        m_socket.disconnectFromHost();
+    }
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.abort();
+}
+
+void TelnetConnection::abort()
+{
+    dropHandlers();
+    m_socket.abort();
+}
+
+} // namespace panel::detail

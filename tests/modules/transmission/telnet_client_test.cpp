@@ -1,0 +1,437 @@
+#include "panel_app/modules/transmission/telnet_client.h"
+#include "panel_app/platform/timings.h"
+#include "panel_app/utils/logger/log_factory.h"
+
+#include "modules/transmission/link_test_support.h"
+#include "support/local_peers.h"
+#include "support/telnet_server.h"
+#include "support/wait.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+
+namespace panel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::CallbackLog;
+using test::FakeShellOptions;
+using test::LocalTcpPeer;
+using test::runTask;
+using test::TelnetServer;
+using test::waitUntil;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+class TelnetClientTest : public test::AppTest {
+protected:
+    static Endpoint endpointOf(quint16 port) { return Endpoint(QStringLiteral("127.0.0.1"), port); }
+
+    std::unique_ptr<TelnetClient> makeClient(quint16 port, QString password = QStringLiteral("secret"), QString user = QStringLiteral("admin"),
+        TelnetLoginOptions options = {})
+    {
+        auto client = std::make_unique<TelnetClient>(endpointOf(port), std::move(password), std::move(user), std::move(options));
+        log.attachTo(*client);
+        return client;
+    }
+
+    // Connects and waits for the login; false when either fails.
+    static bool logIn(TelnetClient& client, std::chrono::milliseconds limit = 5s)
+    {
+        const auto connected = runTask(client.connect());
+        if (!connected || !connected->isOk())
+            return false;
+        return runTask(client.waitLogin(limit)).value_or(false);
+    }
+
+    static TransportResult send(TelnetClient& client, const QString& command, SendOptions options = {}, bool hex = false)
+    {
+        const auto result = runTask(client.send(command, hex, options));
+        return result.value_or(TransportResult::error(QStringLiteral("send did not finish"), {}));
+    }
+
+    CallbackLog log;
+};
+
+#define REQUIRE_SERVER(server) \
+    if (!(server).isRunning()) \
+    GTEST_SKIP() << "telnet server: " << (server).errorText().toStdString()
+
+TEST_F(TelnetClientTest, NormalLoginLearnsThePromptAndAnswersCommands)
+{
+    TelnetServer server;
+    REQUIRE_SERVER(server);
+    auto client = makeClient(server.port());
+    ASSERT_TRUE(logIn(*client));
+    ASSERT_TRUE(waitUntil([&] { return !client->prompt().isEmpty(); }));
+    EXPECT_EQ(client->prompt(), QStringLiteral("~ $"));
+
+    const TransportResult trimmed = send(*client, QStringLiteral("status"), {.trimResponse = true});
+    EXPECT_EQ(trimmed.status, ResultStatus::ok) << trimmed.toString().toStdString();
+    EXPECT_EQ(trimmed.data, QStringLiteral("reply:status"));
+    EXPECT_EQ(log.sent, QStringList{QStringLiteral("status\r\n")});
+
+    // Untrimmed: the terminal's echo, the answer and the prompt (learned
+    // without its blank, still recognised with it).
+    const TransportResult whole = send(*client, QStringLiteral("power\r\n"));
+    EXPECT_EQ(whole.data, QStringLiteral("power\r\nreply:power\r\n~ $ "));
+    EXPECT_EQ(log.sent.last(), QStringLiteral("power\r\n"));
+
+    // The hex flag has no effect: the text is the command.
+    EXPECT_EQ(send(*client, QStringLiteral("30 31"), {.trimResponse = true}, true).data, QStringLiteral("reply:30 31"));
+}
+
+TEST_F(TelnetClientTest, PromptsEndRepliesWithoutWaitingForQuiet)
+{
+    Timings timings;
+    timings.replyQuietTelnet = 10s;
+    Timings::set(timings);
+    struct Case {
+        QString shellPrompt;
+        QString learned;
+        QString trimmed;
+    };
+    const Case cases[] = {
+        {QStringLiteral("~ $ "), QStringLiteral("~ $"), QStringLiteral("reply:go")},
+        {QStringLiteral("/ # "), QStringLiteral("/ # "), QStringLiteral("reply:go")},
+        // Only the word is the prompt: the host name before it stays in the reply.
+        {QStringLiteral("router# "), QStringLiteral("# "), QStringLiteral("reply:go\r\nrouter")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shellPrompt.toStdString());
+        TelnetServer server(FakeShellOptions{.prompt = c.shellPrompt});
+        REQUIRE_SERVER(server);
+        auto client = makeClient(server.port());
+        ASSERT_TRUE(logIn(*client));
+        ASSERT_TRUE(waitUntil([&] { return !client->prompt().isEmpty(); }));
+        EXPECT_EQ(client->prompt(), c.learned);
+        const TransportResult result = send(*client, QStringLiteral("go"), {.timeout = 3s, .trimResponse = true});
+        EXPECT_EQ(result.status, ResultStatus::ok) << result.toString().toStdString();
+        EXPECT_EQ(result.data, c.trimmed);
+        EXPECT_TRUE(runTask(client->disconnect()));
+    }
+}
+
+TEST_F(TelnetClientTest, RefusedLogins)
+{
+    struct Case {
+        const char* name;
+        FakeShellOptions shell;
+        QString password;
+        TelnetLoginOptions login;
+    };
+    const Case cases[] = {
+        {"wrong password", {}, QStringLiteral("wrong"), {}},
+        {"custom failure text", {.refusal = QStringLiteral("ACCESS DENIED")}, QStringLiteral("wrong"),
+            {.deviceTelnetMode = DeviceTelnetMode::custom, .successfulEcho = QStringLiteral("GRANTED"), .unSuccessfulEcho = QStringLiteral("DENIED"),
+                .telnetUserNameMap = [] {
+                    OrderedMap<QString> map;
+                    map.insert(QStringLiteral("login:"), QStringLiteral("admin"));
+                    return map;
+                }(),
+                .telnetPasswordMap = [] {
+                    OrderedMap<QString> map;
+                    map.insert(QStringLiteral("Password:"), QStringLiteral("wrong"));
+                    return map;
+                }()}},
+        // An empty failure text is in every output: the first chunk refuses.
+        {"custom without failure text", {}, QStringLiteral("secret"), {.deviceTelnetMode = DeviceTelnetMode::custom}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log = {};
+        TelnetServer server(c.shell);
+        REQUIRE_SERVER(server);
+        auto client = makeClient(server.port(), c.password, QStringLiteral("admin"), c.login);
+        ASSERT_TRUE(runTask(client->connect()).value_or(ConnectionResult::timeout({})).isOk());
+        EXPECT_FALSE(runTask(client->waitLogin(5s)).value_or(true));
+        EXPECT_EQ(log.errors, QStringList{QStringLiteral("ClientException: Login Incorrect.")});
+        EXPECT_FALSE(client->isConnected());
+        EXPECT_EQ(log.disconnects, 1);
+        EXPECT_EQ(send(*client, QStringLiteral("status")).message, QStringLiteral("The target is not connected"));
+    }
+}
+
+TEST_F(TelnetClientTest, CustomLoginFollowsTheMapsInTheirOrder)
+{
+    FakeShellOptions shell{.welcome = QStringLiteral("ACCESS GRANTED"), .userPrompt = QStringLiteral("User Name? "),
+        .passwordPrompt = QStringLiteral("PIN? ")};
+    struct Case {
+        const char* name;
+        QList<std::pair<QString, QString>> userEntries;
+        bool loggedIn;
+    };
+    // "User Name? " holds both keys; the first key in the map's order answers.
+    const Case cases[] = {
+        {"User first", {{QStringLiteral("User"), QStringLiteral("admin")}, {QStringLiteral("Name"), QStringLiteral("nobody")}}, true},
+        {"Name first", {{QStringLiteral("Name"), QStringLiteral("nobody")}, {QStringLiteral("User"), QStringLiteral("admin")}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TelnetServer server(shell);
+        REQUIRE_SERVER(server);
+        TelnetLoginOptions login{.deviceTelnetMode = DeviceTelnetMode::custom, .successfulEcho = QStringLiteral("GRANTED"),
+            .unSuccessfulEcho = QStringLiteral("incorrect")};
+        for (const auto& [key, value] : c.userEntries)
+            login.telnetUserNameMap.insert(key, value);
+        login.telnetPasswordMap.insert(QStringLiteral("PIN?"), QStringLiteral("secret"));
+        auto client = makeClient(server.port(), QString(), QString(), login);
+        EXPECT_EQ(logIn(*client), c.loggedIn);
+        if (c.loggedIn) {
+            ASSERT_TRUE(waitUntil([&] { return !client->prompt().isEmpty(); }));
+            EXPECT_EQ(send(*client, QStringLiteral("status"), {.trimResponse = true}).data, QStringLiteral("reply:status"));
+        }
+    }
+}
+
+TEST_F(TelnetClientTest, LinksWithoutALoginDialogue)
+{
+    const FakeShellOptions openShell{.askUser = false, .askPassword = false};
+    {
+        // Normal mode without credentials: logged in at connect, the prompt comes with the first output.
+        TelnetServer server(openShell);
+        REQUIRE_SERVER(server);
+        auto client = makeClient(server.port(), QString(), QString());
+        ASSERT_TRUE(runTask(client->connect()).value_or(ConnectionResult::timeout({})).isOk());
+        EXPECT_TRUE(client->isLoggedIn());
+        ASSERT_TRUE(waitUntil([&] { return client->prompt() == QStringLiteral("~ $"); }));
+        EXPECT_EQ(send(*client, QStringLiteral("ping"), {.trimResponse = true}).data, QStringLiteral("reply:ping"));
+    }
+    struct Case {
+        const char* name;
+        TelnetLoginOptions login;
+    };
+    const Case cases[] = {
+        {"echo mode", {.deviceTelnetMode = DeviceTelnetMode::echo}},
+        {"echo ignored", {.deviceTelnetEchoMode = DeviceTelnetEchoMode::ignore}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log = {};
+        TelnetServer server(c.login.deviceTelnetMode == DeviceTelnetMode::echo ? openShell : FakeShellOptions{});
+        REQUIRE_SERVER(server);
+        auto client = makeClient(server.port(), QStringLiteral("secret"), QStringLiteral("admin"), c.login);
+        ASSERT_TRUE(logIn(*client));
+        // Answered at once with no data, whatever the device says.
+        const TransportResult result = send(*client, QStringLiteral("ping"), {.waitResponse = true});
+        EXPECT_EQ(result.status, ResultStatus::ok);
+        EXPECT_EQ(result.data, std::nullopt);
+        EXPECT_EQ(log.sent, QStringList{QStringLiteral("ping\r\n")});
+        EXPECT_TRUE(waitUntil([&] { return log.receivedText().contains(QStringLiteral("reply:ping")); }));
+    }
+}
+
+TEST_F(TelnetClientTest, DialoguesThatNeverLogIn)
+{
+    struct Case {
+        const char* name;
+        FakeShellOptions shell;
+        bool staysConnected;
+    };
+    const Case cases[] = {
+        {"no prompt and no known word", {.prompt = QString(), .welcome = QString(), .askUser = false, .askPassword = false}, true},
+        {"dropped during the login", {.dropAfterUser = true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log = {};
+        FakeShellOptions shell = c.shell;
+        if (!shell.askUser)
+            shell.replyPrefix = QStringLiteral("Hello: "); // the shell answers lines but shows nothing known
+        TelnetServer server(shell);
+        REQUIRE_SERVER(server);
+        auto client = makeClient(server.port());
+        ASSERT_TRUE(runTask(client->connect()).value_or(ConnectionResult::timeout({})).isOk());
+        if (c.staysConnected) {
+            EXPECT_EQ(send(*client, QStringLiteral("status")).message, QStringLiteral("The target is not logged in"));
+        }
+        EXPECT_FALSE(runTask(client->waitLogin(400ms)).value_or(true));
+        EXPECT_EQ(client->isConnected(), c.staysConnected);
+        EXPECT_EQ(log.disconnects, c.staysConnected ? 0 : 1);
+        EXPECT_TRUE(runTask(client->disconnect()));
+        EXPECT_EQ(log.disconnects, 1);
+    }
+}
+
+TEST_F(TelnetClientTest, ThePasswordNeverReachesTheLog)
+{
+    LogFactory::init(tempPath());
+    const QString password = QStringLiteral("Tr0ub4dor&3");
+    TelnetServer server(FakeShellOptions{.password = password, .echoPassword = true});
+    REQUIRE_SERVER(server);
+    auto client = makeClient(server.port(), password);
+    const bool loggedIn = logIn(*client);
+    EXPECT_TRUE(runTask(client->disconnect()));
+    const std::optional<QString> logFile = LogFactory::logFilePath();
+    runTask(LogFactory::destroy());
+    ASSERT_TRUE(loggedIn);
+    ASSERT_TRUE(logFile);
+    QFile file(*logFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_THAT(text.toStdString(), HasSubstr("unLogined receive:"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("onDone address: 127.0.0.1:"));
+    EXPECT_FALSE(text.contains(password)) << text.toStdString();
+    EXPECT_FALSE(log.receivedText().contains(password));
+    // The device did echo it: the redaction is what kept it out.
+    EXPECT_THAT(text.toStdString(), HasSubstr("******"));
+}
+
+TEST_F(TelnetClientTest, ConnectFailures)
+{
+    TelnetClient refusedClient(endpointOf(test::closedTcpPort()), QString(), QString());
+    const auto refused = runTask(refusedClient.connect());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, ResultStatus::error);
+    EXPECT_THAT(refused->message.value_or(QString()).toStdString(), StartsWith("ClientException: Connection refused"));
+    EXPECT_THAT(refused->message.value_or(QString()).toStdString(), HasSubstr(", to 127.0.0.1:"));
+
+    Timings timings;
+    timings.linkConnectAttempt = 300ms;
+    Timings::set(timings);
+    test::StalledListener listener;
+    if (!listener.isReady())
+        GTEST_SKIP() << "the loopback accept queue did not stall";
+    TelnetClient stalled(endpointOf(listener.port()), QString(), QString());
+    const auto timedOut = runTask(stalled.connect());
+    ASSERT_TRUE(timedOut);
+    // An error, not a time-out: the command tester looks for the word.
+    EXPECT_EQ(timedOut->status, ResultStatus::error);
+    EXPECT_THAT(timedOut->message.value_or(QString()).toStdString(), HasSubstr("TimeoutException after "));
+    EXPECT_FALSE(stalled.isConnected());
+}
+
+// A plain TCP peer as the device: Telnet data is text until an IAC byte.
+class TelnetOverRawPeerTest : public TelnetClientTest {
+protected:
+    // A device without login whose shell prompt is "$ ".
+    std::unique_ptr<TelnetClient> openClient(LocalTcpPeer& peer)
+    {
+        auto client = makeClient(peer.port(), QString(), QString());
+        EXPECT_TRUE(runTask(client->connect()).value_or(ConnectionResult::timeout({})).isOk());
+        return client;
+    }
+};
+
+TEST_F(TelnetOverRawPeerTest, NegotiatesOnlyEchoAndSuppressGoAhead)
+{
+    LocalTcpPeer peer(LocalTcpPeer::silent());
+    auto client = makeClient(peer.port());
+    ASSERT_TRUE(runTask(client->connect()).value_or(ConnectionResult::timeout({})).isOk());
+    ASSERT_TRUE(waitUntil([&] { return peer.openClients().size() == 1; }));
+    // WILL ECHO, WILL SGA, DO NAWS, WILL 42, then the user-name prompt.
+    peer.openClients().first()->write(QByteArray("\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f\xff\xfb\x2a" "login: "));
+    const QByteArray expected = QByteArray("\xff\xfd\x01\xff\xfd\x03\xff\xfc\x1f\xff\xfe\x2a" "admin\r\n");
+    EXPECT_TRUE(waitUntil([&] { return peer.received() == expected; })) << peer.received().toHex(' ').toStdString();
+    // Telnet commands never reach the text.
+    EXPECT_EQ(log.receivedText(), QStringLiteral("login: "));
+}
+
+TEST_F(TelnetOverRawPeerTest, RepliesWithoutAPromptEndAtALineEnd)
+{
+    LocalTcpPeer peer([](QTcpSocket& socket, const QByteArray&) {
+        // "ü" split between two writes arrives whole.
+        socket.write("gr\xc3");
+        QPointer<QTcpSocket> target(&socket);
+        QTimer::singleShot(40ms, &socket, [target] {
+            if (target)
+                target->write("\xbc\xc3\x9f" "e\r\n");
+        });
+    });
+    Timings timings;
+    timings.replyQuietTelnet = 10s;
+    Timings::set(timings);
+    auto client = openClient(peer);
+    const TransportResult result = send(*client, QStringLiteral("hello"), {.timeout = 3s});
+    EXPECT_EQ(result.status, ResultStatus::ok) << result.toString().toStdString();
+    EXPECT_EQ(result.data, QStringLiteral("grüße\r\n"));
+    EXPECT_EQ(peer.received(), QByteArray("hello\r\n"));
+}
+
+TEST_F(TelnetOverRawPeerTest, RepliesEndAfterQuiet)
+{
+    Timings timings;
+    timings.replyQuietTelnet = 100ms;
+    Timings::set(timings);
+    LocalTcpPeer peer(LocalTcpPeer::answer("partial"));
+    auto client = openClient(peer);
+    const TransportResult result = send(*client, QStringLiteral("q"), {.timeout = 5s});
+    EXPECT_EQ(result.status, ResultStatus::ok);
+    EXPECT_EQ(result.data, QStringLiteral("partial"));
+    // Trimmed to nothing stays an empty text.
+    peer.setHandler(LocalTcpPeer::answer(" \r\n\t"));
+    EXPECT_EQ(send(*client, QStringLiteral("q"), {.timeout = 5s, .trimResponse = true}).data, QString(""));
+}
+
+TEST_F(TelnetOverRawPeerTest, NoReplyTimesOut)
+{
+    LocalTcpPeer peer(LocalTcpPeer::silent());
+    auto client = openClient(peer);
+    const TransportResult result = send(*client, QStringLiteral("q"), {.timeout = 200ms});
+    EXPECT_EQ(result.status, ResultStatus::timeout);
+    EXPECT_EQ(result.message, QStringLiteral("Response timed out"));
+    EXPECT_EQ(result.data, std::nullopt);
+}
+
+TEST_F(TelnetOverRawPeerTest, APeerThatNeverStopsCannotExhaustMemory)
+{
+    Timings timings;
+    timings.replyQuietTelnet = 10s;
+    Timings::set(timings);
+    LocalTcpPeer peer([](QTcpSocket& socket, const QByteArray&) { socket.write(QByteArray(3 * 1024 * 1024, 'x')); });
+    auto client = openClient(peer);
+    const TransportResult result = send(*client, QStringLiteral("q"), {.timeout = 5s});
+    EXPECT_EQ(result.status, ResultStatus::error);
+    EXPECT_THAT(result.message.value_or(QString()).toStdString(), HasSubstr("exceeds"));
+}
+
+TEST_F(TelnetOverRawPeerTest, DisconnectAsksToLogOutAndClosesAtOnce)
+{
+    LocalTcpPeer peer(LocalTcpPeer::silent());
+    auto client = openClient(peer);
+    ASSERT_TRUE(waitUntil([&] { return peer.openClients().size() == 1; }));
+    EXPECT_TRUE(runTask(client->disconnect(), 1s));
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_EQ(log.disconnects, 1);
+    EXPECT_TRUE(waitUntil([&] { return peer.openClients().isEmpty(); }));
+    EXPECT_TRUE(peer.received().endsWith(QByteArray("\xff\xfd\x12")));
+}
+
+TEST_F(TelnetOverRawPeerTest, ClosingOrDestroyingEndsAWaitingSend)
+{
+    LocalTcpPeer peer(LocalTcpPeer::silent());
+    auto closed = openClient(peer);
+    auto destroyed = openClient(peer);
+    auto first = std::make_shared<std::optional<TransportResult>>();
+    auto second = std::make_shared<std::optional<TransportResult>>();
+    const auto runSend = [](TelnetClient* c, std::shared_ptr<std::optional<TransportResult>> out) -> QCoro::Task<> {
+        *out = co_await c->send(QStringLiteral("q"), false, {.timeout = 10s});
+    };
+    runSend(closed.get(), first);
+    runSend(destroyed.get(), second);
+    test::processEventsFor(30ms);
+    EXPECT_TRUE(runTask(closed->disconnect()));
+    destroyed.reset();
+    ASSERT_TRUE(waitUntil([&] { return first->has_value() && second->has_value(); }, 2s));
+    EXPECT_EQ((*first)->message, QStringLiteral("Socket has been closed"));
+    EXPECT_EQ((*second)->message, QStringLiteral("Socket has been closed"));
+}
+
+TEST_F(TelnetOverRawPeerTest, APeerThatHangsUpEndsTheLink)
+{
+    LocalTcpPeer peer([](QTcpSocket& socket, const QByteArray&) {
+        socket.write("bye\r\n");
+        socket.disconnectFromHost();
+    });
+    auto client = openClient(peer);
+    const TransportResult result = send(*client, QStringLiteral("quit"), {.timeout = 3s});
+    EXPECT_EQ(result.status, ResultStatus::ok);
+    EXPECT_EQ(result.data, QStringLiteral("bye\r\n"));
+    EXPECT_TRUE(waitUntil([&] { return log.disconnects == 1; }));
+    EXPECT_FALSE(client->isConnected());
+}
+
+} // namespace
+} // namespace panel
