@@ -257,26 +257,45 @@ TEST_F(TelnetClientTest, DialoguesThatNeverLogIn)
 
 TEST_F(TelnetClientTest, ThePasswordNeverReachesTheLog)
 {
-    LogFactory::init(tempPath());
     const QString password = QStringLiteral("Tr0ub4dor&3");
-    TelnetServer server(FakeShellOptions{.password = password, .echoPassword = true});
-    REQUIRE_SERVER(server);
-    auto client = makeClient(server.port(), password);
-    const bool loggedIn = logIn(*client);
-    EXPECT_TRUE(runTask(client->disconnect()));
-    const std::optional<QString> logFile = LogFactory::logFilePath();
-    runTask(LogFactory::destroy());
-    ASSERT_TRUE(loggedIn);
-    ASSERT_TRUE(logFile);
-    QFile file(*logFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_THAT(text.toStdString(), HasSubstr("unLogined receive:"));
-    EXPECT_THAT(text.toStdString(), HasSubstr("onDone address: 127.0.0.1:"));
-    EXPECT_FALSE(text.contains(password)) << text.toStdString();
-    EXPECT_FALSE(log.receivedText().contains(password));
-    // The device did echo it: the redaction is what kept it out.
-    EXPECT_THAT(text.toStdString(), HasSubstr("******"));
+    TelnetLoginOptions custom{.deviceTelnetMode = DeviceTelnetMode::custom, .successfulEcho = QStringLiteral("Welcome"),
+        .unSuccessfulEcho = QStringLiteral("incorrect")};
+    custom.telnetUserNameMap.insert(QStringLiteral("login:"), QStringLiteral("admin"));
+    custom.telnetPasswordMap.insert(QStringLiteral("Password:"), password);
+    struct Case {
+        const char* name;
+        QString clientPassword;
+        TelnetLoginOptions login;
+    };
+    const Case cases[] = {
+        {"normal login", password, {}},
+        {"custom password map", QString(), custom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log = {};
+        const QString logsRoot = tempPath(QString::fromLatin1(c.name));
+        LogFactory::init(logsRoot);
+        // The device echoes the password as it is typed.
+        TelnetServer server(FakeShellOptions{.password = password, .echoPassword = true});
+        REQUIRE_SERVER(server);
+        auto client = makeClient(server.port(), c.clientPassword, QStringLiteral("admin"), c.login);
+        const bool loggedIn = logIn(*client);
+        EXPECT_TRUE(runTask(client->disconnect()));
+        const std::optional<QString> logFile = LogFactory::logFilePath();
+        runTask(LogFactory::destroy());
+        ASSERT_TRUE(loggedIn);
+        ASSERT_TRUE(logFile);
+        QFile file(*logFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_THAT(text.toStdString(), HasSubstr("unLogined receive:"));
+        EXPECT_THAT(text.toStdString(), HasSubstr("onDone address: 127.0.0.1:"));
+        EXPECT_FALSE(text.contains(password)) << text.toStdString();
+        EXPECT_FALSE(log.receivedText().contains(password));
+        // The device did echo it: the redaction is what kept it out.
+        EXPECT_THAT(text.toStdString(), HasSubstr("******"));
+    }
 }
 
 TEST_F(TelnetClientTest, ConnectFailures)
