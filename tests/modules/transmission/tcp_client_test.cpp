@@ -22,6 +22,15 @@ using testing::StartsWith;
 
 class TcpClientTest : public test::AppTest {
 protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        // Longer than the gaps of the peers below, even on a busy machine.
+        Timings timings = Timings::current();
+        timings.replyQuietTcpUdp = 300ms;
+        Timings::set(timings);
+    }
+
     Endpoint endpointOf(const LocalTcpPeer& peer) const { return Endpoint(QStringLiteral("127.0.0.1"), peer.port()); }
 
     // A client connected to the peer, with its callbacks recorded.
@@ -103,7 +112,7 @@ TEST_F(TcpClientTest, ConnectOnAConnectedClientIsOkAtOnce)
 TEST_F(TcpClientTest, ReplyEnds)
 {
     // A quiet time longer than the limit: only CR LF can end these replies in time.
-    Timings timings;
+    Timings timings = Timings::current();
     timings.replyQuietTcpUdp = 5s;
     Timings::set(timings);
     struct Case {
@@ -344,7 +353,7 @@ protected:
     void SetUp() override
     {
         TcpClientTest::SetUp();
-        Timings timings;
+        Timings timings = Timings::current();
         timings.linkConnectAttempt = 300ms;
         Timings::set(timings);
         if (!listener.isReady())
@@ -381,7 +390,7 @@ TEST_F(TcpConnectLimitTest, ASecondConnectWaitsForTheFirst)
 
 TEST_F(TcpConnectLimitTest, DisconnectInterruptsAPendingConnect)
 {
-    Timings timings;
+    Timings timings = Timings::current();
     timings.linkConnectAttempt = 10s;
     Timings::set(timings);
     TcpClient client(Endpoint(QStringLiteral("127.0.0.1"), listener.port()));
@@ -403,7 +412,7 @@ TEST_F(TcpConnectLimitTest, DisconnectInterruptsAPendingConnect)
 
 TEST_F(TcpConnectLimitTest, DestroyingTheClientEndsItsWaitingCalls)
 {
-    Timings timings;
+    Timings timings = Timings::current();
     timings.linkConnectAttempt = 10s;
     Timings::set(timings);
     auto connecting = std::make_unique<TcpClient>(Endpoint(QStringLiteral("127.0.0.1"), listener.port()));
@@ -432,7 +441,7 @@ TEST_F(TcpConnectLimitTest, DestroyingTheClientEndsItsWaitingCalls)
 
 TEST_F(TcpClientTest, APeerThatNeverStopsCannotExhaustMemory)
 {
-    Timings timings;
+    Timings timings = Timings::current();
     timings.replyQuietTcpUdp = 5s;
     Timings::set(timings);
     LocalTcpPeer peer([](QTcpSocket& socket, const QByteArray&) { socket.write(QByteArray(3 * 1024 * 1024, 'x')); });

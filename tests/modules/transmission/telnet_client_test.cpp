@@ -27,6 +27,16 @@ using testing::StartsWith;
 
 class TelnetClientTest : public test::AppTest {
 protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        // The fake shell's replies end with its prompt; a long quiet time
+        // keeps a slow machine from ending them early at the echo.
+        Timings timings = Timings::current();
+        timings.replyQuietTelnet = 2s;
+        Timings::set(timings);
+    }
+
     static Endpoint endpointOf(quint16 port) { return Endpoint(QStringLiteral("127.0.0.1"), port); }
 
     std::unique_ptr<TelnetClient> makeClient(quint16 port, QString password = QStringLiteral("secret"), QString user = QStringLiteral("admin"),
@@ -85,7 +95,7 @@ TEST_F(TelnetClientTest, NormalLoginLearnsThePromptAndAnswersCommands)
 
 TEST_F(TelnetClientTest, PromptsEndRepliesWithoutWaitingForQuiet)
 {
-    Timings timings;
+    Timings timings = Timings::current();
     timings.replyQuietTelnet = 10s;
     Timings::set(timings);
     struct Case {
@@ -307,7 +317,7 @@ TEST_F(TelnetClientTest, ConnectFailures)
     EXPECT_THAT(refused->message.value_or(QString()).toStdString(), StartsWith("ClientException: Connection refused"));
     EXPECT_THAT(refused->message.value_or(QString()).toStdString(), HasSubstr(", to 127.0.0.1:"));
 
-    Timings timings;
+    Timings timings = Timings::current();
     timings.linkConnectAttempt = 300ms;
     Timings::set(timings);
     test::StalledListener listener;
@@ -359,7 +369,7 @@ TEST_F(TelnetOverRawPeerTest, RepliesWithoutAPromptEndAtALineEnd)
                 target->write("\xbc\xc3\x9f" "e\r\n");
         });
     });
-    Timings timings;
+    Timings timings = Timings::current();
     timings.replyQuietTelnet = 10s;
     Timings::set(timings);
     auto client = openClient(peer);
@@ -371,7 +381,7 @@ TEST_F(TelnetOverRawPeerTest, RepliesWithoutAPromptEndAtALineEnd)
 
 TEST_F(TelnetOverRawPeerTest, RepliesEndAfterQuiet)
 {
-    Timings timings;
+    Timings timings = Timings::current();
     timings.replyQuietTelnet = 100ms;
     Timings::set(timings);
     LocalTcpPeer peer(LocalTcpPeer::answer("partial"));
@@ -396,7 +406,7 @@ TEST_F(TelnetOverRawPeerTest, NoReplyTimesOut)
 
 TEST_F(TelnetOverRawPeerTest, APeerThatNeverStopsCannotExhaustMemory)
 {
-    Timings timings;
+    Timings timings = Timings::current();
     timings.replyQuietTelnet = 10s;
     Timings::set(timings);
     LocalTcpPeer peer([](QTcpSocket& socket, const QByteArray&) { socket.write(QByteArray(3 * 1024 * 1024, 'x')); });

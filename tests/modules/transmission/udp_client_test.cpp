@@ -27,6 +27,9 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        Timings timings = Timings::current();
+        timings.replyQuietTcpUdp = 300ms;
+        Timings::set(timings);
         // Test processes run side by side and bind with address reuse: keep
         // their counters apart so one never takes another's replies.
         detail::UdpLocalPorts::restartCounterAt(detail::LocalPortCounter::first + static_cast<int>(::getpid() % 1000) * 16);
@@ -105,7 +108,7 @@ TEST_F(UdpClientTest, ReplyEnds)
 {
     // A quiet time longer than the limit: only CR LF ends a reply in time,
     // and what arrived before the limit is not returned.
-    Timings timings;
+    Timings timings = Timings::current();
     timings.replyQuietTcpUdp = 5s;
     Timings::set(timings);
     struct Case {
