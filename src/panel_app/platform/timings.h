@@ -13,7 +13,6 @@ struct Timings {
     milliseconds connectPollStep{100};     // a second connect waits for the first in these steps
     milliseconds sendPollStep{30};         // a second send waits for the first in these steps
     milliseconds replyLimit{5000};         // default time limit of a command's reply
-    milliseconds connectLimit{5000};       // default time limit of a connect
     milliseconds replyQuietTcpUdp{150};    // quiet after a chunk that ends a TCP or UDP reply
     milliseconds replyQuietTelnet{250};    // quiet that ends a Telnet reply
     milliseconds telnetEchoWait{50};       // echo-mode login pause
