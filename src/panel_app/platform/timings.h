@@ -41,6 +41,8 @@ struct Timings {
     // Interface
     milliseconds toastShowTime{4000};      // a toast stays this long once it is on screen
     milliseconds toastSlide{300};          // a toast slides in and out in this time (animated)
+    milliseconds longPress{500};           // a press held this long is a long press
+    milliseconds dialogFlash{150};         // a dialog's border flashes this long at a tap outside it
 
     // Factor on every animation's duration; 0 makes animations end at once.
     double animationScale{1.0};

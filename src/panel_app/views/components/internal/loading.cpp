@@ -1,0 +1,91 @@
+#include "panel_app/views/components/internal/loading.h"
+
+#include "panel_app/platform/ui/animation.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace panel {
+
+namespace {
+// The shimmer's two passes alternate in length.
+constexpr std::chrono::milliseconds longPass{1200};
+constexpr std::chrono::milliseconds shortPass{1000};
+} // namespace
+
+Loading::Loading(std::optional<int> height, QMargins margin, QWidget* parent)
+    : QWidget(parent)
+    , m_margin(margin)
+{
+    setObjectName(QStringLiteral("loading"));
+    if (height) {
+        setFixedHeight(*height + margin.top() + margin.bottom());
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+    m_shimmer = new QVariantAnimation(this);
+    m_shimmer->setStartValue(0.0);
+    m_shimmer->setEndValue(1.0);
+    m_shimmer->setEasingCurve(QEasingCurve::InOutSine);
+    connect(m_shimmer, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_shimmer, &QAbstractAnimation::finished, this, [this] {
+        m_longPass = !m_longPass;
+        if (isVisible())
+            startPass();
+    });
+}
+
+QRect Loading::barRect() const
+{
+    return rect().marginsRemoved(m_margin);
+}
+
+bool Loading::isShimmering() const
+{
+    return m_shimmer->state() == QAbstractAnimation::Running;
+}
+
+void Loading::paintEvent(QPaintEvent*)
+{
+    const QRectF bar = barRect();
+    if (bar.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal phase = m_shimmer->currentValue().toReal();
+    // A band of the highlight colour sweeping over the base colour.
+    QLinearGradient gradient(bar.left() - bar.width() + 2 * bar.width() * phase, 0, bar.left() + 2 * bar.width() * phase, 0);
+    gradient.setColorAt(0, QColor::fromRgba(baseColor));
+    gradient.setColorAt(0.5, QColor::fromRgba(highlightColor));
+    gradient.setColorAt(1, QColor::fromRgba(baseColor));
+    QPainterPath shape;
+    shape.addRoundedRect(bar, radius, radius);
+    painter.fillPath(shape, gradient);
+}
+
+void Loading::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    startPass();
+}
+
+void Loading::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_shimmer->stop();
+}
+
+void Loading::startPass()
+{
+    const auto length = Animation::scaled(m_longPass ? longPass : shortPass);
+    // Without animations (tests) the bar stands still.
+    if (length.count() <= 0 || m_shimmer->state() == QAbstractAnimation::Running)
+        return;
+    m_shimmer->setDuration(static_cast<int>(length.count()));
+    m_shimmer->start();
+}
+
+} // namespace panel

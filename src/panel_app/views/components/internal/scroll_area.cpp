@@ -1,0 +1,106 @@
+#include "panel_app/views/components/internal/scroll_area.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+namespace panel {
+
+namespace {
+
+// Scroll bars that lie over the viewport, as on touch screens and macOS.
+class OverlayScrollBarStyle : public QProxyStyle {
+public:
+    OverlayScrollBarStyle()
+        : QProxyStyle(QApplication::style()->name())
+    {
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override
+    {
+        if (hint == SH_ScrollBar_Transient)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ScrollView_ScrollBarOverlap)
+            return QProxyStyle::pixelMetric(PM_ScrollBarExtent, option, widget);
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+} // namespace
+
+ScrollArea::ScrollArea(QWidget* child, QSize size, QWidget* parent)
+    : QScrollArea(parent)
+    , m_child(child)
+    , m_size(size)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // One style for every area, living as long as the application: a style
+    // must outlive all the widgets that use it.
+    static QPointer<OverlayScrollBarStyle> shared;
+    if (!shared) {
+        shared = new OverlayScrollBarStyle;
+        shared->setParent(qApp);
+    }
+    QStyle* style = shared;
+    setStyle(style);
+    horizontalScrollBar()->setStyle(style);
+    verticalScrollBar()->setStyle(style);
+    viewport()->setAutoFillBackground(false);
+
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("scroll-area-box"));
+    box->setAutoFillBackground(false);
+    m_child->setParent(box);
+    m_child->setFixedSize(m_size);
+    setWidget(box);
+    layOut();
+}
+
+void ScrollArea::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    layOut();
+}
+
+void ScrollArea::layOut()
+{
+    const int available = width();
+    const int availableHeight = height();
+    const bool wide = m_size.width() > available;
+    const bool tall = m_size.height() > availableHeight;
+    QWidget* box = widget();
+    QSize boxSize;
+    QPoint at;
+    if (!wide && !tall) {
+        m_scrolling = Scrolling::none;
+        boxSize = QSize(available, availableHeight);
+        at = QPoint((available - m_size.width()) / 2, (availableHeight - m_size.height()) / 2);
+    } else if (!wide) {
+        m_scrolling = Scrolling::vertical;
+        boxSize = QSize(available, m_size.height() + 2 * scrollInset);
+        at = QPoint((available - m_size.width()) / 2, scrollInset);
+    } else if (!tall) {
+        m_scrolling = Scrolling::horizontal;
+        boxSize = QSize(m_size.width() + 2 * scrollInset, availableHeight);
+        at = QPoint(scrollInset, (availableHeight - m_size.height()) / 2);
+    } else {
+        m_scrolling = Scrolling::both;
+        boxSize = m_size + QSize(2 * scrollInset, 2 * scrollInset);
+        at = QPoint(scrollInset, scrollInset);
+    }
+    setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(tall ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    box->resize(boxSize);
+    m_child->move(at);
+}
+
+} // namespace panel
