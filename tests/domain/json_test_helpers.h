@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace panel::test {
 
@@ -21,6 +22,15 @@ inline std::string jsonErrorOf(const std::function<void()>& read)
         return e.what();
     }
     return "no error";
+}
+
+// The keys of a JSON object in their written order.
+inline std::vector<std::string> keysOf(const Json& object)
+{
+    std::vector<std::string> keys;
+    for (const auto& item : object.items())
+        keys.push_back(item.key());
+    return keys;
 }
 
 } // namespace panel::test

@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include "domain/json/read_error_of.h"
+#include "domain/json_test_helpers.h"
 
 #include <gmock/gmock.h>
 
@@ -14,7 +14,8 @@ namespace panel {
 namespace {
 
 using testing::HasSubstr;
-using test::readErrorOf;
+using test::jsonErrorOf;
+using test::keysOf;
 
 OrderedMap<QString> texts(std::initializer_list<std::pair<const char*, const char*>> entries)
 {
@@ -22,14 +23,6 @@ OrderedMap<QString> texts(std::initializer_list<std::pair<const char*, const cha
     for (const auto& [key, value] : entries)
         map.insert(QString::fromUtf8(key), QString::fromUtf8(value));
     return map;
-}
-
-std::vector<std::string> keysOf(const Json& object)
-{
-    std::vector<std::string> keys;
-    for (const auto& item : object.items())
-        keys.push_back(item.key());
-    return keys;
 }
 
 TouchDevice fullDevice(Protocol protocol)
@@ -197,7 +190,7 @@ TEST(TouchDeviceTest, BadValuesFailNamingTheKey)
         {R"([])", "\"devices.d1\": must be an object"},
     };
     for (const Case& c : cases) {
-        EXPECT_THAT(readErrorOf([&] { TouchDevice::fromJson(JsonText::parse(c.json), QStringLiteral("devices.d1")); }), HasSubstr(c.message)) << c.json;
+        EXPECT_THAT(jsonErrorOf([&] { TouchDevice::fromJson(JsonText::parse(c.json), QStringLiteral("devices.d1")); }), HasSubstr(c.message)) << c.json;
     }
     const QByteArray deep = "{\"name\": " + QByteArray(300, '[') + QByteArray(300, ']') + "}";
     EXPECT_THROW(TouchDevice::fromJson(JsonText::parse(deep)), JsonReadError);

@@ -1,7 +1,7 @@
 #include "panel_app/domain/json/json_object_reader.h"
 #include "panel_app/domain/ordered_map.h"
 
-#include "domain/json/read_error_of.h"
+#include "domain/json_test_helpers.h"
 
 #include <gmock/gmock.h>
 
@@ -9,7 +9,7 @@ namespace panel {
 namespace {
 
 using testing::HasSubstr;
-using test::readErrorOf;
+using test::jsonErrorOf;
 
 Json parsed(const char* text)
 {
@@ -64,7 +64,7 @@ TEST(JsonObjectReaderTest, BadValuesFailNamingTheKey)
     for (const Case& c : cases) {
         const Json json = parsed(c.text);
         const JsonObjectReader reader(json);
-        EXPECT_THAT(readErrorOf([&] { c.read(reader); }), HasSubstr(c.message)) << c.text;
+        EXPECT_THAT(jsonErrorOf([&] { c.read(reader); }), HasSubstr(c.message)) << c.text;
     }
 }
 
@@ -72,8 +72,8 @@ TEST(JsonObjectReaderTest, ContextPrefixesTheKey)
 {
     const Json json = parsed(R"({"port": true})");
     const JsonObjectReader reader(json, QStringLiteral("devices.abc"));
-    EXPECT_THAT(readErrorOf([&] { reader.intOr("port", 0); }), HasSubstr("\"devices.abc.port\""));
-    EXPECT_THAT(readErrorOf([] { JsonObjectReader(Json::array(), QStringLiteral("theme")); }), HasSubstr("\"theme\": must be an object"));
+    EXPECT_THAT(jsonErrorOf([&] { reader.intOr("port", 0); }), HasSubstr("\"devices.abc.port\""));
+    EXPECT_THAT(jsonErrorOf([] { JsonObjectReader(Json::array(), QStringLiteral("theme")); }), HasSubstr("\"theme\": must be an object"));
 }
 
 TEST(JsonObjectReaderTest, StringMapsKeepTheirOrderBothWays)
@@ -86,17 +86,17 @@ TEST(JsonObjectReaderTest, StringMapsKeepTheirOrderBothWays)
     EXPECT_EQ(*map->find(QStringLiteral("a")), QStringLiteral("2"));
     EXPECT_EQ(JsonText::dump(toJson(*map)), QByteArray(R"({"z":"1","a":"2","m":""})"));
     EXPECT_EQ(r.optionalStringMap("none"), std::nullopt);
-    EXPECT_THAT(readErrorOf([&] { r.optionalStringMap("bad"); }), HasSubstr("\"bad\": must hold texts only, not number under `k`."));
+    EXPECT_THAT(jsonErrorOf([&] { r.optionalStringMap("bad"); }), HasSubstr("\"bad\": must hold texts only, not number under `k`."));
     EXPECT_EQ(JsonText::dump(toJson(OrderedMap<QString>())), QByteArray("{}"));
 }
 
 TEST(JsonTextTest, ParseCapsNestingAndRefusesMalformedText)
 {
     const QByteArray deep = QByteArray(200, '[') + QByteArray(200, ']');
-    EXPECT_THAT(readErrorOf([&] { JsonText::parse(deep); }), HasSubstr("nested deeper than 128"));
+    EXPECT_THAT(jsonErrorOf([&] { JsonText::parse(deep); }), HasSubstr("nested deeper than 128"));
     const QByteArray fine = QByteArray(100, '[') + QByteArray(100, ']');
     EXPECT_NO_THROW(JsonText::parse(fine));
-    EXPECT_THAT(readErrorOf([] { JsonText::parse("{\"a\": "); }), HasSubstr("not valid JSON"));
+    EXPECT_THAT(jsonErrorOf([] { JsonText::parse("{\"a\": "); }), HasSubstr("not valid JSON"));
 }
 
 TEST(JsonTextTest, DumpIsCompactAndKeepsKeyOrder)

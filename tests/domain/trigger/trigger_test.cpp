@@ -1,7 +1,7 @@
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/trigger/trigger.h"
 
-#include "domain/json/read_error_of.h"
+#include "domain/json_test_helpers.h"
 
 #include <gmock/gmock.h>
 
@@ -9,15 +9,8 @@ namespace panel {
 namespace {
 
 using testing::HasSubstr;
-using test::readErrorOf;
-
-std::vector<std::string> keysOf(const Json& object)
-{
-    std::vector<std::string> keys;
-    for (const auto& item : object.items())
-        keys.push_back(item.key());
-    return keys;
-}
+using test::jsonErrorOf;
+using test::keysOf;
 
 Trigger readTrigger(const char* text)
 {
@@ -95,7 +88,7 @@ TEST(TriggerTest, BadValuesFailNamingTheKey)
         {R"({"deviceCommandList": ["step"]})", "\"triggers.t1.deviceCommandList[0]\": must be an object"},
     };
     for (const Case& c : cases) {
-        EXPECT_THAT(readErrorOf([&] { Trigger::fromJson(JsonText::parse(c.json), QStringLiteral("triggers.t1")); }), HasSubstr(c.message)) << c.json;
+        EXPECT_THAT(jsonErrorOf([&] { Trigger::fromJson(JsonText::parse(c.json), QStringLiteral("triggers.t1")); }), HasSubstr(c.message)) << c.json;
     }
 }
 

@@ -13,7 +13,7 @@
 #include "panel_app/domain/value/touch_layout_position_type.h"
 #include "panel_app/domain/value/touch_layout_type.h"
 
-#include "domain/json/read_error_of.h"
+#include "domain/json_test_helpers.h"
 
 #include <gmock/gmock.h>
 
@@ -21,7 +21,7 @@ namespace panel {
 namespace {
 
 using testing::HasSubstr;
-using test::readErrorOf;
+using test::jsonErrorOf;
 
 template<NamedEnum E>
 QStringList namesOf()
@@ -99,8 +99,8 @@ TEST(EnumNamesTest, NamesCompareWholeAndWithCase)
 
     const Json json = JsonText::parse(R"({"mode": "DHCP", "protocol": 1, "category": null})");
     const JsonObjectReader r(json, QStringLiteral("network"));
-    EXPECT_THAT(readErrorOf([&] { readEnum<IpMode>(r, "mode"); }), HasSubstr("\"network.mode\": IpMode has no value named `DHCP`."));
-    EXPECT_THAT(readErrorOf([&] { readEnum<Protocol>(r, "protocol"); }), HasSubstr("\"network.protocol\": must be a text"));
+    EXPECT_THAT(jsonErrorOf([&] { readEnum<IpMode>(r, "mode"); }), HasSubstr("\"network.mode\": IpMode has no value named `DHCP`."));
+    EXPECT_THAT(jsonErrorOf([&] { readEnum<Protocol>(r, "protocol"); }), HasSubstr("\"network.protocol\": must be a text"));
     EXPECT_EQ(readEnumOr(r, "category", DeviceCategory::other), DeviceCategory::other);
     EXPECT_EQ(readEnumOr(r, "absent", IpMode::unaltered), IpMode::unaltered);
 }
@@ -150,7 +150,7 @@ TEST(EnumNamesTest, ReadersWithTheirOwnRulesForMissingAndUnknownTexts)
     for (const Case& c : cases) {
         const Json json = JsonText::parse(c.json);
         const JsonObjectReader reader(json);
-        std::string result = readErrorOf([&] { c.read(reader); });
+        std::string result = jsonErrorOf([&] { c.read(reader); });
         if (result == "no error")
             result = c.read(reader).toStdString();
         EXPECT_THAT(result, HasSubstr(c.expected)) << c.json;
