@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_app/domain/json/json.h"
+#include "panel_app/domain/json/json_fwd.h"
 
 #include <QByteArray>
 

@@ -45,4 +45,17 @@ inline Json bytesToJson(const std::optional<QByteArray>& bytes) { return bytes ?
 // A map of texts as a JSON object, in the map's order.
 Json toJson(const OrderedMap<QString>& map);
 
+// Shared records (pages, elements) as a JSON list, in order. A null entry is
+// left out: written as null it would make the whole file unreadable.
+template<typename Records>
+Json recordsToJson(const Records& records)
+{
+    Json list = Json::array();
+    for (const auto& record : records) {
+        if (record)
+            list.push_back(record->toJson());
+    }
+    return list;
+}
+
 } // namespace panel

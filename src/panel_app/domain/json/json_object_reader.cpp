@@ -53,10 +53,15 @@ const Json* JsonObjectReader::find(const char* key) const
     return &*it;
 }
 
-void JsonObjectReader::fail(const char* key, const QString& problem) const
+QString JsonObjectReader::pathOf(const char* key) const
 {
     const QString name = QString::fromUtf8(key);
-    throw JsonReadError(m_context.isEmpty() ? name : m_context + QLatin1Char('.') + name, problem);
+    return m_context.isEmpty() ? name : m_context + QLatin1Char('.') + name;
+}
+
+void JsonObjectReader::fail(const char* key, const QString& problem) const
+{
+    throw JsonReadError(pathOf(key), problem);
 }
 
 bool JsonObjectReader::has(const char* key) const
@@ -195,6 +200,37 @@ std::optional<QStringList> JsonObjectReader::optionalStringList(const char* key)
         texts << QString::fromStdString(element.get_ref<const std::string&>());
     }
     return texts;
+}
+
+std::optional<QList<std::optional<QString>>> JsonObjectReader::optionalNullableStringList(const char* key) const
+{
+    const Json* list = optionalArray(key);
+    if (!list)
+        return std::nullopt;
+    QList<std::optional<QString>> texts;
+    texts.reserve(static_cast<qsizetype>(list->size()));
+    for (const Json& element : *list) {
+        if (element.is_null()) {
+            texts << std::nullopt;
+            continue;
+        }
+        if (!element.is_string())
+            fail(key, QStringLiteral("must hold texts or nulls only, not %1.").arg(typeName(element)));
+        texts << QString::fromStdString(element.get_ref<const std::string&>());
+    }
+    return texts;
+}
+
+std::optional<QList<int>> JsonObjectReader::optionalIntList(const char* key, IntRange range) const
+{
+    const Json* list = optionalArray(key);
+    if (!list)
+        return std::nullopt;
+    QList<int> numbers;
+    numbers.reserve(static_cast<qsizetype>(list->size()));
+    for (std::size_t i = 0; i < list->size(); ++i)
+        numbers << static_cast<int>(JsonValue::toInt((*list)[i], QStringLiteral("%1[%2]").arg(pathOf(key)).arg(i), range));
+    return numbers;
 }
 
 std::optional<OrderedMap<QString>> JsonObjectReader::optionalStringMap(const char* key) const

@@ -66,8 +66,29 @@ public:
     const Json& requiredObject(const char* key) const;
     // A list of texts.
     std::optional<QStringList> optionalStringList(const char* key) const;
+    // A list of texts that may hold nulls (none).
+    std::optional<QList<std::optional<QString>>> optionalNullableStringList(const char* key) const;
+    // A list of integers, each within `range`.
+    std::optional<QList<int>> optionalIntList(const char* key, IntRange range = {}) const;
     // An object of texts, in the order of the JSON text.
     std::optional<OrderedMap<QString>> optionalStringMap(const char* key) const;
+
+    // Calls read(item, context) for each item of the list under `key`, the
+    // context naming the item ("elements[2]"); nothing when missing or null.
+    template<typename Read>
+    void forEachItem(const char* key, Read&& read) const
+    {
+        const Json* list = optionalArray(key);
+        if (!list)
+            return;
+        const QString path = pathOf(key);
+        for (std::size_t i = 0; i < list->size(); ++i)
+            read((*list)[i], QStringLiteral("%1[%2]").arg(path).arg(i));
+    }
+
+    // The name of a key in errors and in the context of nested readers:
+    // "pages[0].layout" for the key "layout" of the reader of "pages[0]".
+    QString pathOf(const char* key) const;
 
     [[noreturn]] void fail(const char* key, const QString& problem) const;
 

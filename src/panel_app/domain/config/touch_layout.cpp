@@ -1,0 +1,69 @@
+#include "panel_app/domain/config/touch_layout.h"
+
+#include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/domain/json/json_enum.h"
+
+#include <algorithm>
+
+namespace panel {
+
+TouchLayout::TouchLayout(Options options)
+    : elements(std::move(options.elements))
+    , type(options.type)
+    , sourcePerCount(options.sourcePerCount)
+    , sinkPerCount(options.sinkPerCount)
+    , sourceButtonCount(options.sourceButtonCount)
+    , sinkButtonCount(options.sinkButtonCount)
+{
+}
+
+std::shared_ptr<TouchLayout> TouchLayout::grid(int columns, const ElementBuilder& builder, int rows)
+{
+    auto layout = std::make_shared<TouchLayout>();
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            layout->elements << builder(row, column);
+    }
+    return layout;
+}
+
+QList<std::shared_ptr<TouchLayoutElement>> TouchLayout::sourceElements() const
+{
+    return elements.mid(0, std::clamp<qsizetype>(sourceButtonCount, 0, elements.size()));
+}
+
+QList<std::shared_ptr<TouchLayoutElement>> TouchLayout::sinkElements() const
+{
+    const qsizetype sources = std::clamp<qsizetype>(sourceButtonCount, 0, elements.size());
+    return elements.mid(sources, std::clamp<qsizetype>(sinkButtonCount, 0, elements.size() - sources));
+}
+
+Json TouchLayout::toJson() const
+{
+    Json json = Json::object();
+    json["elements"] = recordsToJson(elements);
+    json["type"] = panel::toJson(type);
+    json["sourcePerCount"] = sourcePerCount;
+    json["sinkPerCount"] = sinkPerCount;
+    json["sourceButtonCount"] = sourceButtonCount;
+    json["sinkButtonCount"] = sinkButtonCount;
+    return json;
+}
+
+std::shared_ptr<TouchLayout> TouchLayout::fromJson(const Json& json, const QString& context)
+{
+    const JsonObjectReader r(json, context);
+    QList<std::shared_ptr<TouchLayoutElement>> elements;
+    r.forEachItem("elements", [&](const Json& item, const QString& itemContext) { elements << TouchLayoutElement::fromJson(item, itemContext); });
+    const Options defaults;
+    return std::make_shared<TouchLayout>(Options{
+        .elements = std::move(elements),
+        .type = readTouchLayoutPositionType(r),
+        .sourcePerCount = static_cast<int>(r.intOr("sourcePerCount", defaults.sourcePerCount)),
+        .sinkPerCount = static_cast<int>(r.intOr("sinkPerCount", defaults.sinkPerCount)),
+        .sourceButtonCount = static_cast<int>(r.intOr("sourceButtonCount", defaults.sourceButtonCount)),
+        .sinkButtonCount = static_cast<int>(r.intOr("sinkButtonCount", defaults.sinkButtonCount)),
+    });
+}
+
+} // namespace panel
