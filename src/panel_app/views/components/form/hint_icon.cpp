@@ -1,0 +1,41 @@
+#include "panel_app/views/components/form/hint_icon.h"
+
+#include "panel_app/platform/ui/painted_effects.h"
+
+#include <QPainter>
+
+namespace panel::detail {
+
+namespace {
+
+constexpr int leftSpace = 10;
+constexpr int size = 20;
+
+} // namespace
+
+HintIcon::HintIcon(const QString& message, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("hint-icon"));
+    setFixedSize(leftSpace + size, size);
+    setToolTip(message);
+    setStyleSheet(QStringLiteral("QToolTip { color: rgba(255, 255, 255, 97); background: #303030; font-size: 12px; }"));
+}
+
+void HintIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setOpacity(Effects::effectiveOpacity(this));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour(255, 255, 255, 97);
+    const QRectF circle(leftSpace + 1.5, 1.5, size - 3, size - 3);
+    painter.setPen(QPen(colour, 1.5));
+    painter.drawEllipse(circle);
+    QFont font = this->font();
+    font.setPixelSize(13);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(circle, Qt::AlignCenter, QStringLiteral("?"));
+}
+
+} // namespace panel::detail

@@ -1,0 +1,34 @@
+#include "panel_app/views/components/form/labeled_dropdown.h"
+
+#include "panel_app/views/components/form/ui_labeled.h"
+
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+namespace panel::detail {
+
+LabeledDropdown::LabeledDropdown(const QString& caption, bool required, qreal width, QWidget* parent)
+    : QWidget(parent)
+{
+    m_body = new QWidget;
+    auto* grid = new QGridLayout(m_body);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    m_labeled = new UiLabeled({.label = caption, .child = m_body, .width = width, .required = required}, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_labeled);
+}
+
+void LabeledDropdown::build(DropdownSpec spec)
+{
+    spec.error = &m_error;
+    if (m_dropdown) {
+        m_dropdown->setSpec(std::move(spec));
+        return;
+    }
+    m_dropdown = new Dropdown(std::move(spec));
+    static_cast<QGridLayout*>(m_body->layout())->addWidget(m_dropdown, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+}
+
+} // namespace panel::detail

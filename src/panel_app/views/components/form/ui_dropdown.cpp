@@ -1,0 +1,58 @@
+#include "panel_app/views/components/form/ui_dropdown.h"
+
+#include "panel_app/views/components/form/dropdown_popup_list.h"
+#include "panel_app/views/components/form/fading_label.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+namespace panel::UiDropdown {
+
+namespace {
+
+constexpr qreal defaultWidth = 360;
+
+} // namespace
+
+detail::DropdownSpec labelledList(LabelledList list)
+{
+    const int width = static_cast<int>(std::lround(list.options.width.value_or(defaultWidth)));
+    const bool enabled = list.options.enabled;
+    const std::optional<QString> valueLabel = list.valueLabel;
+    const QString hint = list.hint;
+
+    detail::DropdownSpec spec;
+    spec.width = list.options.width.value_or(defaultWidth);
+    spec.height = 32;
+    spec.enabled = enabled;
+    spec.error = list.error;
+    spec.childBuilder = [valueLabel, hint, enabled](DropdownController&) -> QWidget* {
+        auto* label = new FadingLabel(valueLabel.value_or(hint));
+        label->setPixelSize(14);
+        label->setSideMargin(12);
+        label->setColor(!valueLabel ? QColor(0xFF7A7B7Bu) : enabled ? QColor(0xFFF2F2F2u) : QColor(0xFF9E9E9Eu));
+        return label;
+    };
+    auto onPicked = std::make_shared<std::function<void(qsizetype)>>(std::move(list.onPicked));
+    spec.popupBuilder = [list = std::move(list), onPicked, width](QSize constraints, DropdownController& controller) -> QWidget* {
+        QPointer<DropdownController> owner(&controller);
+        return detail::dropdownPopupList({.labels = list.labels,
+            .marked = list.selected,
+            .emptyText = list.emptyText,
+            .maxShownRows = list.options.maxShownItems,
+            .width = constraints.width() > 0 ? constraints.width() : width,
+            .keyPrefix = QStringLiteral("dropdown-popup-item-"),
+            .onPress = [owner, onPicked](qsizetype index) {
+                if (owner)
+                    owner->close();
+                // The pick may rebuild or remove the dropdown: nothing of it
+                // is used after this call.
+                if (*onPicked)
+                    (*onPicked)(index);
+            }});
+    };
+    return spec;
+}
+
+} // namespace panel::UiDropdown

@@ -1,0 +1,194 @@
+#include "views/components/form/form_test.h"
+
+#include "panel_app/views/components/form/text_controller.h"
+#include "panel_app/views/components/form/ui_input.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace panel::test {
+namespace {
+
+class UiInputTest : public FormTest {
+protected:
+    // A field of the given options whose reports are recorded.
+    UiInput* field(UiInputOptions options)
+    {
+        if (!options.controller)
+            options.controller = new TextController(content);
+        options.onError = [this](const std::optional<QString>& message) { reports.push_back(message); };
+        return place(new UiInput(std::move(options)));
+    }
+
+    static QLineEdit* line(const UiInput* input) { return qobject_cast<QLineEdit*>(input->field()); }
+
+    std::vector<std::optional<QString>> reports;
+};
+
+TEST_F(UiInputTest, RequiredEmptyFieldReportsOnceWhenShownAndAgainWhenValid)
+{
+    UiInput* input = field({.required = true});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], QStringLiteral("Required."));
+    EXPECT_EQ(input->noteText(), QStringLiteral("Required."));
+
+    QTest::keyClicks(line(input), QStringLiteral("a"));
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1], std::nullopt);
+    EXPECT_EQ(input->controller()->text(), QStringLiteral("a"));
+    QTest::keyClicks(line(input), QStringLiteral("b"));
+    EXPECT_EQ(reports.size(), 2u) << "an unchanged message is not told again";
+}
+
+TEST_F(UiInputTest, TrimDecidesWhetherBlanksCount)
+{
+    auto* blanks = new TextController(QStringLiteral("   "), content);
+    UiInput* trimmed = field({.controller = blanks, .required = true, .trim = true});
+    EXPECT_EQ(trimmed->message(), QStringLiteral("Required."));
+    UiInput* untrimmed = field({.controller = new TextController(QStringLiteral("   "), content), .required = true});
+    EXPECT_EQ(untrimmed->message(), std::nullopt);
+}
+
+TEST_F(UiInputTest, FieldThatStartsValidOrHasNoRulesSaysNothing)
+{
+    field({.controller = new TextController(QStringLiteral("x"), content), .required = true});
+    UiInput* free = field({});
+    QTest::keyClicks(line(free), QStringLiteral("anything"));
+    free->controller()->setText({});
+    settle();
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(UiInputTest, LengthLimitShowsWhatIsLeftAndRefusesMore)
+{
+    UiInput* input = field({.height = 32, .maxLength = 5});
+    EXPECT_EQ(input->noteText(), QStringLiteral("Characters remaining: 5"));
+    EXPECT_EQ(input->height(), 32 + 27);
+    QTest::keyClicks(line(input), QStringLiteral("abcdefg"));
+    EXPECT_EQ(input->controller()->text(), QStringLiteral("abcde"));
+    EXPECT_EQ(input->noteText(), QStringLiteral("Characters remaining: 0"));
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(UiInputTest, LongTextSetByTheProgramStaysWholeAndIsReported)
+{
+    auto* controller = new TextController(content);
+    UiInput* input = field({.controller = controller, .maxLength = 25});
+    const QString stored = QString(28, u'n');
+    controller->setText(stored);
+    EXPECT_EQ(line(input)->text(), stored);
+    EXPECT_EQ(input->message(), QStringLiteral("Exceeded: 3"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], QStringLiteral("Exceeded: 3"));
+}
+
+TEST_F(UiInputTest, RulesRunInOrderAndStopAtTheFirstFailure)
+{
+    int ownerRuns = 0;
+    const Validator owner = [&ownerRuns](const QString&) -> std::optional<QString> {
+        ++ownerRuns;
+        return QStringLiteral("Must be unique.");
+    };
+    UiInput* input = field({.required = true, .validators = {owner}});
+    EXPECT_EQ(input->message(), QStringLiteral("Required."));
+    EXPECT_EQ(ownerRuns, 0);
+    QTest::keyClicks(line(input), QStringLiteral("a"));
+    EXPECT_EQ(input->message(), QStringLiteral("Must be unique."));
+}
+
+TEST_F(UiInputTest, PasteKeepsTheAllowedCharacters)
+{
+    UiInput* input = field({.allowedCharacters = CharacterClasses::digitsAndDots});
+    QGuiApplication::clipboard()->setText(QStringLiteral("192.168.a.1"));
+    line(input)->setFocus();
+    QTest::keyClick(line(input), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(input->controller()->text(), QStringLiteral("192.168..1"));
+    QTest::keyClicks(line(input), QStringLiteral("x"));
+    EXPECT_EQ(input->controller()->text(), QStringLiteral("192.168..1"));
+}
+
+TEST_F(UiInputTest, MultiLineFieldFiltersTypingAndPasting)
+{
+    UiInput* input = field({.maxLength = 6, .allowedCharacters = CharacterClasses::digits, .multiline = true});
+    auto* edit = qobject_cast<QPlainTextEdit*>(input->field());
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("1a2"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(input->controller()->text(), QStringLiteral("12"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("3x4\n56789"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(input->controller()->text(), QStringLiteral("123456"));
+}
+
+TEST_F(UiInputTest, FieldShownAgainWhileInvalidReportsAgain)
+{
+    UiInput* input = field({.required = true});
+    ASSERT_EQ(reports.size(), 1u);
+    input->hide();
+    settle();
+    input->show();
+    settle();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1], QStringLiteral("Required."));
+
+    // Made valid while hidden: shown again, it says so.
+    input->hide();
+    input->controller()->setText(QStringLiteral("x"));
+    input->show();
+    settle();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[2], std::nullopt);
+}
+
+TEST_F(UiInputTest, ReadOnlyAndDisabledFieldsKeepTheProgramsText)
+{
+    auto* controller = new TextController(QStringLiteral("/tmp/a b.orvane"), content);
+    UiInput* input = field({.controller = controller, .editable = false, .allowedCharacters = CharacterClasses::digitsAndDots});
+    EXPECT_EQ(line(input)->text(), QStringLiteral("/tmp/a b.orvane"));
+    QTest::keyClicks(line(input), QStringLiteral("1"));
+    EXPECT_EQ(controller->text(), QStringLiteral("/tmp/a b.orvane"));
+
+    UiInput* disabled = field({.enabled = false});
+    EXPECT_FALSE(disabled->field()->isEnabled());
+}
+
+TEST_F(UiInputTest, ObscuredFieldHidesItsText)
+{
+    UiInput* input = field({.obscure = true});
+    EXPECT_EQ(line(input)->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(UiInputTest, NewControllerOnRebuildIsListenedToAndReported)
+{
+    UiInput* input = field({.required = true});
+    ASSERT_EQ(reports.size(), 1u);
+    auto* old = input->controller();
+    auto* next = new TextController(content);
+    UiInputOptions options = input->options();
+    options.controller = next;
+    input->setOptions(options);
+    settle();
+    // The new controller is a new entry for the owner: it hears of it.
+    ASSERT_EQ(reports.size(), 2u);
+    old->setText(QStringLiteral("ignored"));
+    EXPECT_EQ(line(input)->text(), QString());
+    next->setText(QStringLiteral("seen"));
+    EXPECT_EQ(line(input)->text(), QStringLiteral("seen"));
+    EXPECT_EQ(reports.back(), std::nullopt);
+}
+
+TEST_F(UiInputTest, DisposedControllerLeavesTheFieldAlone)
+{
+    UiInput* input = field({.required = true});
+    input->controller()->dispose();
+    settle();
+    EXPECT_EQ(input->controller(), nullptr);
+    QTest::keyClicks(line(input), QStringLiteral("a"));
+    SUCCEED();
+}
+
+} // namespace
+} // namespace panel::test
