@@ -38,7 +38,6 @@ DeviceSelector::DeviceSelector(std::function<void(const TouchDevice&)> onChanged
         "color: rgba(255, 255, 255, 97); font-size: 10px; border: 1px solid rgba(255, 255, 255, 31);"
         " border-radius: 4px; padding: 1px 4px;"));
     m_hexTag->hide();
-    rebuild(std::move(device));
     auto* grid = static_cast<QGridLayout*>(m_body->body()->layout());
     if (m_options.formatIsDisplayedBelow) {
         grid->setRowMinimumHeight(1, 8);
@@ -51,6 +50,8 @@ DeviceSelector::DeviceSelector(std::function<void(const TouchDevice&)> onChanged
         sideLayout->addWidget(m_hexTag, 0, Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(side, 0, 2, Qt::AlignLeft | Qt::AlignTop);
     }
+    // The dropdown takes the first cell when it is built.
+    rebuild(std::move(device));
 }
 
 void DeviceSelector::rebuild(std::optional<TouchDevice> device)

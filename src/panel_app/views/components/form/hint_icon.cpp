@@ -9,7 +9,7 @@ namespace panel::detail {
 namespace {
 
 constexpr int leftSpace = 10;
-constexpr int size = 20;
+constexpr int iconSize = 20;
 
 } // namespace
 
@@ -17,7 +17,7 @@ HintIcon::HintIcon(const QString& message, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("hint-icon"));
-    setFixedSize(leftSpace + size, size);
+    setFixedSize(leftSpace + iconSize, iconSize);
     setToolTip(message);
     setStyleSheet(QStringLiteral("QToolTip { color: rgba(255, 255, 255, 97); background: #303030; font-size: 12px; }"));
 }
@@ -28,7 +28,7 @@ void HintIcon::paintEvent(QPaintEvent*)
     painter.setOpacity(Effects::effectiveOpacity(this));
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor colour(255, 255, 255, 97);
-    const QRectF circle(leftSpace + 1.5, 1.5, size - 3, size - 3);
+    const QRectF circle(leftSpace + 1.5, 1.5, iconSize - 3, iconSize - 3);
     painter.setPen(QPen(colour, 1.5));
     painter.drawEllipse(circle);
     QFont font = this->font();

@@ -17,7 +17,7 @@ namespace {
 
 constexpr qreal trackStart = 6;
 constexpr qreal thumbSize = 12;
-constexpr int height = 20;
+constexpr int sliderHeight = 20;
 
 } // namespace
 
@@ -25,7 +25,7 @@ UiSlider::UiSlider(UiSliderOptions options, QWidget* parent)
     : QWidget(parent)
     , m_options(std::move(options))
 {
-    setFixedSize(static_cast<int>(std::lround(m_options.width)), height);
+    setFixedSize(static_cast<int>(std::lround(m_options.width)), sliderHeight);
     m_gesture = new QWidget(this);
     m_gesture->setObjectName(QStringLiteral("slider-gesture-detector"));
     m_gesture->setGeometry(rect());
@@ -88,7 +88,7 @@ void UiSlider::paintEvent(QPaintEvent*)
     painter.setOpacity(Effects::effectiveOpacity(this));
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = m_options.width;
-    const qreal middle = height / 2.0;
+    const qreal middle = sliderHeight / 2.0;
     const qreal segment = (w - 32) / 10;
     for (int i = 0; i < 10; ++i)
         painter.fillRect(QRectF(trackStart + i * (segment + 2), middle - 2, segment, 4), QColor(0x42, 0x42, 0x42));

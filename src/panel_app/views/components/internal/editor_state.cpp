@@ -15,7 +15,7 @@ EditorState::~EditorState()
 
 auto EditorState::find(const TextController* controller) -> std::vector<std::pair<QPointer<TextController>, bool>>::iterator
 {
-    return std::find_if(m_validity.begin(), m_validity.end(), [controller](const auto& entry) { return entry.first == controller; });
+    return std::find_if(m_validity.begin(), m_validity.end(), [controller](const auto& entry) { return entry.first.data() == controller; });
 }
 
 void EditorState::onValidate(TextController* controller, const std::optional<QString>& message)
