@@ -9,7 +9,7 @@
 namespace panel::test {
 namespace {
 
-using detail::Dropdown;
+using panel::detail::Dropdown;
 
 class DropdownTest : public FormTest {
 protected:
@@ -21,7 +21,7 @@ protected:
         return result;
     }
 
-    detail::DropdownSpec spec(const QStringList& items, std::optional<QString> value = {}, UiDropdown::ListOptions options = {})
+    panel::detail::DropdownSpec spec(const QStringList& items, std::optional<QString> value = {}, UiDropdown::ListOptions options = {})
     {
         return UiDropdown::list<QString>(QStringLiteral("Select one"), QStringLiteral("Nothing to choose"), &error, value,
             [](const QString& item) { return item; }, items, [this](const QString& item) { picks << item; }, options);

@@ -19,13 +19,13 @@
 namespace panel::test {
 namespace {
 
-using detail::AddressInput;
-using detail::NameHorInput;
-using detail::NameInput;
-using detail::PortInput;
-using detail::SourceValueInput;
-using detail::TelnetCustomInput;
-using detail::UserInput;
+using panel::detail::AddressInput;
+using panel::detail::NameHorInput;
+using panel::detail::NameInput;
+using panel::detail::PortInput;
+using panel::detail::SourceValueInput;
+using panel::detail::TelnetCustomInput;
+using panel::detail::UserInput;
 
 struct Report {
     TextController* controller;
@@ -166,7 +166,7 @@ TEST_F(FieldInputsTest, SourceValueInputShowsItsHelpOnlyWithAMessage)
 {
     auto* plain = place(new SourceValueInput({.label = QStringLiteral("Value:"), .controller = new TextController(content), .onValidate = recorder()}));
     EXPECT_EQ(plain->hintIcon(), nullptr);
-    EXPECT_EQ(plain->findChild<detail::HintIcon*>(), nullptr);
+    EXPECT_EQ(plain->findChild<panel::detail::HintIcon*>(), nullptr);
     EXPECT_EQ(reports.back().message, QStringLiteral("Required."));
     EXPECT_EQ(qobject_cast<QLineEdit*>(plain->input()->field())->placeholderText(), QStringLiteral("Input the source value"));
 
@@ -184,7 +184,7 @@ TEST_F(FieldInputsTest, MultilineInputRunsTheOwnersRules)
         return text.contains(u' ') ? std::optional<QString>(QStringLiteral("No spaces.")) : std::nullopt;
     };
     auto* controller = new TextController(QStringLiteral("a b"), content);
-    auto* input = place(new detail::MultilineInput({.label = QStringLiteral("Command:"),
+    auto* input = place(new panel::detail::MultilineInput({.label = QStringLiteral("Command:"),
         .controller = controller,
         .hint = QStringLiteral("Input the command"),
         .required = true,

@@ -42,7 +42,7 @@ TEST(TextInputFilterTest, CursorEndsAfterWhatWasInserted)
     const TextInputFilter filter(CharacterClasses::digitsAndDots, {});
     int cursor = 99;
     EXPECT_EQ(filter.acceptedEdit("1.1", "1.a2b.1", &cursor), "1.2.1");
-    EXPECT_EQ(cursor, 3);
+    EXPECT_EQ(cursor, 4); // "1.2.|1": the kept part of the insertion is "2."
 }
 
 } // namespace

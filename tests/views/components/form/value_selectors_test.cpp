@@ -9,6 +9,7 @@
 #include "panel_app/views/components/form/open_devices.h"
 #include "panel_app/views/components/form/page_selector.h"
 #include "panel_app/views/components/form/protocol_selector.h"
+#include "panel_app/views/components/form/radio_button.h"
 #include "panel_app/views/components/form/radio_row_selector.h"
 #include "panel_app/views/components/form/ui_labeled.h"
 
@@ -17,7 +18,7 @@
 namespace panel::test {
 namespace {
 
-using namespace detail;
+using namespace panel::detail;
 
 class ValueSelectorsTest : public FormTest {
 protected:
@@ -37,8 +38,11 @@ protected:
         if (!popup)
             return labels;
         const QString prefix = QStringLiteral("dropdown-popup-item-");
-        QList<QWidget*> found = popup->findChildren<QWidget*>();
-        std::erase_if(found, [&](QWidget* w) { return !w->objectName().startsWith(prefix); });
+        QList<QWidget*> found;
+        for (QWidget* w : popup->findChildren<QWidget*>()) {
+            if (w->objectName().startsWith(prefix))
+                found << w;
+        }
         std::sort(found.begin(), found.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
         for (QWidget* row : found)
             labels << row->objectName().mid(prefix.size());

@@ -14,15 +14,15 @@ namespace panel::test {
 namespace {
 
 // An editor of an address and a port with a Save button.
-class AddressEditor : public QWidget, public detail::EditorState {
+class AddressEditor : public QWidget, public panel::detail::EditorState {
 public:
     AddressEditor(const QString& ip, const QString& port)
     {
         address = new TextController(ip, this);
         portText = new TextController(port, this);
         auto* layout = new QVBoxLayout(this);
-        addressInput = new detail::AddressInput({.label = QStringLiteral("IP:"), .controller = address, .onValidate = validator()});
-        portInput = new detail::PortInput({.label = QStringLiteral("Port:"), .controller = portText, .onValidate = validator()});
+        addressInput = new panel::detail::AddressInput({.label = QStringLiteral("IP:"), .controller = address, .onValidate = validator()});
+        portInput = new panel::detail::PortInput({.label = QStringLiteral("Port:"), .controller = portText, .onValidate = validator()});
         save = new ButtonBase;
         save->setText(QStringLiteral("Save"));
         layout->addWidget(addressInput);
@@ -40,8 +40,8 @@ public:
 
     TextController* address = nullptr;
     TextController* portText = nullptr;
-    detail::AddressInput* addressInput = nullptr;
-    detail::PortInput* portInput = nullptr;
+    panel::detail::AddressInput* addressInput = nullptr;
+    panel::detail::PortInput* portInput = nullptr;
     ButtonBase* save = nullptr;
     int rebuilds = 0;
 };
