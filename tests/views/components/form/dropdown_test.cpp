@@ -79,8 +79,9 @@ TEST_F(DropdownTest, PopupHeightFollowsTheItemsAndTheLimit)
         Dropdown* field = dropdown(words(c.items), {}, {.maxShownItems = c.maxShown});
         open(field);
         EXPECT_EQ(field->controller().popup()->height(), c.height) << c.items << " items, " << c.maxShown << " shown";
-        if (c.items == 0)
+        if (c.items == 0) {
             EXPECT_NE(field->controller().popup()->findChild<QLabel*>(), nullptr);
+        }
         field->controller().close();
         delete field;
     }
