@@ -1,5 +1,7 @@
 #include "views/components/form/form_test.h"
 
+#include "panel_app/domain/device/touch_device.h"
+#include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/components/form/dropdown.h"
 #include "panel_app/views/components/form/fading_label.h"
 #include "panel_app/views/components/form/ui_dropdown.h"
@@ -166,6 +168,74 @@ TEST_F(DropdownTest, ErrorTextStandsUnderTheField)
     EXPECT_EQ(field->shownError(), std::nullopt);
     EXPECT_FALSE(line->isVisible());
     EXPECT_EQ(field->height(), plainHeight);
+}
+
+} // namespace
+} // namespace panel::test
+
+namespace panel::test {
+namespace {
+
+class CommandMenuTest : public FormTest {
+protected:
+    static TouchDevice deviceWith(int commands)
+    {
+        TouchDevice device({.name = QStringLiteral("Display"), .ip = QStringLiteral("10.0.0.5"), .port = 23});
+        for (int i = 1; i <= commands; ++i)
+            device.presetCommands.insert(QStringLiteral("Preset %1").arg(i), QStringLiteral("CMD%1\r").arg(i));
+        return device;
+    }
+
+    panel::detail::Dropdown* menu(const TouchDevice* device, UiDropdown::CommandOptions options = {})
+    {
+        return place(new panel::detail::Dropdown(UiDropdown::command(device, [this](const QString& name) { names << name; }, options)), QPoint(500, 20));
+    }
+
+    QStringList names;
+};
+
+TEST_F(CommandMenuTest, MenuWithoutPresetsIsDisabled)
+{
+    const TouchDevice none = deviceWith(0);
+    for (const TouchDevice* device : {static_cast<const TouchDevice*>(nullptr), &none}) {
+        panel::detail::Dropdown* field = menu(device);
+        auto* button = qobject_cast<ButtonBase*>(field->child());
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QStringLiteral("Select ▾"));
+        EXPECT_FALSE(button->isButtonEnabled());
+        click(button);
+        EXPECT_FALSE(field->isOpen());
+        delete field;
+    }
+}
+
+TEST_F(CommandMenuTest, MenuOpensRightAlignedAndPassesTheName)
+{
+    const TouchDevice device = deviceWith(5);
+    panel::detail::Dropdown* field = menu(&device);
+    auto* button = qobject_cast<ButtonBase*>(field->child());
+    ASSERT_TRUE(button->isButtonEnabled());
+    click(button);
+    ASSERT_TRUE(field->isOpen());
+    QWidget* popup = field->controller().popup();
+    EXPECT_EQ(popup->height(), 160);
+    EXPECT_GE(popup->width(), 360);
+    const int buttonRight = button->mapTo(host, QPoint(button->width(), 0)).x();
+    EXPECT_EQ(popup->mapTo(host, QPoint(popup->width(), 0)).x(), buttonRight);
+    click(byKey(popup, QStringLiteral("dropdown-popup-item-Preset 4")));
+    EXPECT_FALSE(field->isOpen());
+    EXPECT_EQ(names, QStringList{QStringLiteral("Preset 4")});
+}
+
+TEST_F(CommandMenuTest, AnotherDeviceGivesAFreshMenu)
+{
+    const TouchDevice first = deviceWith(2);
+    const TouchDevice second = deviceWith(3);
+    panel::detail::Dropdown* field = menu(&first);
+    click(field->child());
+    ASSERT_TRUE(field->isOpen());
+    field->setSpec(UiDropdown::command(&second, {}));
+    EXPECT_FALSE(field->isOpen());
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "views/components/form/form_test.h"
 
+#include "panel_app/domain/device/touch_device.h"
+#include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/components/form/address_input.h"
+#include "panel_app/views/components/form/dropdown.h"
 #include "panel_app/views/components/form/hint_icon.h"
 #include "panel_app/views/components/form/multiline_input.h"
 #include "panel_app/views/components/form/name_hor_input.h"
@@ -15,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace panel::test {
 namespace {
@@ -196,6 +200,36 @@ TEST_F(FieldInputsTest, MultilineInputRunsTheOwnersRules)
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().message, QStringLiteral("No spaces."));
     controller->setText({});
+    EXPECT_EQ(reports.back().message, QStringLiteral("Required."));
+}
+
+TEST_F(FieldInputsTest, CommandInputTakesThePresetsText)
+{
+    TouchDevice device({.name = QStringLiteral("Display"), .ip = QStringLiteral("10.0.0.5"), .port = 23});
+    device.presetCommands.insert(QStringLiteral("Power on"), QStringLiteral("PWR ON\r"));
+    device.presetCommands.insert(QStringLiteral("Power off"), QStringLiteral("PWR OFF\r"));
+    auto* controller = new TextController(QStringLiteral("old"), content);
+    auto* input = place(panel::detail::MultilineInput::command({.controller = controller,
+        .device = &device,
+        .label = QStringLiteral("Command:"),
+        .onValidate = recorder(),
+        .required = true}));
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(input->input()->field())->placeholderText(), QStringLiteral("Input the command"));
+    ASSERT_NE(input->presetMenu(), nullptr);
+    EXPECT_EQ(input->labeled()->trailing(), input->presetMenu());
+    click(input->presetMenu()->child());
+    click(byKey(input->presetMenu()->controller().popup(), QStringLiteral("dropdown-popup-item-Power off")));
+    EXPECT_EQ(controller->text(), QStringLiteral("PWR OFF\r"));
+    EXPECT_TRUE(reports.empty());
+
+    // A command field without a device has a menu that can't be opened.
+    auto* bare = place(panel::detail::MultilineInput::command({.controller = new TextController(content),
+                           .label = QStringLiteral("Command:"),
+                           .onValidate = recorder(),
+                           .required = true}),
+        QPoint(20, 300));
+    EXPECT_FALSE(qobject_cast<ButtonBase*>(bare->presetMenu()->child())->isButtonEnabled());
+    ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().message, QStringLiteral("Required."));
 }
 

@@ -33,11 +33,33 @@ struct MultilineInputOptions {
     QWidget* trailing = nullptr;    // at the right end of the caption row
 };
 
+struct CommandInputOptions {
+    TextController* controller = nullptr; // the owner's
+    const TouchDevice* device = nullptr;  // whose preset commands the menu offers
+    QString label;
+    OnValidate onValidate;
+    bool required = false;
+    std::optional<qreal> boxHeight; // none: 64
+    std::optional<qreal> boxWidth;  // none: 360; also the menu's least width
+    QString key;
+    QWidget* sideChild = nullptr;
+    QList<Validator> validators;
+};
+
 // A labelled multi-line field, starred when required.
 class MultilineInput : public QWidget {
     Q_OBJECT
 public:
     explicit MultilineInput(MultilineInputOptions options, QWidget* parent = nullptr);
+
+    // A device command: hint "Input the command", and at the right end of
+    // the caption row the device's preset menu. A pick replaces the whole
+    // text with that preset's command (the empty text when the device has no
+    // such preset), which is checked and reported as typing would be.
+    static MultilineInput* command(CommandInputOptions options, QWidget* parent = nullptr);
+
+    // The preset menu of a command field (null for other fields).
+    Dropdown* presetMenu() const { return m_menu; }
 
     UiInput* input() const { return m_input; }
     UiLabeled* labeled() const { return m_labeled; }
@@ -45,6 +67,7 @@ public:
 private:
     UiInput* m_input = nullptr;
     UiLabeled* m_labeled = nullptr;
+    Dropdown* m_menu = nullptr;
 };
 
 } // namespace detail

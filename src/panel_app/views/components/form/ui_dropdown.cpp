@@ -1,7 +1,10 @@
 #include "panel_app/views/components/form/ui_dropdown.h"
 
+#include "panel_app/domain/device/touch_device.h"
+#include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/components/form/dropdown_popup_list.h"
 #include "panel_app/views/components/form/fading_label.h"
+#include "panel_app/views/components/others/ui_button.h"
 
 #include <QPointer>
 
@@ -50,6 +53,53 @@ detail::DropdownSpec labelledList(LabelledList list)
                 // is used after this call.
                 if (*onPicked)
                     (*onPicked)(index);
+            }});
+    };
+    return spec;
+}
+
+detail::DropdownSpec command(const TouchDevice* device, std::function<void(const QString& name)> onSelected, CommandOptions options)
+{
+    const QStringList names = device ? device->presetCommands.keys() : QStringList();
+    const bool enabled = !names.isEmpty();
+
+    detail::DropdownSpec spec;
+    // Another device is another menu: an open popup of the old one closes.
+    spec.identity = device ? device->uuid : QString();
+    spec.customChild = true;
+    spec.alignRight = true;
+    spec.popupMinWidth = options.popupWidth.value_or(defaultWidth);
+    spec.childBuilder = [enabled](DropdownController& controller) -> QWidget* {
+        QPointer<DropdownController> owner(&controller);
+        return UiButton::text(
+            [owner] {
+                if (!owner)
+                    return;
+                if (owner->isOpen())
+                    owner->close();
+                else
+                    owner->open();
+            },
+            QStringLiteral("Select ▾"),
+            {.borderColor = QColor(0xFF2C2C2Cu),
+                .disabledBorderColor = QColor(0xFF393939u),
+                .disabledTextColor = QColor(0xFF797979u),
+                .enabled = enabled,
+                .height = 30,
+                .textColor = QColor(0xFF919191u)});
+    };
+    auto picked = std::make_shared<std::function<void(const QString&)>>(std::move(onSelected));
+    spec.popupBuilder = [names, picked](QSize constraints, DropdownController& controller) -> QWidget* {
+        QPointer<DropdownController> owner(&controller);
+        return detail::dropdownPopupList({.labels = names,
+            .maxShownRows = 7,
+            .width = constraints.width(),
+            .keyPrefix = QStringLiteral("dropdown-popup-item-"),
+            .onPress = [owner, names, picked](qsizetype index) {
+                if (owner)
+                    owner->close();
+                if (*picked && index >= 0 && index < names.size())
+                    (*picked)(names[index]);
             }});
     };
     return spec;

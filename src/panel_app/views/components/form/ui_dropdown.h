@@ -11,6 +11,8 @@
 
 namespace panel {
 
+class TouchDevice;
+
 // The builders of the program's drop-downs. Each gives the spec of a
 // dropdown view: `new detail::Dropdown(UiDropdown::list(...))` shows one,
 // `dropdown->setSpec(UiDropdown::list(...))` builds it again with new values.
@@ -64,6 +66,16 @@ detail::DropdownSpec list(const QString& hint, const QString& emptyText, const E
     }
     return labelledList(std::move(labelled));
 }
+
+struct CommandOptions {
+    std::optional<qreal> popupWidth; // the popup's least width; none: 360
+};
+
+// The "Select ▾" menu of a device's preset commands, its popup right-aligned
+// under its button, one row per command name in the map's order: a pick
+// closes the popup and then passes the command's name. Disabled without a
+// device or without preset commands. Another device gives a fresh menu.
+detail::DropdownSpec command(const TouchDevice* device, std::function<void(const QString& name)> onSelected, CommandOptions options = {});
 
 } // namespace UiDropdown
 
