@@ -1,6 +1,7 @@
 #include "panel_app/views/components/icon/ui_icon.h"
 #include "panel_app/views/components/icon/ui_icon_preview.h"
 
+#include "panel_app/domain/json/json.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/platform/ui/theme.h"
