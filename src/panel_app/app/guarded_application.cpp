@@ -2,7 +2,10 @@
 
 #include "panel_app/platform/error_sink.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <iostream>
 
 namespace panel {
 
@@ -10,6 +13,9 @@ namespace {
 [[noreturn]] void onTerminate()
 {
     reportUncaughtError(describeException(std::current_exception()), currentStackTrace());
+    // The report must reach the console and the log file before the process dies.
+    std::cout.flush();
+    std::fflush(nullptr);
     std::abort();
 }
 } // namespace

@@ -37,6 +37,8 @@ struct Timings {
     milliseconds backKeyWindow{2000};
     milliseconds dialogPollStep{100};
     milliseconds dialogPollStepFast{50};
+    milliseconds debugTapWindow{3000};
+    milliseconds themeNotifyDelay{500};    // listeners hear of a new theme this much later     // the taps that unlock the debug tool fall within this
 
     // Interface
     milliseconds toastShowTime{4000};      // a toast stays this long once it is on screen

@@ -1,0 +1,150 @@
+#include "panel_app/app/app_logic.h"
+
+#include "panel_app/domain/theme_data.h"
+#include "panel_app/domain/touch_defaults.h"
+#include "panel_app/platform/console.h"
+#include "panel_app/platform/platform.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/platform/timings.h"
+#include "panel_app/platform/ui/theme.h"
+#include "panel_app/utils/extensions/date_time_extension.h"
+#include "panel_app/utils/logger/log_factory.h"
+#include "panel_app/utils/logger/logger.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace panel {
+
+AppLogic::AppLogic()
+    : m_editable(Platform::isDesktop())
+{
+}
+
+AppLogic::~AppLogic() = default;
+
+QCoro::Task<> AppLogic::init()
+{
+    m_launchAt = QDateTime::currentDateTime();
+    // The error guard is in place before this runs (the start-up installs it);
+    // this role's window needs no system bars hidden and no orientation lock.
+    m_appInfo = AppInfo::collect();
+    LogFactory::init(m_appInfo.storagePath);
+    if (m_registerHome)
+        m_registerHome();
+    const qint64 took = m_launchAt.msecsTo(QDateTime::currentDateTime());
+    Log::info(QStringLiteral("The application has been initialized, it launched at `%1`, and took %2 ms.")
+                  .arg(DateTimeExtension::toDateTimeString(m_launchAt))
+                  .arg(took));
+    co_return;
+}
+
+void AppLogic::setEditable(bool editable)
+{
+    if (!Platform::isDesktop())
+        editable = false;
+    if (editable == m_editable)
+        return;
+    m_editable = editable;
+    Log::info(QStringLiteral("Switch to %1 mode.").arg(editable ? QStringLiteral("edit") : QStringLiteral("preview")));
+    update();
+}
+
+void AppLogic::setLoadingStatus()
+{
+    m_loading = true;
+    update();
+}
+
+QCoro::Task<> AppLogic::applyTheme(std::optional<TouchTheme> theme, bool notify)
+{
+    const TouchTheme chosen = theme ? std::move(*theme) : TouchDefaults::theme();
+    const QColor primary = QColor::fromRgba(makeThemeData(chosen.color).primaryColor);
+    if (primary.rgba() == Theme::current().primaryColor().rgba())
+        co_return;
+    Log::info(QStringLiteral("Changed the theme to `%1`.").arg(chosen.name));
+    Theme::current().setPrimaryColor(primary);
+    if (!notify)
+        co_return;
+    QPointer<AppLogic> self(this);
+    co_await QCoro::sleepFor(Timings::current().themeNotifyDelay);
+    if (self)
+        self->update();
+}
+
+void AppLogic::resetDebugTaps()
+{
+    m_debugTapCount = 0;
+    m_debugTapTimer.reset();
+}
+
+void AppLogic::willOpenDebugTool()
+{
+    if (m_debugToolOpened)
+        return;
+    ++m_debugTapCount;
+    if (!m_debugTapTimer) {
+        m_debugTapTimer = std::make_unique<QTimer>();
+        m_debugTapTimer->setSingleShot(true);
+        m_debugTapTimer->setInterval(Timings::current().debugTapWindow);
+        // The window ends (the single-shot timer stops itself): the taps so far no longer count.
+        connect(m_debugTapTimer.get(), &QTimer::timeout, this, [this] { m_debugTapCount = 0; });
+    }
+    if (!m_debugTapTimer->isActive())
+        m_debugTapTimer->start();
+    if (m_debugTapCount <= debugTapThreshold)
+        return;
+    resetDebugTaps();
+    m_debugToolOpened = true;
+    update();
+    Log::warning(QStringLiteral("Open debug tool."));
+    if (m_alert)
+        m_alert(QStringLiteral("Debugging tools are now available!"), QSize(320, 180));
+}
+
+void AppLogic::closeDebugTool()
+{
+    if (!m_debugToolOpened)
+        return;
+    m_debugToolOpened = false;
+    Log::warning(QStringLiteral("Close debug tool."));
+    update();
+}
+
+QCoro::Task<> AppLogic::destroy()
+{
+    // Saving the source and sink bindings and switching the side light off
+    // come first here once the button records and the native channels join.
+    Log::info(QStringLiteral("Application Exited.\n\n"));
+    co_await LogFactory::destroy();
+}
+
+void AppLogic::reportError(const QString& error, const QString& stackTrace)
+{
+    if (Logger* logger = LogFactory::logger()) {
+        try {
+            logger->error(QStringLiteral("Uncaught Error!"), {.error = error, .stackTrace = stackTrace});
+            return;
+        } catch (...) {
+            // The log itself failed: the console still gets the error below.
+        }
+    }
+    Console::writeLine(QStringLiteral("Uncaught Error! ") + error + QLatin1Char('\n') + stackTrace);
+}
+
+AppLogic& app()
+{
+    // Kept after the first lookup; looked up again once it is gone (the
+    // state container of a test was reset).
+    static QPointer<AppLogic> kept;
+    if (!kept)
+        kept = StateContainer::instance().find<AppLogic>();
+    if (!kept)
+        throw std::logic_error("The application state is read before it is registered.");
+    return *kept;
+}
+
+} // namespace panel

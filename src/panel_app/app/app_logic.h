@@ -1,0 +1,94 @@
+#pragma once
+
+#include "panel_app/app/app_info.h"
+#include "panel_app/domain/touch_theme.h"
+#include "panel_app/platform/controller.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace panel {
+
+class TouchConfig;
+
+// The one application-wide state: the open configuration, edit or preview
+// mode, the loading flag, the application facts and the debug tool's flag.
+// Registered by type in the state container and reached through app().
+class AppLogic : public Controller {
+    Q_OBJECT
+public:
+    // The taps of the debug tool's gesture: one more than this, within
+    // Timings::debugTapWindow, unlocks the tool.
+    static constexpr int debugTapThreshold = 5;
+
+    // Shows an alert of the given size over the window.
+    using AlertPresenter = std::function<void(const QString& text, QSize size)>;
+    // Registers the home controller; run by init once the log is up.
+    using HomeRegistration = std::function<void()>;
+
+    AppLogic();
+    ~AppLogic() override;
+
+    const QDateTime& launchAt() const { return m_launchAt; }
+    const AppInfo& appInfo() const { return m_appInfo; }
+    int debugTapCount() const { return m_debugTapCount; }
+    QTimer* debugTapTimer() const { return m_debugTapTimer.get(); }
+    const std::shared_ptr<TouchConfig>& config() const { return m_config; }
+    bool loading() const { return m_loading; }
+    bool editable() const { return m_editable; }
+    bool debugToolOpened() const { return m_debugToolOpened; }
+
+    // The start: launch time, facts, log, home controller, then the info line.
+    QCoro::Task<> init();
+
+    // Off a desktop the mode is always preview.
+    void setEditable(bool editable);
+    void setLoadingStatus();
+
+    // Makes `theme` (none: the default theme) the program's theme unless its
+    // primary colour is already in use; with `notify` the listeners hear of
+    // it a moment later.
+    QCoro::Task<> applyTheme(std::optional<TouchTheme> theme, bool notify = true);
+
+    // One tap of the debug tool's unlock gesture.
+    void willOpenDebugTool();
+    void closeDebugTool();
+
+    // Exit work; the log is closed last.
+    QCoro::Task<> destroy();
+
+    // The sink of every unexpected error: an error line "Uncaught Error!"
+    // with the error and the stack, or the console when there is no log.
+    static void reportError(const QString& error, const QString& stackTrace);
+
+    void setAlertPresenter(AlertPresenter presenter) { m_alert = std::move(presenter); }
+    void setHomeRegistration(HomeRegistration registration) { m_registerHome = std::move(registration); }
+
+private:
+    void resetDebugTaps();
+
+    QDateTime m_launchAt;
+    AppInfo m_appInfo;
+    int m_debugTapCount = 0;
+    std::unique_ptr<QTimer> m_debugTapTimer;
+    std::shared_ptr<TouchConfig> m_config;
+    bool m_loading = true;
+    bool m_editable;
+    bool m_debugToolOpened = false;
+
+    AlertPresenter m_alert;
+    HomeRegistration m_registerHome;
+};
+
+// The registered application state. Reading it before it is registered is
+// a programming error (std::logic_error).
+AppLogic& app();
+
+} // namespace panel

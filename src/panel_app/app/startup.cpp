@@ -1,0 +1,33 @@
+#include "panel_app/app/startup.h"
+
+#include "panel_app/app/app_logic.h"
+#include "panel_app/platform/detach.h"
+#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/platform.h"
+#include "panel_app/platform/state_container.h"
+
+namespace panel {
+
+void installErrorGuard()
+{
+    setErrorHandler(&AppLogic::reportError);
+}
+
+QCoro::Task<> runStartup(StartupHooks hooks)
+{
+    installErrorGuard();
+    AppLogic& state = hooks.registerAppLogic ? hooks.registerAppLogic()
+                                             : StateContainer::instance().put(std::make_unique<AppLogic>());
+    if (hooks.init)
+        co_await hooks.init(state);
+    else
+        co_await state.init();
+    if (hooks.runRootView)
+        hooks.runRootView();
+    if (hooks.requestAppLock)
+        detach(hooks.requestAppLock());
+    if (Platform::isDesktop() && hooks.whenWindowReady && hooks.setUpWindow)
+        hooks.whenWindowReady(hooks.setUpWindow);
+}
+
+} // namespace panel
