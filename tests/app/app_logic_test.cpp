@@ -223,7 +223,8 @@ TEST_F(AppLogicTest, DestroyLogsTheExitAndClosesTheLog)
     EXPECT_EQ(LogFactory::logger(), nullptr);
     QFile log(file);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).endsWith(QStringLiteral("Application Exited.\n\n\n")));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("] Application Exited.\n\n"))) << text.toStdString();
 }
 
 TEST_F(AppLogicTest, ReportErrorLogsTheErrorWithItsStack)

@@ -3,6 +3,7 @@
 #include "panel_app/domain/theme_data.h"
 #include "panel_app/domain/touch_defaults.h"
 #include "panel_app/platform/console.h"
+#include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
@@ -29,8 +30,9 @@ AppLogic::~AppLogic() = default;
 QCoro::Task<> AppLogic::init()
 {
     m_launchAt = QDateTime::currentDateTime();
-    // The error guard is in place before this runs (the start-up installs it);
-    // this role's window needs no system bars hidden and no orientation lock.
+    // Errors of event handlers, detached tasks and qFatal come here from now
+    // on. A desktop window has no system bars to hide and no orientation to lock.
+    setErrorHandler(&AppLogic::reportError);
     m_appInfo = AppInfo::collect();
     LogFactory::init(m_appInfo.storagePath);
     if (m_registerHome)
