@@ -139,14 +139,12 @@ void AppLogic::reportError(const QString& error, const QString& stackTrace)
 
 AppLogic& app()
 {
-    // Kept after the first lookup; looked up again once it is gone (the
-    // state container of a test was reset).
-    static QPointer<AppLogic> kept;
-    if (!kept)
-        kept = StateContainer::instance().find<AppLogic>();
-    if (!kept)
+    // Looked up every time: a cached pointer would outlive a reset container,
+    // whose controllers are deleted only once the event loop runs.
+    AppLogic* state = StateContainer::instance().find<AppLogic>();
+    if (!state)
         throw std::logic_error("The application state is read before it is registered.");
-    return *kept;
+    return *state;
 }
 
 } // namespace panel
