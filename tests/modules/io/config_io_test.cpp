@@ -1,3 +1,4 @@
+#include "panel_app/domain/config/touch_config.h"
 #include "panel_app/modules/compatibility/config_file_version_convertor.h"
 #include "panel_app/modules/io/aes_crypt.h"
 #include "panel_app/modules/io/config_io.h"
@@ -262,6 +263,27 @@ TEST_F(ConfigIOTest, NeverLogsThePackSecrets)
         EXPECT_FALSE(line.contains(QString::fromLatin1(BuildInfo::packPassword())));
         EXPECT_FALSE(line.contains(BuildInfo::packEntryName()));
     }
+}
+
+TEST_F(ConfigIOTest, LoadsAnInstanceThroughTheUpgradeAndTheRecordReaders)
+{
+    const QString old = tempPath(QStringLiteral("old.orvane"));
+    writePack(old, R"({"fileVersion":2,"pages":[],"devices":{},"stateRefreshInterval":12})");
+    m_dialogs->answerOpen({old});
+    QStringList picked;
+    const std::shared_ptr<TouchConfig> config = *test::runTask(ConfigIO::loadAsInstance(
+        {.extension = QStringLiteral("orvane"), .onFilepathChanged = [&picked](const QString& path) { picked << path; }}));
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->stateRefreshInterval, 12);
+    EXPECT_EQ(picked, QStringList{old});
+    EXPECT_TRUE(logged(QStringLiteral("The version of configuration file `old.orvane` is 2, will upgrade to 3.")));
+
+    m_dialogs->answerOpen({});
+    EXPECT_EQ(*test::runTask(ConfigIO::loadAsInstance({})), nullptr);
+
+    // A pack that decodes but holds no configuration fails naming the key.
+    writePack(old, R"({"fileVersion":3,"pages":5})");
+    EXPECT_THROW(test::runTask(ConfigIO::loadAsInstance({.filepath = old})), JsonReadError);
 }
 
 } // namespace

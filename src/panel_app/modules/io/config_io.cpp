@@ -1,5 +1,6 @@
 #include "panel_app/modules/io/config_io.h"
 
+#include "panel_app/domain/config/touch_config.h"
 #include "panel_app/modules/compatibility/config_file_version_convertor.h"
 #include "panel_app/modules/io/pack.h"
 #include "panel_app/utils/helper/trim_file_name.h"
@@ -53,6 +54,15 @@ QCoro::Task<std::optional<Json>> ConfigIO::loadAsUpgradedJson(LoadOptions option
         co_return std::nullopt;
     upgrade(loaded->value, loaded->path);
     co_return std::move(loaded->value);
+}
+
+QCoro::Task<std::shared_ptr<TouchConfig>> ConfigIO::loadAsInstance(LoadOptions options)
+{
+    QCoro::Task<std::optional<Json>> loading = loadAsUpgradedJson(std::move(options));
+    const std::optional<Json> value = co_await std::move(loading);
+    if (!value)
+        co_return std::shared_ptr<TouchConfig>();
+    co_return TouchConfig::fromJson(*value);
 }
 
 void ConfigIO::upgrade(Json& value, const QString& path)

@@ -8,9 +8,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace panel {
+
+class TouchConfig;
 
 // Loading and saving configuration and template packs, through the file
 // dialogs when no path is given. Failures are thrown (PackError,
@@ -40,6 +43,8 @@ public:
     // loadAsJson, then the value must be an object and is upgraded to the
     // newest file version (an older version is logged, a newer one refused).
     static QCoro::Task<std::optional<Json>> loadAsUpgradedJson(LoadOptions options);
+    // loadAsUpgradedJson built into the records; null when the user cancelled.
+    static QCoro::Task<std::shared_ptr<TouchConfig>> loadAsInstance(LoadOptions options);
     // The check and upgrade of loadAsUpgradedJson on a value read from `path`.
     static void upgrade(Json& value, const QString& path);
 
