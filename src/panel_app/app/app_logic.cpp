@@ -1,8 +1,11 @@
 #include "panel_app/app/app_logic.h"
 
+#include "panel_app/app/template_merge.h"
+#include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/theme_data.h"
 #include "panel_app/domain/touch_defaults.h"
 #include "panel_app/platform/console.h"
+#include "panel_app/platform/detach.h"
 #include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
@@ -75,6 +78,20 @@ QCoro::Task<> AppLogic::applyTheme(std::optional<TouchTheme> theme, bool notify)
     co_await QCoro::sleepFor(Timings::current().themeNotifyDelay);
     if (self)
         self->update();
+}
+
+void AppLogic::mergeFromTemplate(const std::shared_ptr<TouchConfig>& templateConfig, bool devices, bool pages, bool settings)
+{
+    if (!m_config || !templateConfig) {
+        Log::warning(QStringLiteral("A template can only be merged into an open configuration."));
+        return;
+    }
+    const TemplateMergeChoice choice{.devices = devices, .pages = pages, .settings = settings};
+    if (!mergeTemplate(*m_config, *templateConfig, choice))
+        return;
+    if (settings)
+        detach(applyTheme(m_config->theme));
+    update();
 }
 
 void AppLogic::resetDebugTaps()

@@ -57,6 +57,11 @@ public:
     // it a moment later.
     QCoro::Task<> applyTheme(std::optional<TouchTheme> theme, bool notify = true);
 
+    // Takes what the user chose of a template just read (used up by the
+    // merge) into the open configuration, in place; nothing without an open
+    // configuration or a choice.
+    void mergeFromTemplate(const std::shared_ptr<TouchConfig>& templateConfig, bool devices, bool pages, bool settings);
+
     // One tap of the debug tool's unlock gesture.
     void willOpenDebugTool();
     void closeDebugTool();
