@@ -67,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageOrderTest,
         MoveCase{0, 1, true, "BAC"},
         MoveCase{0, 9, true, "BCA"},
         MoveCase{3, 0, false, "ABC"},
-        MoveCase{-1, 0, false, "ABC"}));
+        MoveCase{-1, 0, false, "ABC"}),
+    [](const auto& info) {
+        const auto number = [](qsizetype n) { return n < 0 ? "Minus" + std::to_string(-n) : std::to_string(n); };
+        return "From" + number(info.param.from) + "To" + number(info.param.to);
+    });
 
 struct DeleteCase {
     const char* pages;
@@ -93,7 +97,7 @@ TEST_P(PageDeleteTest, SelectsThePageToShow)
     const auto line = findLogged(QStringLiteral(") was deleted."), LogLevel::info);
     ASSERT_TRUE(line);
     EXPECT_THAT(line->lines.join(QLatin1Char('\n')).toStdString(),
-        testing::ContainsRegex(std::string("The page `") + c.deleted + "`\\(#[0-9]+\\) was deleted\\."));
+        testing::ContainsRegex(QStringLiteral("The page `%1`\\(#[0-9]+\\) was deleted\\.").arg(QLatin1Char(c.deleted)).toStdString()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PageDeleteTest,
@@ -101,7 +105,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageDeleteTest,
         DeleteCase{"ABC", 'C', 'C', 'B'},              // the new last page
         DeleteCase{"ABC", 'A', 'B', 'A'},              // another page: the shown one stays
         DeleteCase{"ABC", 0, 'B', 'A'},                // none shown: the first page
-        DeleteCase{"A", 'A', 'A', 0}));                // the only page: none
+        DeleteCase{"A", 'A', 'A', 0}),                 // the only page: none
+    [](const auto& info) {
+        const DeleteCase& c = info.param;
+        return QStringLiteral("%1Shown%2Deleted%3")
+            .arg(QString::fromLatin1(c.pages), c.shown ? QString(QLatin1Char(c.shown)) : QStringLiteral("None"), QString(QLatin1Char(c.deleted)))
+            .toStdString();
+    });
 
 TEST(PageDelete, APageNotInTheListChangesNothing)
 {
