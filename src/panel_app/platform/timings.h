@@ -27,6 +27,10 @@ struct Timings {
     milliseconds offlineAge{6000};
     milliseconds acceptTimeout{10000};     // the panel takes an announced file by itself
 
+    // Panel services
+    milliseconds auxiliaryInstallPollStep{1000}; // looks this often whether the auxiliary application is in
+    milliseconds auxiliaryInstallLimit{60000};   // and gives up on its installation after this
+
     // Application
     milliseconds loadingEnd{3000};         // the loading placeholder stays this long after load
     milliseconds configAlertDelay{3000};   // unreadable configuration reported this much later

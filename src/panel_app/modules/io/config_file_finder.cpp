@@ -1,0 +1,201 @@
+#include "panel_app/modules/io/config_file_finder.h"
+
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/modules/io/config_io.h"
+#include "panel_app/modules/io/file_modified_time.h"
+#include "panel_app/modules/io/pack_error.h"
+#include "panel_app/modules/io/top_level_files.h"
+#include "panel_app/platform/permissions.h"
+#include "panel_app/platform/preferences.h"
+#include "panel_app/platform/settings.h"
+#include "panel_app/plugin/native_plugin.h"
+#include "panel_app/utils/logger/logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <vector>
+
+namespace panel {
+
+namespace {
+
+const QString tag = QStringLiteral("[ConfigIO] ");
+const QString packEnding = QStringLiteral(".orvane");
+
+struct Candidate {
+    QString path;
+    FileModifiedTime modified;
+};
+
+QString baseName(const QString& path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
+
+// The time as it reads back from its stored text, so that a file compares
+// equal to the time stored from it (also in the hour a clock change repeats).
+FileModifiedTime asStored(const FileModifiedTime& time)
+{
+    return FileModifiedTime::parse(time.toString()).value_or(time);
+}
+
+QCoro::Task<bool> storageAccessGranted(QString cacheFile)
+{
+    QCoro::Task<std::optional<QVariant>> asking = NativePlugin::apply(PluginMethod::getAndroidVersion);
+    const std::optional<QVariant> answer = co_await std::move(asking);
+    const std::optional<qint64> level = answer ? std::optional<qint64>(answer->toLongLong()) : std::nullopt;
+    Log::info(QStringLiteral("current Sdk:") + (level ? QString::number(*level) : QStringLiteral("null")) + QLatin1Char('-') + cacheFile);
+
+    const qint64 sdk = level.value_or(0);
+    std::vector<Permission> needed;
+    if (sdk < 33)
+        needed.push_back(Permission::storage);
+    if (sdk > 28)
+        needed.push_back(Permission::manageExternalStorage);
+
+    bool refused = false;
+    for (const Permission permission : needed) {
+        if (Permissions::status(permission) != PermissionStatus::denied)
+            continue;
+        if (Permissions::request(permission) == PermissionStatus::granted)
+            continue;
+        // Below 33 the storage permission alone opens the storage.
+        if (permission == Permission::manageExternalStorage && sdk < 33)
+            continue;
+        refused = true;
+    }
+    co_return !refused;
+}
+
+// The packs at the top level of one folder, sorted by path.
+QStringList packsIn(const QString& directory)
+{
+    if (!QFileInfo(directory).isDir())
+        return {};
+    const TopLevelFiles listing = TopLevelFiles::of(directory);
+    for (const QString& error : listing.errors)
+        Log::warning(tag + error);
+    QStringList packs;
+    for (const QString& path : listing.files) {
+        if (path.endsWith(packEnding))
+            packs << path;
+    }
+    return packs;
+}
+
+std::optional<Candidate> newestOnStorage()
+{
+    std::optional<Candidate> newest;
+    for (const QString& directory : Settings::current().storageDirs) {
+        Log::info(QStringLiteral("Directory:") + directory);
+        for (const QString& path : packsIn(directory)) {
+            // Resource-fork copies that some desktops leave beside a file.
+            if (baseName(path).startsWith(QLatin1String("._")))
+                continue;
+            const std::optional<FileModifiedTime> modified = FileModifiedTime::of(path);
+            if (!modified) {
+                Log::warning(tag + QStringLiteral("Can't read the modification time of `%1`.").arg(path));
+                continue;
+            }
+            if (!newest || newest->modified < *modified)
+                newest = Candidate{path, *modified};
+        }
+    }
+    return newest;
+}
+
+// The time of the storage file last copied into the cache; the cache's own
+// time when none (or no readable one) was stored.
+FileModifiedTime referenceTime(const FileModifiedTime& cacheModified)
+{
+    const std::optional<QString> stored = Preferences::getString(Preferences::cacheFileTime);
+    if (stored && !stored->isEmpty()) {
+        if (const std::optional<FileModifiedTime> parsed = FileModifiedTime::parse(*stored))
+            return *parsed;
+    }
+    Log::info(QStringLiteral("cacheFileTime is null:") + cacheModified.toString());
+    return asStored(cacheModified);
+}
+
+// Replaces the cache as a whole: an interrupted copy leaves the previous one.
+void copyOver(const QString& source, const QString& target)
+{
+    const auto fail = [&](const QString& why) {
+        throw PackError(QStringLiteral("The configuration `%1` can't be copied to `%2`: %3").arg(source, target, why));
+    };
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        fail(input.errorString());
+    QSaveFile output(target);
+    if (!output.open(QIODevice::WriteOnly))
+        fail(output.errorString());
+    constexpr qint64 chunk = 1024 * 1024;
+    while (!input.atEnd()) {
+        const QByteArray bytes = input.read(chunk);
+        if (bytes.isEmpty() && input.error() != QFileDevice::NoError)
+            fail(input.errorString());
+        if (output.write(bytes) != bytes.size())
+            fail(output.errorString());
+    }
+    if (!output.commit())
+        fail(output.errorString());
+}
+
+} // namespace
+
+QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFile)
+{
+    const bool cacheExisted = QFileInfo(cacheFile).isFile();
+
+    QCoro::Task<bool> asking = storageAccessGranted(cacheFile);
+    const bool granted = co_await std::move(asking);
+
+    std::optional<Candidate> candidate;
+    if (granted)
+        candidate = newestOnStorage();
+    else if (!cacheExisted) {
+        Log::error(tag + QStringLiteral("No permission to access external storage."));
+        co_return std::shared_ptr<TouchConfig>();
+    }
+    const std::optional<FileModifiedTime> cacheModified = FileModifiedTime::of(cacheFile);
+    const bool cacheExists = QFileInfo(cacheFile).isFile() && cacheModified;
+    if (!candidate && cacheExists)
+        candidate = Candidate{cacheFile, *cacheModified};
+    if (!candidate)
+        co_return std::shared_ptr<TouchConfig>();
+
+    if (cacheExists) {
+        const FileModifiedTime reference = referenceTime(*cacheModified);
+        // An older copy of a pack (brought back on a stick) does not replace
+        // the newer one in the cache; the same file, unchanged, is taken again.
+        if (candidate->path != cacheFile && asStored(candidate->modified) < reference) {
+            Log::info(QStringLiteral("configFile lastModifiedSync-") + candidate->path + QLatin1Char(':') + candidate->modified.toString()
+                      + QStringLiteral("--") + cacheFile + QLatin1Char(':') + reference.toString());
+            candidate = Candidate{cacheFile, *cacheModified};
+        }
+    }
+
+    Log::info(QStringLiteral("loadAsInstance file:") + candidate->path);
+    Preferences::setString(Preferences::fileName, baseName(candidate->path));
+    QCoro::Task<std::optional<Json>> loading = ConfigIO::loadAsUpgradedJson({.filepath = candidate->path});
+    const std::optional<Json> value = co_await std::move(loading);
+    if (!value)
+        throw PackError(QStringLiteral("The configuration `%1` can't be read.").arg(candidate->path));
+    std::shared_ptr<TouchConfig> config = TouchConfig::fromJson(*value);
+
+    if (candidate->path != cacheFile) {
+        const QString modifiedText = candidate->modified.toString();
+        Log::info(QStringLiteral("update file:") + candidate->path + QLatin1Char('-') + modifiedText);
+        if (!QDir().mkpath(QFileInfo(cacheFile).absolutePath()))
+            throw PackError(QStringLiteral("The folder of `%1` can't be created.").arg(cacheFile));
+        copyOver(candidate->path, cacheFile);
+        Preferences::setString(Preferences::cacheFileTime, modifiedText);
+    }
+    co_return config;
+}
+
+} // namespace panel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+
+namespace panel {
+
+class TouchConfig;
+
+// The panel's choice of the configuration to run (ConfigIO.find): the newest
+// pack at the top level of the storage folders, unless it is older than the
+// copy already in the cache; the cache when the storage has none or can't be
+// reached. The winner is loaded and then copied into the cache.
+class ConfigFileFinder {
+public:
+    ConfigFileFinder() = delete;
+
+    // `cacheFile`: the support directory + "/cache/config.orvane". Null when
+    // no configuration is available. A pack that can't be read throws the
+    // reader's error (PackError, JsonReadError, FileVersionError) and leaves
+    // the cache and "cacheFileTime" as they were; a failed copy throws
+    // PackError, a failed preference PreferenceError; a failing native
+    // service its own error.
+    static QCoro::Task<std::shared_ptr<TouchConfig>> find(QString cacheFile);
+};
+
+} // namespace panel
