@@ -181,11 +181,10 @@ QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFi
 
     Log::info(QStringLiteral("loadAsInstance file:") + candidate->path);
     Preferences::setString(Preferences::fileName, baseName(candidate->path));
-    QCoro::Task<std::optional<Json>> loading = ConfigIO::loadAsUpgradedJson({.filepath = candidate->path});
-    const std::optional<Json> value = co_await std::move(loading);
-    if (!value)
+    QCoro::Task<std::shared_ptr<TouchConfig>> loading = ConfigIO::loadAsInstance({.filepath = candidate->path});
+    std::shared_ptr<TouchConfig> config = co_await std::move(loading);
+    if (!config)
         throw PackError(QStringLiteral("The configuration `%1` can't be read.").arg(candidate->path));
-    std::shared_ptr<TouchConfig> config = TouchConfig::fromJson(*value);
 
     if (candidate->path != cacheFile) {
         const QString modifiedText = candidate->modified.toString();
