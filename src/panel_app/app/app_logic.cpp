@@ -94,6 +94,11 @@ void AppLogic::mergeFromTemplate(const std::shared_ptr<TouchConfig>& templateCon
     update();
 }
 
+void AppLogic::clearTouchPageMapSoon()
+{
+    QTimer::singleShot(0, this, [this] { m_touchPageMap.clear(); });
+}
+
 void AppLogic::resetDebugTaps()
 {
     m_debugTapCount = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel_app/app/app_info.h"
+#include "panel_app/app/touch_page_memory.h"
 #include "panel_app/domain/touch_theme.h"
 #include "panel_app/platform/controller.h"
 
@@ -73,6 +74,13 @@ public:
     // with the error and the stack, or the console when there is no log.
     static void reportError(const QString& error, const QString& stackTrace);
 
+    // The carousel pages last shown on each Slide Layout page; forgotten when
+    // a configuration is set or loaded, and per page when a page is deleted.
+    TouchPageMap& touchPageMap() { return m_touchPageMap; }
+    // Forgets every page's entry one turn of the event loop from now, after
+    // the views of the outgoing configuration have stored theirs.
+    void clearTouchPageMapSoon();
+
     void setAlertPresenter(AlertPresenter presenter) { m_alert = std::move(presenter); }
     void setHomeRegistration(HomeRegistration registration) { m_registerHome = std::move(registration); }
 
@@ -88,6 +96,7 @@ private:
     bool m_editable;
     bool m_debugToolOpened = false;
 
+    TouchPageMap m_touchPageMap;
     AlertPresenter m_alert;
     HomeRegistration m_registerHome;
 };

@@ -49,6 +49,8 @@ struct Timings {
     milliseconds toastSlide{300};          // a toast slides in and out in this time (animated)
     milliseconds longPress{500};           // a press held this long is a long press
     milliseconds dialogFlash{150};         // a dialog's border flashes this long at a tap outside it
+    milliseconds repeatUnit{100};          // a held button's repeat interval counts in these
+    milliseconds replyPreviewClose{60000}; // a get-only reply's canvas closes by itself after this
 
     // Factor on every animation's duration; 0 makes animations end at once.
     double animationScale{1.0};

@@ -1,0 +1,107 @@
+// Build and first paint of the panel's page views against as many bare
+// push buttons built and painted in the same run.
+#include "bench/ratio.h"
+
+#include "panel_app/domain/button/set_only_touch_button.h"
+#include "panel_app/domain/button/sink_touch_button.h"
+#include "panel_app/domain/button/source_touch_button.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/domain/config/touch_page.h"
+#include "panel_app/views/components/touch/ui_matrix_layout.h"
+#include "panel_app/views/components/touch/ui_touch_layout.h"
+
+#include <QImage>
+#include <QPushButton>
+
+#include <benchmark/benchmark.h>
+
+namespace panel::bench {
+namespace {
+
+void paintOnce(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    widget.render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+std::shared_ptr<TouchLayout> gridLayout()
+{
+    // 3 x 4 cells of the page area.
+    return TouchLayout::grid(4, [](int row, int column) {
+        const double left = 41 + column * 210.0;
+        const double top = 100 + row * 210.0;
+        return std::make_shared<TouchLayoutElement>(TouchLayoutElementOptions{
+            .position = {left, top, left + 200, top + 200},
+            .button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButtonOptions{.name = QStringLiteral("Button %1").arg(row * 4 + column)}),
+        });
+    }, 3);
+}
+
+std::shared_ptr<TouchPage> matrixPage()
+{
+    auto layout = std::make_shared<TouchLayout>(TouchLayoutOptions{
+        .type = TouchLayoutPositionType::matrix, .sourceButtonCount = 64, .sinkButtonCount = 64});
+    for (int i = 0; i < 64; ++i)
+        layout->elements.append(std::make_shared<TouchLayoutElement>(TouchLayoutElementOptions{
+            .button = std::make_shared<SourceTouchButton>(SourceTouchButtonOptions{.name = QStringLiteral("Source %1").arg(i)})}));
+    for (int i = 0; i < 64; ++i)
+        layout->elements.append(std::make_shared<TouchLayoutElement>(TouchLayoutElementOptions{
+            .button = std::make_shared<SinkTouchButton>(SinkTouchButtonOptions{.name = QStringLiteral("Sink %1").arg(i)})}));
+    return std::make_shared<TouchPage>(TouchPageOptions{.friendlyName = QStringLiteral("Matrix"), .layout = layout});
+}
+
+// The baseline: as many push buttons of the cells' size, built and painted
+// on a page of the same size.
+void pushButtons(benchmark::State& state, int count, int side, int columns)
+{
+    for (auto _ : state) {
+        QWidget page;
+        page.resize(920, 760);
+        for (int i = 0; i < count; ++i) {
+            auto* button = new QPushButton(QStringLiteral("Button %1").arg(i), &page);
+            button->setGeometry(41 + (i % columns) * (side + 10), 100 + (i / columns) * (side + 10), side, side);
+        }
+        paintOnce(page);
+    }
+}
+
+void BM_PushButtons12(benchmark::State& state)
+{
+    pushButtons(state, 12, 200, 4);
+}
+BENCHMARK(BM_PushButtons12);
+
+// As many buttons as the page has cells, at the side of a source cell.
+void BM_PushButtons128(benchmark::State& state)
+{
+    pushButtons(state, 128, 84, 6);
+}
+BENCHMARK(BM_PushButtons128);
+
+void BM_GridPage(benchmark::State& state)
+{
+    const auto layout = gridLayout();
+    for (auto _ : state) {
+        UiTouchLayout page({.layout = layout, .title = QStringLiteral("Room")}, {});
+        paintOnce(page);
+    }
+}
+BENCHMARK(BM_GridPage);
+
+void BM_MatrixPage(benchmark::State& state)
+{
+    const auto page = matrixPage();
+    for (auto _ : state) {
+        UiMatrixLayout view({.page = page, .title = page->friendlyName}, {});
+        paintOnce(view);
+    }
+}
+BENCHMARK(BM_MatrixPage);
+
+const RegisterRatio gridRatio({"grid_page", "BM_GridPage", "BM_PushButtons12", 3});
+const RegisterRatio matrixRatio({"matrix_page", "BM_MatrixPage", "BM_PushButtons128", 3});
+
+} // namespace
+} // namespace panel::bench

@@ -1,0 +1,262 @@
+#include "panel_app/views/components/touch/ui_touch_matrix_button.h"
+
+#include "panel_app/domain/button/sink_touch_button.h"
+#include "panel_app/domain/button/source_touch_button.h"
+#include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/platform/ui/cursors.h"
+#include "panel_app/platform/ui/drag_controller.h"
+#include "panel_app/platform/ui/painted_effects.h"
+#include "panel_app/platform/ui/theme.h"
+#include "panel_app/utils/extensions/string_extension.h"
+#include "panel_app/utils/logger/logger.h"
+#include "panel_app/views/components/touch/layout_element_payload.h"
+#include "panel_app/views/components/touch/touch_cell_painting.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace panel {
+
+using namespace TouchCellPainting;
+
+namespace {
+
+constexpr int outlineWidth = 2;
+
+// The label, broken anywhere, at the largest size up to `start` that fits `box`.
+QFont fittedFont(QFont font, const QString& text, const QRectF& box, qreal start)
+{
+    for (qreal size = std::max<qreal>(1, start); size >= 1; size -= 1) {
+        font.setPixelSize(static_cast<int>(size));
+        const QRectF needed = QFontMetricsF(font).boundingRect(QRectF(0, 0, box.width(), 1e6), Qt::TextWrapAnywhere | Qt::AlignHCenter, text);
+        if (needed.height() <= box.height() && needed.width() <= box.width() + 0.5)
+            return font;
+    }
+    font.setPixelSize(1);
+    return font;
+}
+
+} // namespace
+
+UiTouchMatrixButton::UiTouchMatrixButton(std::shared_ptr<TouchLayoutElement> element, bool editable, int side,
+    UiTouchMatrixButtonCallbacks callbacks, QWidget* parent)
+    : QWidget(parent)
+    , m_element(std::move(element))
+    , m_editable(editable)
+    , m_callbacks(std::move(callbacks))
+{
+    setAttribute(Qt::WA_Hover);
+    resize(side, side);
+    Theme::current().repaintOnChange(this);
+
+    if (isSource()) {
+        DragController::instance().registerSource(this, {
+            .payload = [this]() -> std::optional<QString> {
+                if (m_editable || !isSource())
+                    return std::nullopt;
+                return LayoutElementPayload::of(m_element);
+            },
+            .onStart = [this](const QString&) {
+                const auto* source = static_cast<const SourceTouchButton*>(m_element->button.get());
+                if (m_callbacks.turnOnSideLight)
+                    m_callbacks.turnOnSideLight(source->color);
+            },
+            // Dropped, missed or cancelled alike: the light goes off. A
+            // copy, since the cell may be gone by the end.
+            .onEnd = [off = m_callbacks.turnOffSideLight](DragOutcome) {
+                if (off)
+                    off();
+            },
+        });
+    } else if (isSink()) {
+        DragController::instance().registerTarget(this, {
+            .accepts = [this](const QString& payload) {
+                if (m_editable)
+                    return false;
+                const auto dropped = LayoutElementPayload::find(payload);
+                return dropped && dropped->button && dropped->button != m_element->button;
+            },
+            .onEnter = [this](const QString&) { changeWillDragAccept(true); },
+            .onLeave = [this] { changeWillDragAccept(false); },
+            .onDrop = [this](const QString& payload) {
+                const auto dropped = LayoutElementPayload::find(payload);
+                if (dropped && m_callbacks.onDrop)
+                    m_callbacks.onDrop(dropped);
+            },
+        });
+        m_subscription = static_cast<const SinkTouchButton*>(m_element->button.get())->source.subscribe(this, [this](const auto&) { rebuild(); });
+    }
+    rebuild();
+}
+
+UiTouchMatrixButton::~UiTouchMatrixButton()
+{
+    QObject::disconnect(m_subscription);
+}
+
+bool UiTouchMatrixButton::isSink() const
+{
+    return m_element && m_element->button && m_element->button->type() == TouchButtonType::sink;
+}
+
+bool UiTouchMatrixButton::isSource() const
+{
+    return m_element && m_element->button && m_element->button->type() == TouchButtonType::source;
+}
+
+void UiTouchMatrixButton::setEditable(bool editable)
+{
+    if (m_editable == editable)
+        return;
+    m_editable = editable;
+    m_pressed = false;
+    m_willDragAccept = false;
+    rebuild();
+}
+
+void UiTouchMatrixButton::rebuild()
+{
+    m_face = TouchButtonFace::of(m_element ? m_element->button.get() : nullptr, m_editable);
+    if (isSink() && !m_editable) {
+        // The routed source lends its icon (when it has one).
+        const auto source = static_cast<const SinkTouchButton*>(m_element->button.get())->source.value().lock();
+        if (source && source->icon)
+            m_face.icon = source->icon;
+    }
+    if (m_editable)
+        setCursor(Cursors::dragHandle());
+    else
+        setCursor(Cursors::click);
+    update();
+}
+
+void UiTouchMatrixButton::changeWillDragAccept(bool accept)
+{
+    if (m_willDragAccept == accept)
+        return;
+    m_willDragAccept = accept;
+    update();
+}
+
+void UiTouchMatrixButton::setPressed(bool pressed, bool report)
+{
+    if (!isSink() || m_pressed == pressed)
+        return;
+    Log::info(QStringLiteral("_onHighlightChanged:%1").arg(pressed ? QStringLiteral("true") : QStringLiteral("false")));
+    // A sink acts at its release, not at its press.
+    if (!pressed && report && m_callbacks.onAction) {
+        QPointer<UiTouchMatrixButton> self(this);
+        m_callbacks.onAction();
+        if (!self)
+            return;
+    }
+    m_pressed = pressed;
+    update();
+}
+
+void UiTouchMatrixButton::cancelPress()
+{
+    setPressed(false, false);
+}
+
+void UiTouchMatrixButton::mousePressEvent(QMouseEvent* event)
+{
+    // Taken either way, so a press on a source never starts a swipe.
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        setPressed(true, true);
+}
+
+void UiTouchMatrixButton::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (m_pressed && !rect().contains(event->position().toPoint()))
+        setPressed(false, true);
+}
+
+void UiTouchMatrixButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        setPressed(false, true);
+}
+
+void UiTouchMatrixButton::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    setPressed(false, false);
+}
+
+void UiTouchMatrixButton::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    update();
+}
+
+void UiTouchMatrixButton::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    update();
+}
+
+void UiTouchMatrixButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setOpacity(Effects::effectiveOpacity(this));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor primary = Theme::current().primaryColor();
+    const bool highlighted = m_pressed && !m_editable;
+
+    if (isSink()) {
+        // The drop outline along the square, square-cornered.
+        QPainterPath outline;
+        outline.addRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        paintDashedOutline(painter, outline, m_willDragAccept ? primary : QColor(Qt::transparent));
+    }
+
+    const QRectF frame = QRectF(rect()).adjusted(outlineWidth + 1, outlineWidth + 1, -outlineWidth - 1, -outlineWidth - 1);
+    const QPainterPath path = shapePath(frame, TouchButtonShape::entire, radius);
+    painter.fillPath(path, QColor(0, 0, 0, 179));
+    if (highlighted)
+        paintPressGlow(painter, path, frame, primary);
+    if (testAttribute(Qt::WA_UnderMouse))
+        painter.fillPath(path, withOpacity(primary, 150.0 / 255.0 * 0.25));
+    if (m_face.border) {
+        painter.setPen(QPen(withOpacity(*m_face.border, highlighted ? 1.0 : 0.7), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+
+    // A column in the middle: icon, 10 pixels, label.
+    const qreal c = width();
+    const QRectF column = QRectF(rect()).adjusted(0.2 * c, 5, -0.2 * c, -5);
+    const QColor content = highlighted ? primary : m_face.labelColor();
+    QPixmap icon;
+    qreal iconSide = 0;
+    if (m_face.icon) {
+        iconSide = std::min(0.4 * c, column.width());
+        icon = touchIconPixmap(*m_face.icon, iconSide, highlighted ? std::optional<QColor>(primary) : std::nullopt, devicePixelRatioF());
+        if (icon.isNull())
+            iconSide = 0;
+    }
+    const QString label = StringExtension::fixAutoLines(m_face.label);
+    const qreal gap = iconSide > 0 && !label.isEmpty() ? 10 : 0;
+    const QRectF labelRoom(column.left(), column.top(), column.width(), std::max<qreal>(1, column.height() - iconSide - gap));
+    const QFont labelFont = fittedFont(font(), label, labelRoom, 0.15 * c);
+    const qreal labelHeight = label.isEmpty() ? 0
+                                              : QFontMetricsF(labelFont).boundingRect(QRectF(0, 0, column.width(), 1e6), Qt::TextWrapAnywhere | Qt::AlignHCenter, label).height();
+    qreal top = column.top() + (column.height() - iconSide - gap - labelHeight) / 2;
+    if (!icon.isNull()) {
+        painter.drawPixmap(QPointF(column.center().x() - iconSide / 2, top), icon);
+        top += iconSide + gap;
+    }
+    if (!label.isEmpty()) {
+        painter.setFont(labelFont);
+        painter.setPen(content);
+        painter.drawText(QRectF(column.left(), top, column.width(), labelHeight), Qt::TextWrapAnywhere | Qt::AlignHCenter, label);
+    }
+}
+
+} // namespace panel

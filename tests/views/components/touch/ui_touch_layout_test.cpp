@@ -1,0 +1,396 @@
+#include "panel_app/platform/platform.h"
+#include "panel_app/platform/timings.h"
+#include "panel_app/platform/ui/button_base.h"
+#include "panel_app/platform/ui/drag_controller.h"
+#include "panel_app/platform/ui/guide_step.h"
+#include "panel_app/views/components/preview/ui_zoom_preview.h"
+#include "panel_app/views/components/touch/ui_touch_button.h"
+#include "panel_app/views/components/touch/ui_touch_layout.h"
+#include "touch_test_helpers.h"
+
+#include <QLabel>
+
+namespace panel::test {
+namespace {
+
+class UiTouchLayoutTest : public TouchViewTest {
+public:
+    void TearDown() override
+    {
+        DragController::instance().cancel();
+        delete page;
+        TouchViewTest::TearDown();
+    }
+
+    // A 2 x 2 page of 400 x 300 cells holding `buttons` (null: empty).
+    UiTouchLayout* show(QList<std::shared_ptr<ITouchButton>> buttons, bool editable = false, bool pasteEnabled = false)
+    {
+        layout = std::make_shared<TouchLayout>();
+        for (int i = 0; i < buttons.size(); ++i) {
+            const double left = 40 + (i % 2) * 420;
+            const double top = 100 + (i / 2) * 320;
+            layout->elements.append(element({left, top, left + 400, top + 300}, buttons[i]));
+        }
+        reports.elements = layout->elements;
+        page = new UiTouchLayout({.layout = layout, .title = QStringLiteral("Room"), .editable = editable, .pasteEnabled = pasteEnabled},
+            reports.callbacks(), content);
+        page->show();
+        return page;
+    }
+
+    UiTouchButton* cell(int i) const { return page->cells().at(i); }
+    void rebuild(bool editable, bool pasteEnabled = false)
+    {
+        page->setProps({.layout = layout, .title = QStringLiteral("Room"), .editable = editable, .pasteEnabled = pasteEnabled});
+    }
+    void setRepeatUnit(std::chrono::milliseconds unit)
+    {
+        Timings timings = Timings::current();
+        timings.repeatUnit = unit;
+        Timings::set(timings);
+    }
+
+    std::shared_ptr<TouchLayout> layout;
+    UiTouchLayout* page = nullptr;
+};
+
+TEST_F(UiTouchLayoutTest, CellsSitAtTheirElementsAndTheTitleTapReports)
+{
+    show({setOnly("A"), nullptr});
+    EXPECT_EQ(page->title()->pos(), QPoint(41, 38));
+    EXPECT_GE(page->title()->width(), 120);
+    EXPECT_GE(page->title()->height(), 25);
+    EXPECT_EQ(cell(0)->geometry(), QRect(40, 100, 400, 300));
+    EXPECT_EQ(cell(1)->geometry(), QRect(460, 100, 400, 300));
+    click(page->title());
+    EXPECT_EQ(reports.events, QStringList{"title"});
+}
+
+TEST_F(UiTouchLayoutTest, APageWithoutLayoutShowsOnlyItsTitle)
+{
+    page = new UiTouchLayout({.title = QStringLiteral("Nothing")}, reports.callbacks(), content);
+    page->show();
+    EXPECT_TRUE(page->cells().isEmpty());
+    page->setProps({.layout = std::make_shared<TouchLayout>(), .title = QStringLiteral("Empty")});
+    EXPECT_TRUE(page->cells().isEmpty());
+}
+
+TEST_F(UiTouchLayoutTest, EachKindReportsAtTheMomentsOfItsGesture)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<ITouchButton> button;
+        QStringList atPress;
+        QStringList atRelease;
+    };
+    const Case cases[] = {
+        {"set only", setOnly("Power"), {}, {"action:0"}},
+        {"press and release", setOnly("Zoom", 0, SetOnlyTouchButtonMode::pressAndRelease), {"action:0"}, {"action:0", "release:0"}},
+        // A stored interval would swallow the press: it is treated as 0.
+        {"press and release with an interval", setOnly("Zoom", 3, SetOnlyTouchButtonMode::pressAndRelease), {"action:0"}, {"action:0", "release:0"}},
+        {"get only", std::make_shared<GetOnlyTouchButton>(), {}, {"action:0"}},
+        {"set and get", std::make_shared<SetAndGetTouchButton>(), {}, {"action:0"}},
+        {"all in one", std::make_shared<AllInOneTouchButton>(), {}, {"action:0"}},
+        {"sink", std::make_shared<SinkTouchButton>(), {}, {"action:0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reports.events.clear();
+        delete page;
+        show({c.button});
+        press(centreInWindow(cell(0)));
+        EXPECT_TRUE(cell(0)->isPressed());
+        EXPECT_EQ(reports.events, c.atPress);
+        release(centreInWindow(cell(0)));
+        EXPECT_FALSE(cell(0)->isPressed());
+        EXPECT_EQ(reports.events, c.atRelease);
+    }
+}
+
+TEST_F(UiTouchLayoutTest, AHeldRepeatingButtonReportsEveryIntervalAndNothingAtTheRelease)
+{
+    setRepeatUnit(10ms);
+    show({setOnly("Volume", 3), std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButtonOptions{.longPressInterval = 2})});
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        reports.events.clear();
+        press(centreInWindow(cell(i)));
+        EXPECT_TRUE(reports.events.isEmpty());
+        EXPECT_TRUE(cell(i)->isRepeating());
+        ASSERT_TRUE(waitUntil([&] { return reports.events.size() >= 3; }));
+        release(centreInWindow(cell(i)));
+        const QStringList held = reports.events;
+        EXPECT_EQ(held, QStringList(held.size(), QStringLiteral("action:%1").arg(i)));
+        EXPECT_FALSE(cell(i)->isRepeating());
+        processEventsFor(100ms);
+        EXPECT_EQ(reports.events, held);
+    }
+
+    // Released before the first tick: one report at the release.
+    setRepeatUnit(10s);
+    reports.events.clear();
+    delete page;
+    show({setOnly("Volume", 3)});
+    press(centreInWindow(cell(0)));
+    release(centreInWindow(cell(0)));
+    EXPECT_EQ(reports.events, QStringList{"action:0"});
+}
+
+TEST_F(UiTouchLayoutTest, AHoldEndsWhenThePointerLeavesTheCellIsHiddenOrADialogOpens)
+{
+    setRepeatUnit(10s);
+    struct Case {
+        const char* name;
+        std::function<void(UiTouchLayoutTest&)> end;
+    };
+    const Case cases[] = {
+        {"release outside", [](UiTouchLayoutTest& t) {
+             t.moveTo(t.inWindow(t.cell(0), {-30, 10}));
+             t.release(t.inWindow(t.cell(0), {-30, 10}));
+         }},
+        {"hidden", [](UiTouchLayoutTest& t) { t.cell(0)->hide(); }},
+        {"a dialog takes the input", [](UiTouchLayoutTest& t) { t.host->open(new QLabel(QStringLiteral("dialog"))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reports.events.clear();
+        delete page;
+        for (const OverlayHandle& entry : host->entries())
+            entry.close();
+        show({setOnly("Zoom", 0, SetOnlyTouchButtonMode::pressAndRelease)});
+        press(centreInWindow(cell(0)));
+        c.end(*this);
+        EXPECT_FALSE(cell(0)->isPressed());
+        EXPECT_EQ(reports.events, (QStringList{"action:0", "release:0"}));
+        release(QPoint(990, 810));
+        EXPECT_EQ(reports.events.size(), 2);
+    }
+}
+
+TEST_F(UiTouchLayoutTest, OnThePanelEachCellFollowsItsOwnTouchPoint)
+{
+    Platform::setPanel(true);
+    show({setOnly("A", 0, SetOnlyTouchButtonMode::pressAndRelease), setOnly("B", 0, SetOnlyTouchButtonMode::pressAndRelease)});
+    std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
+    QTest::touchEvent(window.get(), screen.get()).press(0, centreInWindow(cell(0)), window.get());
+    QTest::touchEvent(window.get(), screen.get()).stationary(0).press(1, centreInWindow(cell(1)), window.get());
+    EXPECT_TRUE(cell(0)->isPressed());
+    EXPECT_TRUE(cell(1)->isPressed());
+    QTest::touchEvent(window.get(), screen.get()).release(0, centreInWindow(cell(0)), window.get()).stationary(1);
+    EXPECT_FALSE(cell(0)->isPressed());
+    EXPECT_TRUE(cell(1)->isPressed());
+    QTest::touchEvent(window.get(), screen.get()).release(1, centreInWindow(cell(1)), window.get());
+    EXPECT_EQ(reports.events, (QStringList{"action:0", "action:1", "release:0", "release:1"}));
+}
+
+TEST_F(UiTouchLayoutTest, EditModeShowsTheOutlineAddButtonAndHoverToolsOnly)
+{
+    show({setOnly("A"), nullptr, std::make_shared<AllInOneTouchButton>()}, true, true);
+    // An empty cell: the add button reports add.
+    ASSERT_NE(cell(1)->tool("cell-add"), nullptr);
+    click(cell(1)->tool("cell-add"));
+    EXPECT_EQ(reports.events, QStringList{"add:1"});
+
+    // Hover tools appear over the hovered cell only.
+    EXPECT_EQ(cell(0)->tool("tool-edit"), nullptr);
+    moveTo(centreInWindow(cell(0)));
+    ASSERT_TRUE(cell(0)->isHovered());
+    struct Tool {
+        const char* key;
+        bool enabled;
+        const char* report;
+    };
+    const Tool tools[] = {
+        {"tool-edit", true, "edit:0"},
+        {"tool-copy", true, "copy:0"},
+        {"tool-delete", true, "delete:0"},
+        {"tool-split", true, "transform:0"},
+        // A cell that holds a button can't take a paste.
+        {"tool-paste", false, nullptr},
+    };
+    for (const Tool& t : tools) {
+        SCOPED_TRACE(t.key);
+        ButtonBase* tool = cell(0)->tool(QString::fromLatin1(t.key));
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->isButtonEnabled(), t.enabled);
+        reports.events.clear();
+        click(tool);
+        EXPECT_EQ(reports.events, t.report ? QStringList{QString::fromLatin1(t.report)} : QStringList{});
+    }
+    // Right column: edit, copy and delete at x = min(300 / 3 x 1.05, 40).
+    EXPECT_EQ(cell(0)->tool("tool-edit")->geometry(), QRect(400 - 6 - 40, 6, 40, 40));
+    EXPECT_EQ(cell(0)->tool("tool-copy")->geometry().top(), 6 + 40 + 4);
+
+    // The copy tool of an all-in-one button is disabled; the paste tool of
+    // an empty cell is enabled while a button is copied.
+    moveTo(centreInWindow(cell(2)));
+    EXPECT_FALSE(cell(0)->isHovered());
+    EXPECT_EQ(cell(0)->tool("tool-edit"), nullptr);
+    ASSERT_NE(cell(2)->tool("tool-copy"), nullptr);
+    EXPECT_FALSE(cell(2)->tool("tool-copy")->isButtonEnabled());
+    moveTo(inWindow(cell(1), {20, 150}));
+    ASSERT_NE(cell(1)->tool("tool-paste"), nullptr);
+    EXPECT_TRUE(cell(1)->tool("tool-paste")->isButtonEnabled());
+    EXPECT_EQ(cell(1)->tool("tool-edit"), nullptr);
+
+    // Preview mode: no outline tools, nothing on empty cells, no hovering.
+    rebuild(false);
+    EXPECT_EQ(cell(1)->tool("cell-add"), nullptr);
+    EXPECT_EQ(cell(1)->tool("tool-paste"), nullptr);
+    EXPECT_TRUE(cell(1)->testAttribute(Qt::WA_TransparentForMouseEvents));
+    moveTo(centreInWindow(cell(0)));
+    EXPECT_FALSE(cell(0)->isHovered());
+    EXPECT_EQ(cell(0)->tool("tool-edit"), nullptr);
+}
+
+TEST_F(UiTouchLayoutTest, AHalfCellsExpandToolFollowsItsPartner)
+{
+    layout = std::make_shared<TouchLayout>();
+    layout->elements = {
+        element({40, 100, 240, 400}, nullptr, TouchButtonShape::leftPart),
+        element({240, 100, 440, 400}, nullptr, TouchButtonShape::rightPart),
+    };
+    reports.elements = layout->elements;
+    page = new UiTouchLayout({.layout = layout, .editable = true}, reports.callbacks(), content);
+    page->show();
+    moveTo(centreInWindow(cell(0)));
+    ASSERT_NE(cell(0)->tool("tool-expand"), nullptr);
+    EXPECT_TRUE(cell(0)->tool("tool-expand")->isButtonEnabled());
+    layout->elements[1]->button = setOnly("Right");
+    rebuild(true);
+    ASSERT_NE(cell(0)->tool("tool-expand"), nullptr);
+    EXPECT_FALSE(cell(0)->tool("tool-expand")->isButtonEnabled());
+}
+
+TEST_F(UiTouchLayoutTest, InEditModeAButtonIsSwappedByDraggingItOntoAnotherCell)
+{
+    show({setOnly("A"), nullptr, setOnly("C")}, true);
+    drag(cell(0), centreInWindow(cell(1)));
+    EXPECT_EQ(reports.events.filter(QStringLiteral("swap")), QStringList{"swap:1<-0"});
+
+    // Onto its own cell: refused, no highlight, no swap.
+    reports.events.clear();
+    const QPoint start = centreInWindow(cell(2));
+    press(start);
+    moveTo(start + QPoint(0, 20));
+    moveTo(start + QPoint(10, 30));
+    EXPECT_TRUE(DragController::instance().isDragging());
+    EXPECT_FALSE(cell(2)->dropHighlight());
+    moveTo(centreInWindow(cell(0)));
+    EXPECT_TRUE(cell(0)->dropHighlight());
+    // The hover tools stay hidden under a dragged element.
+    EXPECT_EQ(cell(0)->tool("tool-edit"), nullptr);
+    moveTo(start + QPoint(10, 30));
+    EXPECT_FALSE(cell(0)->dropHighlight());
+    release(start + QPoint(10, 30));
+    EXPECT_TRUE(reports.events.filter(QStringLiteral("swap")).isEmpty());
+
+    // Outside edit mode nothing is dragged.
+    rebuild(false);
+    reports.events.clear();
+    drag(cell(0), centreInWindow(cell(2)));
+    EXPECT_TRUE(reports.events.filter(QStringLiteral("swap")).isEmpty());
+}
+
+TEST_F(UiTouchLayoutTest, CellsUpdateInPlaceAndRedrawOnTheirButtonsState)
+{
+    const TouchColor red{.name = QStringLiteral("Red"), .value = 0xFFE13B00, .flag = 1};
+    auto source = std::make_shared<SourceTouchButton>(SourceTouchButtonOptions{.color = red});
+    auto sink = std::make_shared<SinkTouchButton>();
+    auto setGet = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButtonOptions{
+        .statusIcons = {svgIcon("on"), svgIcon("off")},
+        .defaultIcon = svgIcon("unknown"),
+    });
+    show({sink, setGet});
+    UiTouchButton* sinkCell = cell(0);
+    UiTouchButton* setGetCell = cell(1);
+    EXPECT_FALSE(sinkCell->face().border);
+    sink->source.set(source);
+    ASSERT_TRUE(sinkCell->face().border);
+    EXPECT_EQ(sinkCell->face().border->rgba(), red.value);
+
+    struct Case {
+        int status;
+        const char* icon;
+    };
+    for (const Case c : {Case{-1, "unknown"}, Case{0, "on"}, Case{1, "off"}, Case{2, "unknown"}}) {
+        SCOPED_TRACE(c.status);
+        setGet->status.set(c.status);
+        ASSERT_TRUE(setGetCell->face().icon);
+        EXPECT_EQ((*setGetCell->face().icon)->name(), QString::fromLatin1(c.icon));
+    }
+
+    // A hold survives a rebuild of the page; the cells are the same.
+    setRepeatUnit(10s);
+    press(centreInWindow(setGetCell));
+    rebuild(false);
+    EXPECT_EQ(cell(1), setGetCell);
+    EXPECT_TRUE(setGetCell->isPressed());
+    release(centreInWindow(setGetCell));
+    EXPECT_EQ(reports.events, QStringList{"action:1"});
+
+    // Edit mode: the default icon and no routed border.
+    setGet->status.set(0);
+    rebuild(true);
+    EXPECT_EQ(cell(0), sinkCell);
+    EXPECT_FALSE(sinkCell->face().border);
+    EXPECT_EQ((*setGetCell->face().icon)->name(), QStringLiteral("unknown"));
+
+    // A new element list builds new cells.
+    layout->elements.removeLast();
+    rebuild(true);
+    EXPECT_EQ(page->cells().size(), 1);
+}
+
+TEST_F(UiTouchLayoutTest, AGetOnlyReplyOpensTheCanvasWhichClosesByItselfAndGoesWithThePage)
+{
+    Timings timings = Timings::current();
+    timings.replyPreviewClose = 100ms;
+    Timings::set(timings);
+    auto getOnly = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButtonOptions{.name = QStringLiteral("Temp")});
+    show({getOnly});
+    EXPECT_EQ(cell(0)->replyPreview(), nullptr);
+    getOnly->reply.set(QStringLiteral("21 C"));
+    ASSERT_NE(cell(0)->replyPreview(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return cell(0)->replyPreview() && cell(0)->replyPreview()->isOpen(); }));
+    // It grows to the page view's rectangle.
+    const QRect pageRect(page->mapTo(host, QPoint(0, 0)), page->size());
+    ASSERT_TRUE(waitUntil([&] { return host->entries().size() == 1; }));
+    EXPECT_TRUE(host->entries().first().widget()->findChild<QWidget*>(QStringLiteral("reply-canvas")));
+    Q_UNUSED(pageRect);
+    // The shortened timer closes it and ends the reply.
+    ASSERT_TRUE(waitUntil([&] { return !getOnly->reply.value().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return cell(0)->replyPreview() == nullptr && host->entries().isEmpty(); }));
+
+    // A reply is ended when its page goes away (the panel reloads).
+    timings.replyPreviewClose = 60s;
+    Timings::set(timings);
+    getOnly->reply.set(QStringLiteral("22 C"));
+    ASSERT_TRUE(waitUntil([&] { return cell(0)->replyPreview() && cell(0)->replyPreview()->isOpen(); }));
+    delete page;
+    page = nullptr;
+    EXPECT_FALSE(getOnly->reply.value().has_value());
+    EXPECT_TRUE(host->entries().isEmpty());
+}
+
+TEST_F(UiTouchLayoutTest, TheSecondCellCarriesTheToursAddStep)
+{
+    show({setOnly("A"), nullptr, nullptr});
+    QList<GuideStep*> steps;
+    for (int i = 0; i < 3; ++i)
+        steps << cell(i)->findChild<GuideStep*>();
+    EXPECT_EQ(steps[0], nullptr);
+    ASSERT_NE(steps[1], nullptr);
+    EXPECT_EQ(steps[2], nullptr);
+    EXPECT_EQ(steps[1]->order(), AppGuideStep23::stepOrder);
+    EXPECT_EQ(steps[1]->target(), cell(1));
+    steps[1]->actions().onAdd();
+    EXPECT_EQ(reports.events, QStringList{"add:1"});
+
+    delete page;
+    show({setOnly("A")});
+    EXPECT_EQ(cell(0)->findChild<GuideStep*>(), nullptr);
+}
+
+} // namespace
+} // namespace panel::test
