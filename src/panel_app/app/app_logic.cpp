@@ -1,5 +1,6 @@
 #include "panel_app/app/app_logic.h"
 
+#include "panel_app/app/source_and_sink_bindings.h"
 #include "panel_app/app/template_merge.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/theme_data.h"
@@ -47,6 +48,15 @@ QCoro::Task<> AppLogic::init()
     co_return;
 }
 
+QCoro::Task<> AppLogic::setConfig(std::shared_ptr<TouchConfig> config)
+{
+    m_config = std::move(config);
+    update();
+    std::optional<TouchTheme> theme = m_config ? m_config->theme : std::nullopt;
+    QCoro::Task<> applying = applyTheme(std::move(theme));
+    co_await std::move(applying);
+}
+
 void AppLogic::setEditable(bool editable)
 {
     if (!Platform::isDesktop())
@@ -61,6 +71,12 @@ void AppLogic::setEditable(bool editable)
 void AppLogic::setLoadingStatus()
 {
     m_loading = true;
+    update();
+}
+
+void AppLogic::finishLoading()
+{
+    m_loading = false;
     update();
 }
 
@@ -138,10 +154,54 @@ void AppLogic::closeDebugTool()
     update();
 }
 
+void AppLogic::turnOnSideLight(const TouchColor& color)
+{
+    if (!color.flag)
+        return;
+    if (m_sideLight.turnOn)
+        m_sideLight.turnOn(color, sideLightBrightness);
+    Log::info(QStringLiteral("Turn on the side light, color: %1, brightness: %2.").arg(color.name).arg(sideLightBrightness));
+}
+
+void AppLogic::turnOffSideLight()
+{
+    if (m_sideLight.turnOff)
+        m_sideLight.turnOff();
+    Log::info(QStringLiteral("Turn off the side light."));
+}
+
+QString AppLogic::sourceAndSinkButtonMapPath() const
+{
+    return m_appInfo.storagePath + QLatin1Char('/') + SourceAndSinkBindings::fileName;
+}
+
+void AppLogic::saveSourceAndSinkButtonMap()
+{
+    Log::info(QStringLiteral("Saving source and sink button map..."));
+    // Without a storage folder (before init) there is no place for the file.
+    if (m_appInfo.storagePath.isEmpty())
+        return;
+    if (!SourceAndSinkBindings::save(m_config.get(), sourceAndSinkButtonMapPath()))
+        Log::error(QStringLiteral("Cannot save the source and sink button map to `%1`.").arg(sourceAndSinkButtonMapPath()));
+}
+
+void AppLogic::loadSourceAndSinkButtonMap()
+{
+    Log::info(QStringLiteral("Loading source and sink button map..."));
+    if (!m_config || m_appInfo.storagePath.isEmpty())
+        return;
+    try {
+        SourceAndSinkBindings::load(*m_config, sourceAndSinkButtonMapPath());
+    } catch (const std::exception& error) {
+        Log::error(QStringLiteral("Cannot load the source and sink button map."),
+            {.error = QString::fromUtf8(error.what()), .stackTrace = currentStackTrace()});
+    }
+}
+
 QCoro::Task<> AppLogic::destroy()
 {
-    // Saving the source and sink bindings and switching the side light off
-    // come first here once the button records and the native channels join.
+    saveSourceAndSinkButtonMap();
+    turnOffSideLight();
     Log::info(QStringLiteral("Application Exited.\n\n"));
     co_await LogFactory::destroy();
 }

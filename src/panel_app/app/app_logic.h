@@ -2,6 +2,7 @@
 
 #include "panel_app/app/app_info.h"
 #include "panel_app/app/touch_page_memory.h"
+#include "panel_app/domain/touch_color.h"
 #include "panel_app/domain/touch_theme.h"
 #include "panel_app/platform/controller.h"
 
@@ -33,6 +34,13 @@ public:
     using AlertPresenter = std::function<void(const QString& text, QSize size)>;
     // Registers the home controller; run by init once the log is up.
     using HomeRegistration = std::function<void()>;
+    // The panel's side light, reached through the native services; unset
+    // operations do nothing (off the panel).
+    struct SideLight {
+        std::function<void(const TouchColor& color, double brightness)> turnOn;
+        std::function<void()> turnOff;
+    };
+    static constexpr double sideLightBrightness = 0.3;
 
     AppLogic();
     ~AppLogic() override;
@@ -49,9 +57,15 @@ public:
     // The start: launch time, facts, log, home controller, then the info line.
     QCoro::Task<> init();
 
+    // Replaces the open configuration (none closes it), notifies, then
+    // applies its theme.
+    QCoro::Task<> setConfig(std::shared_ptr<TouchConfig> config);
+
     // Off a desktop the mode is always preview.
     void setEditable(bool editable);
     void setLoadingStatus();
+    // The end of a load: the screens replace the loading placeholder.
+    void finishLoading();
 
     // Makes `theme` (none: the default theme) the program's theme unless its
     // primary colour is already in use; with `notify` the listeners hear of
@@ -66,6 +80,17 @@ public:
     // One tap of the debug tool's unlock gesture.
     void willOpenDebugTool();
     void closeDebugTool();
+
+    // Only a colour with a side-light code lights the side light.
+    void turnOnSideLight(const TouchColor& color);
+    void turnOffSideLight();
+
+    // The source and sink bindings file in the storage folder: written on
+    // pause and exit, read at the panel's load (a damaged file is reported
+    // and binds nothing).
+    void saveSourceAndSinkButtonMap();
+    void loadSourceAndSinkButtonMap();
+    QString sourceAndSinkButtonMapPath() const;
 
     // Exit work; the log is closed last.
     QCoro::Task<> destroy();
@@ -83,6 +108,7 @@ public:
 
     void setAlertPresenter(AlertPresenter presenter) { m_alert = std::move(presenter); }
     void setHomeRegistration(HomeRegistration registration) { m_registerHome = std::move(registration); }
+    void setSideLight(SideLight light) { m_sideLight = std::move(light); }
 
 private:
     void resetDebugTaps();
@@ -99,6 +125,7 @@ private:
     TouchPageMap m_touchPageMap;
     AlertPresenter m_alert;
     HomeRegistration m_registerHome;
+    SideLight m_sideLight;
 };
 
 // The registered application state. Reading it before it is registered is

@@ -41,8 +41,16 @@ struct Timings {
     milliseconds backKeyWindow{2000};
     milliseconds dialogPollStep{100};
     milliseconds dialogPollStepFast{50};
-    milliseconds debugTapWindow{3000};
-    milliseconds themeNotifyDelay{500};    // listeners hear of a new theme this much later     // the taps that unlock the debug tool fall within this
+    milliseconds debugTapWindow{3000};      // the taps that unlock the debug tool fall within this
+    milliseconds themeNotifyDelay{500};    // listeners hear of a new theme this much later
+    milliseconds upgradeConfirmDelay{2000}; // the upgrade question comes this much after the package is found
+
+    // Device commands of the running panel
+    milliseconds recordSecond{1000};       // one second of the delays and intervals kept in configuration records
+    milliseconds telnetSendPause{20};      // a Telnet command waits this long after the login
+    milliseconds releaseLoginLimit{35000}; // a release waits this long for a pending Telnet login
+    milliseconds releaseSendPause{30};     // and this much more once logged in
+    milliseconds settleRequery{800};       // a settling device is asked for its state again after this
 
     // Interface
     milliseconds toastShowTime{4000};      // a toast stays this long once it is on screen

@@ -1,0 +1,94 @@
+#include "panel_app/app/source_and_sink_bindings.h"
+
+#include "panel_app/domain/button/sink_touch_button.h"
+#include "panel_app/domain/button/source_touch_button.h"
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/domain/config/touch_page.h"
+#include "panel_app/domain/json/json.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace panel::SourceAndSinkBindings {
+
+namespace {
+
+struct Gathered {
+    QList<std::shared_ptr<SinkTouchButton>> sinks;
+    QHash<QString, std::shared_ptr<SourceTouchButton>> sources; // a later id replaces an earlier one
+};
+
+Gathered gather(const TouchConfig* config)
+{
+    Gathered found;
+    if (!config)
+        return found;
+    for (const std::shared_ptr<TouchPage>& page : config->pages) {
+        if (!page || !page->layout)
+            continue;
+        for (const std::shared_ptr<TouchLayoutElement>& element : page->layout->elements) {
+            const std::shared_ptr<ITouchButton> button = element ? element->button : nullptr;
+            if (auto sink = std::dynamic_pointer_cast<SinkTouchButton>(button))
+                found.sinks << std::move(sink);
+            else if (auto source = std::dynamic_pointer_cast<SourceTouchButton>(button))
+                found.sources.insert(source->id, source);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+bool save(const TouchConfig* config, const QString& path)
+{
+    Json map = Json::object();
+    for (const std::shared_ptr<SinkTouchButton>& sink : gather(config).sinks) {
+        if (const std::shared_ptr<SourceTouchButton> source = sink->source.value().lock())
+            map[sink->id.toStdString()] = source->id.toStdString();
+    }
+    if (map.empty())
+        return !QFile::exists(path) || QFile::remove(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(JsonText::dump(map));
+    return file.commit();
+}
+
+void load(TouchConfig& config, const QString& path)
+{
+    const Gathered found = gather(&config);
+    if (found.sinks.isEmpty() || !QFile::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
+    const Json json = JsonText::parse(file.readAll());
+    if (!json.is_object())
+        throw std::runtime_error(QStringLiteral("%1 is not a JSON object.").arg(fileName).toStdString());
+    QHash<QString, QString> routes;
+    for (const auto& [sinkId, sourceId] : json.items()) {
+        if (!sourceId.is_string())
+            throw std::runtime_error(QStringLiteral("%1: the value of `%2` is not a text.").arg(fileName, QString::fromStdString(sinkId)).toStdString());
+        routes.insert(QString::fromStdString(sinkId), QString::fromStdString(sourceId.get<std::string>()));
+    }
+    for (const std::shared_ptr<SinkTouchButton>& sink : found.sinks) {
+        const auto route = routes.constFind(sink->id);
+        if (route == routes.constEnd())
+            continue;
+        const std::shared_ptr<SourceTouchButton> source = found.sources.value(*route);
+        if (!source)
+            continue;
+        sink->source.set(ButtonRef<SourceTouchButton>(source));
+        ButtonRefSet<SinkTouchButton> sinks = source->sinks.value();
+        sinks.insert(sink);
+        source->sinks.set(std::move(sinks));
+    }
+}
+
+} // namespace panel::SourceAndSinkBindings
