@@ -5,6 +5,7 @@
 #include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
+#include "panel_app/views/home/home_logic.h"
 
 namespace panel {
 
@@ -16,12 +17,17 @@ void installErrorGuard()
 QCoro::Task<> runStartup(StartupHooks hooks)
 {
     installErrorGuard();
-    AppLogic& state = hooks.registerAppLogic ? hooks.registerAppLogic()
-                                             : StateContainer::instance().put(std::make_unique<AppLogic>());
+    AppLogic* state = nullptr;
+    if (hooks.registerAppLogic) {
+        state = &hooks.registerAppLogic();
+    } else {
+        state = &StateContainer::instance().put(std::make_unique<AppLogic>());
+        state->setHomeRegistration([] { HomeLogic::registerInstance(); });
+    }
     if (hooks.init)
-        co_await hooks.init(state);
+        co_await hooks.init(*state);
     else
-        co_await state.init();
+        co_await state->init();
     if (hooks.runRootView)
         hooks.runRootView();
     if (hooks.requestAppLock)

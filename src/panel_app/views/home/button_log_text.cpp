@@ -1,0 +1,68 @@
+#include "panel_app/views/home/button_log_text.h"
+
+#include "panel_app/domain/button/all_in_one_touch_button.h"
+#include "panel_app/domain/button/set_only_touch_button.h"
+#include "panel_app/domain/button/single_device_touch_button.h"
+#include "panel_app/domain/button/source_and_sink_touch_button.h"
+
+#include <QHashFunctions>
+
+namespace panel::ButtonLogText {
+
+QString hashCode(const void* object)
+{
+    // Thirty bits: short enough to read, and stable for the object's life.
+    return QString::number(::qHash(reinterpret_cast<quintptr>(object)) & 0x3fffffffU);
+}
+
+QString className(const ITouchButton& button)
+{
+    switch (button.type()) {
+    case TouchButtonType::setOnly:
+        return QStringLiteral("SetOnlyTouchButton");
+    case TouchButtonType::getOnly:
+        return QStringLiteral("GetOnlyTouchButton");
+    case TouchButtonType::setAndGet:
+        return QStringLiteral("SetAndGetTouchButton");
+    case TouchButtonType::source:
+        return QStringLiteral("SourceTouchButton");
+    case TouchButtonType::sink:
+        return QStringLiteral("SinkTouchButton");
+    case TouchButtonType::allInOne:
+        return QStringLiteral("AllInOneTouchButton");
+    case TouchButtonType::sourceAndSink:
+    case TouchButtonType::matrix:
+        break;
+    }
+    return QStringLiteral("TouchButton");
+}
+
+QString typeText(const ITouchButton& button)
+{
+    return enumText(button.type());
+}
+
+QString name(const ITouchButton& button)
+{
+    if (const auto* setOnly = dynamic_cast<const SetOnlyTouchButton*>(&button))
+        return setOnly->name;
+    if (const auto* single = dynamic_cast<const SingleDeviceTouchButton*>(&button))
+        return single->name;
+    if (const auto* routed = dynamic_cast<const SourceAndSinkTouchButton*>(&button))
+        return routed->name;
+    if (const auto* allInOne = dynamic_cast<const AllInOneTouchButton*>(&button))
+        return allInOne->name;
+    return {};
+}
+
+QString describe(const ITouchButton& button)
+{
+    return QStringLiteral("#%1(%2 | %3)").arg(hashCode(&button), typeText(button), name(button));
+}
+
+QString commandTag(const ITouchButton& button, const QString& name)
+{
+    return QStringLiteral("[#%1(%2 | %3)]").arg(hashCode(&button), className(button), name);
+}
+
+} // namespace panel::ButtonLogText

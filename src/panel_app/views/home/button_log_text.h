@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace panel {
+
+class ITouchButton;
+
+// How log lines name a button.
+namespace ButtonLogText {
+// A number that tells live objects apart in the log.
+QString hashCode(const void* object);
+// The record's class: "SetOnlyTouchButton", "SinkTouchButton" …
+QString className(const ITouchButton& button);
+// The kind in its log form: "TouchButtonType.setOnly".
+QString typeText(const ITouchButton& button);
+QString name(const ITouchButton& button);
+// "#<hash>(<type> | <name>)".
+QString describe(const ITouchButton& button);
+// The tag of a device command: "[#<hash>(<class> | <name>)]".
+QString commandTag(const ITouchButton& button, const QString& name);
+} // namespace ButtonLogText
+
+} // namespace panel

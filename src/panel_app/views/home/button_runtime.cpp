@@ -1,0 +1,419 @@
+#include "panel_app/views/home/button_runtime.h"
+
+#include "panel_app/app/app_logic.h"
+#include "panel_app/domain/button/all_in_one_touch_button.h"
+#include "panel_app/domain/button/get_only_touch_button.h"
+#include "panel_app/domain/button/set_and_get_touch_button.h"
+#include "panel_app/domain/button/set_only_touch_button.h"
+#include "panel_app/domain/button/sink_touch_button.h"
+#include "panel_app/domain/button/source_touch_button.h"
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/domain/config/touch_page.h"
+#include "panel_app/domain/json/json.h"
+#include "panel_app/modules/transmission/telnet_client.h"
+#include "panel_app/platform/detach.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/platform/timings.h"
+#include "panel_app/utils/extensions/string_extension.h"
+#include "panel_app/utils/logger/logger.h"
+#include "panel_app/views/home/button_log_text.h"
+#include "panel_app/views/home/home_logic.h"
+
+#include <QCoroTimer>
+#include <QSet>
+
+namespace panel::ButtonRuntime {
+
+namespace {
+
+using ButtonLogText::describe;
+
+std::shared_ptr<TouchConfig> openConfig()
+{
+    const AppLogic* state = StateContainer::instance().find<AppLogic>();
+    return state ? state->config() : nullptr;
+}
+
+bool isEditable()
+{
+    const AppLogic* state = StateContainer::instance().find<AppLogic>();
+    return state && state->editable();
+}
+
+// A button's sequence, tied to the controller and to the configuration it
+// started in: once either is gone, nothing more is sent or written.
+struct Run {
+    QPointer<HomeLogic> home;
+    std::shared_ptr<TouchConfig> config = openConfig();
+
+    bool live() const { return home && openConfig() == config; }
+};
+
+QCoro::Task<> waitSeconds(int seconds)
+{
+    if (seconds > 0)
+        co_await QCoro::sleepFor(Timings::current().recordSecond * seconds);
+}
+
+// A release waits for a Telnet login still under way (the press may have
+// started it); false when that login does not complete. A client that is
+// not connected yet (the press is still connecting) is left to the command
+// path, which connects and logs in: a release that came too soon must not
+// be lost, or the device would stay in its pressed state.
+QCoro::Task<bool> waitPendingLogin(Run run, std::optional<QString> deviceUuid)
+{
+    const TouchDevice* device = deviceUuid && run.config ? run.config->devices.find(*deviceUuid) : nullptr;
+    if (!device || !run.live())
+        co_return true;
+    const std::shared_ptr<IClient> client = run.home->deviceClients()->find(*device);
+    auto* telnet = dynamic_cast<TelnetClient*>(client.get());
+    if (!telnet || !telnet->isConnected())
+        co_return true;
+    QCoro::Task<bool> login = telnet->waitLogin(Timings::current().releaseLoginLimit);
+    if (!co_await std::move(login))
+        co_return false;
+    co_await QCoro::sleepFor(Timings::current().releaseSendPause);
+    co_return true;
+}
+
+// One command of a set-only sequence.
+struct Step {
+    std::optional<QString> device;
+    QString command;
+    int delayTime = 0;
+};
+
+enum class Sequence { commands, press, release };
+
+// Sends the steps one after the other; the first failed command ends the
+// sequence with its abort warning.
+QCoro::Task<> sendSteps(Run run, std::shared_ptr<SetOnlyTouchButton> button, QList<Step> steps, Sequence sequence)
+{
+    const QString what = sequence == Sequence::commands ? QStringLiteral("command ")
+        : sequence == Sequence::press                   ? QStringLiteral("press command ")
+                                                        : QStringLiteral("release command ");
+    for (qsizetype k = 0; k < steps.size(); ++k) {
+        const Step& step = steps[k];
+        if (sequence == Sequence::commands) {
+            Log::warning(QStringLiteral("send for #%1(%2 | %3) button.").arg(step.delayTime).arg(step.command, button->name));
+            QCoro::Task<> waiting = waitSeconds(step.delayTime);
+            co_await std::move(waiting);
+        } else if (sequence == Sequence::release) {
+            QCoro::Task<bool> login = waitPendingLogin(run, step.device);
+            if (!co_await std::move(login))
+                co_return;
+        }
+        if (!run.live())
+            co_return;
+        QCoro::Task<CommandOutcome> sending = run.home->response(*button, step.device, button->name, step.command);
+        const CommandOutcome outcome = co_await std::move(sending);
+        if (outcome.failed) {
+            Log::warning(QStringLiteral("Aborted: an error occurred while sending %1%2/%3 for %4 button.")
+                             .arg(what)
+                             .arg(k + 1)
+                             .arg(steps.size())
+                             .arg(describe(*button)));
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<> handleSetOnlyButton(Run run, std::shared_ptr<SetOnlyTouchButton> button, Sequence sequence)
+{
+    QList<Step> steps;
+    if (sequence == Sequence::commands) {
+        for (const SetOnlyTouchButton::Row& row : button->rows())
+            steps << Step{row.device, row.command, row.delayTime};
+    } else {
+        for (const SetOnlyTouchButton::PressRow& row : button->pressRows())
+            steps << Step{row.device, sequence == Sequence::press ? row.pressCommand : row.releaseCommand};
+    }
+    QCoro::Task<> sending = sendSteps(std::move(run), std::move(button), std::move(steps), sequence);
+    co_await std::move(sending);
+}
+
+QCoro::Task<> handleGetOnlyButton(Run run, std::shared_ptr<GetOnlyTouchButton> button)
+{
+    QString message = button->message;
+    for (qsizetype k = 0; k < button->commands.size(); ++k) {
+        const QString command = button->commands[k];
+        std::optional<QString> reply = QString();
+        if (!command.isEmpty()) {
+            QCoro::Task<CommandOutcome> sending = run.home->response(*button, button->device, button->name, command);
+            const CommandOutcome outcome = co_await std::move(sending);
+            if (!run.live())
+                co_return;
+            reply = outcome.reply;
+        }
+        if (!reply) {
+            button->reply.set(std::nullopt);
+            co_return;
+        }
+        message.replace(QStringLiteral("$GO%1").arg(k + 1), *reply);
+    }
+    button->reply.set(message);
+}
+
+// The models whose state settles a moment after a set command.
+bool settles(DeviceCategory category)
+{
+    return category == DeviceCategory::dorP4 || category == DeviceCategory::dorP1 || category == DeviceCategory::dorP2;
+}
+
+bool underSettleRule(const Run& run, const SetAndGetTouchButton& button)
+{
+    const TouchDevice* device = button.device && run.config ? run.config->devices.find(*button.device) : nullptr;
+    if (!device || !settles(device->category))
+        return false;
+    const QSet<QString> distinct(button.setCommands.begin(), button.setCommands.end());
+    const auto expected = std::count_if(button.expResponses.begin(), button.expResponses.end(),
+        [](const QString& reply) { return !StringExtension::strip(reply).isEmpty(); });
+    return distinct.size() == 1 && expected == 1;
+}
+
+// Sends the button's get command and sets its status from the reply,
+// unless the reply to a query sent later has set it already. The status,
+// or none when the run ended first or the reply came too late.
+QCoro::Task<std::optional<int>> queryStatus(Run run, std::shared_ptr<SetAndGetTouchButton> button)
+{
+    const quint64 generation = run.home->nextQueryGeneration();
+    QCoro::Task<CommandOutcome> sending = run.home->response(*button, button->device, button->name, button->getCommand);
+    const CommandOutcome outcome = co_await std::move(sending);
+    if (!run.live())
+        co_return std::nullopt;
+    const int status = static_cast<int>(button->expResponses.indexOf(outcome.reply.value_or(QString())));
+    if (!run.home->acceptQueryReply(button, generation))
+        co_return std::nullopt;
+    button->status.set(status);
+    Log::info(QStringLiteral("The button %1 status is: %2.").arg(describe(*button)).arg(status));
+    co_return status;
+}
+
+QCoro::Task<> queryStatusDetached(Run run, std::shared_ptr<SetAndGetTouchButton> button)
+{
+    QCoro::Task<std::optional<int>> querying = queryStatus(std::move(run), std::move(button));
+    co_await std::move(querying);
+}
+
+} // namespace
+
+QCoro::Task<> handleSetAndGetButton(QPointer<HomeLogic> home, std::shared_ptr<SetAndGetTouchButton> button, bool queryOnly)
+{
+    Run run{home};
+    if (!run.live())
+        co_return;
+    // The page the press happened on: the other buttons queried below are
+    // its buttons even when another page is shown by then.
+    const std::shared_ptr<TouchPage> page = home->currentPage();
+    const qsizetype n = button->setCommands.size();
+    const int s = button->status.value();
+    const qsizetype next = s + 1 < n ? s + 1 : 0;
+    const bool settle = underSettleRule(run, *button);
+    if (settle) {
+        QCoro::Task<std::optional<int>> first = queryStatus(run, button);
+        const std::optional<int> status = co_await std::move(first);
+        if (!run.live() || status != SetAndGetTouchButton::unknownStatus)
+            co_return;
+    }
+
+    std::optional<QString> setResult = QString();
+    if (!queryOnly && n > 0) {
+        QCoro::Task<> waiting = waitSeconds(button->delayAt(next));
+        co_await std::move(waiting);
+        if (!run.live())
+            co_return;
+        QCoro::Task<CommandOutcome> sending = run.home->response(*button, button->device, button->name, button->setCommands[next]);
+        const CommandOutcome outcome = co_await std::move(sending);
+        if (!run.live())
+            co_return;
+        setResult = outcome.failed ? std::nullopt : outcome.reply;
+    }
+    if (!setResult)
+        co_return;
+    if (settle) {
+        co_await QCoro::sleepFor(Timings::current().settleRequery);
+        if (!run.live())
+            co_return;
+    }
+    QCoro::Task<std::optional<int>> query = queryStatus(run, button);
+    co_await std::move(query);
+    if (setResult->isEmpty() || !run.live() || !page || !page->layout)
+        co_return;
+    for (const std::shared_ptr<TouchLayoutElement>& element : page->layout->elements) {
+        auto other = std::dynamic_pointer_cast<SetAndGetTouchButton>(element ? element->button : nullptr);
+        if (other && other != button)
+            detach(queryStatusDetached(run, std::move(other)));
+    }
+}
+
+QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<SinkTouchButton> sink, bool queryOnly)
+{
+    Run run{home};
+    if (!run.live())
+        co_return;
+    const std::shared_ptr<SourceTouchButton> source = sink->source.value().lock();
+    const QString value = source ? source->value : QString();
+    const auto withValue = [&value](QString text) { return text.replace(QStringLiteral("$SRC"), value); };
+
+    bool matches = true;
+    if (!queryOnly) {
+        QCoro::Task<CommandOutcome> setting = run.home->response(*sink, sink->device, sink->name, withValue(sink->setCommand));
+        const CommandOutcome outcome = co_await std::move(setting);
+        if (!run.live())
+            co_return;
+        matches = outcome.reply.has_value();
+    }
+    if (matches) {
+        QCoro::Task<CommandOutcome> getting = run.home->response(*sink, sink->device, sink->name, withValue(sink->getCommand));
+        const CommandOutcome outcome = co_await std::move(getting);
+        if (!run.live())
+            co_return;
+        matches = outcome.reply && *outcome.reply == withValue(StringExtension::strip(sink->expResponse));
+    }
+    Log::info(QStringLiteral("The button2 %1 status is: %2.").arg(describe(*sink), matches ? QStringLiteral("true") : QStringLiteral("false")));
+    if (matches)
+        co_return;
+    if (const std::shared_ptr<SourceTouchButton> bound = sink->source.value().lock()) {
+        ButtonRefSet<SinkTouchButton> sinks = bound->sinks.value();
+        sinks.remove(sink.get());
+        bound->sinks.set(std::move(sinks));
+    }
+    sink->source.set({});
+    if (!sink->setNullCommand.isEmpty()) {
+        QCoro::Task<CommandOutcome> unbinding = run.home->response(*sink, sink->device, sink->name, sink->setNullCommand, false);
+        co_await std::move(unbinding);
+    }
+}
+
+namespace {
+
+void routeSink(const std::shared_ptr<SinkTouchButton>& sink, const std::shared_ptr<SourceTouchButton>& oldSource,
+    const std::shared_ptr<SourceTouchButton>& newSource)
+{
+    if (oldSource) {
+        ButtonRefSet<SinkTouchButton> sinks = oldSource->sinks.value();
+        sinks.remove(sink.get());
+        oldSource->sinks.set(std::move(sinks));
+    }
+    if (newSource) {
+        ButtonRefSet<SinkTouchButton> sinks = newSource->sinks.value();
+        sinks.insert(sink);
+        newSource->sinks.set(std::move(sinks));
+    }
+    sink->source.set(ButtonRef<SourceTouchButton>(newSource));
+}
+
+QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<SourceTouchButton> newSource)
+{
+    const std::shared_ptr<SourceTouchButton> oldSource = sink->source.value().lock();
+    routeSink(sink, oldSource, newSource);
+    if (newSource) {
+        Log::info(QStringLiteral("The sink button %1 will bind to source button %2.").arg(describe(*sink), describe(*newSource)));
+    } else {
+        Log::info(QStringLiteral("The sink button %1 will unbind from its source button.").arg(describe(*sink)));
+        if (!sink->setNullCommand.isEmpty()) {
+            QCoro::Task<CommandOutcome> unbinding = run.home->response(*sink, sink->device, sink->name, sink->setNullCommand, false);
+            co_await std::move(unbinding);
+            if (!run.live())
+                co_return;
+        }
+    }
+    QList<std::shared_ptr<SinkTouchButton>> toUpdate;
+    if (oldSource)
+        toUpdate << oldSource->sinks.value().buttons();
+    if (newSource)
+        toUpdate << newSource->sinks.value().buttons();
+    for (const std::shared_ptr<SinkTouchButton>& each : toUpdate) {
+        QCoro::Task<> updating = updateSinkButtonStatus(run.home, each, false);
+        co_await std::move(updating);
+        if (!run.live())
+            co_return;
+    }
+}
+
+void handleSourceButton(HomeLogic& home, const std::shared_ptr<SourceTouchButton>& source)
+{
+    home.setSelectedSource(source);
+    Log::info(QStringLiteral("Select a source button %1.").arg(describe(*source)));
+    app().turnOnSideLight(source->color);
+}
+
+QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton> button)
+{
+    const QList<std::shared_ptr<TouchLayoutElement>> members = button->touchLayoutElements;
+    for (qsizetype k = 0; k < members.size(); ++k) {
+        const std::shared_ptr<ITouchButton> member = members[k] ? members[k]->button : nullptr;
+        if (!member)
+            co_return;
+        QCoro::Task<> waiting = waitSeconds(k == 0 ? 0 : button->delayAt(k));
+        co_await std::move(waiting);
+        if (!run.live())
+            co_return;
+        Log::info(QStringLiteral("_handleAllInOneButton name:") + QString::fromStdString(member->toJson().dump()));
+        // A member that is itself an all-in-one (a file can say so, or a
+        // swap made it one) would run without end.
+        if (member->type() == TouchButtonType::allInOne) {
+            Log::warning(QStringLiteral("_handleAllInOneButton skips the member %1: it holds an All in One button.").arg(describe(*member)));
+            continue;
+        }
+        try {
+            handleButtonInteraction(*run.home, member);
+        } catch (const std::exception& error) {
+            Log::error(QStringLiteral("_handleAllInOneButton exception:"),
+                {.error = QString::fromUtf8(error.what()), .stackTrace = currentStackTrace()});
+        }
+    }
+}
+
+} // namespace
+
+void handleButtonInteraction(HomeLogic& home, const std::shared_ptr<ITouchButton>& button)
+{
+    if (!button || isEditable())
+        return;
+    Log::info(QStringLiteral("Tap a %1 button: #%2.").arg(ButtonLogText::typeText(*button), ButtonLogText::hashCode(button.get())));
+    const Run run{&home};
+    switch (button->type()) {
+    case TouchButtonType::setOnly: {
+        auto setOnly = std::static_pointer_cast<SetOnlyTouchButton>(button);
+        const Sequence sequence = setOnly->mode == SetOnlyTouchButtonMode::pressAndRelease ? Sequence::press : Sequence::commands;
+        detach(handleSetOnlyButton(run, std::move(setOnly), sequence));
+        break;
+    }
+    case TouchButtonType::setAndGet:
+        detach(handleSetAndGetButton(&home, std::static_pointer_cast<SetAndGetTouchButton>(button), false));
+        break;
+    case TouchButtonType::getOnly:
+        detach(handleGetOnlyButton(run, std::static_pointer_cast<GetOnlyTouchButton>(button)));
+        break;
+    case TouchButtonType::source:
+        handleSourceButton(home, std::static_pointer_cast<SourceTouchButton>(button));
+        return;
+    case TouchButtonType::sink:
+        detach(handleSinkButton(run, std::static_pointer_cast<SinkTouchButton>(button), home.selectedSource()));
+        break;
+    case TouchButtonType::allInOne:
+        detach(handleAllInOneButton(run, std::static_pointer_cast<AllInOneTouchButton>(button)));
+        break;
+    case TouchButtonType::sourceAndSink:
+    case TouchButtonType::matrix:
+        return;
+    }
+    home.unsetSelectedProvider();
+}
+
+void onTouchButtonRelease(HomeLogic& home, const std::shared_ptr<ITouchButton>& button)
+{
+    if (!button || isEditable() || button->type() != TouchButtonType::setOnly)
+        return;
+    auto setOnly = std::static_pointer_cast<SetOnlyTouchButton>(button);
+    if (setOnly->mode != SetOnlyTouchButtonMode::pressAndRelease)
+        return;
+    Log::info(QStringLiteral("release a %1 button: #%2 mode:%3.")
+                  .arg(ButtonLogText::typeText(*button), ButtonLogText::hashCode(button.get()), enumText(setOnly->mode)));
+    detach(handleSetOnlyButton(Run{&home}, std::move(setOnly), Sequence::release));
+}
+
+} // namespace panel::ButtonRuntime

@@ -1,0 +1,46 @@
+#include "panel_app/views/home/device_client_pool.h"
+
+namespace panel {
+
+std::shared_ptr<IClient> DeviceClientPool::find(const TouchDevice& device) const
+{
+    for (const auto& [key, client] : m_entries) {
+        if (key == device)
+            return client;
+    }
+    return nullptr;
+}
+
+void DeviceClientPool::put(const TouchDevice& device, std::shared_ptr<IClient> client)
+{
+    for (auto& entry : m_entries) {
+        if (entry.first == device) {
+            entry.second = std::move(client);
+            return;
+        }
+    }
+    m_entries.emplace_back(device, std::move(client));
+}
+
+bool DeviceClientPool::removeIfSame(const TouchDevice& device, const IClient* client)
+{
+    return m_entries.removeIf([&](const auto& entry) { return entry.first == device && entry.second.get() == client; }) > 0;
+}
+
+QList<std::shared_ptr<IClient>> DeviceClientPool::snapshot() const
+{
+    QList<std::shared_ptr<IClient>> clients;
+    clients.reserve(m_entries.size());
+    for (const auto& entry : m_entries)
+        clients << entry.second;
+    return clients;
+}
+
+QList<std::shared_ptr<IClient>> DeviceClientPool::takeAll()
+{
+    QList<std::shared_ptr<IClient>> clients = snapshot();
+    m_entries.clear();
+    return clients;
+}
+
+} // namespace panel

@@ -1,0 +1,168 @@
+#include "panel_app/views/home/device_command_path.h"
+
+#include "panel_app/domain/value/enum_labels.h"
+#include "panel_app/modules/transmission/link_error.h"
+#include "panel_app/modules/transmission/tcp_client.h"
+#include "panel_app/modules/transmission/telnet_client.h"
+#include "panel_app/modules/transmission/udp_client.h"
+#include "panel_app/platform/timings.h"
+#include "panel_app/utils/extensions/string_extension.h"
+#include "panel_app/utils/helper/ipv4_address.h"
+#include "panel_app/utils/logger/logger.h"
+
+#include <QCoroTimer>
+
+namespace panel {
+
+MatrixResponseEmptyError::MatrixResponseEmptyError(const QString& tag)
+    : std::runtime_error((tag + QStringLiteral(" Matrix Get response is empty.")).toStdString())
+{
+}
+
+namespace {
+
+Endpoint endpointOf(const TouchDevice& device)
+{
+    return Endpoint(Ipv4Address::plainForm(device.ip).value_or(device.ip), device.port);
+}
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('`') + text + QLatin1Char('`');
+}
+
+void setLogCallbacks(IClient& client, const QString& deviceName)
+{
+    client.setOnSocketError([deviceName](const LinkError& error) {
+        Log::warning(QStringLiteral("device:%1 [home Socket Error] %2").arg(deviceName, error.toString()));
+    });
+    client.setOnDisconnected([deviceName] { Log::info(QStringLiteral("device:%1 [home Disconnected]").arg(deviceName)); });
+    client.setOnSent([deviceName](const QString& text) {
+        Log::info(QStringLiteral("device:%1 [Write] %2").arg(deviceName, StringExtension::escape(text)));
+    });
+    client.setOnReceived([deviceName](const QString& text) {
+        Log::info(QStringLiteral("device:%1 [Read] %2").arg(deviceName, StringExtension::escape(text)));
+    });
+}
+
+} // namespace
+
+std::shared_ptr<IClient> DeviceCommandPath::makeClient(const TouchDevice& device)
+{
+    const Endpoint endpoint = endpointOf(device);
+    switch (device.protocol) {
+    case Protocol::telnet:
+        return std::make_shared<TelnetClient>(endpoint, device.password, device.username,
+            TelnetLoginOptions{
+                .deviceTelnetMode = device.telnetMode,
+                .deviceTelnetEchoMode = device.telnetEchoMode,
+                .successfulEcho = device.successfulEcho,
+                .unSuccessfulEcho = device.unSuccessfulEcho,
+                .telnetUserNameMap = device.telnetUserNameMap,
+                .telnetPasswordMap = device.telnetPasswordMap,
+            });
+    case Protocol::tcp:
+        return std::make_shared<TcpClient>(endpoint);
+    case Protocol::udp:
+        return std::make_shared<UdpClient>(endpoint);
+    }
+    return nullptr;
+}
+
+QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClientPool> pool, DeviceCommandRequest request, ExceptionNotifier notify)
+{
+    const QString& tag = request.tag;
+    if (!request.device) {
+        notify(QStringLiteral("Can't send message to an unknown device."));
+        co_return CommandOutcome{.failed = true};
+    }
+    const TouchDevice device = *request.device;
+    if (!device.isValidAddress()) {
+        Log::error(QStringLiteral("%1 Invalid address: %2:%3.").arg(tag, device.ip).arg(device.port));
+        notify(QStringLiteral("Can't send message to target device, the address is empty or invalid."));
+        co_return CommandOutcome{.failed = true};
+    }
+    const QString endpoint = endpointOf(device).toString();
+
+    std::shared_ptr<IClient> client = pool->find(device);
+    if (!client) {
+        Log::info(QStringLiteral("%1 client is null %2").arg(tag, quoted(endpoint)));
+        client = makeClient(device);
+        pool->put(device, client);
+    }
+    if (!request.triggerStep)
+        setLogCallbacks(*client, device.name);
+    auto* telnet = dynamic_cast<TelnetClient*>(client.get());
+
+    const auto loginFailed = [&](const QString& prefix) {
+        pool->removeIfSame(device, client.get());
+        const QString verb = request.triggerStep ? QStringLiteral("log in") : QStringLiteral("login in");
+        Log::error(QStringLiteral("%1%2 Failed to %3 to %4.").arg(prefix, tag, verb, quoted(endpoint)));
+        notify(QStringLiteral("Failed to log in to ") + endpoint);
+    };
+
+    if (!client->isConnected()) {
+        Log::info(QStringLiteral("%1 Connecting to %2...").arg(tag, quoted(endpoint)));
+        QCoro::Task<ConnectionResult> connecting = client->connect();
+        const ConnectionResult connection = co_await std::move(connecting);
+        if (!connection.isOk()) {
+            pool->removeIfSame(device, client.get());
+            Log::error(QStringLiteral("%1 Failed to connect to %2.").arg(tag, quoted(endpoint)),
+                {.error = connection.message.value_or(connection.toString()), .stackTrace = connection.stackTrace});
+            notify(QStringLiteral("Failed to connect to ") + endpoint);
+            co_return CommandOutcome{.failed = true};
+        }
+        Log::info(QStringLiteral("%1 Connected to %2.").arg(tag, quoted(endpoint)));
+        if (telnet) {
+            QCoro::Task<bool> login = telnet->waitLogin();
+            if (!co_await std::move(login)) {
+                loginFailed({});
+                QCoro::Task<> disconnecting = client->disconnect();
+                co_await std::move(disconnecting);
+                co_return CommandOutcome{.failed = true};
+            }
+        }
+    } else if (telnet && !request.triggerStep) {
+        QCoro::Task<bool> login = telnet->waitLogin();
+        if (!co_await std::move(login)) {
+            loginFailed(QStringLiteral("Connected:"));
+            QCoro::Task<> disconnecting = client->disconnect();
+            co_await std::move(disconnecting);
+            co_return CommandOutcome{.failed = true};
+        }
+    }
+
+    if (request.delayBeforeSend.count() > 0)
+        co_await QCoro::sleepFor(request.delayBeforeSend);
+    if (request.triggerStep)
+        Log::info(QStringLiteral("%1 Sending message %2 to %3...").arg(tag, quoted(StringExtension::escape(request.command)), quoted(endpoint)));
+    if (telnet)
+        co_await QCoro::sleepFor(Timings::current().telnetSendPause);
+    if (!request.triggerStep)
+        Log::info(QStringLiteral("%1 Sending message %2 to %3...").arg(tag, quoted(StringExtension::escape(request.command)), quoted(endpoint)));
+
+    const SendOptions options{
+        .timeout = Timings::current().replyLimit,
+        .trimResponse = device.protocol == Protocol::telnet,
+        .waitResponse = request.waitResponse,
+    };
+    QCoro::Task<TransportResult> sending = client->send(request.command, device.commandFormat == CommandFormat::hex, options);
+    const TransportResult result = co_await std::move(sending);
+    if (!result.isOk()) {
+        Log::error(QStringLiteral("%1 Failed to send message %2 to %3.").arg(tag, quoted(StringExtension::escape(request.command)), quoted(endpoint)),
+            {.error = result.message.value_or(result.toString()), .stackTrace = result.stackTrace});
+        notify(QStringLiteral("Failed to send message to ") + endpoint);
+        co_return CommandOutcome{.failed = true};
+    }
+    Log::info(QStringLiteral("deviceCategoryNames[device.category]=") + enumLabel(device.category));
+    // Only an answer that was waited for can be missing: an unbind is sent
+    // without waiting and must not fail for it.
+    if (device.category == DeviceCategory::matrix && request.waitResponse
+        && (!result.data || StringExtension::strip(*result.data).isEmpty()))
+        throw MatrixResponseEmptyError(tag);
+    Log::info(QStringLiteral("%1 Get response %2 from %3.")
+                  .arg(tag, quoted(result.data ? StringExtension::escape(*result.data) : QStringLiteral("null")), quoted(endpoint)));
+    co_return CommandOutcome{.reply = result.data};
+}
+
+} // namespace panel

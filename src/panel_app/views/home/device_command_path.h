@@ -1,0 +1,63 @@
+#pragma once
+
+#include "panel_app/domain/device/touch_device.h"
+#include "panel_app/views/home/device_client_pool.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace panel {
+
+// What a device command came to. A failed command has shown its toast; a
+// command that was sent may still have no reply (a Telnet device in echo
+// mode, a send that did not wait).
+struct CommandOutcome {
+    std::optional<QString> reply;
+    bool failed = false;
+};
+
+// A matrix device answered a command whose reply was waited for with
+// nothing. It ends the operation that sent the command: only the error
+// guard of detached tasks catches it, so no handler mistakes it for a
+// failed command.
+class MatrixResponseEmptyError : public std::runtime_error {
+public:
+    explicit MatrixResponseEmptyError(const QString& tag);
+};
+
+struct DeviceCommandRequest {
+    // "[#…(…)]", the start of every log line of the command.
+    QString tag;
+    // A copy of the device as the command found it; none: no such device.
+    std::optional<TouchDevice> device;
+    QString command;
+    bool waitResponse = true;
+    // A trigger's step: the client keeps its callbacks, a connected client
+    // is not asked for its login again, and the step's delay comes between
+    // the connection and the send.
+    bool triggerStep = false;
+    std::chrono::milliseconds delayBeforeSend{0};
+};
+
+// Shows the "Exception" toast with a message.
+using ExceptionNotifier = std::function<void(const QString& message)>;
+
+namespace DeviceCommandPath {
+// One command to one device through its pooled client: connect, log in,
+// send with the reply limit. Every failure is logged and shown through
+// `notify`, and removes the client from the pool when it could not connect
+// or log in. Throws MatrixResponseEmptyError for the matrix rule.
+QCoro::Task<CommandOutcome> send(std::shared_ptr<DeviceClientPool> pool, DeviceCommandRequest request, ExceptionNotifier notify);
+
+// A new client for the device by its protocol, built from the plain form of
+// its address. The address must be valid.
+std::shared_ptr<IClient> makeClient(const TouchDevice& device);
+} // namespace DeviceCommandPath
+
+} // namespace panel

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "panel_app/domain/json/json.h"
+#include "panel_app/domain/value/layout_element_tap_type.h"
+#include "panel_app/platform/controller.h"
+#include "panel_app/views/home/device_command_path.h"
+#include "panel_app/views/home/trigger_client_pool.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTimer;
+
+namespace panel {
+
+class ITouchButton;
+class SetAndGetTouchButton;
+class SourceTouchButton;
+class TouchLayoutElement;
+class TouchPage;
+
+// The controller of the home screen and the working memory of the open
+// configuration: the page shown, the held source button, the copied button,
+// the device and trigger clients, the periodic timers and the panel's
+// address line. One instance for the whole run, registered by type.
+class HomeLogic : public Controller {
+    Q_OBJECT
+public:
+    // Views that show the address line listen under this tag.
+    static inline const QString currentIpTag = QStringLiteral("current_ip_tag");
+    static inline const QString noEthernetText = QStringLiteral("No Ethernet Connection");
+
+    // The services of other parts of the program, set by whoever wires them;
+    // an unset one does nothing (or answers none).
+    // The native services' Ethernet information ("ip" among its keys).
+    using EthernetInfo = std::function<QCoro::Task<std::optional<QVariantMap>>()>;
+    // The panel's discovery server.
+    struct DiscoveryServer {
+        std::function<void()> open;
+        std::function<void()> close;
+    };
+    // A newer installation package of this program.
+    struct UpgradePackage {
+        QString versionName;
+        QString path;
+    };
+    struct Upgrader {
+        // The newest package of `packageName` above `buildNumber`, or none.
+        std::function<QCoro::Task<std::optional<UpgradePackage>>(QString packageName, int buildNumber)> findNewest;
+        std::function<QCoro::Task<>(UpgradePackage package)> upgrade;
+    };
+
+    HomeLogic();
+    ~HomeLogic() override;
+
+    // Creates the one HomeLogic, registers it by type and starts it.
+    static HomeLogic& registerInstance();
+
+    // The start: follows AppLogic's notifications and starts the address monitor.
+    void onInit();
+    void onClose() override;
+
+    QCoro::Task<> onAppLoaded();
+    void onPageSelected(std::shared_ptr<TouchPage> page);
+    void onEditableChanged();
+    // Completes when every device client has been disconnected.
+    QCoro::Task<> releaseAllResource();
+    QCoro::Task<> getCurrentIP();
+    void turnOnSideLightWhenHeldSourceButton();
+    void turnOffSideLightWhenHeldSourceButton();
+
+    // A gesture on a cell of the page.
+    void onLayoutElementTapEvent(LayoutElementTapType type, std::shared_ptr<TouchLayoutElement> element);
+    // A source dropped onto a sink on a Slide Layout page.
+    void onLayoutElementMatrixDrag(std::shared_ptr<TouchLayoutElement> target, std::shared_ptr<TouchLayoutElement> dropped);
+
+    // One command to a configured device by its UUID; `name` goes into the
+    // log tag with the button. The device is looked up now; the task holds
+    // what it needs, so it may outlive this controller.
+    QCoro::Task<CommandOutcome> response(const ITouchButton& button, const std::optional<QString>& deviceUuid, const QString& name,
+        const QString& command, bool waitResponse = true);
+    // The "Exception" toast.
+    static void notifyException(const QString& message);
+
+    // State refresh, keep-alive and triggers of the running configuration.
+    void startOrStopRefreshTimer();
+    QCoro::Task<> refreshState();
+    void startKeepAlive();
+    void stopKeepAlive();
+    void subscribeBroadcast();
+    void unSubscribeBroadcast();
+
+    // Forgets the held source and turns its light off.
+    void unsetSelectedProvider();
+    void setSelectedSource(std::shared_ptr<SourceTouchButton> source) { m_selectedSource = std::move(source); }
+
+    // Set & get queries are numbered as they are sent; a reply may set the
+    // status only when no reply to a query sent later has set it already.
+    quint64 nextQueryGeneration();
+    bool acceptQueryReply(const std::shared_ptr<SetAndGetTouchButton>& button, quint64 generation);
+
+    const std::shared_ptr<TouchPage>& currentPage() const { return m_currentPage; }
+    const std::shared_ptr<SourceTouchButton>& selectedSource() const { return m_selectedSource; }
+    const std::shared_ptr<DeviceClientPool>& deviceClients() const { return m_deviceClients; }
+    const std::shared_ptr<TriggerClientPool>& triggerClients() const { return m_triggerClients; }
+    QTimer* refreshTimer() const { return m_refreshTimer.get(); }
+    QTimer* ipTimer() const { return m_ipTimer.get(); }
+    qsizetype keepAliveTimerCount() const { return static_cast<qsizetype>(m_keepAliveTimers.size()); }
+    const QString& ipText() const { return m_ipText; }
+
+    void setEthernetInfo(EthernetInfo info) { m_ethernetInfo = std::move(info); }
+    void setDiscoveryServer(DiscoveryServer server) { m_discovery = std::move(server); }
+    void setUpgrader(Upgrader upgrader) { m_upgrader = std::move(upgrader); }
+
+    // Screen state that the toolbar, the add panel and the editing read and set.
+    bool addPanelVisible = false;
+    bool toolMenuVisible = false;
+    bool supportHovered = false;
+    bool busy = false;
+    std::optional<Json> clipboard;
+    const QStringList toolNames{QStringLiteral("Device Management"), QStringLiteral("Trigger Management"),
+        QStringLiteral("Transfer Management")};
+
+private:
+    void onActionTap(const std::shared_ptr<TouchLayoutElement>& element);
+    void onReleaseTap(const std::shared_ptr<TouchLayoutElement>& element);
+    static QCoro::Task<> checkUpgrade(QPointer<HomeLogic> self, int buildNumber);
+
+    std::shared_ptr<TouchPage> m_currentPage;
+    std::shared_ptr<SourceTouchButton> m_selectedSource;
+    std::shared_ptr<DeviceClientPool> m_deviceClients = std::make_shared<DeviceClientPool>();
+    std::shared_ptr<TriggerClientPool> m_triggerClients = std::make_shared<TriggerClientPool>();
+    std::unique_ptr<QTimer> m_refreshTimer;
+    QString m_ipText;
+    std::unique_ptr<QTimer> m_ipTimer;
+    std::vector<std::unique_ptr<QTimer>> m_keepAliveTimers;
+    // The latest applied query of each button, keyed by the button's
+    // ownership, so a new button at a freed address never inherits it.
+    std::map<std::weak_ptr<SetAndGetTouchButton>, quint64, std::owner_less<>> m_queryGenerations;
+    quint64 m_queryCounter = 0;
+
+    EthernetInfo m_ethernetInfo;
+    DiscoveryServer m_discovery;
+    Upgrader m_upgrader;
+};
+
+} // namespace panel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "panel_app/domain/value/protocol.h"
+#include "panel_app/modules/transmission/i_client.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace panel {
+
+class Trigger;
+
+// What a trigger's client is built from: a client stays valid only while
+// these settings of its trigger are unchanged.
+struct TriggerLinkSettings {
+    QString ip;
+    int port = 0;
+    Protocol protocol = Protocol::telnet;
+    QString username;
+    QString password;
+
+    static TriggerLinkSettings of(const Trigger& trigger);
+    bool operator==(const TriggerLinkSettings&) const = default;
+};
+
+// The clients of the triggers, keyed by trigger UUID.
+class TriggerClientPool {
+public:
+    struct Entry {
+        TriggerLinkSettings settings;
+        std::shared_ptr<IClient> client;
+    };
+
+    std::optional<Entry> find(const QString& uuid) const;
+    void put(const QString& uuid, TriggerLinkSettings settings, std::shared_ptr<IClient> client);
+    // Removes the trigger's client only while it is still `client`.
+    bool removeIfSame(const QString& uuid, const IClient* client);
+    // Removes the clients of triggers not named in `uuids` and returns them.
+    QList<std::shared_ptr<IClient>> takeAllExcept(const QStringList& uuids);
+
+    QList<std::shared_ptr<IClient>> snapshot() const;
+    qsizetype size() const { return m_entries.size(); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+
+private:
+    QList<std::pair<QString, Entry>> m_entries;
+};
+
+} // namespace panel

@@ -1,0 +1,189 @@
+#include "panel_app/domain/button/set_and_get_touch_button.h"
+#include "panel_app/domain/trigger/trigger.h"
+
+#include "modules/transmission/link_test_support.h"
+#include "support/local_peers.h"
+#include "views/home/home_test.h"
+
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace panel {
+namespace {
+
+using test::LocalTcpPeer;
+using test::runTask;
+using test::waitUntil;
+using namespace std::chrono_literals;
+
+class HomeBackgroundWorkTest : public test::HomeTest {
+protected:
+    std::shared_ptr<Trigger> addTrigger(TouchConfig& config, Protocol protocol, quint16 port, const QString& ip = QStringLiteral("127.0.0.1"))
+    {
+        auto trigger = std::make_shared<Trigger>(Trigger::Options{
+            .name = QStringLiteral("Lights"),
+            .ip = ip,
+            .port = port,
+            .command = QStringLiteral("GO"),
+            .protocol = protocol,
+            .deviceCommandList = {{.device = QStringLiteral("tv"), .command = QStringLiteral("POWER")},
+                {.device = QStringLiteral("tv"), .command = QStringLiteral("INPUT"), .delayTime = 2}},
+        });
+        config.triggers.insert(trigger->uuid, trigger);
+        return trigger;
+    }
+
+    bool triggerListening() const
+    {
+        const auto clients = home->triggerClients()->snapshot();
+        return clients.size() == 1 && clients.first()->isConnected();
+    }
+
+    static void sendDatagram(const QString& from, quint16 port, const QByteArray& text)
+    {
+        QUdpSocket socket;
+        ASSERT_TRUE(socket.bind(QHostAddress(from), 0));
+        ASSERT_EQ(socket.writeDatagram(text, QHostAddress::LocalHost, port), text.size());
+    }
+};
+
+TEST_F(HomeBackgroundWorkTest, TheRefreshIntervalComesFromTheConfiguration)
+{
+    struct Case {
+        std::optional<int> seconds;
+        int interval;
+        bool warned;
+    };
+    for (const Case& c : {Case{std::nullopt, 30, false}, Case{10, 10, false}, Case{0, 30, true}, Case{-4, 30, true}}) {
+        SCOPED_TRACE(c.seconds.value_or(-100));
+        home->onEditableChanged();
+        ASSERT_TRUE(state->editable());
+        auto config = std::make_shared<TouchConfig>();
+        config->stateRefreshInterval = c.seconds;
+        runTask(state->setConfig(config));
+        home->onEditableChanged();
+        ASSERT_TRUE(home->refreshTimer());
+        EXPECT_EQ(home->refreshTimer()->interval(), c.interval * 50);
+        EXPECT_EQ(loggedContaining(QStringLiteral("The state refresh interval %1 is not above 0").arg(c.seconds.value_or(0)), LogLevel::warning), c.warned);
+    }
+}
+
+TEST_F(HomeBackgroundWorkTest, TheRefreshTimerQueriesTheShownPageAndStopsWithTheConfiguration)
+{
+    LocalTcpPeer peer(LocalTcpPeer::answer("on"));
+    auto button = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
+        .device = QStringLiteral("tv"), .setCommands = {QStringLiteral("SET")}, .getCommand = QStringLiteral("GET"), .expResponses = {QStringLiteral("on")}});
+    auto config = open({device(QStringLiteral("tv"), Protocol::tcp, peer.port())}, {page({element(button)})});
+    config->stateRefreshInterval = 4;
+    home->startOrStopRefreshTimer();
+    ASSERT_TRUE(waitUntil([&] { return peer.received().count("GET\r\n") >= 3; }));
+    EXPECT_EQ(button->status.value(), 0);
+    EXPECT_FALSE(peer.received().contains("SET"));
+
+    runTask(state->setConfig(nullptr));
+    EXPECT_TRUE(waitUntil([&] { return !home->refreshTimer(); }));
+}
+
+TEST_F(HomeBackgroundWorkTest, KeepAliveSendsEachDevicesCommandAtItsInterval)
+{
+    LocalTcpPeer peer(LocalTcpPeer::answer("ok"));
+    TouchDevice alive = device(QStringLiteral("tv"), Protocol::tcp, peer.port());
+    alive.activateCommands = QStringLiteral("PING");
+    alive.survivalInterval = 1;
+    TouchDevice blank = device(QStringLiteral("blank"), Protocol::tcp, peer.port());
+    blank.activateCommands = QStringLiteral(" \t");
+    TouchDevice zero = device(QStringLiteral("zero"), Protocol::tcp, peer.port());
+    zero.activateCommands = QStringLiteral("PING");
+    zero.survivalInterval = 0;
+    open({alive, blank, zero});
+
+    home->startKeepAlive();
+    EXPECT_EQ(home->keepAliveTimerCount(), 1);
+    EXPECT_TRUE(loggedContaining(QStringLiteral("The keep-alive interval 0 of the device dev-zero is not above 0"), LogLevel::warning));
+    ASSERT_TRUE(waitUntil([&] { return peer.received().count("PING\r\n") >= 3; }));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("device-dev-tv:cmd:PING----time:1")));
+
+    home->stopKeepAlive();
+    EXPECT_EQ(home->keepAliveTimerCount(), 0);
+}
+
+TEST_F(HomeBackgroundWorkTest, AUdpTriggerRunsItsStepsOnlyForItsExactCommandFromItsAddress)
+{
+    LocalTcpPeer tv(LocalTcpPeer::answer("ok"));
+    const quint16 port = test::freeUdpPort();
+    auto config = open({device(QStringLiteral("tv"), Protocol::tcp, tv.port())});
+    addTrigger(*config, Protocol::udp, port);
+    home->startKeepAlive();
+    ASSERT_TRUE(waitUntil([&] { return triggerListening(); }));
+
+    sendDatagram(QStringLiteral("127.0.0.2"), port, "GO");
+    sendDatagram(QStringLiteral("127.0.0.1"), port, "GO\n");
+    sendDatagram(QStringLiteral("127.0.0.1"), port, "go");
+    test::processEventsFor(300ms);
+    EXPECT_TRUE(tv.received().isEmpty());
+    EXPECT_TRUE(loggedContaining(QStringLiteral("responseTrigger onReceived----: `GO\\n`")));
+
+    sendDatagram(QStringLiteral("127.0.0.1"), port, "GO");
+    ASSERT_TRUE(waitUntil([&] { return tv.received() == "POWER\r\nINPUT\r\n"; }));
+    EXPECT_EQ(toastCount(), 0);
+}
+
+TEST_F(HomeBackgroundWorkTest, ATcpTriggerConnectsOutAndAFailedStepDoesNotStopTheNext)
+{
+    LocalTcpPeer tv(LocalTcpPeer::answer("ok"));
+    LocalTcpPeer controller(LocalTcpPeer::silent());
+    auto config = open({device(QStringLiteral("tv"), Protocol::tcp, tv.port())});
+    auto trigger = addTrigger(*config, Protocol::tcp, controller.port());
+    trigger->deviceCommandList.prepend({.device = QStringLiteral("gone"), .command = QStringLiteral("X")});
+    home->startKeepAlive();
+    ASSERT_TRUE(waitUntil([&] { return triggerListening() && !controller.openClients().isEmpty(); }));
+
+    controller.openClients().first()->write("GO");
+    ASSERT_TRUE(waitUntil([&] { return tv.received() == "POWER\r\nINPUT\r\n"; }));
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Can't send message to an unknown device.")});
+}
+
+TEST_F(HomeBackgroundWorkTest, EditedTriggersGetNewClientsAndRemovedOnesLoseTheirs)
+{
+    LocalTcpPeer tv(LocalTcpPeer::answer("ok"));
+    const quint16 firstPort = test::freeUdpPort();
+    auto config = open({device(QStringLiteral("tv"), Protocol::tcp, tv.port())});
+    auto trigger = addTrigger(*config, Protocol::udp, firstPort);
+    home->startKeepAlive();
+    ASSERT_TRUE(waitUntil([&] { return triggerListening(); }));
+    const auto firstClient = home->triggerClients()->snapshot().first();
+
+    // Restarting with the same settings keeps the client.
+    home->startKeepAlive();
+    ASSERT_TRUE(waitUntil([&] { return triggerListening(); }));
+    EXPECT_EQ(home->triggerClients()->snapshot().first(), firstClient);
+
+    const quint16 secondPort = test::freeUdpPort();
+    trigger->port = secondPort;
+    home->startKeepAlive();
+    ASSERT_TRUE(waitUntil([&] { return triggerListening() && home->triggerClients()->snapshot().first() != firstClient; }));
+    sendDatagram(QStringLiteral("127.0.0.1"), secondPort, "GO");
+    ASSERT_TRUE(waitUntil([&] { return tv.received().startsWith("POWER\r\n"); }));
+
+    // releaseAllResource closes the trigger clients but keeps them.
+    runTask(home->releaseAllResource());
+    EXPECT_EQ(home->triggerClients()->size(), 1);
+    EXPECT_FALSE(home->triggerClients()->snapshot().first()->isConnected());
+
+    config->triggers.remove(trigger->uuid);
+    home->startKeepAlive();
+    EXPECT_TRUE(home->triggerClients()->isEmpty());
+}
+
+TEST_F(HomeBackgroundWorkTest, AnInvalidTriggerAddressIsShown)
+{
+    auto config = open({});
+    addTrigger(*config, Protocol::udp, 7000, QStringLiteral("300.1.1.1"));
+    home->startKeepAlive();
+    ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Can't send message to target device, the address is empty or invalid.")});
+    EXPECT_TRUE(home->triggerClients()->isEmpty());
+}
+
+} // namespace
+} // namespace panel

@@ -1,0 +1,323 @@
+#include "panel_app/domain/button/all_in_one_touch_button.h"
+#include "panel_app/domain/button/get_only_touch_button.h"
+#include "panel_app/domain/button/set_and_get_touch_button.h"
+#include "panel_app/domain/button/set_only_touch_button.h"
+#include "panel_app/domain/button/sink_touch_button.h"
+#include "panel_app/domain/button/source_touch_button.h"
+
+#include "modules/transmission/link_test_support.h"
+#include "support/local_peers.h"
+#include "support/telnet_server.h"
+#include "views/home/home_test.h"
+
+#include <QMap>
+
+namespace panel {
+namespace {
+
+using test::LocalTcpPeer;
+using test::runTask;
+using test::waitUntil;
+using namespace std::chrono_literals;
+
+// A device stand-in that answers each line by a table (other lines: "ok"
+// and a line break, which ends the reply at once) and keeps the lines in order.
+class ScriptedPeer {
+public:
+    explicit ScriptedPeer(QMap<QByteArray, QByteArray> replies = {})
+        : replies(std::move(replies))
+        , peer([this](QTcpSocket& client, const QByteArray& chunk) {
+            buffer += chunk;
+            qsizetype end = 0;
+            while ((end = buffer.indexOf("\r\n")) >= 0) {
+                const QByteArray line = buffer.left(end);
+                buffer.remove(0, end + 2);
+                lines << QString::fromUtf8(line);
+                client.write(this->replies.value(line, "ok\r\n"));
+            }
+        })
+    {
+    }
+
+    quint16 port() const { return peer.port(); }
+
+    QMap<QByteArray, QByteArray> replies;
+    QStringList lines;
+
+private:
+    QByteArray buffer;
+    LocalTcpPeer peer;
+};
+
+class HomeButtonRuntimeTest : public test::HomeTest {
+protected:
+    void SetUp() override
+    {
+        HomeTest::SetUp();
+        state->setSideLight({
+            .turnOn = [this](const TouchColor& color, double) { light << color.name; },
+            .turnOff = [this] { light << QStringLiteral("off"); },
+        });
+    }
+
+    QStringList light;
+};
+
+TEST_F(HomeButtonRuntimeTest, SetOnlySendsEachCommandAfterItsDelayAndStopsAtAFailure)
+{
+    ScriptedPeer first;
+    const quint16 closed = test::closedTcpPort();
+    auto good = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{
+        .name = QStringLiteral("Scene"),
+        .devices = {QStringLiteral("a"), QStringLiteral("a")},
+        .commands = {QStringLiteral("ONE"), QStringLiteral("TWO")},
+        .delayTimes = {0, 2},
+    });
+    auto broken = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{
+        .name = QStringLiteral("Broken"),
+        .devices = {QStringLiteral("a"), QStringLiteral("gone"), QStringLiteral("a")},
+        .commands = {QStringLiteral("X1"), QStringLiteral("X2"), QStringLiteral("X3")},
+    });
+    const auto goodCell = element(good);
+    const auto brokenCell = element(broken);
+    open({device(QStringLiteral("a"), Protocol::tcp, first.port()), device(QStringLiteral("gone"), Protocol::tcp, closed)},
+        {page({goodCell, brokenCell})});
+
+    tap(goodCell);
+    ASSERT_TRUE(waitUntil([&] { return first.lines.size() == 2; }));
+    EXPECT_EQ(first.lines, (QStringList{QStringLiteral("ONE"), QStringLiteral("TWO")}));
+
+    tap(brokenCell);
+    ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Failed to connect to 127.0.0.1:%1").arg(closed)});
+    EXPECT_TRUE(waitUntil([] { return test::findLogged(QStringLiteral("(TouchButtonType.setOnly | Broken) button."), LogLevel::warning).has_value(); }));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("Aborted: an error occurred while sending command 2/3 for #")));
+    test::processEventsFor(200ms);
+    EXPECT_EQ(first.lines, (QStringList{QStringLiteral("ONE"), QStringLiteral("TWO"), QStringLiteral("X1")}));
+}
+
+TEST_F(HomeButtonRuntimeTest, PressAndReleaseSendTheirOwnCommandsAndTheReleaseWaitsForTheLogin)
+{
+    test::TelnetServer server;
+    if (!server.isRunning())
+        GTEST_SKIP() << server.errorText().toStdString();
+    TouchDevice telnet = device(QStringLiteral("t"), Protocol::telnet, server.port());
+    telnet.username = QStringLiteral("admin");
+    telnet.password = QStringLiteral("secret");
+    auto button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{
+        .name = QStringLiteral("Zoom"),
+        .mode = SetOnlyTouchButtonMode::pressAndRelease,
+        .pressDevices = {QStringLiteral("t")},
+        .pressCommands = {QStringLiteral("zoom-in")},
+        .releaseCommands = {QStringLiteral("zoom-stop")},
+    });
+    const auto cell = element(button);
+    open({telnet}, {page({cell})});
+
+    // The release comes while the press is still connecting: it waits and is sent.
+    tap(cell, LayoutElementTapType::action);
+    tap(cell, LayoutElementTapType::release);
+    EXPECT_TRUE(waitUntil([&] { return loggedContaining(QStringLiteral("Get response `reply:zoom-stop`")); }, 15s));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("Get response `reply:zoom-in`")));
+    EXPECT_EQ(toastCount(), 0);
+}
+
+TEST_F(HomeButtonRuntimeTest, GetOnlyFillsItsMessageFromTheReplies)
+{
+    ScriptedPeer peer({{"VOL?", "42"}});
+    auto button = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{
+        .device = QStringLiteral("a"),
+        .name = QStringLiteral("Volume"),
+        .message = QStringLiteral("[$GO1] volume $GO2"),
+        .commands = {QString(), QStringLiteral("VOL?")},
+    });
+    auto failing = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{
+        .device = QStringLiteral("missing"), .message = QStringLiteral("$GO1"), .commands = {QStringLiteral("Q")}});
+    failing->reply.set(QStringLiteral("old"));
+    const auto cell = element(button);
+    const auto failingCell = element(failing);
+    open({device(QStringLiteral("a"), Protocol::tcp, peer.port())}, {page({cell, failingCell})});
+
+    tap(cell);
+    ASSERT_TRUE(waitUntil([&] { return button->reply.value().has_value(); }));
+    EXPECT_EQ(button->reply.value(), QStringLiteral("[] volume 42"));
+    EXPECT_EQ(peer.lines, QStringList{QStringLiteral("VOL?")});
+
+    tap(failingCell);
+    EXPECT_TRUE(waitUntil([&] { return !failing->reply.value().has_value(); }));
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Can't send message to an unknown device.")});
+}
+
+TEST_F(HomeButtonRuntimeTest, SetAndGetUsesItsSetCommandsInTurnAndSelectsTheStatus)
+{
+    ScriptedPeer peer({{"ON", "done"}, {"OFF", "done"}, {"GET", "is-off"}, {"OTHER?", "b"}});
+    auto button = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
+        .device = QStringLiteral("a"),
+        .name = QStringLiteral("Power"),
+        .setCommands = {QStringLiteral("ON"), QStringLiteral("OFF")},
+        .getCommand = QStringLiteral("GET"),
+        .expResponses = {QStringLiteral("is-on"), QStringLiteral("is-off")},
+    });
+    auto other = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
+        .device = QStringLiteral("a"), .getCommand = QStringLiteral("OTHER?"), .expResponses = {QStringLiteral("a"), QStringLiteral("b")}});
+    const auto cell = element(button);
+    open({device(QStringLiteral("a"), Protocol::tcp, peer.port())}, {page({cell, element(other)})});
+    // Selecting the page refreshed both buttons: status 1 each.
+    ASSERT_TRUE(waitUntil([&] { return button->status.value() == 1 && other->status.value() == 1; }));
+    peer.lines.clear();
+    other->status.set(-1);
+
+    // Status 1 is the last index: the first set command comes next.
+    tap(cell);
+    ASSERT_TRUE(waitUntil([&] { return other->status.value() == 1; }));
+    EXPECT_EQ(peer.lines.mid(0, 2), (QStringList{QStringLiteral("ON"), QStringLiteral("GET")}));
+    EXPECT_TRUE(peer.lines.contains(QStringLiteral("OTHER?")));
+    EXPECT_EQ(button->status.value(), 1);
+
+    button->status.set(0);
+    peer.lines.clear();
+    tap(cell);
+    ASSERT_TRUE(waitUntil([&] { return peer.lines.size() >= 2; }));
+    EXPECT_EQ(peer.lines.first(), QStringLiteral("OFF"));
+}
+
+TEST_F(HomeButtonRuntimeTest, ASettlingDeviceIsAskedFirstAndAgainAfterTheSet)
+{
+    for (const bool alreadySet : {true, false}) {
+        SCOPED_TRACE(alreadySet);
+        ScriptedPeer peer({{"SET", "ok"}, {"GET", alreadySet ? "on" : "off"}});
+        TouchDevice display = device(QStringLiteral("p4"), Protocol::tcp, peer.port());
+        display.category = DeviceCategory::dorP4;
+        auto button = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
+            .device = QStringLiteral("p4"),
+            .setCommands = {QStringLiteral("SET")},
+            .getCommand = QStringLiteral("GET"),
+            .expResponses = {QStringLiteral("on"), QStringLiteral(" ")},
+        });
+        const auto cell = element(button);
+        open({display}, {});
+        home->onPageSelected(page({cell}));
+        ASSERT_TRUE(waitUntil([&] { return peer.lines.size() >= 1; }));
+        test::processEventsFor(300ms);
+        peer.lines.clear();
+        button->status.set(-1);
+
+        tap(cell);
+        if (alreadySet) {
+            ASSERT_TRUE(waitUntil([&] { return button->status.value() == 0; }));
+            test::processEventsFor(300ms);
+            EXPECT_EQ(peer.lines, QStringList{QStringLiteral("GET")});
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return peer.lines.size() == 3; }));
+            EXPECT_EQ(peer.lines, (QStringList{QStringLiteral("GET"), QStringLiteral("SET"), QStringLiteral("GET")}));
+        }
+        runTask(home->releaseAllResource());
+    }
+}
+
+TEST_F(HomeButtonRuntimeTest, ASourceThenASinkRoutesTheSinkAndReleasesTheSource)
+{
+    ScriptedPeer matrix({{"ROUTE hdmi1", "ok"}, {"WHO", "hdmi1"}});
+    TouchColor red{QStringLiteral("Red"), 0xffe13b00, 1};
+    auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.name = QStringLiteral("PC"), .value = QStringLiteral("hdmi1"), .color = red});
+    auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{
+        .name = QStringLiteral("Screen"),
+        .device = QStringLiteral("mx"),
+        .getCommand = QStringLiteral("WHO"),
+        .expResponse = QStringLiteral("$SRC "),
+        .setCommand = QStringLiteral("ROUTE $SRC"),
+        .setNullCommand = QStringLiteral("CLEAR"),
+    });
+    const auto sourceCell = element(source);
+    const auto sinkCell = element(sink);
+    open({device(QStringLiteral("mx"), Protocol::tcp, matrix.port())}, {page({sourceCell, sinkCell})});
+    test::processEventsFor(300ms);
+    matrix.lines.clear();
+    light.clear();
+
+    tap(sourceCell);
+    EXPECT_EQ(home->selectedSource(), source);
+    EXPECT_EQ(light, QStringList{QStringLiteral("Red")});
+
+    tap(sinkCell);
+    EXPECT_EQ(home->selectedSource(), nullptr);
+    EXPECT_EQ(light.last(), QStringLiteral("off"));
+    ASSERT_TRUE(waitUntil([&] { return matrix.lines.size() == 2; }));
+    test::processEventsFor(100ms);
+    EXPECT_EQ(matrix.lines, (QStringList{QStringLiteral("ROUTE hdmi1"), QStringLiteral("WHO")}));
+    EXPECT_TRUE(sink->source.value().refersTo(source.get()));
+    EXPECT_TRUE(source->sinks.value().contains(sink.get()));
+
+    // No source held: the sink is unbound and its unbind command sent.
+    matrix.lines.clear();
+    tap(sinkCell);
+    ASSERT_TRUE(waitUntil([&] { return matrix.lines == QStringList{QStringLiteral("CLEAR")}; }));
+    EXPECT_TRUE(sink->source.value().isEmpty());
+    EXPECT_TRUE(source->sinks.value().isEmpty());
+    EXPECT_EQ(toastCount(), 0);
+}
+
+TEST_F(HomeButtonRuntimeTest, DroppingASourceOnASinkRoutesIt)
+{
+    ScriptedPeer matrix({{"ROUTE 2", "ok"}, {"WHO", "2"}});
+    auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.value = QStringLiteral("2")});
+    auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{
+        .device = QStringLiteral("mx"), .getCommand = QStringLiteral("WHO"), .expResponse = QStringLiteral("$SRC"), .setCommand = QStringLiteral("ROUTE $SRC")});
+    const auto sourceCell = element(source);
+    const auto sinkCell = element(sink);
+    open({device(QStringLiteral("mx"), Protocol::tcp, matrix.port())}, {page({sourceCell, sinkCell})});
+
+    home->onLayoutElementMatrixDrag(sinkCell, sourceCell);
+    EXPECT_EQ(home->selectedSource(), nullptr);
+    EXPECT_TRUE(sink->source.value().refersTo(source.get()));
+    EXPECT_TRUE(waitUntil([&] { return matrix.lines.contains(QStringLiteral("ROUTE 2")); }));
+}
+
+TEST_F(HomeButtonRuntimeTest, AllInOneRunsItsMembersInOrderAndSkipsNestedOnes)
+{
+    ScriptedPeer peer;
+    auto first = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("a")}, .commands = {QStringLiteral("FIRST")}});
+    auto second = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("a")}, .commands = {QStringLiteral("SECOND")}});
+    auto nested = std::make_shared<AllInOneTouchButton>(AllInOneTouchButton::Options{.name = QStringLiteral("Inner")});
+    auto third = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("a")}, .commands = {QStringLiteral("THIRD")}});
+    const auto firstCell = element(first);
+    const auto secondCell = element(second);
+    const auto nestedCell = element(nested);
+    const auto emptyCell = element(nullptr);
+    auto all = std::make_shared<AllInOneTouchButton>(AllInOneTouchButton::Options{
+        .name = QStringLiteral("All"),
+        .touchLayoutElements = {firstCell, secondCell, nestedCell, element(third), emptyCell, element(first)},
+        .delayTimes = {5, 3, 0, 3, 0, 0},
+    });
+    const auto allCell = element(all);
+    open({device(QStringLiteral("a"), Protocol::tcp, peer.port())}, {page({firstCell, secondCell, allCell})});
+
+    tap(allCell);
+    ASSERT_TRUE(waitUntil([&] { return peer.lines.size() == 3; }));
+    test::processEventsFor(300ms);
+    EXPECT_EQ(peer.lines, (QStringList{QStringLiteral("FIRST"), QStringLiteral("SECOND"), QStringLiteral("THIRD")}));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("(TouchButtonType.allInOne | Inner): it holds an All in One button."), LogLevel::warning));
+}
+
+TEST_F(HomeButtonRuntimeTest, EditModeRunsNothingButReleasesTheHeldSource)
+{
+    ScriptedPeer peer;
+    auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.value = QStringLiteral("1")});
+    auto button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("a")}, .commands = {QStringLiteral("GO")}});
+    const auto sourceCell = element(source);
+    const auto cell = element(button);
+    open({device(QStringLiteral("a"), Protocol::tcp, peer.port())}, {page({sourceCell, cell})});
+    tap(sourceCell);
+    ASSERT_EQ(home->selectedSource(), source);
+
+    home->onEditableChanged();
+    ASSERT_TRUE(state->editable());
+    EXPECT_EQ(home->selectedSource(), source);
+    tap(cell);
+    EXPECT_EQ(home->selectedSource(), nullptr);
+    test::processEventsFor(200ms);
+    EXPECT_TRUE(peer.lines.isEmpty());
+}
+
+} // namespace
+} // namespace panel

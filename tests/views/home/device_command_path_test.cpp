@@ -1,0 +1,210 @@
+#include "panel_app/domain/button/set_only_touch_button.h"
+#include "panel_app/domain/button/sink_touch_button.h"
+#include "panel_app/views/home/device_client_pool.h"
+#include "panel_app/views/home/device_command_path.h"
+
+#include "modules/transmission/link_test_support.h"
+#include "support/local_peers.h"
+#include "support/telnet_server.h"
+#include "views/home/home_test.h"
+
+namespace panel {
+namespace {
+
+using test::LocalTcpPeer;
+using test::runTask;
+using test::waitUntil;
+using namespace std::chrono_literals;
+
+class HomeCommandPathTest : public test::HomeTest {
+protected:
+    CommandOutcome send(const QString& uuid, const QString& command, bool waitResponse = true)
+    {
+        auto outcome = runTask(home->response(m_button, uuid, QStringLiteral("probe"), command, waitResponse), 20s);
+        EXPECT_TRUE(outcome.has_value());
+        return outcome.value_or(CommandOutcome{.failed = true});
+    }
+
+    // A Telnet device of the fake shell, opened as the only device "sw".
+    void openTelnet(const test::TelnetServer& server, const QString& password)
+    {
+        TouchDevice telnet = device(QStringLiteral("sw"), Protocol::telnet, server.port());
+        telnet.username = QStringLiteral("admin");
+        telnet.password = password;
+        open({telnet});
+    }
+
+    SetOnlyTouchButton m_button;
+};
+
+#define REQUIRE_SERVER(server) \
+    if (!(server).isRunning()) \
+    GTEST_SKIP() << "telnet server: " << (server).errorText().toStdString()
+
+TEST_F(HomeCommandPathTest, EveryFailureShowsItsToastAndTheClientRulesHold)
+{
+    LocalTcpPeer silent(LocalTcpPeer::silent());
+    const quint16 closed = test::closedTcpPort();
+    struct Case {
+        const char* label;
+        TouchDevice device;
+        QString uuid;
+        QString toast;
+        qsizetype poolSize;
+    };
+    const Case cases[] = {
+        {"unknown device", device(QStringLiteral("a"), Protocol::tcp, silent.port()), QStringLiteral("missing"),
+            QStringLiteral("Can't send message to an unknown device."), 0},
+        {"three-number address", device(QStringLiteral("b"), Protocol::tcp, silent.port(), QStringLiteral("127.0.1")), QStringLiteral("b"),
+            QStringLiteral("Can't send message to target device, the address is empty or invalid."), 0},
+        {"refused connection", device(QStringLiteral("c"), Protocol::tcp, closed), QStringLiteral("c"),
+            QStringLiteral("Failed to connect to 127.0.0.1:%1").arg(closed), 0},
+        {"no reply in time", device(QStringLiteral("d"), Protocol::tcp, silent.port()), QStringLiteral("d"),
+            QStringLiteral("Failed to send message to 127.0.0.1:%1").arg(silent.port()), 1},
+    };
+    // A few toasts show at once: each case waits until the last has gone.
+    Timings timings = Timings::current();
+    timings.toastShowTime = 400ms;
+    Timings::set(timings);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        runTask(home->releaseAllResource());
+        open({c.device});
+        ASSERT_TRUE(waitUntil([&] { return toastCount() == 0; }));
+        const CommandOutcome outcome = send(c.uuid, QStringLiteral("PING"));
+        EXPECT_TRUE(outcome.failed);
+        EXPECT_FALSE(outcome.reply);
+        ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
+        EXPECT_EQ(toastTexts(), QStringList{c.toast});
+        EXPECT_EQ(home->deviceClients()->size(), c.poolSize);
+    }
+    EXPECT_TRUE(loggedContaining(QStringLiteral(" Invalid address: 127.0.1:%1.").arg(silent.port()), LogLevel::error));
+}
+
+TEST_F(HomeCommandPathTest, ReplyComesBackAndAnEditedDeviceGetsANewClient)
+{
+    LocalTcpPeer first(LocalTcpPeer::answer("OK"));
+    LocalTcpPeer second(LocalTcpPeer::answer("YES"));
+    const auto config = open({device(QStringLiteral("tv"), Protocol::tcp, first.port())});
+
+    EXPECT_EQ(send(QStringLiteral("tv"), QStringLiteral("POWER")).reply, QStringLiteral("OK"));
+    EXPECT_EQ(first.received(), "POWER\r\n");
+    EXPECT_EQ(send(QStringLiteral("tv"), QStringLiteral("VOL")).reply, QStringLiteral("OK"));
+    EXPECT_EQ(first.connectionCount(), 1);
+
+    // Edited in place, as the device editor does.
+    config->devices.find(QStringLiteral("tv"))->port = second.port();
+    EXPECT_EQ(send(QStringLiteral("tv"), QStringLiteral("POWER")).reply, QStringLiteral("YES"));
+    EXPECT_EQ(second.received(), "POWER\r\n");
+    EXPECT_EQ(home->deviceClients()->size(), 2);
+    EXPECT_EQ(toastCount(), 0);
+
+    runTask(home->releaseAllResource());
+    EXPECT_TRUE(home->deviceClients()->isEmpty());
+}
+
+TEST_F(HomeCommandPathTest, EditModeDisconnectsKeptClientsThatReconnectLater)
+{
+    LocalTcpPeer peer(LocalTcpPeer::answer("OK"));
+    open({device(QStringLiteral("tv"), Protocol::tcp, peer.port())});
+    send(QStringLiteral("tv"), QStringLiteral("A"));
+    const std::shared_ptr<IClient> client = home->deviceClients()->find(state->config()->devices.find(QStringLiteral("tv"))[0]);
+    ASSERT_TRUE(client);
+
+    home->onEditableChanged();
+    EXPECT_TRUE(state->editable());
+    EXPECT_TRUE(waitUntil([&] { return !client->isConnected(); }));
+    EXPECT_EQ(home->deviceClients()->size(), 1);
+
+    home->onEditableChanged();
+    EXPECT_EQ(send(QStringLiteral("tv"), QStringLiteral("B")).reply, QStringLiteral("OK"));
+    EXPECT_EQ(peer.connectionCount(), 2);
+    EXPECT_EQ(home->deviceClients()->find(state->config()->devices.find(QStringLiteral("tv"))[0]), client);
+}
+
+TEST_F(HomeCommandPathTest, TelnetCommandsWaitForTheLogin)
+{
+    test::TelnetServer server;
+    REQUIRE_SERVER(server);
+    openTelnet(server, QStringLiteral("secret"));
+
+    EXPECT_EQ(send(QStringLiteral("sw"), QStringLiteral("status")).reply, QStringLiteral("reply:status"));
+    EXPECT_EQ(send(QStringLiteral("sw"), QStringLiteral("power")).reply, QStringLiteral("reply:power"));
+    EXPECT_TRUE(loggedContaining(QStringLiteral(" Connected to `127.0.0.1:%1`.").arg(server.port())));
+    EXPECT_EQ(toastCount(), 0);
+}
+
+TEST_F(HomeCommandPathTest, ARefusedTelnetLoginDropsTheClient)
+{
+    test::TelnetServer server;
+    REQUIRE_SERVER(server);
+    openTelnet(server, QStringLiteral("wrong"));
+
+    EXPECT_TRUE(send(QStringLiteral("sw"), QStringLiteral("status")).failed);
+    ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Failed to log in to 127.0.0.1:%1").arg(server.port())});
+    EXPECT_TRUE(home->deviceClients()->isEmpty());
+    EXPECT_TRUE(loggedContaining(QStringLiteral(" Failed to login in to `127.0.0.1:%1`.").arg(server.port()), LogLevel::error));
+}
+
+TEST_F(HomeCommandPathTest, UdpSilenceStillCountsAsSent)
+{
+    test::LocalUdpPeer peer(test::LocalUdpPeer::silent());
+    open({device(QStringLiteral("amp"), Protocol::udp, peer.port())});
+    const CommandOutcome outcome = send(QStringLiteral("amp"), QStringLiteral("MUTE"));
+    EXPECT_FALSE(outcome.failed);
+    EXPECT_EQ(peer.received().size(), 1);
+    EXPECT_EQ(toastCount(), 0);
+}
+
+TEST_F(HomeCommandPathTest, AnEmptyMatrixReplyEndsTheSequenceThroughTheGuardOnly)
+{
+    LocalTcpPeer matrix(LocalTcpPeer::answer("   "));
+    LocalTcpPeer next(LocalTcpPeer::answer("OK"));
+    TouchDevice switcher = device(QStringLiteral("mx"), Protocol::tcp, matrix.port());
+    switcher.category = DeviceCategory::matrix;
+    auto button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{
+        .name = QStringLiteral("Route"),
+        .devices = {QStringLiteral("mx"), QStringLiteral("next")},
+        .commands = {QStringLiteral("SET 1"), QStringLiteral("AFTER")},
+    });
+    const auto cell = element(button);
+    open({switcher, device(QStringLiteral("next"), Protocol::tcp, next.port())}, {page({cell})});
+
+    tap(cell);
+    ASSERT_TRUE(waitUntil([] { return test::findLogged(QStringLiteral("Uncaught Error!"), LogLevel::error).has_value(); }));
+    const OutputEvent event = *test::findLogged(QStringLiteral("Uncaught Error!"), LogLevel::error);
+    EXPECT_TRUE(event.lines.join(QLatin1Char('\n')).contains(QStringLiteral("(SetOnlyTouchButton | Route)] Matrix Get response is empty.")));
+    test::processEventsFor(300ms);
+    EXPECT_EQ(matrix.received(), "SET 1\r\n");
+    EXPECT_TRUE(next.received().isEmpty());
+    EXPECT_EQ(toastCount(), 0);
+}
+
+TEST_F(HomeCommandPathTest, AMatrixUnbindSentWithoutWaitingIsNoError)
+{
+    LocalTcpPeer matrix(LocalTcpPeer::silent());
+    TouchDevice switcher = device(QStringLiteral("mx"), Protocol::tcp, matrix.port());
+    switcher.category = DeviceCategory::matrix;
+    open({switcher});
+    const CommandOutcome outcome = send(QStringLiteral("mx"), QStringLiteral("CLEAR"), false);
+    EXPECT_FALSE(outcome.failed);
+    EXPECT_TRUE(waitUntil([&] { return matrix.received() == "CLEAR\r\n"; }));
+    EXPECT_FALSE(logged(QStringLiteral("Uncaught Error!")));
+}
+
+TEST(DeviceClientPoolTest, AFailedCommandRemovesOnlyItsOwnClient)
+{
+    DeviceClientPool pool;
+    const TouchDevice tv({.name = QStringLiteral("tv"), .uuid = QStringLiteral("tv"), .ip = QStringLiteral("127.0.0.1"), .port = 1});
+    const auto stale = DeviceCommandPath::makeClient(tv);
+    const auto fresh = DeviceCommandPath::makeClient(tv);
+    pool.put(tv, fresh);
+    EXPECT_FALSE(pool.removeIfSame(tv, stale.get()));
+    EXPECT_EQ(pool.find(tv), fresh);
+    EXPECT_TRUE(pool.removeIfSame(tv, fresh.get()));
+    EXPECT_TRUE(pool.isEmpty());
+}
+
+} // namespace
+} // namespace panel
