@@ -4,15 +4,13 @@
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/button/single_device_touch_button.h"
 #include "panel_app/domain/button/source_and_sink_touch_button.h"
-
-#include <QHashFunctions>
+#include "panel_app/utils/helper/identity_hash.h"
 
 namespace panel::ButtonLogText {
 
 QString hashCode(const void* object)
 {
-    // Thirty bits: short enough to read, and stable for the object's life.
-    return QString::number(::qHash(reinterpret_cast<quintptr>(object)) & 0x3fffffffU);
+    return identityHashText(object);
 }
 
 QString className(const ITouchButton& button)
@@ -39,7 +37,7 @@ QString className(const ITouchButton& button)
 
 QString typeText(const ITouchButton& button)
 {
-    return enumText(button.type());
+    return enumName(button.type());
 }
 
 QString name(const ITouchButton& button)

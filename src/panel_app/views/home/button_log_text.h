@@ -8,11 +8,11 @@ class ITouchButton;
 
 // How log lines name a button.
 namespace ButtonLogText {
-// A number that tells live objects apart in the log.
+// The number that tells live objects apart in the log.
 QString hashCode(const void* object);
 // The record's class: "SetOnlyTouchButton", "SinkTouchButton" …
 QString className(const ITouchButton& button);
-// The kind in its log form: "TouchButtonType.setOnly".
+// The kind by its value name: "setOnly".
 QString typeText(const ITouchButton& button);
 QString name(const ITouchButton& button);
 // "#<hash>(<type> | <name>)".
