@@ -6,6 +6,8 @@
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/theme.h"
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/theme_preset.h"
 #include "panel_app/domain/touch_defaults.h"
 #include "panel_app/utils/logger/log_factory.h"
@@ -143,6 +145,15 @@ TEST_F(AppLogicTest, SetEditableSwitchesOnlyOnADesktop)
     state.setEditable(false);
     state.setEditable(true);
     EXPECT_TRUE(findLogged(QStringLiteral("Switch to edit mode."), LogLevel::info));
+}
+
+TEST_F(AppLogicTest, ANewConfigurationForgetsTheRememberedCarouselPages)
+{
+    AppLogic& state = registered();
+    const auto page = std::make_shared<TouchPage>();
+    state.touchPageMap().put(page, {.sourceIndex = 2});
+    test::runTask(state.setConfig(std::make_shared<TouchConfig>()));
+    EXPECT_TRUE(test::waitUntil([&] { return state.touchPageMap().size() == 0; }));
 }
 
 TEST_F(AppLogicTest, SetLoadingStatusShowsTheLoadingViewAgain)

@@ -51,6 +51,7 @@ QCoro::Task<> AppLogic::init()
 QCoro::Task<> AppLogic::setConfig(std::shared_ptr<TouchConfig> config)
 {
     m_config = std::move(config);
+    clearTouchPageMapSoon();
     update();
     std::optional<TouchTheme> theme = m_config ? m_config->theme : std::nullopt;
     QCoro::Task<> applying = applyTheme(std::move(theme));
