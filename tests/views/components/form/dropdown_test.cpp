@@ -23,7 +23,7 @@ protected:
         return result;
     }
 
-    panel::detail::DropdownSpec spec(const QStringList& items, std::optional<QString> value = {}, UiDropdown::ListOptions options = {})
+    panel::detail::DropdownDescription description(const QStringList& items, std::optional<QString> value = {}, UiDropdown::ListOptions options = {})
     {
         return UiDropdown::list<QString>(QStringLiteral("Select one"), QStringLiteral("Nothing to choose"), &error, value,
             [](const QString& item) { return item; }, items, [this](const QString& item) { picks << item; }, options);
@@ -31,7 +31,7 @@ protected:
 
     Dropdown* dropdown(const QStringList& items, std::optional<QString> value = {}, UiDropdown::ListOptions options = {}, QPoint at = {20, 20})
     {
-        return place(new Dropdown(spec(items, value, options)), at);
+        return place(new Dropdown(description(items, value, options)), at);
     }
 
     void open(Dropdown* dropdown)
@@ -66,7 +66,7 @@ TEST_F(DropdownTest, OpensUnderItsFieldAndPicksByKey)
     EXPECT_EQ(picks, QStringList{QStringLiteral("item 2")});
     // The dropdown stores nothing: it shows a value once its owner gives it.
     EXPECT_EQ(shownText(field), QStringLiteral("Select one"));
-    field->setSpec(spec(words(3), QStringLiteral("item 2")));
+    field->setDescription(description(words(3), QStringLiteral("item 2")));
     EXPECT_EQ(shownText(field), QStringLiteral("item 2"));
 }
 
@@ -137,7 +137,7 @@ TEST_F(DropdownTest, RebuiltWhileOpenShowsTheNewItems)
 {
     Dropdown* field = dropdown(words(2));
     open(field);
-    field->setSpec(spec(words(4)));
+    field->setDescription(description(words(4)));
     ASSERT_TRUE(field->isOpen());
     EXPECT_EQ(field->controller().popup()->height(), 128);
     EXPECT_NE(byKey(field->controller().popup(), QStringLiteral("dropdown-popup-item-item 4")), nullptr);
@@ -234,7 +234,7 @@ TEST_F(CommandMenuTest, AnotherDeviceGivesAFreshMenu)
     panel::detail::Dropdown* field = menu(&first);
     click(field->child());
     ASSERT_TRUE(field->isOpen());
-    field->setSpec(UiDropdown::command(&second, {}));
+    field->setDescription(UiDropdown::command(&second, {}));
     EXPECT_FALSE(field->isOpen());
 }
 

@@ -89,7 +89,7 @@ private:
     bool m_open = false;
 };
 
-Dropdown::Dropdown(DropdownSpec spec, QWidget* parent)
+Dropdown::Dropdown(DropdownDescription description, QWidget* parent)
     : QWidget(parent)
     , m_controller(new DropdownController(this))
 {
@@ -101,7 +101,7 @@ Dropdown::Dropdown(DropdownSpec spec, QWidget* parent)
         if (m_field)
             m_field->setOpen(open);
     });
-    setSpec(std::move(spec));
+    setDescription(std::move(description));
 }
 
 Dropdown::~Dropdown()
@@ -117,24 +117,24 @@ QWidget* Dropdown::anchor() const
 
 std::optional<QString> Dropdown::shownError() const
 {
-    if (m_spec.customChild || !m_errorText || m_errorText->isEmpty())
+    if (m_description.customChild || !m_errorText || m_errorText->isEmpty())
         return std::nullopt;
     return m_errorText;
 }
 
-void Dropdown::setSpec(DropdownSpec spec)
+void Dropdown::setDescription(DropdownDescription description)
 {
-    const bool fresh = spec.identity != m_spec.identity;
-    const bool modeChanged = !m_anchor || spec.customChild != m_spec.customChild;
+    const bool fresh = description.identity != m_description.identity;
+    const bool modeChanged = !m_anchor || description.customChild != m_description.customChild;
     if (fresh || modeChanged)
         m_controller->close();
-    m_spec = std::move(spec);
+    m_description = std::move(description);
 
     if (modeChanged) {
         delete m_anchor;
         m_child = nullptr;
         m_field = nullptr;
-        if (m_spec.customChild) {
+        if (m_description.customChild) {
             m_anchor = new QWidget(this);
         } else {
             m_field = new DropdownField(this);
@@ -145,10 +145,10 @@ void Dropdown::setSpec(DropdownSpec spec)
         m_anchor->show();
     }
     if (m_field)
-        m_field->setButtonEnabled(m_spec.enabled);
-    if (!m_spec.enabled)
+        m_field->setButtonEnabled(m_description.enabled);
+    if (!m_description.enabled)
         m_controller->close();
-    m_controller->configure(m_spec.popupMinWidth, m_spec.alignRight, m_spec.popupBuilder);
+    m_controller->configure(m_description.popupMinWidth, m_description.alignRight, m_description.popupBuilder);
     watchError();
     buildChild();
     relayout();
@@ -158,12 +158,12 @@ void Dropdown::watchError()
 {
     disconnect(m_errorConnection);
     m_errorText.reset();
-    if (!m_spec.error)
+    if (!m_description.error)
         return;
-    m_errorText = m_spec.error->value();
+    m_errorText = m_description.error->value();
     // A copy of the text is kept, so nothing is read through the observable
     // after it is gone.
-    m_errorConnection = m_spec.error->subscribe(this, [this](const std::optional<QString>& text) {
+    m_errorConnection = m_description.error->subscribe(this, [this](const std::optional<QString>& text) {
         m_errorText = text;
         relayout();
     });
@@ -172,7 +172,7 @@ void Dropdown::watchError()
 void Dropdown::buildChild()
 {
     delete m_child;
-    m_child = m_spec.childBuilder ? m_spec.childBuilder(*m_controller) : nullptr;
+    m_child = m_description.childBuilder ? m_description.childBuilder(*m_controller) : nullptr;
     if (!m_child)
         return;
     m_child->setParent(m_anchor);
@@ -184,7 +184,7 @@ void Dropdown::buildChild()
 
 void Dropdown::relayout()
 {
-    if (m_spec.customChild) {
+    if (m_description.customChild) {
         const QSize size = m_child ? m_child->sizeHint().expandedTo(m_child->minimumSize()) : QSize();
         if (m_child)
             m_child->setGeometry(QRect(QPoint(0, 0), size));
@@ -193,8 +193,8 @@ void Dropdown::relayout()
         setFixedSize(size);
         return;
     }
-    const int width = px(m_spec.width.value_or(defaultWidth));
-    const int height = px(m_spec.height.value_or(defaultHeight));
+    const int width = px(m_description.width.value_or(defaultWidth));
+    const int height = px(m_description.height.value_or(defaultHeight));
     const std::optional<QString> error = shownError();
     m_field->setGeometry(0, 0, width, height);
     m_field->setErrorShown(error.has_value());

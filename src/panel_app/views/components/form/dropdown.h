@@ -22,7 +22,7 @@ class DropdownField;
 
 // What a dropdown is built with; building it again with new values keeps
 // its controller (and an open popup, which then shows the new content).
-struct DropdownSpec {
+struct DropdownDescription {
     // A different identity gives a fresh dropdown: the open popup closes.
     QString identity;
     std::optional<qreal> popupMinWidth;
@@ -47,12 +47,12 @@ struct DropdownSpec {
 class Dropdown : public QWidget {
     Q_OBJECT
 public:
-    explicit Dropdown(DropdownSpec spec, QWidget* parent = nullptr);
+    explicit Dropdown(DropdownDescription description, QWidget* parent = nullptr);
     ~Dropdown() override;
 
     // The owner's rebuild with new values.
-    void setSpec(DropdownSpec spec);
-    const DropdownSpec& spec() const { return m_spec; }
+    void setDescription(DropdownDescription description);
+    const DropdownDescription& description() const { return m_description; }
 
     DropdownController& controller() { return *m_controller; }
     bool isOpen() const { return m_controller->isOpen(); }
@@ -72,7 +72,7 @@ private:
     void watchError();
     void relayout();
 
-    DropdownSpec m_spec;
+    DropdownDescription m_description;
     std::unique_ptr<DropdownController> m_controller;
     QWidget* m_anchor = nullptr;
     DropdownField* m_field = nullptr;

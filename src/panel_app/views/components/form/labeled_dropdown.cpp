@@ -20,14 +20,14 @@ LabeledDropdown::LabeledDropdown(const QString& caption, bool required, qreal wi
     layout->addWidget(m_labeled);
 }
 
-void LabeledDropdown::build(DropdownSpec spec)
+void LabeledDropdown::build(DropdownDescription description)
 {
-    spec.error = &m_error;
+    description.error = &m_error;
     if (m_dropdown) {
-        m_dropdown->setSpec(std::move(spec));
+        m_dropdown->setDescription(std::move(description));
         return;
     }
-    m_dropdown = new Dropdown(std::move(spec));
+    m_dropdown = new Dropdown(std::move(description));
     static_cast<QGridLayout*>(m_body->layout())->addWidget(m_dropdown, 0, 0, Qt::AlignLeft | Qt::AlignTop);
 }
 

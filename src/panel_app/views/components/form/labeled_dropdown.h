@@ -17,9 +17,9 @@ class LabeledDropdown : public QWidget {
 public:
     LabeledDropdown(const QString& caption, bool required, qreal width, QWidget* parent = nullptr);
 
-    // The dropdown is built (or built again) from `spec`; its error is this
+    // The dropdown is built (or built again) from `description`; its error is this
     // selector's own error text.
-    void build(DropdownSpec spec);
+    void build(DropdownDescription description);
     void setError(const std::optional<QString>& error) { m_error.set(error); }
     std::optional<QString> error() const { return m_error.value(); }
 

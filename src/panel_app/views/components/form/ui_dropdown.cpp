@@ -18,19 +18,19 @@ constexpr qreal defaultWidth = 360;
 
 } // namespace
 
-detail::DropdownSpec labelledList(LabelledList list)
+detail::DropdownDescription labelledList(LabelledList list)
 {
     const int width = static_cast<int>(std::lround(list.options.width.value_or(defaultWidth)));
     const bool enabled = list.options.enabled;
     const std::optional<QString> valueLabel = list.valueLabel;
     const QString hint = list.hint;
 
-    detail::DropdownSpec spec;
-    spec.width = list.options.width.value_or(defaultWidth);
-    spec.height = 32;
-    spec.enabled = enabled;
-    spec.error = list.error;
-    spec.childBuilder = [valueLabel, hint, enabled](DropdownController&) -> QWidget* {
+    detail::DropdownDescription description;
+    description.width = list.options.width.value_or(defaultWidth);
+    description.height = 32;
+    description.enabled = enabled;
+    description.error = list.error;
+    description.childBuilder = [valueLabel, hint, enabled](DropdownController&) -> QWidget* {
         auto* label = new FadingLabel(valueLabel.value_or(hint));
         label->setPixelSize(14);
         label->setSideMargin(12);
@@ -38,7 +38,7 @@ detail::DropdownSpec labelledList(LabelledList list)
         return label;
     };
     auto onPicked = std::make_shared<std::function<void(qsizetype)>>(std::move(list.onPicked));
-    spec.popupBuilder = [list = std::move(list), onPicked, width](QSize constraints, DropdownController& controller) -> QWidget* {
+    description.popupBuilder = [list = std::move(list), onPicked, width](QSize constraints, DropdownController& controller) -> QWidget* {
         QPointer<DropdownController> owner(&controller);
         return detail::dropdownPopupList({.labels = list.labels,
             .marked = list.selected,
@@ -55,21 +55,21 @@ detail::DropdownSpec labelledList(LabelledList list)
                     (*onPicked)(index);
             }});
     };
-    return spec;
+    return description;
 }
 
-detail::DropdownSpec command(const TouchDevice* device, std::function<void(const QString& name)> onSelected, CommandOptions options)
+detail::DropdownDescription command(const TouchDevice* device, std::function<void(const QString& name)> onSelected, CommandOptions options)
 {
     const QStringList names = device ? device->presetCommands.keys() : QStringList();
     const bool enabled = !names.isEmpty();
 
-    detail::DropdownSpec spec;
+    detail::DropdownDescription description;
     // Another device is another menu: an open popup of the old one closes.
-    spec.identity = device ? device->uuid : QString();
-    spec.customChild = true;
-    spec.alignRight = true;
-    spec.popupMinWidth = options.popupWidth.value_or(defaultWidth);
-    spec.childBuilder = [enabled](DropdownController& controller) -> QWidget* {
+    description.identity = device ? device->uuid : QString();
+    description.customChild = true;
+    description.alignRight = true;
+    description.popupMinWidth = options.popupWidth.value_or(defaultWidth);
+    description.childBuilder = [enabled](DropdownController& controller) -> QWidget* {
         QPointer<DropdownController> owner(&controller);
         return UiButton::text(
             [owner] {
@@ -89,7 +89,7 @@ detail::DropdownSpec command(const TouchDevice* device, std::function<void(const
                 .textColor = QColor(0xFF919191u)});
     };
     auto picked = std::make_shared<std::function<void(const QString&)>>(std::move(onSelected));
-    spec.popupBuilder = [names, picked](QSize constraints, DropdownController& controller) -> QWidget* {
+    description.popupBuilder = [names, picked](QSize constraints, DropdownController& controller) -> QWidget* {
         QPointer<DropdownController> owner(&controller);
         return detail::dropdownPopupList({.labels = names,
             .maxShownRows = 7,
@@ -102,7 +102,7 @@ detail::DropdownSpec command(const TouchDevice* device, std::function<void(const
                     (*picked)(names[index]);
             }});
     };
-    return spec;
+    return description;
 }
 
 } // namespace panel::UiDropdown

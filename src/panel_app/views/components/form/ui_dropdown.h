@@ -13,9 +13,9 @@ namespace panel {
 
 class TouchDevice;
 
-// The builders of the program's drop-downs. Each gives the spec of a
+// The builders of the program's drop-downs. Each describes a
 // dropdown view: `new detail::Dropdown(UiDropdown::list(...))` shows one,
-// `dropdown->setSpec(UiDropdown::list(...))` builds it again with new values.
+// `dropdown->setDescription(UiDropdown::list(...))` builds it again with new values.
 namespace UiDropdown {
 
 struct ListOptions {
@@ -38,7 +38,7 @@ struct LabelledList {
     ListOptions options;
 };
 
-detail::DropdownSpec labelledList(LabelledList list);
+detail::DropdownDescription labelledList(LabelledList list);
 
 // A choice from `items`: the field shows labelOf(value), or the hint while
 // there is no value; the popup has one 32 px row per item (key
@@ -46,7 +46,7 @@ detail::DropdownSpec labelledList(LabelledList list);
 // `emptyText` when there are no items. A pick closes the popup and then
 // calls onChanged with the item.
 template<typename T>
-detail::DropdownSpec list(const QString& hint, const QString& emptyText, const ErrorText* error,
+detail::DropdownDescription list(const QString& hint, const QString& emptyText, const ErrorText* error,
     const std::optional<T>& value, const std::function<QString(const T&)>& labelOf, const QList<T>& items,
     std::function<void(const T&)> onChanged, ListOptions options = {})
 {
@@ -75,7 +75,7 @@ struct CommandOptions {
 // under its button, one row per command name in the map's order: a pick
 // closes the popup and then passes the command's name. Disabled without a
 // device or without preset commands. Another device gives a fresh menu.
-detail::DropdownSpec command(const TouchDevice* device, std::function<void(const QString& name)> onSelected, CommandOptions options = {});
+detail::DropdownDescription command(const TouchDevice* device, std::function<void(const QString& name)> onSelected, CommandOptions options = {});
 
 } // namespace UiDropdown
 
