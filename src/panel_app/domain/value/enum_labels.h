@@ -4,12 +4,18 @@
 #include "panel_app/domain/value/device_category.h"
 #include "panel_app/domain/value/device_telnet_echo_mode.h"
 #include "panel_app/domain/value/device_telnet_mode.h"
+#include "panel_app/domain/value/enum_names.h"
 #include "panel_app/domain/value/ip_mode.h"
 #include "panel_app/domain/value/protocol.h"
 #include "panel_app/domain/value/set_only_touch_button_mode.h"
 #include "panel_app/domain/value/touch_button_role.h"
 #include "panel_app/domain/value/touch_button_type.h"
 #include "panel_app/domain/value/touch_layout_type.h"
+
+#include <QString>
+
+#include <array>
+#include <string_view>
 
 namespace panel {
 

@@ -2,7 +2,7 @@
 
 #include "panel_app/views/components/form/labeled_dropdown.h"
 #include "panel_app/views/components/form/ui_dropdown.h"
-#include "panel_app/views/components/form/value_labels.h"
+#include "panel_app/domain/value/enum_labels.h"
 
 #include <QVBoxLayout>
 

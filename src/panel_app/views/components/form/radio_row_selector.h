@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_app/views/components/form/value_labels.h"
+#include "panel_app/domain/value/enum_labels.h"
 
 #include <QList>
 #include <QStringList>
