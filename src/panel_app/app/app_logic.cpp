@@ -3,6 +3,11 @@
 #include "panel_app/app/source_and_sink_bindings.h"
 #include "panel_app/app/template_merge.h"
 #include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/json/json.h"
+#include "panel_app/domain/preset_assets.h"
+#include "panel_app/modules/io/config_file_finder.h"
+#include "panel_app/plugin/native_plugin.h"
+#include "panel_app/platform/build_info.h"
 #include "panel_app/domain/theme_data.h"
 #include "panel_app/domain/touch_defaults.h"
 #include "panel_app/platform/console.h"
@@ -17,6 +22,8 @@
 #include "panel_app/utils/logger/logger.h"
 
 #include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
 
@@ -24,8 +31,32 @@
 
 namespace panel {
 
+namespace {
+
+// The panel's side light through its native services; the calls are not
+// awaited, and a failing device reaches the error guard.
+QCoro::Task<> applyLight(PluginMethod method, QVariant argument)
+{
+    QCoro::Task<std::optional<QVariant>> calling = NativePlugin::apply(method, std::move(argument));
+    co_await std::move(calling);
+}
+
+AppLogic::SideLight nativeSideLight()
+{
+    return {
+        .turnOn = [](const TouchColor& color, double brightness) {
+            detach(applyLight(PluginMethod::turnOnLight,
+                QVariantMap{{QStringLiteral("color"), QVariant::fromValue(color)}, {QStringLiteral("brightness"), brightness}}));
+        },
+        .turnOff = [] { detach(applyLight(PluginMethod::turnOffLight, {})); },
+    };
+}
+
+} // namespace
+
 AppLogic::AppLogic()
     : m_editable(Platform::isDesktop())
+    , m_sideLight(nativeSideLight())
 {
 }
 
@@ -46,6 +77,100 @@ QCoro::Task<> AppLogic::init()
                   .arg(DateTimeExtension::toDateTimeString(m_launchAt))
                   .arg(took));
     co_return;
+}
+
+QCoro::Task<> AppLogic::load(bool loadAssets)
+{
+    QPointer<AppLogic> self(this);
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    try {
+        if (loadAssets) {
+            Log::info(QStringLiteral("Loading static assets..."));
+            PresetAssets::load();
+        }
+        if (Platform::isPanel()) {
+            QCoro::Task<> loading = loadPanelConfiguration();
+            co_await std::move(loading);
+        }
+    } catch (const std::exception& error) {
+        reportError(QString::fromUtf8(error.what()), currentStackTrace());
+    } catch (...) {
+        reportError(QStringLiteral("Unknown error while loading."), currentStackTrace());
+    }
+    if (!self)
+        co_return;
+    Log::info(QStringLiteral("The application has been loaded, it took %1 ms.").arg(stopwatch.elapsed()));
+    co_await QCoro::sleepFor(Timings::current().loadingEnd);
+    if (self)
+        self->finishLoading();
+}
+
+QCoro::Task<> AppLogic::loadPanelConfiguration()
+{
+    QPointer<AppLogic> self(this);
+    turnOffSideLight();
+    Log::info(QStringLiteral("Loading configuration file..."));
+    const QString cacheFile = m_appInfo.storagePath + QStringLiteral("/cache/config.orvane");
+    try {
+        QCoro::Task<std::shared_ptr<TouchConfig>> finding = ConfigFileFinder::find(cacheFile);
+        std::shared_ptr<TouchConfig> found = co_await std::move(finding);
+        if (!self)
+            co_return;
+        m_config = std::move(found);
+    } catch (const std::exception& error) {
+        if (!self)
+            co_return;
+        Log::error(QStringLiteral("Cannot load configuration file."),
+            {.error = QString::fromUtf8(error.what()), .stackTrace = currentStackTrace()});
+        // The alert waits until the loading view has made way, and is moot
+        // once a configuration is open by then.
+        QTimer::singleShot(Timings::current().configAlertDelay, this, [this] {
+            if (!m_config && m_alert)
+                m_alert(QStringLiteral("Can't load configuration file. Please check the file format or version."), QSize(320, 180));
+        });
+    }
+    if (!m_config) {
+        Log::info(QStringLiteral("No any configuration file was found."));
+        co_return;
+    }
+    if (m_config->theme != std::optional<TouchTheme>(TouchDefaults::theme()))
+        detach(applyTheme(m_config->theme, false));
+    // A device that refuses the network settings must not keep the bindings
+    // from being restored: its error is reported on its own.
+    try {
+        QCoro::Task<> ethernet = applyEthernetSettings();
+        co_await std::move(ethernet);
+    } catch (const std::exception& error) {
+        reportError(QString::fromUtf8(error.what()), currentStackTrace());
+    }
+    if (!self || !m_config)
+        co_return;
+    loadSourceAndSinkButtonMap();
+    clearTouchPageMapSoon();
+}
+
+QCoro::Task<> AppLogic::applyEthernetSettings()
+{
+    if (!m_config || !m_config->network || m_config->network->mode == IpMode::unaltered)
+        co_return;
+    const TouchNetwork& network = *m_config->network;
+    Json settings = network.toJson();
+    if (network.mode == IpMode::static_) {
+        const auto [dns1, dns2] = BuildInfo::defaultNameServers();
+        if (settings["dns1"].is_null())
+            settings["dns1"] = toJson(dns1);
+        if (settings["dns2"].is_null())
+            settings["dns2"] = toJson(dns2);
+    }
+    Json shown = settings;
+    if (network.mode == IpMode::dhcp)
+        shown = Json{{"mode", settings["mode"]}};
+    Log::info(QStringLiteral("Will set ethernet interface to %1.").arg(QString::fromUtf8(JsonText::dump(shown))));
+    const QVariantMap argument = QJsonDocument::fromJson(JsonText::dump(settings)).toVariant().toMap();
+    QCoro::Task<std::optional<QVariant>> applying = NativePlugin::apply(PluginMethod::setEthernetInfo, argument);
+    co_await std::move(applying);
+    Log::info(QStringLiteral("Ethernet interface has been modified."));
 }
 
 QCoro::Task<> AppLogic::setConfig(std::shared_ptr<TouchConfig> config)

@@ -34,8 +34,8 @@ public:
     using AlertPresenter = std::function<void(const QString& text, QSize size)>;
     // Registers the home controller; run by init once the log is up.
     using HomeRegistration = std::function<void()>;
-    // The panel's side light, reached through the native services; unset
-    // operations do nothing (off the panel).
+    // The panel's side light; by default through the native services (which
+    // do nothing off the panel). Unset operations do nothing.
     struct SideLight {
         std::function<void(const TouchColor& color, double brightness)> turnOn;
         std::function<void()> turnOff;
@@ -56,6 +56,12 @@ public:
 
     // The start: launch time, facts, log, home controller, then the info line.
     QCoro::Task<> init();
+
+    // The program's assets, and on the panel the stored configuration with
+    // its network set-up and bindings. Whatever fails is reported, and
+    // loading always ends (Timings::loadingEnd after the work) with a notify.
+    // The reload after a panel's upload passes loadAssets false.
+    QCoro::Task<> load(bool loadAssets = true);
 
     // Replaces the open configuration (none closes it), notifies, then
     // applies its theme.
@@ -112,6 +118,8 @@ public:
 
 private:
     void resetDebugTaps();
+    QCoro::Task<> loadPanelConfiguration();
+    QCoro::Task<> applyEthernetSettings();
 
     QDateTime m_launchAt;
     AppInfo m_appInfo;

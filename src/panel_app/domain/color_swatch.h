@@ -3,6 +3,7 @@
 #include "panel_app/domain/json/json_fwd.h"
 
 #include <QRgb>
+#include <QString>
 
 #include <array>
 #include <optional>

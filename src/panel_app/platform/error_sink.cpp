@@ -2,6 +2,8 @@
 
 #include "panel_app/platform/console.h"
 
+#include <QStringList>
+
 #include <execinfo.h>
 
 #include <cstdlib>

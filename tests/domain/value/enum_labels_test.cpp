@@ -1,5 +1,7 @@
 #include "panel_app/domain/value/enum_labels.h"
 
+#include <QStringList>
+
 #include <gmock/gmock.h>
 
 namespace panel {

@@ -1,5 +1,6 @@
 #include "panel_app/platform/ui/icon_cache.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>

@@ -173,7 +173,7 @@ TEST_F(HomeLogicTest, APanelStartOpensDiscoveryAndAsksAboutANewerPackage)
     std::optional<int> askedBuild;
     home->setUpgrader({.findNewest = [&askedBuild](const QString&, int build) {
         askedBuild = build;
-        return offerPackage({QStringLiteral("2.0.0"), QStringLiteral("/media/usb/app.apk")});
+        return offerPackage({.versionName = QStringLiteral("2.0.0"), .file = QStringLiteral("/media/usb/app.apk")});
     }});
     Timings timings = Timings::current();
     timings.upgradeConfirmDelay = 10ms;

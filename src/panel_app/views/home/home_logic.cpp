@@ -15,6 +15,8 @@
 #include "panel_app/modules/transmission/tcp_client.h"
 #include "panel_app/modules/transmission/telnet_client.h"
 #include "panel_app/modules/transmission/udp_client.h"
+#include "panel_app/modules/upgrade/app_upgrade.h"
+#include "panel_app/plugin/native_plugin.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
@@ -62,6 +64,34 @@ QCoro::Task<> disconnectAll(QList<std::shared_ptr<IClient>> clients)
         QCoro::Task<> disconnecting = client->disconnect();
         co_await std::move(disconnecting);
     }
+}
+
+// A device that can't say counts as one without an address.
+QCoro::Task<std::optional<QVariantMap>> askNativeEthernetInfo()
+{
+    try {
+        QCoro::Task<std::optional<QVariant>> asking = NativePlugin::apply(PluginMethod::getEthernetInfo);
+        const std::optional<QVariant> answer = co_await std::move(asking);
+        if (answer && answer->typeId() == QMetaType::QVariantMap)
+            co_return answer->toMap();
+    } catch (const std::exception& error) {
+        Log::warning(QStringLiteral("Cannot read the Ethernet information."), {.error = QString::fromUtf8(error.what())});
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<ApkInfo>> findNewestPackage(QString packageName, int buildNumber)
+{
+    QCoro::Task<QStringList> listing = AppUpgrade::findApks();
+    QStringList files = co_await std::move(listing);
+    QCoro::Task<std::optional<ApkInfo>> choosing = AppUpgrade::getNewestAvailableApk(std::move(files), std::move(packageName), buildNumber);
+    co_return co_await std::move(choosing);
+}
+
+QCoro::Task<> upgradeTo(ApkInfo package)
+{
+    QCoro::Task<bool> upgrading = AppUpgrade::upgrade(std::move(package));
+    co_await std::move(upgrading);
 }
 
 QCoro::Task<> disconnectOne(std::shared_ptr<IClient> client)
@@ -209,7 +239,11 @@ QCoro::Task<> keepAliveTick(QPointer<HomeLogic> home, TouchDevice device)
 
 } // namespace
 
-HomeLogic::HomeLogic() = default;
+HomeLogic::HomeLogic()
+    : m_ethernetInfo(&askNativeEthernetInfo)
+    , m_upgrader{.findNewest = &findNewestPackage, .upgrade = &upgradeTo}
+{
+}
 
 HomeLogic::~HomeLogic() = default;
 
@@ -281,7 +315,7 @@ QCoro::Task<> HomeLogic::checkUpgrade(QPointer<HomeLogic> self, int buildNumber)
     const std::optional<UpgradePackage> package = co_await std::move(finding);
     if (!package)
         co_return;
-    Log::info(QStringLiteral("A new version %1 is available for upgraded, from %2.").arg(package->versionName, quoted(package->path)));
+    Log::info(QStringLiteral("A new version %1 is available for upgraded, from %2.").arg(package->versionName, quoted(package->file)));
     co_await QCoro::sleepFor(Timings::current().upgradeConfirmDelay);
     if (!self)
         co_return;
@@ -386,12 +420,21 @@ void HomeLogic::onLayoutElementTapEvent(LayoutElementTapType type, std::shared_p
     case LayoutElementTapType::release:
         onReleaseTap(element);
         break;
+    case LayoutElementTapType::delete_:
+        onTouchButtonDelete(element);
+        break;
+    case LayoutElementTapType::copy:
+        onTouchButtonCopy(element);
+        break;
+    case LayoutElementTapType::paste:
+        onTouchButtonWillPaste(element);
+        break;
+    case LayoutElementTapType::transform:
+        onTouchButtonShapeWillTransform(element);
+        break;
+    // Adding and editing open the button editors, which hand their result back.
     case LayoutElementTapType::add:
     case LayoutElementTapType::edit:
-    case LayoutElementTapType::delete_:
-    case LayoutElementTapType::copy:
-    case LayoutElementTapType::paste:
-    case LayoutElementTapType::transform:
         break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/value/layout_element_tap_type.h"
+#include "panel_app/modules/upgrade/apk_info.h"
 #include "panel_app/platform/controller.h"
 #include "panel_app/views/home/device_command_path.h"
 #include "panel_app/views/home/trigger_client_pool.h"
@@ -38,8 +39,10 @@ public:
     static inline const QString currentIpTag = QStringLiteral("current_ip_tag");
     static inline const QString noEthernetText = QStringLiteral("No Ethernet Connection");
 
-    // The services of other parts of the program, set by whoever wires them;
-    // an unset one does nothing (or answers none).
+    // The services of other parts of the program. Ethernet information and
+    // the upgrade start wired to the panel's native services (off the panel
+    // they answer none); the discovery server is set by whoever runs it. An
+    // unset one does nothing (or answers none).
     // The native services' Ethernet information ("ip" among its keys).
     using EthernetInfo = std::function<QCoro::Task<std::optional<QVariantMap>>()>;
     // The panel's discovery server.
@@ -48,10 +51,7 @@ public:
         std::function<void()> close;
     };
     // A newer installation package of this program.
-    struct UpgradePackage {
-        QString versionName;
-        QString path;
-    };
+    using UpgradePackage = ApkInfo;
     struct Upgrader {
         // The newest package of `packageName` above `buildNumber`, or none.
         std::function<QCoro::Task<std::optional<UpgradePackage>>(QString packageName, int buildNumber)> findNewest;
@@ -79,6 +79,18 @@ public:
 
     // A gesture on a cell of the page.
     void onLayoutElementTapEvent(LayoutElementTapType type, std::shared_ptr<TouchLayoutElement> element);
+    // The editing of the open configuration that needs no editor dialog.
+    // The add panel: shown as asked (none: toggled), never without a
+    // configuration or off edit mode.
+    void onAddButtonTap(std::optional<bool> visible = std::nullopt);
+    // Moves a page in the list after a drag; indices out of range change nothing.
+    void onPageOrder(qsizetype from, qsizetype to);
+    // Asks, then deletes the page and shows the one that takes its place.
+    void onPageDelete(std::shared_ptr<TouchPage> page);
+    // A button dragged onto another cell in edit mode.
+    void onLayoutElementSwap(std::shared_ptr<TouchLayoutElement> first, std::shared_ptr<TouchLayoutElement> second);
+    bool buttonPasteEnabled() const;
+
     // A source dropped onto a sink on a Slide Layout page.
     void onLayoutElementMatrixDrag(std::shared_ptr<TouchLayoutElement> target, std::shared_ptr<TouchLayoutElement> dropped);
 
@@ -132,6 +144,10 @@ public:
 private:
     void onActionTap(const std::shared_ptr<TouchLayoutElement>& element);
     void onReleaseTap(const std::shared_ptr<TouchLayoutElement>& element);
+    void onTouchButtonDelete(const std::shared_ptr<TouchLayoutElement>& element);
+    void onTouchButtonCopy(const std::shared_ptr<TouchLayoutElement>& element);
+    void onTouchButtonWillPaste(const std::shared_ptr<TouchLayoutElement>& element);
+    void onTouchButtonShapeWillTransform(const std::shared_ptr<TouchLayoutElement>& element);
     static QCoro::Task<> checkUpgrade(QPointer<HomeLogic> self, int buildNumber);
 
     std::shared_ptr<TouchPage> m_currentPage;

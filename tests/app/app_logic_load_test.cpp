@@ -1,0 +1,161 @@
+#include "panel_app/app/app_logic.h"
+
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_page.h"
+#include "panel_app/domain/json/json.h"
+#include "panel_app/domain/preset_assets.h"
+#include "panel_app/modules/io/pack.h"
+#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/platform.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/platform/timings.h"
+
+#include "app/app_test_helpers.h"
+#include "support/files.h"
+#include "support/panel_test.h"
+#include "support/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace panel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::findLogged;
+
+class AppLogicLoadTest : public test::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        Timings timings;
+        timings.loadingEnd = 20ms;
+        timings.configAlertDelay = 20ms;
+        timings.themeNotifyDelay = 0ms;
+        Timings::set(timings);
+        AppInfo facts;
+        facts.appName = QStringLiteral("Velmora Touch");
+        facts.storagePath = storage->dataDir();
+        AppInfo::setProvider([facts] { return facts; });
+        state = &StateContainer::instance().put(std::make_unique<AppLogic>());
+        state->setAlertPresenter([this](const QString& text, QSize) { alerts << text; });
+        setErrorHandler(&AppLogic::reportError);
+        test::runTask(state->init());
+    }
+    void TearDown() override
+    {
+        setErrorHandler({});
+        AppInfo::setProvider({});
+        Timings::set(Timings());
+        PanelTest::TearDown();
+    }
+
+    // A pack on the panel's internal storage holding `config`.
+    void putPack(const TouchConfig& config) const
+    {
+        const QString path = storage->internal() + QStringLiteral("/panel.orvane");
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        detail::Pack::pack(JsonText::dump(config.toJson()), path);
+    }
+    // Runs load and counts the notifications until it has ended.
+    int load(bool loadAssets = true)
+    {
+        int notifications = 0;
+        QObject context;
+        state->subscribe(&context, [&] { ++notifications; });
+        EXPECT_TRUE(test::runTask(state->load(loadAssets)));
+        return notifications;
+    }
+    void putPackWithNetwork(TouchNetwork network) const
+    {
+        TouchConfig config({.stateRefreshInterval = 7});
+        config.network = std::move(network);
+        putPack(config);
+    }
+
+    AppLogic* state = nullptr;
+    QStringList alerts;
+};
+
+TEST_F(AppLogicLoadTest, ThePanelRunsItsStoredPackAndSetsUpItsNetwork)
+{
+    putPackWithNetwork({.mode = IpMode::static_, .ip = QStringLiteral("127.0.0.9"), .prefixLength = 24,
+        .gateway = QStringLiteral("127.0.0.1")});
+
+    EXPECT_GE(load(), 1);
+
+    EXPECT_FALSE(state->loading());
+    ASSERT_TRUE(state->config());
+    EXPECT_EQ(state->config()->stateRefreshInterval, 7);
+    EXPECT_TRUE(PresetAssets::isLoaded());
+    ASSERT_TRUE(device->ethernet);
+    EXPECT_EQ(device->ethernet->value(QStringLiteral("mode")).toString(), QStringLiteral("static"));
+    EXPECT_EQ(device->ethernet->value(QStringLiteral("prefixLength")).toInt(), 24);
+    EXPECT_EQ(device->ethernet->value(QStringLiteral("dns1")).toString(), QStringLiteral("8.8.8.8"));
+    EXPECT_EQ(device->ethernet->value(QStringLiteral("dns2")).toString(), QStringLiteral("114.114.114.114"));
+    EXPECT_TRUE(findLogged(QStringLiteral("Ethernet interface has been modified.")));
+    EXPECT_TRUE(findLogged(QStringLiteral("Loading source and sink button map...")));
+    EXPECT_TRUE(QFile::exists(storage->cacheFile()));
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(AppLogicLoadTest, ADhcpNetworkSendsEveryKeyAndLogsOnlyTheMode)
+{
+    putPackWithNetwork({.mode = IpMode::dhcp});
+    load();
+    ASSERT_TRUE(device->ethernet);
+    EXPECT_EQ(device->ethernet->size(), 6);
+    EXPECT_TRUE(findLogged(QStringLiteral(R"(Will set ethernet interface to {"mode":"dhcp"}.)")));
+}
+
+TEST_F(AppLogicLoadTest, ADamagedPackEndsLoadingWithoutAConfigurationAndAlertsLater)
+{
+    QDir().mkpath(storage->internal());
+    test::writeFile(storage->internal() + QStringLiteral("/broken.orvane"), QByteArray("not a pack at all"));
+
+    EXPECT_GE(load(), 1);
+
+    EXPECT_FALSE(state->loading());
+    EXPECT_FALSE(state->config());
+    EXPECT_TRUE(findLogged(QStringLiteral("Cannot load configuration file."), LogLevel::error));
+    EXPECT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts.value(0), QStringLiteral("Can't load configuration file. Please check the file format or version."));
+}
+
+TEST_F(AppLogicLoadTest, ARefusedNetworkSetUpIsReportedAndTheLoadGoesOn)
+{
+    device->failingMethods << QStringLiteral("setEthernetInfo");
+    putPackWithNetwork({.mode = IpMode::dhcp});
+
+    load();
+
+    EXPECT_FALSE(state->loading());
+    EXPECT_TRUE(state->config());
+    EXPECT_TRUE(findLogged(QStringLiteral("Uncaught Error!"), LogLevel::error));
+    EXPECT_TRUE(findLogged(QStringLiteral("Loading source and sink button map...")));
+}
+
+TEST_F(AppLogicLoadTest, NoStoredFileLeavesThePanelWithoutAConfiguration)
+{
+    load(false);
+    EXPECT_FALSE(state->config());
+    EXPECT_FALSE(state->loading());
+    EXPECT_TRUE(findLogged(QStringLiteral("No any configuration file was found.")));
+    EXPECT_FALSE(findLogged(QStringLiteral("Loading static assets...")));
+}
+
+TEST_F(AppLogicLoadTest, TheDesignerReadsItsAssetsOnly)
+{
+    Platform::setPanel(false);
+    putPackWithNetwork({.mode = IpMode::dhcp});
+    load();
+    EXPECT_FALSE(state->config());
+    EXPECT_FALSE(state->loading());
+    EXPECT_FALSE(findLogged(QStringLiteral("Loading configuration file...")));
+    EXPECT_FALSE(findLogged(QStringLiteral("Ethernet interface has been modified.")));
+}
+
+} // namespace
+} // namespace panel
