@@ -1,0 +1,217 @@
+// The running panel's two hot paths through the real home controller:
+// a press of a set-only button until its bytes reach the device, against a
+// raw socket write to the same device; and a page of set & get buttons on
+// separate devices refreshed at once, against one such query alone (the
+// queries overlap, so the page costs about as much as its slowest query).
+#include "bench/ratio.h"
+
+#include "panel_app/app/app_logic.h"
+#include "panel_app/domain/button/set_and_get_touch_button.h"
+#include "panel_app/domain/button/set_only_touch_button.h"
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/domain/config/touch_page.h"
+#include "panel_app/domain/device/touch_device.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/utils/logger/log_factory.h"
+#include "panel_app/utils/logger/notifiable_memory_output.h"
+#include "panel_app/views/home/home_logic.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void runUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// A device that answers each line with "OK" and CR LF, after `delay`.
+class LineDevice : public QObject {
+public:
+    explicit LineDevice(std::chrono::milliseconds delay = 0ms)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this, delay] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, delay] {
+                    const QByteArray bytes = socket->readAll();
+                    received += bytes.size();
+                    for (qsizetype i = 0, n = bytes.count("\r\n"); i < n; ++i) {
+                        if (delay == 0ms)
+                            socket->write("OK\r\n");
+                        else
+                            QTimer::singleShot(delay, socket, [socket] { socket->write("OK\r\n"); });
+                    }
+                });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    qint64 received = 0;
+
+private:
+    QTcpServer m_server;
+};
+
+// The console echo and the log files would be the same on both sides of
+// every comparison but the press: they stay, the console goes to /dev/null.
+class QuietHome {
+public:
+    QuietHome()
+    {
+        std::fflush(stdout);
+        m_savedStdout = ::dup(1);
+        std::freopen("/dev/null", "w", stdout);
+        panel::LogFactory::init(m_logs.path());
+        m_reads = panel::LogFactory::memoryOutput()->addSubscriber([this](const panel::OutputEvent& event) {
+            if (event.lines.join(QLatin1Char('\n')).contains(QStringLiteral("[Read]")))
+                ++replies;
+        });
+        state = &panel::StateContainer::instance().put(std::make_unique<panel::AppLogic>());
+        state->setEditable(false);
+        home = &panel::HomeLogic::registerInstance();
+    }
+    ~QuietHome()
+    {
+        QCoro::waitFor(home->releaseAllResource());
+        panel::StateContainer::instance().reset();
+        panel::LogFactory::memoryOutput()->removeSubscriber(m_reads);
+        QCoro::waitFor(panel::LogFactory::destroy());
+        std::fflush(stdout);
+        ::dup2(m_savedStdout, 1);
+        ::close(m_savedStdout);
+    }
+
+    // Opens a configuration of one page holding these cells and shows it.
+    void open(QList<panel::TouchDevice> devices, QList<std::shared_ptr<panel::ITouchButton>> buttons)
+    {
+        auto config = std::make_shared<panel::TouchConfig>();
+        for (const panel::TouchDevice& device : devices)
+            config->devices.insert(device.uuid, device);
+        auto layout = std::make_shared<panel::TouchLayout>();
+        for (const auto& button : buttons)
+            layout->elements << std::make_shared<panel::TouchLayoutElement>(panel::TouchLayoutElement::Options{.button = button});
+        config->pages << std::make_shared<panel::TouchPage>(panel::TouchPage::Options{.layout = layout});
+        QCoro::waitFor(state->setConfig(config));
+        home->onPageSelected(config->pages.first());
+    }
+
+    static panel::TouchDevice device(int index, quint16 port)
+    {
+        return panel::TouchDevice({.name = QStringLiteral("dev-%1").arg(index), .uuid = QStringLiteral("uuid-%1").arg(index),
+            .ip = QStringLiteral("127.0.0.1"), .port = port, .protocol = panel::Protocol::tcp});
+    }
+
+    panel::AppLogic* state = nullptr;
+    panel::HomeLogic* home = nullptr;
+    int replies = 0;
+
+private:
+    QTemporaryDir m_logs;
+    int m_savedStdout = -1;
+    panel::NotifiableMemoryOutput::SubscriptionId m_reads{};
+};
+
+void BM_PressToWire(benchmark::State& state)
+{
+    LineDevice device;
+    QuietHome quiet;
+    auto button = std::make_shared<panel::SetOnlyTouchButton>(panel::SetOnlyTouchButton::Options{
+        .name = QStringLiteral("Power"), .devices = {QStringLiteral("uuid-0")}, .commands = {QStringLiteral("PWR ON")}});
+    quiet.open({QuietHome::device(0, device.port())}, {button});
+    const auto cell = quiet.home->currentPage()->layout->elements.first();
+    const auto press = [&] {
+        const qint64 before = device.received;
+        quiet.home->onLayoutElementTapEvent(panel::LayoutElementTapType::action, cell);
+        runUntil([&] { return device.received > before; });
+    };
+    // The first press connects the client; its reply is awaited before every next press.
+    int replies = quiet.replies;
+    press();
+    runUntil([&] { return quiet.replies > replies; });
+    for (auto _ : state) {
+        press();
+        state.PauseTiming();
+        replies = quiet.replies;
+        runUntil([&] { return quiet.replies > replies; });
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PressToWire)->Unit(benchmark::kMicrosecond);
+
+void BM_RawWriteToWire(benchmark::State& state)
+{
+    LineDevice device;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, device.port());
+    runUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
+    QByteArray reply;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { reply += socket.readAll(); });
+    for (auto _ : state) {
+        const qint64 before = device.received;
+        socket.write("PWR ON\r\n");
+        runUntil([&] { return device.received > before; });
+        state.PauseTiming();
+        runUntil([&] { return reply.endsWith("\r\n"); });
+        reply.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawWriteToWire)->Unit(benchmark::kMicrosecond);
+
+// Every device takes this long to answer, far above the program's own work,
+// so the comparison shows whether the queries wait for one another.
+constexpr auto deviceAnswerTime = 20ms;
+
+void refreshPage(benchmark::State& state, int buttons)
+{
+    std::vector<std::unique_ptr<LineDevice>> devices;
+    QList<panel::TouchDevice> records;
+    QList<std::shared_ptr<panel::ITouchButton>> cells;
+    for (int i = 0; i < buttons; ++i) {
+        devices.push_back(std::make_unique<LineDevice>(deviceAnswerTime));
+        records << QuietHome::device(i, devices.back()->port());
+        cells << std::make_shared<panel::SetAndGetTouchButton>(panel::SetAndGetTouchButton::Options{
+            .device = QStringLiteral("uuid-%1").arg(i), .name = QStringLiteral("Input %1").arg(i),
+            .getCommand = QStringLiteral("INPUT?"), .expResponses = {QStringLiteral("OK")}});
+    }
+    QuietHome quiet;
+    quiet.open(records, cells);
+    const auto refresh = [&] {
+        const int before = quiet.replies;
+        QCoro::waitFor(quiet.home->refreshState());
+        runUntil([&] { return quiet.replies >= before + buttons; });
+    };
+    refresh(); // connects every client
+    for (auto _ : state)
+        refresh();
+}
+
+void BM_RefreshTwelveDevices(benchmark::State& state) { refreshPage(state, 12); }
+BENCHMARK(BM_RefreshTwelveDevices)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshOneDevice(benchmark::State& state) { refreshPage(state, 1); }
+BENCHMARK(BM_RefreshOneDevice)->Unit(benchmark::kMillisecond);
+
+const panel::bench::RegisterRatio pressRatio({"press_to_wire", "BM_PressToWire", "BM_RawWriteToWire", 2});
+const panel::bench::RegisterRatio refreshRatio({"refresh_overlap", "BM_RefreshTwelveDevices", "BM_RefreshOneDevice", 1.5});
+
+} // namespace
