@@ -7,6 +7,7 @@
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/timings.h"
+#include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/platform/ui/drag_controller.h"
@@ -38,6 +39,8 @@ constexpr QRgb outlineGrey = 0xFF8A8B8B;
 constexpr int contentPadding = 5;
 constexpr int toolInset = 6;
 constexpr int toolGap = 4;
+// The pressed look fades in and out in this time (scaled like every animation).
+constexpr std::chrono::milliseconds pressFade{50};
 
 // The enlarged reply of a get-only button: its background image covering
 // the canvas and the reply text in the middle. It follows later replies.
@@ -414,6 +417,7 @@ void UiTouchButton::beginHold()
     if (!self)
         return;
     m_pressed = true;
+    Animation::animate(this, "pressLevel", 1.0, pressFade);
     update();
 }
 
@@ -425,6 +429,7 @@ void UiTouchButton::endHold()
     m_repeatTimer->stop();
     // Cleared first: the report may rebuild the page.
     m_pressed = false;
+    Animation::animate(this, "pressLevel", 0.0, pressFade);
     update();
     if (m_repeatFired) {
         m_repeatFired = false;
@@ -441,6 +446,12 @@ void UiTouchButton::onRepeatTick()
     m_repeatFired = true;
     if (m_callbacks.onAction)
         m_callbacks.onAction();
+}
+
+void UiTouchButton::setPressLevel(qreal level)
+{
+    m_pressLevel = level;
+    update();
 }
 
 void UiTouchButton::paintEvent(QPaintEvent*)
@@ -466,11 +477,15 @@ void UiTouchButton::paintEvent(QPaintEvent*)
         if (shape == TouchButtonShape::leftPart) {
             layer = bounds.adjusted(4, 4, -4, -4);
             layerPath = shapePath(layer, shape, radius);
-            if (!m_pressed)
-                painter.fillPath(layerPath, QColor(255, 255, 255, 13));
+            painter.fillPath(layerPath, QColor(255, 255, 255, qRound(13 * (1 - m_pressLevel))));
         }
-        if (highlighted)
+        // The glow fades in and out with the press, also after the release.
+        if (!m_props.editable && m_pressLevel > 0) {
+            painter.save();
+            painter.setOpacity(painter.opacity() * m_pressLevel);
             paintPressGlow(painter, layerPath, layer, primary);
+            painter.restore();
+        }
         if (testAttribute(Qt::WA_UnderMouse))
             painter.fillPath(path, QColor(255, 255, 255, 26));
         if (m_face.border) {

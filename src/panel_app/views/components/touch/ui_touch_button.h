@@ -54,6 +54,8 @@ struct UiTouchButtonCallbacks {
 // is hidden or an input-blocking overlay opens; each of these is a release.
 class UiTouchButton : public QWidget {
     Q_OBJECT
+    // How far the pressed look has faded in: 0 released, 1 pressed.
+    Q_PROPERTY(qreal pressLevel READ pressLevel WRITE setPressLevel)
 public:
     static constexpr qreal radius = 9.6;
 
@@ -66,6 +68,8 @@ public:
 
     const TouchButtonFace& face() const { return m_face; }
     bool isPressed() const { return m_pressed; }
+    qreal pressLevel() const { return m_pressLevel; }
+    void setPressLevel(qreal level);
     bool isHovered() const { return m_hovered; }
     bool dropHighlight() const { return m_dropHighlight; }
     bool repeatFired() const { return m_repeatFired; }
@@ -111,6 +115,7 @@ private:
     TouchButtonFace m_face;
 
     bool m_pressed = false;
+    qreal m_pressLevel = 0;
     bool m_hovered = false;
     bool m_dropHighlight = false;
     bool m_repeatFired = false;
