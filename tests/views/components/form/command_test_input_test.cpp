@@ -230,6 +230,25 @@ TEST_F(CommandTestInputTest, FailuresShowOneLineEndingWithAFullStop)
     }
 }
 
+TEST(CommandTestFailureText, OneLineWithOneFullStop)
+{
+    struct Case {
+        std::optional<QString> message;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("first line\r\nsecond line"), QStringLiteral("first line  second line.")},
+        {QStringLiteral("Response timed out"), QStringLiteral("Response timed out.")},
+        {QStringLiteral("Already ends."), QStringLiteral("Already ends.")},
+        {QStringLiteral("ClientException: TimeoutException after 0:00:15.000000: The connection attempt did not complete"),
+            QStringLiteral("Connection or login timed out.")},
+        {QString(), QString()},
+        {std::nullopt, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandTestInput::failureText(c.message), c.shown) << c.message.value_or(QStringLiteral("(none)")).toStdString();
+}
+
 TEST_F(CommandTestInputTest, TelnetConnectTimeOutIsToldPlainly)
 {
     shortenLinks(300ms, 2000ms);

@@ -51,8 +51,9 @@ QString orNull(const std::optional<QString>& message)
     return message.value_or(QStringLiteral("null"));
 }
 
-// What a failure shows under the field: one line, ending with a full stop.
-QString shownFailure(const std::optional<QString>& message)
+} // namespace
+
+QString CommandTestInput::failureText(const std::optional<QString>& message)
 {
     QString text = message.value_or(QString());
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -62,6 +63,8 @@ QString shownFailure(const std::optional<QString>& message)
         text += QLatin1Char('.');
     return text;
 }
+
+namespace {
 
 // The run's client reports every step of the link to the log. Only the
 // command and the device's replies pass through here, never the login.
@@ -133,9 +136,12 @@ CommandTestInput::CommandTestInput(CommandTestInputOptions options, QWidget* par
     , m_options(std::move(options))
     , m_controller(m_options.controller)
 {
+    // The field in a box of its own size; the button and the bar lie over it.
     m_box = new QWidget;
-    m_input = new UiInput(inputOptions(), m_box);
-    m_input->move(0, 0);
+    m_input = new UiInput(inputOptions());
+    auto* boxLayout = new QVBoxLayout(m_box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->addWidget(m_input);
 
     m_button = UiButton::text([this] { onTestOrStop(); }, QStringLiteral("Test"), {.key = QStringLiteral("command-test-button")});
     m_button->setParent(m_box);
@@ -288,6 +294,11 @@ void CommandTestInput::redraw()
     m_result->setText(m_resultText);
     m_result->setVisible(!m_resultText.isEmpty());
     placeOverlays();
+    // The message line changes the height: a parent's layout asks again,
+    // and without one the view sizes itself.
+    updateGeometry();
+    if (parentWidget() && !parentWidget()->layout())
+        adjustSize();
 }
 
 void CommandTestInput::placeOverlays()
@@ -295,8 +306,6 @@ void CommandTestInput::placeOverlays()
     QWidget* field = m_input->field();
     if (!field)
         return;
-    m_input->adjustSize();
-    m_box->setFixedSize(m_input->size());
     const QRect box(field->mapTo(m_box, QPoint()), field->size());
     m_button->adjustSize();
     m_button->move(box.right() + 1 - buttonRight - m_button->width(), box.top() + buttonTop);
@@ -367,7 +376,7 @@ void CommandTestInput::onFail(quint64 run, const std::shared_ptr<IClient>& clien
     if (!clean(run, client))
         return;
     m_status = Status::failure;
-    m_resultText = shownFailure(message);
+    m_resultText = failureText(message);
     redraw();
     stopAnimation();
 }

@@ -60,6 +60,10 @@ public:
     // survives, but a finished test's bar and message are cleared.
     void setOptions(CommandTestInputOptions options);
 
+    // What a failure shows under the field: one line ending with a full
+    // stop, and a plain word for a time-out of the connection or login.
+    static QString failureText(const std::optional<QString>& message);
+
     Status status() const { return m_status; }
     // The message under the field (empty when none).
     QString resultText() const { return m_resultText; }
