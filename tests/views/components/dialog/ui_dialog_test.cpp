@@ -10,6 +10,7 @@
 #include "views/components/view_helpers.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTimer>
 
