@@ -1,0 +1,40 @@
+#include "panel_app/views/home/home_page_callbacks.h"
+
+#include "panel_app/app/app_logic.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/views/home/home_logic.h"
+
+#include <QPointer>
+
+namespace panel {
+
+TouchPageCallbacks homePageCallbacks(HomeLogic& home)
+{
+    // The views may report after the controller is gone (at exit): each
+    // report finds it again.
+    QPointer<HomeLogic> controller(&home);
+    return {
+        .onTapEvent = [controller](LayoutElementTapType type, const TouchPageCallbacks::Element& element) {
+            if (controller)
+                controller->onLayoutElementTapEvent(type, element);
+        },
+        .onSwap = [controller](const TouchPageCallbacks::Element& target, const TouchPageCallbacks::Element& dropped) {
+            if (controller)
+                controller->onLayoutElementSwap(target, dropped);
+        },
+        .onMatrixDrag = [controller](const TouchPageCallbacks::Element& sink, const TouchPageCallbacks::Element& source) {
+            if (controller)
+                controller->onLayoutElementMatrixDrag(sink, source);
+        },
+        .turnOnSideLight = [](const TouchColor& color) {
+            if (AppLogic* state = StateContainer::instance().find<AppLogic>())
+                state->turnOnSideLight(color);
+        },
+        .turnOffSideLight = [] {
+            if (AppLogic* state = StateContainer::instance().find<AppLogic>())
+                state->turnOffSideLight();
+        },
+    };
+}
+
+} // namespace panel
