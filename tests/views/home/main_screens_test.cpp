@@ -245,6 +245,29 @@ TEST_F(DesktopScreensTest, ThirdPartyDeviceRoadHandsOverOneDevice)
     EXPECT_TRUE(again->thirdPartyPage()->nameText()->text().isEmpty());
 }
 
+TEST_F(DesktopScreensTest, TheTemplateExportDropsTheAddressesOfItsCopyOnly)
+{
+    LocalTcpPeer device;
+    startLoaded();
+    dialogs->answerOpen({writeTemplate(tempPath(QStringLiteral("maker.template")), 23, dialogs)});
+    std::shared_ptr<TouchConfig> config = runTask(ConfigIO::loadAsInstance({})).value_or(nullptr);
+    ASSERT_NE(config, nullptr);
+    config->devices.begin()->second.ip = QStringLiteral("127.0.0.1");
+    runTask(state->setConfig(config));
+    const QString exported = tempPath(QStringLiteral("demo.template"));
+    dialogs->answerSave(exported);
+    click(windowView()->toolbarButtons()[3]);
+    ASSERT_TRUE(waitUntil([this, exported] { return QFile::exists(exported) && !home->busy; }));
+    EXPECT_EQ(dialogs->saveRequests().back().proposedName, QStringLiteral("Projector.template"));
+    EXPECT_EQ(config->devices.begin()->second.ip, QStringLiteral("127.0.0.1")) << "the open configuration keeps its address";
+    dialogs->answerOpen({exported});
+    const std::shared_ptr<TouchConfig> read = runTask(ConfigIO::loadAsInstance({})).value_or(nullptr);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->devices.begin()->second.ip.isEmpty());
+    EXPECT_EQ(read->devices.begin()->second.port, 23);
+    EXPECT_EQ(read->pages.size(), 1);
+}
+
 TEST_F(DesktopScreensTest, SaveWithProblemsExplainsAndOpensNoFileDialog)
 {
     startLoaded();

@@ -1,10 +1,23 @@
 #include "views/home/main_screens_test.h"
 
+#include "panel_app/domain/button/set_only_touch_button.h"
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/domain/config/touch_page.h"
+#include "panel_app/domain/json/json.h"
+#include "panel_app/domain/layout_preset.h"
+#include "panel_app/modules/io/config_io.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/simulated_panel_device.h"
 #include "panel_app/views/home/back_pressed.h"
 #include "panel_app/views/home/perform_area.h"
+#include "panel_app/views/components/touch/ui_touch_button.h"
+#include "panel_app/views/components/touch/ui_touch_layout.h"
 #include "panel_app/views/home/welcome_view.h"
+
+#include "support/local_peers.h"
+#include "support/panel_storage.h"
 
 namespace panel::test {
 namespace {
@@ -18,6 +31,10 @@ protected:
         device = SimulatedPanelDevice::install();
         BackPressed::resetForTesting();
         MainScreensTest::SetUp();
+        // The panel's folders of this test alone; the facts (its storage
+        // path among them) as the start collects them.
+        storage = std::make_unique<PanelStorage>(tempPath(QStringLiteral("panel")));
+        runTask(state->init());
         Timings timings = Timings::current();
         timings.backKeyWindow = std::chrono::milliseconds(300);
         Timings::set(timings);
@@ -32,6 +49,7 @@ protected:
     }
 
     std::shared_ptr<SimulatedPanelDevice> device;
+    std::unique_ptr<PanelStorage> storage;
 };
 
 TEST_F(PanelScreensTest, TheWorkspaceFillsTheScreenAndSaysTheConfigurationIsEmpty)
@@ -39,7 +57,37 @@ TEST_F(PanelScreensTest, TheWorkspaceFillsTheScreenAndSaysTheConfigurationIsEmpt
     startLoaded();
     EXPECT_EQ(windowView()->toolbarButtons().size(), 0) << "no title bar on the panel";
     EXPECT_EQ(windowView()->performArea()->geometry(), windowView()->rect());
-    EXPECT_TRUE(find(QStringLiteral("welcome-empty-text"))->isVisible());
+    QWidget* empty = find(QStringLiteral("welcome-empty-text"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+}
+
+TEST_F(PanelScreensTest, LoadsTheNewestStoredPackAndRunsIt)
+{
+    LocalTcpPeer peer(LocalTcpPeer::answer("OK"));
+    TouchConfig config;
+    config.devices.insert(QStringLiteral("d"),
+        TouchDevice({.name = QStringLiteral("Screen"), .uuid = QStringLiteral("d"), .ip = QStringLiteral("127.0.0.1"), .port = peer.port(),
+            .protocol = Protocol::tcp}));
+    auto button = std::make_shared<SetOnlyTouchButton>();
+    button->devices = {QStringLiteral("d")};
+    button->commands = {QStringLiteral("INPUT 2")};
+    button->delayTimes = {0};
+    std::shared_ptr<TouchLayout> layout = LayoutPreset::uniform2x2();
+    layout->elements.first()->button = button;
+    config.pages = {std::make_shared<TouchPage>(TouchPage::Options{.friendlyName = QStringLiteral("Main"), .layout = layout})};
+    dialogs->answerSave(storage->internal() + QStringLiteral("/room.orvane"));
+    ASSERT_TRUE(runTask(ConfigIO::exportToFile(JsonText::dump(config.toJson()), {.extension = QStringLiteral("orvane")})).has_value());
+
+    startLoaded();
+    ASSERT_NE(state->config(), nullptr);
+    EXPECT_FALSE(state->editable());
+    ASSERT_TRUE(waitUntil([this] { return home->currentPage() != nullptr; }));
+    UiTouchLayout* grid = windowView()->performArea()->gridPage();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(waitUntil([grid] { return !grid->cells().isEmpty() && grid->cells().first()->isVisible(); }));
+    QTest::mouseClick(grid->cells().first(), Qt::LeftButton, {}, grid->cells().first()->rect().center());
+    ASSERT_TRUE(waitUntil([&peer] { return peer.received().contains("INPUT 2"); }));
 }
 
 TEST_F(PanelScreensTest, TheBackKeyLeavesOnlyOnASecondPressWithinTheWindow)
