@@ -20,6 +20,7 @@
 #include "panel_app/views/components/others/button_tile.h"
 #include "panel_app/views/components/touch/ui_touch_button.h"
 #include "panel_app/views/components/touch/ui_touch_layout.h"
+#include "panel_app/views/components/touch/ui_touch_tab.h"
 #include "panel_app/views/home/close_guard.h"
 #include "panel_app/views/home/loading_placeholder.h"
 #include "panel_app/views/home/page_list.h"
