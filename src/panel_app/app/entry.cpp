@@ -1,19 +1,23 @@
 #include "panel_app/app/entry.h"
 
 #include "panel_app/app/app_logic.h"
+#include "panel_app/app/app_shutdown.h"
 #include "panel_app/app/guarded_application.h"
+#include "panel_app/app/main_window.h"
 #include "panel_app/app/startup.h"
 #include "panel_app/platform/build_info.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/simulated_panel_device.h"
 #include "panel_app/platform/state_container.h"
+#include "panel_app/platform/ui/frameless_window.h"
+#include "panel_app/plugin/native_plugin.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/utils/logger/print_sink.h"
+#include "panel_app/views/components/dialog/ui_dialog.h"
 
 #include <QCoroTask>
-#include <QWidget>
 
 namespace panel {
 
@@ -29,28 +33,39 @@ int runProgram(GuardedApplication& application)
     if (Platform::isPanel())
         panelDevice = SimulatedPanelDevice::install();
 
-    std::unique_ptr<QWidget> window;
+    MainWindow main;
     StartupHooks hooks;
-    hooks.runRootView = [&window] {
+    hooks.runRootView = [&main] {
         Log::info(QStringLiteral("Starting `%1` in the %2 role.")
                       .arg(app().appInfo().appName, Platform::isPanel() ? QStringLiteral("panel") : QStringLiteral("designer")));
-        window = std::make_unique<QWidget>();
-        window->setWindowTitle(app().appInfo().appName);
-        window->resize(1370, 890);
-        window->setMinimumSize(1370, 890);
+        app().setAlertPresenter([](const QString& text, QSize size) {
+            UiDialog::alert(text, {.height = static_cast<double>(size.height()), .width = static_cast<double>(size.width())});
+        });
+        main = MainWindow::create();
         if (Platform::isPanel())
-            window->showFullScreen();
-        else
-            window->show();
+            main.show();
+    };
+    hooks.requestAppLock = []() -> QCoro::Task<> {
+        QCoro::Task<std::optional<QVariant>> locking = NativePlugin::apply(PluginMethod::changeLockStatus, true);
+        co_await std::move(locking);
+    };
+    // The window exists once the root view runs: its set-up follows at once.
+    hooks.whenWindowReady = [](std::function<void()> setUp) { setUp(); };
+    hooks.setUpWindow = [&main] {
+        if (main.window)
+            main.show();
     };
     detach(runStartup(std::move(hooks)));
 
     const int code = application.exec();
-    if (auto* state = StateContainer::instance().find<AppLogic>())
-        QCoro::waitFor(state->destroy());
-    else
+    // Whatever ended the event loop, the application state ends once.
+    main.window.reset();
+    if (auto* state = StateContainer::instance().find<AppLogic>()) {
+        AppShutdown::instance().begin(*state);
+        QCoro::waitFor(AppShutdown::instance().whenDone());
+    } else {
         QCoro::waitFor(LogFactory::destroy());
-    window.reset();
+    }
     PrintSink::uninstall();
     return code;
 }

@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
-class QWidget;
 
 namespace panel {
 

@@ -19,12 +19,14 @@
 #include <vector>
 
 class QTimer;
+class QWidget;
 
 namespace panel {
 
 class ITouchButton;
 class SetAndGetTouchButton;
 class SourceTouchButton;
+class TouchConfig;
 class TouchLayoutElement;
 class TouchPage;
 
@@ -166,6 +168,55 @@ private:
     EthernetInfo m_ethernetInfo;
     DiscoveryServer m_discovery;
     Upgrader m_upgrader;
+
+    // ---- The toolbar, menu and window commands (home_commands.cpp) ----
+public:
+    // The dialogs that other parts of the program open, set at start-up; an
+    // unset one logs that it is not available yet and opens nothing.
+    struct Launchers {
+        std::function<void()> deviceManagement;
+        std::function<void()> triggerManagement;
+        std::function<void()> transferManagement;
+        std::function<void(std::function<void()> onApplied)> settings;
+    };
+    void setLaunchers(Launchers launchers) { m_launchers = std::move(launchers); }
+    const Launchers& launchers() const { return m_launchers; }
+
+    // Create through the create dialog, after asking when a configuration is open.
+    void onConfigurationNew();
+    // Open a configuration file; ignored while a file dialog is open.
+    QCoro::Task<> onConfigurationLoad();
+    // Check, then export the configuration file ("orvane").
+    QCoro::Task<> onConfigurationSave();
+    // Check (asking on problems), then export a template without addresses.
+    QCoro::Task<> onTemplateExport();
+    // Shows or hides the management menu.
+    void showSetting();
+    void onClickToolButton(const QString& name);
+    void onSettingsButtonTap();
+    // The transfer dialog: Part of the management menu.
+    void onTransferManage();
+    void startUsageGuide(QWidget* context);
+    void exitUsageGuide();
+    void onSupportButtonTap();
+    void onSupportButtonEnter();
+    void onSupportButtonExit();
+    // The debug tool's unlock taps on the panel (the empty icon, the page title).
+    void onEmptyIconTap();
+    void onTitleTap();
+    // Asks "Are you sure you want to exit the application?"; true closes.
+    // A second call while the question is open answers false at once.
+    QCoro::Task<bool> onWindowWillClose();
+    bool closeQuestionOpen() const { return m_closeQuestionOpen; }
+
+private:
+    void setBusy(bool value);
+    void installConfiguration(std::shared_ptr<TouchConfig> config, const QString& verb);
+    static QCoro::Task<> exportProject(QPointer<HomeLogic> self, QString extension, QString fileName,
+        std::shared_ptr<TouchConfig> config, QString what);
+
+    Launchers m_launchers;
+    bool m_closeQuestionOpen = false;
 };
 
 } // namespace panel

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMargins>
 #include <QPixmap>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -11,7 +12,6 @@
 #include <optional>
 
 class QAction;
-class QLabel;
 class QTimer;
 class QVBoxLayout;
 

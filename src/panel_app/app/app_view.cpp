@@ -1,0 +1,36 @@
+#include "panel_app/app/app_view.h"
+
+#include "panel_app/app/app_logic.h"
+#include "panel_app/domain/theme_data.h"
+#include "panel_app/domain/touch_defaults.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/platform/ui/guide.h"
+#include "panel_app/platform/ui/overlay_host.h"
+#include "panel_app/platform/ui/theme.h"
+#include "panel_app/views/home/home_page.h"
+
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace panel {
+
+AppView::AppView(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("app-view"));
+    const AppLogic* state = StateContainer::instance().find<AppLogic>();
+    setWindowTitle(state ? state->appInfo().appName : QStringLiteral("Velmora Touch"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Theme::current().setPrimaryColor(QColor::fromRgba(makeThemeData(TouchDefaults::theme().color).primaryColor));
+    setStyleSheet(QStringLiteral("#app-view { background: #212121; }"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_host = new OverlayHost(this);
+    layout->addWidget(m_host);
+    m_home = new HomePage;
+    m_host->setContent(Guide::app(m_home));
+}
+
+} // namespace panel

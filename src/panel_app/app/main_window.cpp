@@ -1,0 +1,40 @@
+#include "panel_app/app/main_window.h"
+
+#include "panel_app/app/app_logic.h"
+#include "panel_app/app/app_view.h"
+#include "panel_app/app/window_set_up.h"
+#include "panel_app/platform/platform.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/platform/ui/frameless_window.h"
+#include "panel_app/views/home/close_guard.h"
+
+namespace panel {
+
+MainWindow MainWindow::create()
+{
+    MainWindow main;
+    main.window = std::make_unique<FramelessWindow>();
+    main.window->setObjectName(QStringLiteral("main-window"));
+    main.view = new AppView;
+    main.window->setContent(main.view);
+    main.closeGuard = new CloseGuard(main.window.get());
+    return main;
+}
+
+void MainWindow::show(bool fullScreen) const
+{
+    const AppLogic* state = StateContainer::instance().find<AppLogic>();
+    const QString title = state ? state->appInfo().appName : QStringLiteral("Velmora Touch");
+    if (Platform::isPanel()) {
+        window->setWindowTitle(title);
+        window->resize(1280, 800);
+        if (fullScreen)
+            window->showFullScreen();
+        else
+            window->show();
+        return;
+    }
+    WindowSetUp::run(window.get(), title);
+}
+
+} // namespace panel

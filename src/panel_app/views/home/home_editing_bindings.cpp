@@ -1,0 +1,35 @@
+#include "panel_app/views/home/home_editing_bindings.h"
+
+#include "panel_app/views/home/home_logic.h"
+
+#include <QPointer>
+
+namespace panel {
+
+HomeEditing HomeEditing::of(HomeLogic& home)
+{
+    QPointer<HomeLogic> logic(&home);
+    HomeEditing editing;
+    editing.onAddButtonTap = [logic](std::optional<bool> visible) {
+        if (logic)
+            logic->onAddButtonTap(visible);
+    };
+    editing.onPageOrder = [logic](qsizetype from, qsizetype to) {
+        if (logic)
+            logic->onPageOrder(from, to);
+    };
+    editing.onPageDelete = [logic](Page page) {
+        if (logic)
+            logic->onPageDelete(std::move(page));
+    };
+    editing.onLayoutElementSwap = [logic](Element target, Element dropped) {
+        if (logic)
+            logic->onLayoutElementSwap(std::move(target), std::move(dropped));
+    };
+    editing.buttonPasteEnabled = [logic] { return logic && logic->buttonPasteEnabled(); };
+    // The page and button editors (onPageAdd, onPageTabEdit, onTouchButtonAdd,
+    // onListEdit) join when their dialogs do.
+    return editing;
+}
+
+} // namespace panel

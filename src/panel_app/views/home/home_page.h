@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace panel {
+
+class HomeLogic;
+class LoadingPlaceholder;
+class WindowView;
+
+// The application's lifecycle states as the home page names them.
+enum class AppLifecycleState { resumed, inactive, paused, detached };
+
+QString lifecycleName(AppLifecycleState state);
+// Qt's application state in those terms. A desktop program is never paused:
+// a hidden or suspended desktop application is only inactive.
+AppLifecycleState lifecycleOf(Qt::ApplicationState state, bool desktop);
+
+// The root screen on every platform: the loading placeholder until the
+// application state has loaded, then the window frame (on the panel, the
+// workspace). It starts the loading after its first frame, follows the
+// application's lifecycle, keeps the debug tool's slot in step with the
+// application state and, on the panel, guards the back key. Removing it
+// ends the application state.
+class HomePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomePage(QWidget* parent = nullptr);
+    ~HomePage() override;
+
+    // The loading itself; by default the application's load followed by the
+    // home controller's start of the loaded configuration (tests replace it).
+    using Loader = std::function<void()>;
+    static void setLoader(Loader loader);
+
+    // The debug tool's view, made when the tool is first opened (set by the
+    // debug tool at start-up; none: the slot stays empty).
+    using DebugToolFactory = std::function<QWidget*()>;
+    static void setDebugToolFactory(DebugToolFactory factory);
+
+    void onLifecycleChanged(AppLifecycleState state);
+
+    LoadingPlaceholder* loadingPlaceholder() const { return m_placeholder; }
+    WindowView* windowView() const { return m_window; }
+    QWidget* shownView() const;
+    bool loadStarted() const { return m_loadStarted; }
+    // The debug tool's slot over the screen, while the tool is open (else null).
+    QWidget* debugLayer() const { return m_debugLayer; }
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void showOrHideDebugLayer();
+    void leaveProgram();
+
+    QPointer<HomeLogic> m_home;
+    LoadingPlaceholder* m_placeholder = nullptr;
+    WindowView* m_window = nullptr;
+    QPointer<QWidget> m_debugLayer;
+    bool m_loadStarted = false;
+    bool m_guarded = false;
+};
+
+} // namespace panel

@@ -1,0 +1,329 @@
+#include "panel_app/views/home/perform_area.h"
+
+#include "panel_app/app/app_logic.h"
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_page.h"
+#include "panel_app/domain/config/touch_tab.h"
+#include "panel_app/domain/icon_preset.h"
+#include "panel_app/domain/layout_preset.h"
+#include "panel_app/domain/touch_defaults.h"
+#include "panel_app/platform/platform.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/platform/ui/guide_step.h"
+#include "panel_app/views/components/icon/icon_view.h"
+#include "panel_app/views/components/touch/ui_matrix_layout.h"
+#include "panel_app/views/components/touch/ui_touch_layout.h"
+#include "panel_app/views/home/home_logic.h"
+#include "panel_app/views/home/page_list.h"
+#include "panel_app/views/home/welcome_view.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+namespace panel {
+
+namespace {
+
+AppLogic* appState()
+{
+    return StateContainer::instance().find<AppLogic>();
+}
+
+QPixmap decoded(const QByteArray& bytes)
+{
+    QPixmap pixmap;
+    pixmap.loadFromData(bytes);
+    return pixmap;
+}
+
+std::shared_ptr<TouchPage> demoPage(const QString& name, int iconIndex)
+{
+    auto tab = std::make_shared<TouchTab>();
+    tab->name = name;
+    const QList<SvgTouchIcon> icons = TouchPresets::icons().tabIcons();
+    if (iconIndex < icons.size())
+        tab->icon = TouchIcon(icons[iconIndex]);
+    return std::make_shared<TouchPage>(TouchPage::Options{.tab = tab, .layout = LayoutPreset::uniform3x3()});
+}
+
+} // namespace
+
+PerformArea::PerformArea(HomeLogic& home, QWidget* parent)
+    : QWidget(parent)
+    , m_home(&home)
+    , m_editing(HomeEditing::of(home))
+{
+    setObjectName(QStringLiteral("perform-area"));
+    // The whole workspace, the welcome view included.
+    new AppGuideStep3(this);
+    new AppGuideStep10(this);
+    new AppGuideStep30(this);
+
+    m_column = new QWidget(this);
+    m_column->setObjectName(QStringLiteral("workspace-column"));
+    new AppGuideStep11(m_column);
+    m_logo = new IconView(IconView::Source::image, QByteArray(), std::nullopt, std::nullopt, std::nullopt, m_column);
+    m_logo->setObjectName(QStringLiteral("workspace-logo"));
+    QPointer<PerformArea> self(this);
+    QPointer<HomeLogic> logic(&home);
+    m_pageList = new PageList(
+        {
+            .onSelected = [logic](std::shared_ptr<TouchPage> page) { if (logic) logic->onPageSelected(std::move(page)); },
+            .onEdit = [self](std::shared_ptr<TouchPage> page) { if (self && self->m_editing.onPageTabEdit) self->m_editing.onPageTabEdit(std::move(page)); },
+            .onDelete = [self](std::shared_ptr<TouchPage> page) { if (self && self->m_editing.onPageDelete) self->m_editing.onPageDelete(std::move(page)); },
+            .onOrder = [self](qsizetype from, qsizetype to) { if (self && self->m_editing.onPageOrder) self->m_editing.onPageOrder(from, to); },
+        },
+        m_column);
+    new AppGuideStep20(m_pageList, {
+        .onAddPages = [self] { if (self) self->addDemoPages(); },
+        .onRemovePages = [self] { if (self) self->removeDemoPages(); },
+    });
+    new AppGuideStep21(m_pageList->viewport());
+    m_ip = new QLabel(m_column);
+    m_ip->setObjectName(QStringLiteral("workspace-ip"));
+    m_ip->setAlignment(Qt::AlignCenter);
+    m_ip->setStyleSheet(QStringLiteral("color: white; font-size: 22px; background: transparent;"));
+
+    m_frame = new QWidget(this);
+    m_frame->setObjectName(QStringLiteral("workspace-page-frame"));
+    new AppGuideStep12(m_frame);
+    new AppGuideStep22(m_frame);
+    new AppGuideStep28(m_frame);
+
+    home.subscribe(this, [this] { refresh(); });
+    home.subscribe(HomeLogic::currentIpTag, this, [this] { refreshIpLine(); });
+    refresh();
+}
+
+void PerformArea::refresh()
+{
+    const AppLogic* state = appState();
+    if (!state || !m_home)
+        return;
+    if (!state->config())
+        showWelcome();
+    else
+        showConfiguration();
+    layOut();
+    update();
+}
+
+void PerformArea::repairCurrentPage(std::shared_ptr<TouchPage> page)
+{
+    if (m_repairPending)
+        return;
+    m_repairPending = true;
+    // After this frame: never select while building.
+    QPointer<PerformArea> self(this);
+    QTimer::singleShot(0, this, [self, weak = std::weak_ptr<TouchPage>(page), none = !page] {
+        if (!self)
+            return;
+        self->m_repairPending = false;
+        std::shared_ptr<TouchPage> chosen = weak.lock();
+        if (!self->m_home || (!chosen && !none))
+            return;
+        self->m_home->onPageSelected(std::move(chosen));
+    });
+}
+
+void PerformArea::showWelcome()
+{
+    if (m_home->currentPage())
+        repairCurrentPage(nullptr);
+    m_column->hide();
+    m_frame->hide();
+    if (!m_welcome) {
+        m_welcome = new WelcomeView(*m_home, this);
+        m_welcome->setGeometry(rect());
+    }
+    m_welcome->show();
+    m_background = QPixmap();
+    m_backgroundBytes.clear();
+}
+
+void PerformArea::showConfiguration()
+{
+    if (m_welcome) {
+        m_welcome->hide();
+        m_welcome->deleteLater();
+        m_welcome = nullptr;
+    }
+    const AppLogic* state = appState();
+    const std::shared_ptr<TouchConfig> config = state->config();
+    const std::shared_ptr<TouchPage>& current = m_home->currentPage();
+    if (!current || !config->pages.contains(current))
+        repairCurrentPage(config->pages.isEmpty() ? nullptr : config->pages.first());
+
+    // Background and tint.
+    const TouchBackground background = config->background.value_or(TouchBackground());
+    const QByteArray bytes = background.image();
+    if (bytes != m_backgroundBytes || m_background.isNull() != bytes.isEmpty()) {
+        m_backgroundBytes = bytes;
+        m_background = decoded(bytes);
+    }
+    m_tint = background.overlayOpacity();
+
+    // Logo.
+    const QByteArray logo = config->logo.value_or(TouchDefaults::logoImageBytes());
+    if (logo != m_logoBytes) {
+        m_logoBytes = logo;
+        auto* replacement = new IconView(IconView::Source::image, logo, std::nullopt, std::nullopt, std::nullopt, m_column);
+        replacement->setObjectName(QStringLiteral("workspace-logo"));
+        m_logo->deleteLater();
+        m_logo = replacement;
+    }
+
+    m_pageList->setProps({.pages = config->pages, .current = current, .editable = state->editable()});
+    m_column->show();
+    m_frame->show();
+    refreshPage();
+    refreshIpLine();
+}
+
+void PerformArea::refreshPage()
+{
+    const AppLogic* state = appState();
+    const std::shared_ptr<TouchPage> page = m_home->currentPage();
+    const bool editable = state->editable();
+    const bool matrix = page && page->layout && page->layout->type == TouchLayoutPositionType::matrix;
+    QPointer<HomeLogic> logic = m_home;
+    QPointer<PerformArea> self(this);
+    TouchPageCallbacks callbacks{
+        .onTitleTap = [logic] { if (logic) logic->onTitleTap(); },
+        .onTapEvent = [logic](LayoutElementTapType type, const TouchPageCallbacks::Element& element) {
+            if (logic)
+                logic->onLayoutElementTapEvent(type, element);
+        },
+        .onSwap = [self](const TouchPageCallbacks::Element& target, const TouchPageCallbacks::Element& dropped) {
+            if (self && self->m_editing.onLayoutElementSwap)
+                self->m_editing.onLayoutElementSwap(target, dropped);
+        },
+        .onMatrixDrag = [logic](const TouchPageCallbacks::Element& sink, const TouchPageCallbacks::Element& source) {
+            if (logic)
+                logic->onLayoutElementMatrixDrag(sink, source);
+        },
+        .onListEdit = [self](bool sinks, const std::shared_ptr<TouchPage>& edited) {
+            if (self && self->m_editing.onListEdit)
+                self->m_editing.onListEdit(sinks, edited);
+        },
+        .turnOnSideLight = [](const TouchColor& color) { if (AppLogic* app = appState()) app->turnOnSideLight(color); },
+        .turnOffSideLight = [] { if (AppLogic* app = appState()) app->turnOffSideLight(); },
+    };
+    const QString title = page ? page->friendlyName : QString();
+    if (matrix) {
+        if (m_grid) {
+            m_grid->deleteLater();
+            m_grid->hide();
+            m_grid = nullptr;
+        }
+        UiMatrixLayoutProps props{.page = page, .title = title, .editable = editable};
+        if (m_matrix && m_matrix->props().page == page) {
+            m_matrix->setProps(props);
+        } else {
+            if (m_matrix) {
+                m_matrix->hide();
+                m_matrix->deleteLater();
+            }
+            m_matrix = new UiMatrixLayout(props, callbacks, m_frame);
+            m_matrix->setObjectName(QStringLiteral("workspace-matrix-page"));
+            m_matrix->show();
+        }
+        return;
+    }
+    if (m_matrix) {
+        m_matrix->hide();
+        m_matrix->deleteLater();
+        m_matrix = nullptr;
+    }
+    UiTouchLayoutProps props{
+        .layout = page ? page->layout : nullptr,
+        .title = title,
+        .editable = editable,
+        .pasteEnabled = m_editing.buttonPasteEnabled ? m_editing.buttonPasteEnabled() : false,
+    };
+    if (m_grid) {
+        m_grid->setProps(props);
+    } else {
+        m_grid = new UiTouchLayout(props, callbacks, m_frame);
+        m_grid->setObjectName(QStringLiteral("workspace-grid-page"));
+        m_grid->show();
+    }
+}
+
+void PerformArea::refreshIpLine()
+{
+    const AppLogic* state = appState();
+    const bool shown = Platform::isPanel() && state && state->config() && !state->editable() && m_home && !m_home->ipText().isEmpty();
+    m_ip->setVisible(shown);
+    if (shown)
+        m_ip->setText(m_home->ipText());
+    layOut();
+}
+
+void PerformArea::layOut()
+{
+    if (m_welcome)
+        m_welcome->setGeometry(rect());
+    m_column->setGeometry(0, 0, columnWidth, height());
+    const int logoSide = 10;
+    m_logo->setGeometry(logoSide, 0, columnWidth - 2 * logoSide, logoHeight);
+    const int ipHeight = m_ip->isVisible() ? ipLineHeight : 0;
+    const int listTop = logoHeight + 25;
+    m_pageList->setGeometry(0, listTop, columnWidth, std::max(0, height() - listTop - ipHeight));
+    m_ip->setGeometry(0, height() - ipLineHeight, columnWidth, ipLineHeight);
+    m_frame->setGeometry(columnWidth + frameMargin, frameMargin, std::max(0, width() - columnWidth - 2 * frameMargin),
+        std::max(0, height() - 2 * frameMargin));
+    if (m_grid)
+        m_grid->setGeometry(m_frame->rect());
+    if (m_matrix)
+        m_matrix->setGeometry(m_frame->rect());
+}
+
+void PerformArea::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void PerformArea::paintEvent(QPaintEvent*)
+{
+    const AppLogic* state = appState();
+    if (!state || !state->config())
+        return;
+    QPainter painter(this);
+    if (!m_background.isNull()) {
+        // Cover the whole area, cropped, the aspect kept.
+        const QSize scaled = m_background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+        const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(target, m_background);
+    }
+    QColor tint(0, 0, 0);
+    tint.setAlphaF(std::clamp(m_tint, 0.0, 1.0));
+    painter.fillRect(m_column->geometry(), tint);
+    painter.fillRect(m_frame->geometry(), tint);
+}
+
+void PerformArea::addDemoPages()
+{
+    AppLogic* state = appState();
+    if (!state || !state->config() || !m_home)
+        return;
+    state->config()->pages << demoPage(QStringLiteral("Layout 2"), 1) << demoPage(QStringLiteral("Layout 3"), 2);
+    m_home->update();
+}
+
+void PerformArea::removeDemoPages()
+{
+    AppLogic* state = appState();
+    if (!state || !state->config() || !m_home)
+        return;
+    QList<std::shared_ptr<TouchPage>>& pages = state->config()->pages;
+    for (int i = 0; i < 2 && !pages.isEmpty(); ++i)
+        pages.removeLast();
+    m_home->update();
+}
+
+} // namespace panel

@@ -1,0 +1,331 @@
+#include "views/home/main_screens_test.h"
+
+#include "panel_app/app/window_set_up.h"
+#include "panel_app/domain/button/set_only_touch_button.h"
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/domain/config/touch_page.h"
+#include "panel_app/domain/config/touch_tab.h"
+#include "panel_app/domain/json/json.h"
+#include "panel_app/domain/layout_preset.h"
+#include "panel_app/modules/io/config_io.h"
+#include "panel_app/platform/detach.h"
+#include "panel_app/platform/ui/drag_area.h"
+#include "panel_app/utils/helper/identity_hash.h"
+#include "panel_app/platform/ui/speech_bubble.h"
+#include "panel_app/views/components/dialog/ui_create_dialog_content.h"
+#include "panel_app/views/components/form/text_controller.h"
+#include "panel_app/views/components/form/ui_input.h"
+#include "panel_app/views/components/others/button_tile.h"
+#include "panel_app/views/components/touch/ui_touch_button.h"
+#include "panel_app/views/components/touch/ui_touch_layout.h"
+#include "panel_app/views/components/touch/ui_touch_tab.h"
+#include "panel_app/views/home/close_guard.h"
+#include "panel_app/views/home/loading_placeholder.h"
+#include "panel_app/views/home/page_list.h"
+#include "panel_app/views/home/perform_area.h"
+#include "panel_app/views/home/welcome_view.h"
+
+#include "support/local_peers.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+namespace panel::test {
+namespace {
+
+// A template pack as the maker ships it: one TCP device without an address
+// and a page whose first cell sends "POWER ON" to it.
+QString writeTemplate(const QString& path, quint16 port, std::shared_ptr<ScriptedFileDialogs> dialogs)
+{
+    TouchConfig config;
+    config.devices.insert(QStringLiteral("dev-1"),
+        TouchDevice({.name = QStringLiteral("Projector"), .uuid = QStringLiteral("dev-1"), .port = port, .protocol = Protocol::tcp}));
+    auto button = std::make_shared<SetOnlyTouchButton>();
+    button->devices = {QStringLiteral("dev-1")};
+    button->commands = {QStringLiteral("POWER ON")};
+    button->delayTimes = {0};
+    std::shared_ptr<TouchLayout> layout = LayoutPreset::uniform3x3();
+    layout->elements.first()->button = button;
+    auto tab = std::make_shared<TouchTab>();
+    tab->name = QStringLiteral("Room");
+    config.pages = {std::make_shared<TouchPage>(TouchPage::Options{.friendlyName = QStringLiteral("Room"), .tab = tab, .layout = layout})};
+    dialogs->answerSave(path);
+    const std::optional<std::optional<QString>> written
+        = runTask(ConfigIO::exportToFile(JsonText::dump(config.toJson()), {.extension = QStringLiteral("template")}));
+    return written && *written ? **written : QString();
+}
+
+class DesktopScreensTest : public MainScreensTest {};
+
+TEST_F(DesktopScreensTest, StartsOnThePlaceholderThenWelcomesWithOnlyNewAndLoad)
+{
+    start();
+    EXPECT_TRUE(state->loading());
+    EXPECT_EQ(homePage()->shownView(), homePage()->loadingPlaceholder());
+    EXPECT_EQ(main.window->windowTitle(), QStringLiteral("Velmora Touch"));
+    EXPECT_EQ(main.window->size(), WindowSetUp::size);
+    EXPECT_EQ(main.window->minimumSize(), WindowSetUp::size);
+    ASSERT_TRUE(waitUntil([this] { return homePage()->loadStarted(); })) << "loading starts after the first frame";
+    ASSERT_TRUE(waitUntil([this] { return !state->loading() && windowView() && windowView()->isVisible(); }));
+    EXPECT_FALSE(homePage()->loadingPlaceholder()->isVisible());
+
+    EXPECT_TRUE(find(QStringLiteral("welcome-view"))->isVisible());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("welcome-app-name"))->text(), state->appInfo().appName);
+    const QList<ButtonBase*>& tools = windowView()->toolbarButtons();
+    ASSERT_EQ(tools.size(), 6);
+    const bool expected[] = {true, true, false, false, false, false};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(tools[i]->isButtonEnabled(), expected[i]) << "toolbar button " << i;
+    EXPECT_FALSE(windowView()->addTile()->isButtonEnabled());
+    EXPECT_FALSE(windowView()->settingsButton()->isButtonEnabled());
+    EXPECT_TRUE(windowView()->supportButton()->isButtonEnabled());
+
+    // The version bubble follows the pointer over Support.
+    home->onSupportButtonEnter();
+    EXPECT_TRUE(windowView()->versionBubble()->isVisible());
+    EXPECT_EQ(windowView()->versionBubble()->text(), QStringLiteral("Version ") + state->appInfo().version);
+    home->onSupportButtonExit();
+    EXPECT_FALSE(windowView()->versionBubble()->isVisible());
+}
+
+TEST_F(DesktopScreensTest, CloseDuringLoadingIsAtOnceAndEndsTheStateOnce)
+{
+    start();
+    ASSERT_TRUE(state->loading());
+    click(homePage()->loadingPlaceholder()->closeButton());
+    EXPECT_FALSE(main.window->isVisible()) << "no question while loading";
+    main.window.reset();
+    ASSERT_TRUE(waitUntil([] { return AppShutdown::instance().isDone(); }));
+    // The load that was under way does nothing after the end.
+    processEventsFor(std::chrono::milliseconds(150));
+    EXPECT_FALSE(logged(QStringLiteral("onAppLoaded----")));
+}
+
+TEST_F(DesktopScreensTest, TheCloseQuestionAsksOnceAndClosesOnlyOnOk)
+{
+    startLoaded();
+    click(windowView()->closeButton());
+    ASSERT_TRUE(waitUntil([this] { return dialogMessage() == QStringLiteral("Are you sure you want to exit the application?"); }));
+    // A second request (the window manager, Alt+F4) opens no second question.
+    main.window->close();
+    processEventsFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(host()->entries().size(), 1);
+    click(inDialog(QStringLiteral("dialog-cancel")));
+    ASSERT_TRUE(waitUntil([this] { return !main.closeGuard->asking(); }));
+    EXPECT_TRUE(main.window->isVisible());
+
+    main.window->close();
+    ASSERT_TRUE(waitUntil([this] { return inDialog(QStringLiteral("dialog-ok")) != nullptr; }));
+    click(inDialog(QStringLiteral("dialog-ok")));
+    ASSERT_TRUE(waitUntil([this] { return !main.window->isVisible(); }));
+    EXPECT_TRUE(host()->entries().isEmpty()) << "no second question after OK";
+    main.window.reset();
+    ASSERT_TRUE(waitUntil([] { return AppShutdown::instance().isDone(); }));
+}
+
+TEST_F(DesktopScreensTest, CreateFromATemplatePreviewPressSaveAndReload)
+{
+    LocalTcpPeer device(LocalTcpPeer::answer("OK"));
+    const QString templatePath = writeTemplate(tempPath(QStringLiteral("maker.template")), device.port(), dialogs);
+    ASSERT_FALSE(templatePath.isEmpty());
+    startLoaded();
+
+    click(windowView()->toolbarButtons()[0]);
+    ASSERT_TRUE(waitUntil([this] { return inDialog(QStringLiteral("create-template")) != nullptr; }));
+    EXPECT_NE(StateContainer::instance().find<UiCreateDialogContentLogic>(), nullptr);
+    click(inDialog(QStringLiteral("create-template")));
+    auto* content = inDialog<UiCreateDialogContent>(QStringLiteral("create-dialog"));
+    ASSERT_NE(content, nullptr);
+    panel::detail::CreateTemplatePage* page = content->templatePage();
+    ASSERT_TRUE(waitUntil([page] { return page->isVisible(); }));
+    EXPECT_FALSE(page->createButton()->isButtonEnabled());
+
+    dialogs->answerOpen({templatePath});
+    click(page->browseButton());
+    ASSERT_TRUE(waitUntil([page] { return page->addressInputs().size() == 1; }));
+    EXPECT_EQ(page->pathInput()->controller()->text(), templatePath);
+    ASSERT_TRUE(waitUntil([page] { return !page->createButton()->isButtonEnabled(); }));
+    QTest::keyClicks(page->addressInputs().first()->field(), QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(waitUntil([page] { return page->createButton()->isButtonEnabled(); }));
+    click(page->createButton());
+    click(page->createButton()); // a double click makes one configuration
+    ASSERT_TRUE(waitUntil([this] { return state->config() != nullptr; }));
+    const std::shared_ptr<TouchConfig> created = state->config();
+    ASSERT_TRUE(waitUntil([this] { return host()->entries().isEmpty(); })) << "the dialog closes 300 ms later";
+    EXPECT_EQ(StateContainer::instance().find<UiCreateDialogContentLogic>(), nullptr);
+    EXPECT_EQ(state->config(), created);
+    EXPECT_EQ(created->devices.begin()->second.ip, QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(state->editable());
+
+    // The first page is selected after the frame; every tool is on in edit mode.
+    ASSERT_TRUE(waitUntil([this, created] { return home->currentPage() == created->pages.first(); }));
+    for (ButtonBase* tool : windowView()->toolbarButtons())
+        EXPECT_TRUE(tool->isButtonEnabled());
+    PerformArea* area = windowView()->performArea();
+    ASSERT_NE(area->gridPage(), nullptr);
+    ASSERT_EQ(area->pageList()->tabs().size(), 1);
+
+    // Preview: Management, Add and settings go grey; a press reaches the device.
+    click(windowView()->toolbarButtons()[4]);
+    ASSERT_FALSE(state->editable());
+    EXPECT_FALSE(windowView()->toolbarButtons()[5]->isButtonEnabled());
+    EXPECT_FALSE(windowView()->addTile()->isButtonEnabled());
+    EXPECT_TRUE(windowView()->toolbarButtons()[4]->isButtonEnabled());
+    ASSERT_FALSE(area->gridPage()->cells().isEmpty());
+    click(area->gridPage()->cells().first());
+    ASSERT_TRUE(waitUntil([&device] { return device.received().contains("POWER ON"); }));
+
+    // Export the configuration through the save dialog: no question for a new file.
+    const QString saved = tempPath(QStringLiteral("room.orvane"));
+    dialogs->answerSave(saved);
+    click(windowView()->toolbarButtons()[2]);
+    ASSERT_TRUE(waitUntil([this, saved] { return QFile::exists(saved) && !home->busy; }));
+    ASSERT_EQ(dialogs->saveRequests().size(), 2u);
+    EXPECT_EQ(dialogs->saveRequests().back().proposedName, QStringLiteral("Projector.orvane"));
+
+    // Load it back: asked first, then the same screen.
+    dialogs->answerOpen({saved});
+    click(windowView()->toolbarButtons()[1]);
+    ASSERT_TRUE(waitUntil([this] {
+        return dialogMessage() == QStringLiteral("The current configuration will be abandoned if you open a file. Do you want to continue?");
+    }));
+    click(inDialog(QStringLiteral("dialog-ok")));
+    ASSERT_TRUE(waitUntil([this, created] { return state->config() && state->config() != created && !home->busy; }));
+    EXPECT_TRUE(state->editable()) << "a loaded configuration opens in edit mode";
+    const std::shared_ptr<TouchConfig> loaded = state->config();
+    EXPECT_EQ(loaded->pages.size(), created->pages.size());
+    EXPECT_EQ(JsonText::dump(loaded->toJson()), JsonText::dump(created->toJson()));
+    ASSERT_TRUE(waitUntil([this, loaded] { return home->currentPage() == loaded->pages.first(); }));
+}
+
+TEST_F(DesktopScreensTest, ThirdPartyDeviceRoadHandsOverOneDevice)
+{
+    startLoaded();
+    home->onConfigurationNew();
+    ASSERT_TRUE(waitUntil([this] { return inDialog(QStringLiteral("create-third-party")) != nullptr; }));
+    click(inDialog(QStringLiteral("create-third-party")));
+    auto* content = inDialog<UiCreateDialogContent>(QStringLiteral("create-dialog"));
+    panel::detail::CreateThirdPartyPage* page = content->thirdPartyPage();
+    ASSERT_TRUE(waitUntil([page] { return page->isVisible(); }));
+    EXPECT_FALSE(page->createButton()->isButtonEnabled());
+    page->nameText()->setText(QStringLiteral("Camera"));
+    page->addressText()->setText(QStringLiteral("127.0.0.1"));
+    page->portText()->setText(QStringLiteral("5678"));
+    page->onProtocolChanged(Protocol::telnet);
+    EXPECT_TRUE(page->userRow()->isVisible());
+    page->usernameText()->setText(QStringLiteral("admin"));
+    page->passwordText()->setText(QStringLiteral("secret"));
+    page->onProtocolChanged(Protocol::tcp);
+    EXPECT_FALSE(page->userRow()->isVisible());
+    ASSERT_TRUE(waitUntil([page] { return page->createButton()->isButtonEnabled(); }));
+    page->onCreateTapped();
+    page->onCreateTapped();
+    ASSERT_TRUE(waitUntil([this] { return state->config() != nullptr; }));
+    const std::shared_ptr<TouchConfig> config = state->config();
+    ASSERT_EQ(config->devices.size(), 1);
+    const TouchDevice& device = config->devices.begin()->second;
+    EXPECT_EQ(device.name, QStringLiteral("Camera"));
+    EXPECT_EQ(device.port, 5678);
+    EXPECT_EQ(device.protocol, Protocol::tcp);
+    EXPECT_TRUE(device.username.isEmpty());
+    EXPECT_TRUE(device.password.isEmpty());
+    EXPECT_TRUE(config->pages.isEmpty());
+    ASSERT_TRUE(waitUntil([this] { return host()->entries().isEmpty(); }));
+    EXPECT_TRUE(logged(QStringLiteral("Create a new configuration: #") + identityHashText(config.get()) + QLatin1Char('.')));
+
+    // A new configuration over an open one asks first; the next opening starts at the choice.
+    home->onConfigurationNew();
+    ASSERT_TRUE(waitUntil([this] {
+        return dialogMessage() == QStringLiteral("The new configuration will overwrite the current configuration. Do you want to continue?");
+    }));
+    click(inDialog(QStringLiteral("dialog-ok")));
+    ASSERT_TRUE(waitUntil([this] { return inDialog(QStringLiteral("create-choices")) != nullptr; }));
+    auto* again = inDialog<UiCreateDialogContent>(QStringLiteral("create-dialog"));
+    EXPECT_TRUE(again->thirdPartyPage()->nameText()->text().isEmpty());
+}
+
+TEST_F(DesktopScreensTest, TheTemplateExportDropsTheAddressesOfItsCopyOnly)
+{
+    LocalTcpPeer device;
+    startLoaded();
+    dialogs->answerOpen({writeTemplate(tempPath(QStringLiteral("maker.template")), 23, dialogs)});
+    std::shared_ptr<TouchConfig> config = runTask(ConfigIO::loadAsInstance({})).value_or(nullptr);
+    ASSERT_NE(config, nullptr);
+    config->devices.begin()->second.ip = QStringLiteral("127.0.0.1");
+    runTask(state->setConfig(config));
+    const QString exported = tempPath(QStringLiteral("demo.template"));
+    dialogs->answerSave(exported);
+    click(windowView()->toolbarButtons()[3]);
+    ASSERT_TRUE(waitUntil([this, exported] { return QFile::exists(exported) && !home->busy; }));
+    EXPECT_EQ(dialogs->saveRequests().back().proposedName, QStringLiteral("Projector.template"));
+    EXPECT_EQ(config->devices.begin()->second.ip, QStringLiteral("127.0.0.1")) << "the open configuration keeps its address";
+    dialogs->answerOpen({exported});
+    const std::shared_ptr<TouchConfig> read = runTask(ConfigIO::loadAsInstance({})).value_or(nullptr);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->devices.begin()->second.ip.isEmpty());
+    EXPECT_EQ(read->devices.begin()->second.port, 23);
+    EXPECT_EQ(read->pages.size(), 1);
+}
+
+TEST_F(DesktopScreensTest, SaveWithProblemsExplainsAndOpensNoFileDialog)
+{
+    startLoaded();
+    runTask(state->setConfig(std::make_shared<TouchConfig>()));
+    click(windowView()->toolbarButtons()[2]);
+    ASSERT_TRUE(waitUntil([this] { return !dialogMessage().isEmpty(); }));
+    EXPECT_EQ(dialogMessage(),
+        QStringLiteral("Cannot export this project because no layout at all. Please check your configuration carefully and try again."));
+    EXPECT_TRUE(dialogs->saveRequests().empty());
+    EXPECT_FALSE(home->busy);
+}
+
+TEST_F(DesktopScreensTest, ManagementMenuOpensTheTransferDialogThroughItsLauncher)
+{
+    int opened = 0;
+    home->setLaunchers({.transferManagement = [&opened] { ++opened; }});
+    startLoaded();
+    runTask(state->setConfig(std::make_shared<TouchConfig>()));
+    click(windowView()->toolbarButtons()[5]);
+    ASSERT_TRUE(home->toolMenuVisible);
+    EXPECT_TRUE(windowView()->menuShield()->isVisible());
+    EXPECT_EQ(windowView()->toolMenu()->y(), WindowView::menuShownTop);
+    home->onClickToolButton(QStringLiteral("Nothing"));
+    EXPECT_TRUE(home->toolMenuVisible) << "an unknown name leaves the menu open";
+    click(find(QStringLiteral("tool-menu-2")));
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(home->toolMenuVisible);
+    home->onTransferManage();
+    EXPECT_EQ(opened, 2);
+    // Without a launcher nothing opens and nothing fails.
+    home->onClickToolButton(QStringLiteral("Device Management"));
+    EXPECT_TRUE(logged(QStringLiteral("`Device Management` is not available in this build yet.")));
+}
+
+TEST_F(DesktopScreensTest, TheBusyVeilCoversTheWindowWhileAFileDialogIsOpen)
+{
+    startLoaded();
+    dialogs->answerOpen({});
+    detach(home->onConfigurationLoad());
+    EXPECT_TRUE(home->busy);
+    EXPECT_TRUE(windowView()->busyVeil()->isVisible());
+    detach(home->onConfigurationLoad()); // ignored while busy
+    ASSERT_TRUE(waitUntil([this] { return !home->busy; }));
+    EXPECT_FALSE(windowView()->busyVeil()->isVisible());
+    EXPECT_EQ(dialogs->openRequests().size(), 1u);
+    EXPECT_EQ(state->config(), nullptr);
+}
+
+TEST_F(DesktopScreensTest, MaximisingByTheDragAreaSwitchesTheIcon)
+{
+    startLoaded();
+    EXPECT_EQ(windowView()->maximizeGlyph(), QStringLiteral("windows-icon-max"));
+    QTest::mouseDClick(windowView()->dragAreas().last(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return main.window->isMaximized(); }));
+    EXPECT_EQ(windowView()->maximizeGlyph(), QStringLiteral("windows-icon-min"));
+    EXPECT_TRUE(windowView()->lastMaximizedState());
+}
+
+} // namespace
+} // namespace panel::test

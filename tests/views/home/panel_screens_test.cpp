@@ -1,0 +1,159 @@
+#include "views/home/main_screens_test.h"
+
+#include "panel_app/domain/button/set_only_touch_button.h"
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/domain/config/touch_page.h"
+#include "panel_app/domain/json/json.h"
+#include "panel_app/domain/layout_preset.h"
+#include "panel_app/modules/io/config_io.h"
+#include "panel_app/platform/platform.h"
+#include "panel_app/platform/simulated_panel_device.h"
+#include "panel_app/views/home/back_pressed.h"
+#include "panel_app/views/home/perform_area.h"
+#include "panel_app/views/components/touch/ui_touch_button.h"
+#include "panel_app/views/components/touch/ui_touch_layout.h"
+#include "panel_app/views/home/welcome_view.h"
+
+#include "support/local_peers.h"
+#include "support/panel_storage.h"
+
+namespace panel::test {
+namespace {
+
+// The panel role on this machine, with the simulated panel device.
+class PanelScreensTest : public MainScreensTest {
+protected:
+    void SetUp() override
+    {
+        Platform::setPanel(true);
+        device = SimulatedPanelDevice::install();
+        BackPressed::resetForTesting();
+        MainScreensTest::SetUp();
+        // The panel's folders of this test alone; the facts (its storage
+        // path among them) as the start collects them.
+        storage = std::make_unique<PanelStorage>(tempPath(QStringLiteral("panel")));
+        runTask(state->init());
+        Timings timings = Timings::current();
+        timings.backKeyWindow = std::chrono::milliseconds(300);
+        Timings::set(timings);
+    }
+
+    int noticeCount() const
+    {
+        int count = 0;
+        for (QLabel* label : host()->findChildren<QLabel*>(QStringLiteral("toast-message")))
+            count += label->text() == QStringLiteral("Press again to exit the application");
+        return count;
+    }
+
+    std::shared_ptr<SimulatedPanelDevice> device;
+    std::unique_ptr<PanelStorage> storage;
+};
+
+TEST_F(PanelScreensTest, TheWorkspaceFillsTheScreenAndSaysTheConfigurationIsEmpty)
+{
+    startLoaded();
+    EXPECT_EQ(windowView()->toolbarButtons().size(), 0) << "no title bar on the panel";
+    EXPECT_EQ(windowView()->performArea()->geometry(), windowView()->rect());
+    QWidget* empty = find(QStringLiteral("welcome-empty-text"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+}
+
+TEST_F(PanelScreensTest, LoadsTheNewestStoredPackAndRunsIt)
+{
+    LocalTcpPeer peer(LocalTcpPeer::answer("OK"));
+    TouchConfig config;
+    config.devices.insert(QStringLiteral("d"),
+        TouchDevice({.name = QStringLiteral("Screen"), .uuid = QStringLiteral("d"), .ip = QStringLiteral("127.0.0.1"), .port = peer.port(),
+            .protocol = Protocol::tcp}));
+    auto button = std::make_shared<SetOnlyTouchButton>();
+    button->devices = {QStringLiteral("d")};
+    button->commands = {QStringLiteral("INPUT 2")};
+    button->delayTimes = {0};
+    std::shared_ptr<TouchLayout> layout = LayoutPreset::uniform2x2();
+    layout->elements.first()->button = button;
+    config.pages = {std::make_shared<TouchPage>(TouchPage::Options{.friendlyName = QStringLiteral("Main"), .layout = layout})};
+    dialogs->answerSave(storage->internal() + QStringLiteral("/room.orvane"));
+    ASSERT_TRUE(runTask(ConfigIO::exportToFile(JsonText::dump(config.toJson()), {.extension = QStringLiteral("orvane")})).has_value());
+
+    startLoaded();
+    ASSERT_NE(state->config(), nullptr);
+    EXPECT_FALSE(state->editable());
+    ASSERT_TRUE(waitUntil([this] { return home->currentPage() != nullptr; }));
+    UiTouchLayout* grid = windowView()->performArea()->gridPage();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(waitUntil([grid] { return !grid->cells().isEmpty() && grid->cells().first()->isVisible(); }));
+    QTest::mouseClick(grid->cells().first(), Qt::LeftButton, {}, grid->cells().first()->rect().center());
+    ASSERT_TRUE(waitUntil([&peer] { return peer.received().contains("INPUT 2"); }));
+}
+
+TEST_F(PanelScreensTest, TheBackKeyLeavesOnlyOnASecondPressWithinTheWindow)
+{
+    device->lockOn = false;
+    startLoaded();
+    const std::optional<bool> first = runTask(BackPressed::backPressed());
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(*first);
+    EXPECT_TRUE(BackPressed::armed());
+    ASSERT_TRUE(waitUntil([this] { return noticeCount() == 1; }));
+    EXPECT_TRUE(*runTask(BackPressed::backPressed())) << "a second press within the window";
+    EXPECT_FALSE(BackPressed::armed());
+
+    // A press after the window re-arms and asks again.
+    EXPECT_FALSE(*runTask(BackPressed::backPressed()));
+    processEventsFor(std::chrono::milliseconds(400));
+    EXPECT_FALSE(*runTask(BackPressed::backPressed()));
+    EXPECT_TRUE(*runTask(BackPressed::backPressed()));
+}
+
+TEST_F(PanelScreensTest, WithTheAppLockOnTheBackKeyPassesAtOnceAndTheDeviceKeepsTheProgram)
+{
+    device->lockOn = true;
+    startLoaded();
+    EXPECT_TRUE(*runTask(BackPressed::backPressed()));
+    EXPECT_FALSE(BackPressed::armed());
+    EXPECT_EQ(noticeCount(), 0);
+
+    // Escape reaches the screen as the back key: the locked device refuses to leave.
+    QTest::keyClick(main.window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([] { return findLogged(QStringLiteral("The app lock is on: the device keeps the program on its screen.")).has_value(); }));
+    EXPECT_TRUE(main.window->isVisible());
+}
+
+TEST_F(PanelScreensTest, UnlockedTheSecondBackKeyQuitsTheProgram)
+{
+    device->lockOn = false;
+    startLoaded();
+    QTest::keyClick(main.window.get(), Qt::Key_Back);
+    ASSERT_TRUE(waitUntil([this] { return noticeCount() == 1; }));
+    EXPECT_TRUE(main.window->isVisible());
+    QTest::keyClick(main.window.get(), Qt::Key_Back);
+    ASSERT_TRUE(waitUntil([this] { return !main.window->isVisible(); }));
+}
+
+TEST(HomePageLifecycleTest, QtStatesMapToTheLifecycleAndADesktopNeverPauses)
+{
+    struct Case {
+        Qt::ApplicationState state;
+        bool desktop;
+        AppLifecycleState expected;
+    };
+    const Case cases[] = {
+        {Qt::ApplicationActive, true, AppLifecycleState::resumed},
+        {Qt::ApplicationInactive, true, AppLifecycleState::inactive},
+        {Qt::ApplicationHidden, true, AppLifecycleState::inactive},
+        {Qt::ApplicationSuspended, true, AppLifecycleState::inactive},
+        {Qt::ApplicationActive, false, AppLifecycleState::resumed},
+        {Qt::ApplicationHidden, false, AppLifecycleState::paused},
+        {Qt::ApplicationSuspended, false, AppLifecycleState::paused},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(lifecycleOf(each.state, each.desktop), each.expected) << each.state << " " << each.desktop;
+    EXPECT_EQ(lifecycleName(AppLifecycleState::detached), QStringLiteral("detached"));
+}
+
+} // namespace
+} // namespace panel::test
