@@ -44,6 +44,9 @@ struct Timings {
     milliseconds debugTapWindow{3000};      // the taps that unlock the debug tool fall within this
     milliseconds themeNotifyDelay{500};    // listeners hear of a new theme this much later
     milliseconds upgradeConfirmDelay{2000}; // the upgrade question comes this much after the package is found
+    milliseconds debugToolTick{1000};      // the debug tool redraws, and its clock moves, this often
+    milliseconds resetHideWait{100};       // a reset waits this long after hiding the window
+    milliseconds resetShowWait{600};       // and this long before showing it again
 
     // Device commands of the running panel
     milliseconds recordSecond{1000};       // one second of the delays and intervals kept in configuration records

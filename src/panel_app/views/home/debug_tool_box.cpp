@@ -1,0 +1,84 @@
+#include "panel_app/views/home/debug_tool_box.h"
+
+#include "panel_app/app/app_logic.h"
+#include "panel_app/platform/detach.h"
+#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/platform.h"
+#include "panel_app/platform/ui/button_base.h"
+#include "panel_app/platform/ui/theme.h"
+#include "panel_app/utils/logger/log_factory.h"
+#include "panel_app/views/components/dialog/ui_dialog.h"
+#include "panel_app/views/home/debug_tool_actions.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace panel::detail {
+
+namespace {
+
+// Runs an action whose failure goes to the program's error guard.
+void guarded(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+// A raised button of the column; "Close this" has the darker fill.
+ButtonBase* raisedButton(const QString& key, const QString& text, bool enabled, std::function<void()> action, bool darker = false)
+{
+    auto* button = new ButtonBase;
+    button->setObjectName(key);
+    button->setText(text);
+    ButtonLook look;
+    const QColor primary = Theme::current().primaryColor();
+    look.fill = darker ? primary.darker(160) : primary;
+    look.disabledFill = QColor(0xE0, 0xE0, 0xE0);
+    look.content = Qt::white;
+    look.disabledContent = QColor(0x9E, 0x9E, 0x9E);
+    look.radius = 4;
+    look.labelPixelSize = 14;
+    button->setLook(look);
+    button->setMinimumHeight(36);
+    button->setMinimumWidth(button->sizeHint().width() + 16);
+    button->setPressAction(std::move(action));
+    button->setButtonEnabled(enabled);
+    return button;
+}
+
+} // namespace
+
+DebugToolBox::DebugToolBox(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("debug-tool-box"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(5);
+    column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const bool desktop = Platform::isDesktop();
+
+    const auto add = [&](ButtonBase* button) { column->addWidget(button, 0, Qt::AlignLeft); };
+    add(raisedButton(QStringLiteral("debug-export-current-log"), QStringLiteral("Export current log"), LogFactory::logFilePath().has_value(),
+        [] { detach(DebugToolActions::exportCurrentLog()); }));
+    add(raisedButton(QStringLiteral("debug-export-all-logs"), QStringLiteral("Export all logs"), true,
+        [] { detach(DebugToolActions::exportAllLogs()); }));
+    add(raisedButton(QStringLiteral("debug-open-logs-folder"), QStringLiteral("Open logs folder"), desktop,
+        [] { guarded(&DebugToolActions::openLogsFolder); }));
+    add(raisedButton(QStringLiteral("debug-clean-all-logs"), QStringLiteral("Clean all logs"), true, [] {
+        UiDialog::confirm(cleanQuestion, [] { guarded(&DebugToolActions::cleanAllLogs); });
+    }));
+    add(raisedButton(QStringLiteral("debug-reset-software"), QStringLiteral("Reset software"), desktop, [this] {
+        // The dialog outlives this panel: it keeps the window, not the panel.
+        const QPointer<QWidget> window = this->window();
+        UiDialog::confirm(resetQuestion, [window] { detach(DebugToolActions::resetSoftware(ResetWindow::of(window))); });
+    }));
+    add(raisedButton(QStringLiteral("debug-unlock-app"), QStringLiteral("unLock App"), !desktop, [] { DebugToolActions::unLockApp(); }));
+    add(raisedButton(QStringLiteral("debug-lock-app"), QStringLiteral("Lock App"), !desktop, [] { DebugToolActions::lockApp(); }));
+    add(raisedButton(QStringLiteral("debug-close"), QStringLiteral("Close this"), true, [] { app().closeDebugTool(); }, true));
+}
+
+} // namespace panel::detail
