@@ -10,6 +10,7 @@
 #include "panel_app/plugin/native_plugin.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/home/back_pressed.h"
+#include "panel_app/views/home/debug_tool_view.h"
 #include "panel_app/views/home/home_logic.h"
 #include "panel_app/views/home/loading_placeholder.h"
 #include "panel_app/views/home/window_view.h"
@@ -26,12 +27,6 @@ HomePage::Loader& loader()
 {
     static HomePage::Loader current = [] { detach(loadApplication()); };
     return current;
-}
-
-HomePage::DebugToolFactory& debugToolFactory()
-{
-    static HomePage::DebugToolFactory factory;
-    return factory;
 }
 
 AppLogic* appState()
@@ -90,11 +85,6 @@ AppLifecycleState lifecycleOf(Qt::ApplicationState state, bool desktop)
 void HomePage::setLoader(Loader value)
 {
     loader() = value ? std::move(value) : Loader([] { detach(loadApplication()); });
-}
-
-void HomePage::setDebugToolFactory(DebugToolFactory factory)
-{
-    debugToolFactory() = std::move(factory);
 }
 
 HomePage::HomePage(QWidget* parent)
@@ -173,29 +163,7 @@ void HomePage::refresh()
 
 void HomePage::showOrHideDebugLayer()
 {
-    const AppLogic* state = appState();
-    const bool open = state && state->debugToolOpened();
-    if (open && !m_debugLayer) {
-        OverlayHost* host = OverlayHost::of(this);
-        if (!host)
-            return;
-        auto* layer = new QWidget;
-        layer->setObjectName(QStringLiteral("debug-tool-layer"));
-        auto* layout = new QVBoxLayout(layer);
-        layout->setContentsMargins(0, 0, 0, 0);
-        if (debugToolFactory()) {
-            if (QWidget* view = debugToolFactory()())
-                layout->addWidget(view);
-        }
-        layer->adjustSize();
-        host->place(layer, OverlayBand::debugTool);
-        layer->show();
-        m_debugLayer = layer;
-    } else if (!open && m_debugLayer) {
-        m_debugLayer->hide();
-        m_debugLayer->deleteLater();
-        m_debugLayer = nullptr;
-    }
+    DebugToolView::sync(OverlayHost::of(this));
 }
 
 } // namespace panel

@@ -37,19 +37,12 @@ public:
     using Loader = std::function<void()>;
     static void setLoader(Loader loader);
 
-    // The debug tool's view, made when the tool is first opened (set by the
-    // debug tool at start-up; none: the slot stays empty).
-    using DebugToolFactory = std::function<QWidget*()>;
-    static void setDebugToolFactory(DebugToolFactory factory);
-
     void onLifecycleChanged(AppLifecycleState state);
 
     LoadingPlaceholder* loadingPlaceholder() const { return m_placeholder; }
     WindowView* windowView() const { return m_window; }
     QWidget* shownView() const;
     bool loadStarted() const { return m_loadStarted; }
-    // The debug tool's slot over the screen, while the tool is open (else null).
-    QWidget* debugLayer() const { return m_debugLayer; }
 
 protected:
     bool event(QEvent* event) override;
@@ -63,7 +56,6 @@ private:
     QPointer<HomeLogic> m_home;
     LoadingPlaceholder* m_placeholder = nullptr;
     WindowView* m_window = nullptr;
-    QPointer<QWidget> m_debugLayer;
     bool m_loadStarted = false;
     bool m_guarded = false;
 };

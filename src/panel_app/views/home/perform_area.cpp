@@ -15,6 +15,7 @@
 #include "panel_app/views/components/touch/ui_matrix_layout.h"
 #include "panel_app/views/components/touch/ui_touch_layout.h"
 #include "panel_app/views/home/home_logic.h"
+#include "panel_app/views/home/home_page_callbacks.h"
 #include "panel_app/views/home/page_list.h"
 #include "panel_app/views/home/welcome_view.h"
 
@@ -190,26 +191,14 @@ void PerformArea::refreshPage()
     const bool matrix = page && page->layout && page->layout->type == TouchLayoutPositionType::matrix;
     QPointer<HomeLogic> logic = m_home;
     QPointer<PerformArea> self(this);
-    TouchPageCallbacks callbacks{
-        .onTitleTap = [logic] { if (logic) logic->onTitleTap(); },
-        .onTapEvent = [logic](LayoutElementTapType type, const TouchPageCallbacks::Element& element) {
-            if (logic)
-                logic->onLayoutElementTapEvent(type, element);
-        },
-        .onSwap = [self](const TouchPageCallbacks::Element& target, const TouchPageCallbacks::Element& dropped) {
-            if (self && self->m_editing.onLayoutElementSwap)
-                self->m_editing.onLayoutElementSwap(target, dropped);
-        },
-        .onMatrixDrag = [logic](const TouchPageCallbacks::Element& sink, const TouchPageCallbacks::Element& source) {
-            if (logic)
-                logic->onLayoutElementMatrixDrag(sink, source);
-        },
-        .onListEdit = [self](bool sinks, const std::shared_ptr<TouchPage>& edited) {
-            if (self && self->m_editing.onListEdit)
-                self->m_editing.onListEdit(sinks, edited);
-        },
-        .turnOnSideLight = [](const TouchColor& color) { if (AppLogic* app = appState()) app->turnOnSideLight(color); },
-        .turnOffSideLight = [] { if (AppLogic* app = appState()) app->turnOffSideLight(); },
+    TouchPageCallbacks callbacks = homePageCallbacks(*m_home);
+    callbacks.onTitleTap = [logic] {
+        if (logic)
+            logic->onTitleTap();
+    };
+    callbacks.onListEdit = [self](bool sinks, const std::shared_ptr<TouchPage>& edited) {
+        if (self && self->m_editing.onListEdit)
+            self->m_editing.onListEdit(sinks, edited);
     };
     const QString title = page ? page->friendlyName : QString();
     if (matrix) {
