@@ -10,19 +10,6 @@
 
 namespace panel::PanelTransferWiring {
 
-namespace {
-Load& loadStep()
-{
-    static Load load;
-    return load;
-}
-} // namespace
-
-void setLoad(Load load)
-{
-    loadStep() = std::move(load);
-}
-
 void connect(HomeLogic& home)
 {
     home.setDiscoveryServer({
@@ -43,10 +30,8 @@ QCoro::Task<> reload()
     co_await std::move(releasing);
     if (!state || !home)
         co_return;
-    if (loadStep()) {
-        QCoro::Task<> loading = loadStep()(*state);
-        co_await std::move(loading);
-    }
+    QCoro::Task<> loading = state->load(false);
+    co_await std::move(loading);
     if (!home)
         co_return;
     QCoro::Task<> starting = home->onAppLoaded();

@@ -2,11 +2,8 @@
 
 #include <QCoroTask>
 
-#include <functional>
-
 namespace panel {
 
-class AppLogic;
 class HomeLogic;
 
 // Connects the panel's end of discovery and transfer to the application:
@@ -22,10 +19,6 @@ void connect(HomeLogic& home);
 // the home controller's start once more. Nothing when either controller is
 // missing.
 QCoro::Task<> reload();
-
-// How the configuration is loaded anew (set by the application state).
-using Load = std::function<QCoro::Task<>(AppLogic& state)>;
-void setLoad(Load load);
 
 } // namespace PanelTransferWiring
 } // namespace panel

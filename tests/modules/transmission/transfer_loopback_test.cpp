@@ -1,5 +1,10 @@
 #include "modules/transmission/transfer_test.h"
 
+#include "panel_app/app/app_logic.h"
+#include "panel_app/app/panel_transfer_wiring.h"
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/views/home/home_logic.h"
+
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
@@ -288,6 +293,58 @@ TEST_F(TransferLoopbackTest, AnUnreadableFileIsReportedAndAnnouncesNothing)
     auto* message = entries.last().widget()->findChild<QLabel*>(QStringLiteral("dialog-message"));
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), TransferManagementDialogLogic::unreadableFileMessage);
+}
+
+} // namespace
+} // namespace panel::test
+
+namespace panel::test {
+namespace {
+
+// The whole panel: application state and home controller wired as at start.
+class TransferPanelReloadTest : public TransferLoopbackTest {
+protected:
+    void SetUp() override
+    {
+        TransferLoopbackTest::SetUp();
+        Timings timings = Timings::current();
+        timings.loadingEnd = 20ms;
+        timings.configAlertDelay = 20ms;
+        timings.themeNotifyDelay = 0ms;
+        Timings::set(timings);
+        AppInfo facts;
+        facts.storagePath = storage->dataDir();
+        AppInfo::setProvider([facts] { return facts; });
+        state = &StateContainer::instance().put(std::make_unique<AppLogic>());
+        state->setHomeRegistration([] { PanelTransferWiring::connect(HomeLogic::registerInstance()); });
+        ASSERT_TRUE(runTask(state->init()));
+    }
+    void TearDown() override
+    {
+        AppInfo::setProvider({});
+        TransferLoopbackTest::TearDown();
+    }
+
+    AppLogic* state = nullptr;
+};
+
+TEST_F(TransferPanelReloadTest, AStoredUploadIsLoadedAndTheServerReopened)
+{
+    ASSERT_TRUE(runTask(state->load()));
+    HomeLogic* home = StateContainer::instance().find<HomeLogic>();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(runTask(home->onAppLoaded()));
+    ASSERT_TRUE(server().isOpen());
+
+    designer();
+    EXPECT_FALSE(client().addDevice(QStringLiteral("127.0.0.1")));
+    ASSERT_TRUE(waitUntil([&] { return client().deviceList().size() == 1; }));
+    const UdpSearchClient::Record panel = client().deviceList().first();
+    upgrade(writeConfigPack(QStringLiteral("hall.orvane"), 3));
+    ASSERT_TRUE(waitUntil([&] { return panel->progress == QStringLiteral("success"); }));
+    ASSERT_TRUE(waitUntil([&] { return state->config() && state->config()->pages.size() == 3 && !state->loading(); }));
+    EXPECT_TRUE(waitUntil([&] { return server().isOpen(); }));
+    EXPECT_EQ(readFile(storage->cacheFile()), readFile(storage->internal() + QStringLiteral("/hall.orvane")));
 }
 
 } // namespace
