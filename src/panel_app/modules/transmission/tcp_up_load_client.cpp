@@ -104,8 +104,15 @@ QCoro::Task<bool> sendBytes(QByteArray bytes, TcpUpLoadClient::Record panel, qui
     }
     Log::info(QStringLiteral("filebytes:%1").arg(bytes.size()));
 
+    // The progress line is written at each refresh and for the last piece,
+    // not for every piece: a large pack would flood the log (and push
+    // everything else out of the debug tool's recent events).
+    bool progressDue = false;
     QTimer refresh;
-    QObject::connect(&refresh, &QTimer::timeout, [] { TransferManagementDialogLogic::notifyLogic(); });
+    QObject::connect(&refresh, &QTimer::timeout, [&progressDue] {
+        progressDue = true;
+        TransferManagementDialogLogic::notifyLogic();
+    });
     refresh.start(Timings::current().uploadRefreshPeriod);
 
     qsizetype sent = 0;
@@ -114,7 +121,10 @@ QCoro::Task<bool> sendBytes(QByteArray bytes, TcpUpLoadClient::Record panel, qui
         const qsizetype length = std::min(DiscoveryProtocol::pieceSize, bytes.size() - sent);
         ok = link->socket.write(bytes.constData() + sent, length) == length;
         sent += length;
-        Log::info(QStringLiteral("File progress: %1-%2").arg(sent).arg(panel->progress));
+        if (progressDue || sent == bytes.size()) {
+            progressDue = false;
+            Log::info(QStringLiteral("File progress: %1-%2").arg(sent).arg(panel->progress));
+        }
         if (ok && link->socket.bytesToWrite() > writeHighWater) {
             QCoro::Task<bool> draining = drain(*link, writeHighWater);
             ok = co_await std::move(draining);

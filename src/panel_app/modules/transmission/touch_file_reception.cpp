@@ -1,6 +1,9 @@
 #include "panel_app/modules/transmission/touch_file_reception.h"
 
+#include "panel_app/platform/timings.h"
 #include "panel_app/utils/logger/logger.h"
+
+#include <QElapsedTimer>
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +16,7 @@ struct TouchFileReception::Connection {
     QPointer<QTcpSocket> socket;
     std::unique_ptr<QSaveFile> file;
     qint64 received = 0;
+    QElapsedTimer lastLine;
 };
 
 TouchFileReception::TouchFileReception(Request request, QObject* parent)
@@ -84,7 +88,12 @@ void TouchFileReception::onReadyRead()
     if (chunk.isEmpty())
         return;
     m_connection->received += chunk.size();
-    Log::info(QStringLiteral("File total size: %1-%2").arg(m_connection->received).arg(m_request.size));
+    // One line per refresh period and at the end, not one per chunk.
+    if (!m_connection->lastLine.isValid() || m_connection->lastLine.hasExpired(Timings::current().uploadRefreshPeriod.count())
+        || m_connection->received >= m_request.size) {
+        m_connection->lastLine.start();
+        Log::info(QStringLiteral("File total size: %1-%2").arg(m_connection->received).arg(m_request.size));
+    }
     if (m_connection->received > m_request.size) {
         fail(QStringLiteral("more bytes than the announced %1 arrived").arg(m_request.size));
         return;
