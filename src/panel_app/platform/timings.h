@@ -26,6 +26,15 @@ struct Timings {
     milliseconds offlineCheckDelay{500};
     milliseconds offlineAge{6000};
     milliseconds acceptTimeout{10000};     // the panel takes an announced file by itself
+    milliseconds discoveryStartDelay{100}; // from opening the transfer dialog to the first search's start
+    milliseconds addedAddressRepeat{100};  // a typed address is searched again this much later
+    milliseconds addedAddressGiveUp{2100}; // and given up when it has not answered by then
+    milliseconds transferReportDelay{1000}; // the panel's accept and file statuses follow their cause this much later
+    milliseconds panelReloadDelay{100};    // the panel reloads this long after its transfer server has closed
+    milliseconds uploadRefreshPeriod{300}; // the transfer dialog shows an upload's progress this often
+    milliseconds addAgainAtOnce{100};      // "Add" comes back after a request that ended at once
+    milliseconds addAgainAfterSearch{2200}; // and after one whose search gives its verdict later
+    milliseconds upgradeAgain{2000};       // "Upgrade" comes back this long after announcements were sent
 
     // Panel services
     milliseconds auxiliaryInstallPollStep{1000}; // looks this often whether the auxiliary application is in

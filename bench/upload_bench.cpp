@@ -1,0 +1,133 @@
+// A configuration pack's upload over the loopback through the designer's
+// upload client and the panel's reception (pieces of 2048 bytes, an
+// atomically replaced file) against the same bytes sent in the same pieces
+// between two raw sockets that only count them.
+#include "bench/ratio.h"
+
+#include "panel_app/domain/discovery/udp_search_response_entity.h"
+#include "panel_app/modules/transmission/tcp_up_load_client.h"
+#include "panel_app/platform/platform.h"
+#include "panel_app/platform/settings.h"
+#include "panel_app/platform/simulated_panel_device.h"
+#include "panel_app/platform/timings.h"
+#include "panel_app/utils/logger/log_factory.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr qsizetype packSize = 5 * 1024 * 1024;
+constexpr qsizetype pieceSize = 2048;
+
+QByteArray packBytes()
+{
+    QByteArray bytes(packSize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 131) ^ (i >> 7));
+    return bytes;
+}
+
+quint16 freeTcpPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+void BM_UploadThroughClients(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    qputenv("VELMORA_TRANSFER_PORT", QByteArray::number(freeTcpPort()));
+    qputenv("VELMORA_PANEL_IP", "127.0.0.1");
+    qputenv("VELMORA_DATA_DIR", folder.filePath(QStringLiteral("support")).toUtf8());
+    panel::Settings::reload();
+    panel::Platform::setPanel(true);
+    const auto device = panel::SimulatedPanelDevice::install();
+    // The program logs every piece: into its own log, as on a panel.
+    panel::LogFactory::init(folder.filePath(QStringLiteral("support")));
+    panel::Timings timings;
+    timings.transferReportDelay = std::chrono::milliseconds(0);
+    timings.panelReloadDelay = std::chrono::milliseconds(0);
+    panel::Timings::set(timings);
+
+    panel::TcpUpLoadClient::resetInstance();
+    panel::TcpUpLoadClient& transfer = panel::TcpUpLoadClient::getInstance();
+    bool stored = false;
+    transfer.setReload([&stored]() -> QCoro::Task<> {
+        stored = true;
+        co_return;
+    });
+    const QByteArray bytes = packBytes();
+    const QString target = folder.filePath(QStringLiteral("config.orvane"));
+    auto record = std::make_shared<panel::UdpSearchResponseEntity>();
+    record->ip = QStringLiteral("127.0.0.1");
+
+    for (auto _ : state) {
+        stored = false;
+        QCoro::waitFor(transfer.receiveTouchFile(target, QString::number(packSize), QStringLiteral("127.0.0.1")));
+        if (!QCoro::waitFor(transfer.uploadTouchBytes(bytes, record))) {
+            state.SkipWithError("upload failed");
+            break;
+        }
+        while (!stored)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (QFileInfo(target).size() != packSize)
+        state.SkipWithError("the stored file has the wrong size");
+    panel::TcpUpLoadClient::resetInstance();
+    QCoro::waitFor(panel::LogFactory::destroy());
+    panel::Platform::resetForTesting();
+    panel::Timings::set(panel::Timings());
+    for (const char* name : {"VELMORA_TRANSFER_PORT", "VELMORA_PANEL_IP", "VELMORA_DATA_DIR"})
+        qunsetenv(name);
+    panel::Settings::reload();
+}
+BENCHMARK(BM_UploadThroughClients)->Unit(benchmark::kMillisecond);
+
+void BM_RawPieceTransfer(benchmark::State& state)
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const QByteArray bytes = packBytes();
+    qsizetype received = 0;
+    QEventLoop loop;
+    QObject::connect(&server, &QTcpServer::newConnection, &loop, [&] {
+        QTcpSocket* peer = server.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, [&, peer] { received += peer->readAll().size(); });
+        QObject::connect(peer, &QTcpSocket::disconnected, &loop, [&, peer] {
+            received += peer->readAll().size();
+            peer->deleteLater();
+            loop.quit();
+        });
+    });
+    for (auto _ : state) {
+        received = 0;
+        QTcpSocket sender;
+        sender.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        sender.waitForConnected();
+        for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
+            sender.write(bytes.constData() + at, std::min(pieceSize, bytes.size() - at));
+        QObject::connect(&sender, &QTcpSocket::bytesWritten, &sender, [&sender] {
+            if (sender.bytesToWrite() == 0)
+                sender.disconnectFromHost();
+        });
+        loop.exec();
+        if (received != bytes.size()) {
+            state.SkipWithError("bytes lost");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_RawPieceTransfer)->Unit(benchmark::kMillisecond);
+
+const panel::bench::RegisterRatio uploadRatio({"upload", "BM_UploadThroughClients", "BM_RawPieceTransfer", 1.5});
+
+} // namespace

@@ -1,0 +1,41 @@
+#include "panel_app/app/panel_transfer_wiring.h"
+
+#include "panel_app/app/app_logic.h"
+#include "panel_app/modules/transmission/tcp_up_load_client.h"
+#include "panel_app/modules/transmission/udp_search_server.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/views/home/home_logic.h"
+
+#include <QPointer>
+
+namespace panel::PanelTransferWiring {
+
+void connect(HomeLogic& home)
+{
+    home.setDiscoveryServer({
+        .open = [] { UdpSearchServer::getInstance().openBroadcastSocketServer(); },
+        .close = [] { UdpSearchServer::getInstance().closeBroadcastSocket(); },
+    });
+    TcpUpLoadClient::getInstance().setReload(&reload);
+}
+
+QCoro::Task<> reload()
+{
+    QPointer<HomeLogic> home = StateContainer::instance().find<HomeLogic>();
+    QPointer<AppLogic> state = StateContainer::instance().find<AppLogic>();
+    if (!home || !state)
+        co_return;
+    state->setLoadingStatus();
+    QCoro::Task<> releasing = home->releaseAllResource();
+    co_await std::move(releasing);
+    if (!state || !home)
+        co_return;
+    QCoro::Task<> loading = state->load(false);
+    co_await std::move(loading);
+    if (!home)
+        co_return;
+    QCoro::Task<> starting = home->onAppLoaded();
+    co_await std::move(starting);
+}
+
+} // namespace panel::PanelTransferWiring

@@ -1,0 +1,256 @@
+#include "panel_app/modules/transmission/tcp_up_load_client.h"
+
+#include "panel_app/domain/value/enum_names.h"
+#include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/link_wakeup.h"
+#include "panel_app/modules/transmission/panel_ethernet_address.h"
+#include "panel_app/modules/transmission/udp_search_server.h"
+#include "panel_app/platform/detach.h"
+#include "panel_app/platform/settings.h"
+#include "panel_app/platform/timings.h"
+#include "panel_app/utils/helper/ipv4_address.h"
+#include "panel_app/utils/logger/logger.h"
+#include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace panel {
+
+namespace {
+
+// Unwritten bytes the socket may hold before the next piece waits for them.
+constexpr qint64 writeHighWater = 64 * 1024;
+
+std::unique_ptr<TcpUpLoadClient>& slot()
+{
+    static std::unique_ptr<TcpUpLoadClient> instance;
+    return instance;
+}
+
+void markFailed(const TcpUpLoadClient::Record& panel, const QString& reason)
+{
+    Log::info(QStringLiteral("File uploaded failed"), {.error = reason});
+    if (TransferManagementDialogLogic* logic = TransferManagementDialogLogic::getTransferLogic())
+        logic->updateProgress(TransferProgressStatus::error, panel);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The upload's socket with a wakeup for every change its waits look at.
+struct UploadSocket {
+    UploadSocket()
+    {
+        const auto wake = [this] { wakeup.notify(); };
+        QObject::connect(&socket, &QAbstractSocket::stateChanged, &wakeup, wake);
+        QObject::connect(&socket, &QAbstractSocket::bytesWritten, &wakeup, wake);
+        QObject::connect(&socket, &QAbstractSocket::errorOccurred, &wakeup, wake);
+    }
+
+    detail::LinkWakeup wakeup;
+    QTcpSocket socket;
+};
+
+// The longest a step waits before it looks again by itself.
+constexpr std::chrono::milliseconds pollStep{100};
+
+QCoro::Task<bool> connectTo(UploadSocket& link, QHostAddress address, quint16 port)
+{
+    const Clock::time_point deadline = Clock::now() + Timings::current().linkConnectAttempt;
+    link.socket.connectToHost(address, port);
+    while (link.socket.state() == QAbstractSocket::HostLookupState || link.socket.state() == QAbstractSocket::ConnectingState) {
+        if (Clock::now() >= deadline) {
+            link.socket.abort();
+            co_return false;
+        }
+        co_await link.wakeup.sleep(pollStep);
+    }
+    co_return link.socket.state() == QAbstractSocket::ConnectedState;
+}
+
+// Waits until the socket has handed all but `keep` bytes to the system;
+// false when the connection fails or makes no progress for the link's
+// attempt limit.
+QCoro::Task<bool> drain(UploadSocket& link, qint64 keep)
+{
+    qint64 pending = link.socket.bytesToWrite();
+    Clock::time_point deadline = Clock::now() + Timings::current().linkConnectAttempt;
+    while (pending > keep) {
+        if (link.socket.state() != QAbstractSocket::ConnectedState || Clock::now() >= deadline)
+            co_return false;
+        co_await link.wakeup.sleep(pollStep);
+        const qint64 now = link.socket.bytesToWrite();
+        if (now < pending)
+            deadline = Clock::now() + Timings::current().linkConnectAttempt;
+        pending = now;
+    }
+    co_return link.socket.state() == QAbstractSocket::ConnectedState;
+}
+
+QCoro::Task<bool> sendBytes(QByteArray bytes, TcpUpLoadClient::Record panel, quint16 port)
+{
+    const std::optional<QHostAddress> address = Ipv4Address::toHostAddress(panel->ip);
+    if (!address) {
+        markFailed(panel, QStringLiteral("`%1` is not an IPv4 address").arg(panel->ip));
+        co_return false;
+    }
+    auto link = std::make_unique<UploadSocket>();
+    QCoro::Task<bool> connecting = connectTo(*link, *address, port);
+    if (!co_await std::move(connecting)) {
+        markFailed(panel, link->socket.errorString());
+        co_return false;
+    }
+    Log::info(QStringLiteral("filebytes:%1").arg(bytes.size()));
+
+    // The progress line is written at each refresh and for the last piece,
+    // not for every piece: a large pack would flood the log (and push
+    // everything else out of the debug tool's recent events).
+    bool progressDue = false;
+    QTimer refresh;
+    QObject::connect(&refresh, &QTimer::timeout, [&progressDue] {
+        progressDue = true;
+        TransferManagementDialogLogic::notifyLogic();
+    });
+    refresh.start(Timings::current().uploadRefreshPeriod);
+
+    qsizetype sent = 0;
+    bool ok = true;
+    while (ok && sent < bytes.size()) {
+        const qsizetype length = std::min(DiscoveryProtocol::pieceSize, bytes.size() - sent);
+        ok = link->socket.write(bytes.constData() + sent, length) == length;
+        sent += length;
+        if (progressDue || sent == bytes.size()) {
+            progressDue = false;
+            Log::info(QStringLiteral("File progress: %1-%2").arg(sent).arg(panel->progress));
+        }
+        if (ok && link->socket.bytesToWrite() > writeHighWater) {
+            QCoro::Task<bool> draining = drain(*link, writeHighWater);
+            ok = co_await std::move(draining);
+        }
+    }
+    if (ok) {
+        QCoro::Task<bool> flushing = drain(*link, 0);
+        ok = co_await std::move(flushing);
+    }
+    refresh.stop();
+    if (!ok) {
+        const QString reason = link->socket.errorString();
+        link->socket.abort();
+        markFailed(panel, reason);
+        co_return false;
+    }
+    Log::info(QStringLiteral("File uploaded with size: %1").arg(bytes.size()));
+    link->socket.disconnectFromHost();
+    const Clock::time_point deadline = Clock::now() + Timings::current().linkConnectAttempt;
+    while (link->socket.state() != QAbstractSocket::UnconnectedState && Clock::now() < deadline)
+        co_await link->wakeup.sleep(pollStep);
+    link->socket.abort();
+    co_return true;
+}
+
+} // namespace
+
+TcpUpLoadClient& TcpUpLoadClient::getInstance()
+{
+    if (!slot())
+        slot().reset(new TcpUpLoadClient);
+    return *slot();
+}
+
+void TcpUpLoadClient::resetInstance()
+{
+    if (slot())
+        slot()->closeServerSocket();
+    slot().reset();
+}
+
+TcpUpLoadClient::TcpUpLoadClient()
+    : m_port(Settings::current().transferPort)
+{
+}
+
+TcpUpLoadClient::~TcpUpLoadClient() = default;
+
+QCoro::Task<bool> TcpUpLoadClient::uploadTouchFile(QString path, Record panel)
+{
+    Log::info(QStringLiteral("filePath:") + path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        markFailed(panel, file.errorString());
+        return []() -> QCoro::Task<bool> { co_return false; }();
+    }
+    return uploadTouchBytes(file.readAll(), std::move(panel));
+}
+
+QCoro::Task<bool> TcpUpLoadClient::uploadTouchBytes(QByteArray bytes, Record panel)
+{
+    return sendBytes(std::move(bytes), std::move(panel), m_port);
+}
+
+bool TcpUpLoadClient::isReceiving() const
+{
+    return m_reception && m_reception->isListening();
+}
+
+void TcpUpLoadClient::closeServerSocket()
+{
+    if (!m_reception)
+        return;
+    m_reception->close();
+    m_reception.reset();
+}
+
+QCoro::Task<> TcpUpLoadClient::receiveTouchFile(QString target, QString sizeText, QString announcer)
+{
+    // The server of an earlier announcement would hold the port.
+    closeServerSocket();
+    QPointer<TcpUpLoadClient> self(this);
+    QCoro::Task<QString> asking = panelEthernetAddress();
+    const QString ip = co_await std::move(asking);
+    if (!self)
+        co_return;
+    if (ip.isEmpty()) {
+        Log::info(QStringLiteral("receiveTouchFile don't get ip"));
+        co_return;
+    }
+    bool sizeOk = false;
+    const qint64 size = sizeText.toLongLong(&sizeOk);
+    const std::optional<QHostAddress> address = Ipv4Address::toHostAddress(ip);
+    const QHostAddress from(announcer);
+    if (!sizeOk || size < 1 || !address || from.isNull()) {
+        Log::info(QStringLiteral("receive Touch file fail"), {.error = QStringLiteral("size `%1`, address `%2`").arg(sizeText, ip)});
+        co_return;
+    }
+    // A reception started meanwhile by a later announcement goes first.
+    closeServerSocket();
+    detail::LaterPtr<TouchFileReception> reception(new TouchFileReception({.target = target, .size = size, .announcer = from}));
+    QString error;
+    if (!reception->listen(*address, m_port, &error)) {
+        Log::info(QStringLiteral("receive Touch file fail"), {.error = error});
+        co_return;
+    }
+    Log::info(QStringLiteral("Server listening on %1:%2").arg(reception->serverAddress().toString()).arg(reception->serverPort()));
+    TouchFileReception* raw = reception.get();
+    connect(raw, &TouchFileReception::stored, this, [this, raw] { onStored(raw); });
+    m_reception = std::move(reception);
+}
+
+void TcpUpLoadClient::onStored(TouchFileReception* reception)
+{
+    const QString announcer = reception->request().announcer.toString();
+    QPointer<TouchFileReception> guard(reception);
+    QTimer::singleShot(Timings::current().transferReportDelay, this, [this, guard, announcer] {
+        UdpSearchServer::getInstance().sendCustomMsg(DiscoveryProtocol::fileStatusPrefix + DiscoveryProtocol::receivedValue, announcer);
+        if (guard && guard == m_reception.get())
+            closeServerSocket();
+        Log::info(QStringLiteral("server close."));
+        QTimer::singleShot(Timings::current().panelReloadDelay, this, [this] {
+            if (m_reload)
+                detach(m_reload());
+        });
+    });
+}
+
+} // namespace panel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "panel_app/domain/discovery/udp_search_response_entity.h"
+#include "panel_app/modules/transmission/byte_link.h"
+#include "panel_app/modules/transmission/touch_file_reception.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace panel {
+
+// The transfer of a configuration file over TCP: the designer's upload to a
+// panel that accepted it, and the panel's reception, storing and reload.
+// One instance per process; the transfer port comes from the settings when
+// the instance is made.
+class TcpUpLoadClient : public QObject {
+    Q_OBJECT
+public:
+    using Record = std::shared_ptr<UdpSearchResponseEntity>;
+    // The panel's reload once a received file is stored.
+    using Reload = std::function<QCoro::Task<>()>;
+
+    static TcpUpLoadClient& getInstance();
+    // Closes and drops the instance (tests).
+    static void resetInstance();
+
+    ~TcpUpLoadClient() override;
+
+    // Designer: reads the file at `path` and sends it (below).
+    QCoro::Task<bool> uploadTouchFile(QString path, Record panel);
+    // Designer: connects to the panel's transfer port, writes `bytes` in
+    // pieces, flushes and closes; the open transfer dialog shows the
+    // progress meanwhile. A failure is logged and marks the panel `error`.
+    // True when every byte went out; success is the panel's to report.
+    QCoro::Task<bool> uploadTouchBytes(QByteArray bytes, Record panel);
+
+    // Panel: receives the announced file from `announcer` on the panel's
+    // own address and stores it at `target`; then tells the announcer,
+    // closes the server and reloads. The reception of an earlier
+    // announcement is closed first.
+    QCoro::Task<> receiveTouchFile(QString target, QString sizeText, QString announcer);
+    // Closes the current reception's server, if any.
+    void closeServerSocket();
+    bool isReceiving() const;
+    const TouchFileReception* reception() const { return m_reception.get(); }
+
+    void setReload(Reload reload) { m_reload = std::move(reload); }
+
+private:
+    TcpUpLoadClient();
+
+    void onStored(TouchFileReception* reception);
+
+    quint16 m_port;
+    detail::LaterPtr<TouchFileReception> m_reception;
+    Reload m_reload;
+};
+
+} // namespace panel

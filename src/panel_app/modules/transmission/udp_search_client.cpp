@@ -1,0 +1,272 @@
+#include "panel_app/modules/transmission/udp_search_client.h"
+
+#include "panel_app/domain/json/json.h"
+#include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/platform/settings.h"
+#include "panel_app/platform/timings.h"
+#include "panel_app/utils/helper/ipv4_address.h"
+#include "panel_app/utils/logger/logger.h"
+#include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
+#include "panel_app/views/components/dialog/ui_dialog.h"
+
+#include <QDateTime>
+#include <QUdpSocket>
+
+#include <exception>
+
+namespace panel {
+
+namespace {
+
+const QString logTag = QStringLiteral("UdpSearchClient:");
+
+std::unique_ptr<UdpSearchClient>& slot()
+{
+    static std::unique_ptr<UdpSearchClient> instance;
+    return instance;
+}
+
+void showAlert(const QString& message, bool barrierDismissible)
+{
+    UiDialog::alert(message, {.barrierDismissible = barrierDismissible, .buttonText = QStringLiteral("Confirm"), .height = 225, .width = 320});
+}
+
+} // namespace
+
+UdpSearchClient& UdpSearchClient::getInstance()
+{
+    if (!slot())
+        slot().reset(new UdpSearchClient);
+    return *slot();
+}
+
+void UdpSearchClient::resetInstance()
+{
+    if (slot())
+        slot()->closeBroadcastSocket();
+    slot().reset();
+}
+
+UdpSearchClient::UdpSearchClient()
+{
+    const Settings& settings = Settings::current();
+    m_broadcast = QHostAddress(settings.broadcastAddress);
+    m_panelPort = settings.panelUdpPort;
+    m_designerPort = settings.designerUdpPort;
+    m_searchTimer.setSingleShot(false);
+    connect(&m_searchTimer, &QTimer::timeout, this, &UdpSearchClient::onTick);
+}
+
+UdpSearchClient::~UdpSearchClient()
+{
+    if (m_socket) {
+        m_socket->disconnect();
+        m_socket->close();
+    }
+}
+
+UdpSearchClient::Record UdpSearchClient::findByIp(const QString& ip) const
+{
+    for (const Record& record : m_deviceList) {
+        if (record->ip == ip)
+            return record;
+    }
+    return nullptr;
+}
+
+bool UdpSearchClient::isOpen() const
+{
+    return m_socket != nullptr;
+}
+
+bool UdpSearchClient::openSocket()
+{
+    if (m_socket)
+        return true;
+    QString error;
+    m_socket = DiscoveryProtocol::openDatagramSocket(m_designerPort, logTag, [this](const QString& text, const QString& source) {
+        Log::info(QStringLiteral("ip:") + source + QStringLiteral("-onData:") + text);
+        handleResponseData(text, source);
+    }, &error);
+    if (!m_socket) {
+        // Only the socket is cleaned up: the next tick or send tries again.
+        closeSocket();
+        Log::info(logTag + QStringLiteral("Unable to open connection:%1. ").arg(m_designerPort), {.error = error});
+        return false;
+    }
+    Log::info(QStringLiteral("open connection:%1. ").arg(m_designerPort));
+    return true;
+}
+
+void UdpSearchClient::closeSocket()
+{
+    if (m_socket) {
+        // No delivery may reach this object once the socket is let go.
+        m_socket->disconnect();
+        m_socket->close();
+        m_socket.reset();
+    }
+    TransferManagementDialogLogic::notifyLogic();
+}
+
+void UdpSearchClient::send(const QString& text, const QHostAddress& address)
+{
+    if (!m_socket)
+        return;
+    const QByteArray bytes = text.toUtf8();
+    if (m_socket->writeDatagram(bytes, address, m_panelPort) != bytes.size())
+        Log::info(logTag + QStringLiteral("Unable to send to %1.").arg(address.toString()), {.error = m_socket->errorString()});
+}
+
+void UdpSearchClient::sendSearchMsg()
+{
+    const quint64 generation = m_generation;
+    QTimer::singleShot(Timings::current().searchFirstDelay, this, [this, generation] {
+        if (generation != m_generation || !openSocket())
+            return;
+        send(DiscoveryProtocol::searchText, m_broadcast);
+    });
+    m_searchTimer.start(Timings::current().searchPeriod);
+}
+
+void UdpSearchClient::onTick()
+{
+    if (!openSocket())
+        return;
+    send(DiscoveryProtocol::searchText, m_broadcast);
+    for (const QString& address : std::as_const(m_confirmed))
+        send(DiscoveryProtocol::searchText, QHostAddress(address));
+    const quint64 generation = m_generation;
+    QTimer::singleShot(Timings::current().offlineCheckDelay, this, [this, generation] {
+        if (generation == m_generation)
+            checkOffline();
+    });
+}
+
+void UdpSearchClient::checkOffline()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 age = Timings::current().offlineAge.count();
+    for (const Record& record : std::as_const(m_deviceList)) {
+        const bool stale = record->lastTime != 0 && now - record->lastTime >= age;
+        record->status = stale ? DeviceTransferStatus::offline : DeviceTransferStatus::online;
+    }
+    TransferManagementDialogLogic::notifyLogic();
+}
+
+void UdpSearchClient::closeBroadcastSocket()
+{
+    ++m_generation;
+    m_searchTimer.stop();
+    closeSocket();
+    clearDeviceList();
+    m_added.clear();
+    m_confirmed.clear();
+    TransferManagementDialogLogic::notifyLogic();
+}
+
+void UdpSearchClient::clearDeviceList()
+{
+    m_deviceList.clear();
+}
+
+void UdpSearchClient::handleResponseData(const QString& text, const QString& source)
+{
+    if (text.contains(DiscoveryProtocol::infoPrefix)) {
+        if (m_added.contains(source))
+            m_confirmed.insert(source);
+        UdpSearchResponseEntity entity;
+        try {
+            const QString json = DiscoveryProtocol::valueAfter(text, DiscoveryProtocol::infoPrefix);
+            entity = UdpSearchResponseEntity::fromJson(JsonText::parse(json.toUtf8()), QStringLiteral("panel record"));
+        } catch (const std::exception& error) {
+            Log::info(logTag + QStringLiteral("Cannot receive data."), {.error = QString::fromUtf8(error.what())});
+            return;
+        }
+        entity.lastTime = QDateTime::currentMSecsSinceEpoch();
+        if (entity.fileName.isEmpty())
+            entity.fileName = QStringLiteral("None");
+        entity.status = DeviceTransferStatus::online;
+        if (const Record listed = findByIp(entity.ip)) {
+            listed->name = entity.name;
+            listed->version = entity.version;
+            listed->fileName = entity.fileName;
+            listed->status = entity.status;
+            listed->lastTime = entity.lastTime;
+            return;
+        }
+        m_deviceList.append(std::make_shared<UdpSearchResponseEntity>(std::move(entity)));
+        if (TransferManagementDialogLogic* logic = TransferManagementDialogLogic::getTransferLogic())
+            logic->addCheckItem();
+        TransferManagementDialogLogic::notifyLogic();
+        return;
+    }
+    if (text.contains(DiscoveryProtocol::acceptStatusPrefix)) {
+        const Record record = findByIp(source);
+        if (!record)
+            return;
+        TransferManagementDialogLogic* logic = TransferManagementDialogLogic::getTransferLogic();
+        if (DiscoveryProtocol::valueAfter(text, DiscoveryProtocol::acceptStatusPrefix) == DiscoveryProtocol::acceptedValue) {
+            Log::info(QStringLiteral("start upload file"));
+            if (logic)
+                logic->uploadFile(record);
+        } else {
+            Log::info(QStringLiteral("reject upload file"));
+            if (logic)
+                logic->onUploadRejected(record);
+        }
+        return;
+    }
+    if (text.contains(DiscoveryProtocol::fileStatusPrefix)
+        && DiscoveryProtocol::valueAfter(text, DiscoveryProtocol::fileStatusPrefix) == DiscoveryProtocol::receivedValue) {
+        Log::info(QStringLiteral("handleQuestData close upload"));
+        const Record record = findByIp(source);
+        if (!record)
+            return;
+        if (TransferManagementDialogLogic* logic = TransferManagementDialogLogic::getTransferLogic())
+            logic->onFileReceived(record);
+    }
+}
+
+void UdpSearchClient::sendCustomMsg(const QString& text, const QString& address)
+{
+    if (!openSocket())
+        return;
+    send(text, QHostAddress(address));
+}
+
+bool UdpSearchClient::addDevice(const QString& address)
+{
+    if (!Ipv4Address::isValid(address)) {
+        Log::info(QStringLiteral("ip format error"));
+        showAlert(QStringLiteral("Invalid address format."), false);
+        return true;
+    }
+    // Answers come from the plain form: a leading zero would read as octal.
+    const QString plain = Ipv4Address::plainForm(address).value_or(address);
+    if (findByIp(plain)) {
+        Log::info(QStringLiteral("current ip exist"));
+        showAlert(QStringLiteral("The current network address already exists\uFF01"), false);
+        return true;
+    }
+    if (!openSocket())
+        return true;
+    m_added.insert(plain);
+    const QHostAddress target(plain);
+    send(DiscoveryProtocol::searchText, target);
+    const quint64 generation = m_generation;
+    QTimer::singleShot(Timings::current().addedAddressRepeat, this, [this, generation, target] {
+        if (generation == m_generation && openSocket())
+            send(DiscoveryProtocol::searchText, target);
+    });
+    QTimer::singleShot(Timings::current().addedAddressGiveUp, this, [this, generation, address, plain] {
+        if (generation != m_generation || m_confirmed.contains(plain))
+            return;
+        m_added.remove(plain);
+        m_confirmed.remove(plain);
+        showAlert(QStringLiteral("Device address ") + address + QStringLiteral(" cannot be searched."), true);
+    });
+    return false;
+}
+
+} // namespace panel

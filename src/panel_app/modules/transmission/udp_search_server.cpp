@@ -1,0 +1,234 @@
+#include "panel_app/modules/transmission/udp_search_server.h"
+
+#include "panel_app/app/app_logic.h"
+#include "panel_app/domain/discovery/udp_search_response_entity.h"
+#include "panel_app/domain/json/json.h"
+#include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/panel_ethernet_address.h"
+#include "panel_app/modules/transmission/tcp_up_load_client.h"
+#include "panel_app/modules/transmission/touch_file_announcement.h"
+#include "panel_app/platform/build_info.h"
+#include "panel_app/platform/detach.h"
+#include "panel_app/platform/preferences.h"
+#include "panel_app/platform/settings.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/platform/timings.h"
+#include "panel_app/utils/logger/logger.h"
+#include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
+#include "panel_app/views/components/dialog/ui_dialog.h"
+
+#include <QDir>
+#include <QUdpSocket>
+
+namespace panel {
+
+namespace {
+
+const QString logTag = QStringLiteral("UdpSearchServer:");
+
+std::unique_ptr<UdpSearchServer>& slot()
+{
+    static std::unique_ptr<UdpSearchServer> instance;
+    return instance;
+}
+
+bool isSharedStorage(const QString& path)
+{
+    return path.contains(QLatin1String("emulated")) || path.contains(QLatin1String("self"));
+}
+
+QString storedFileName()
+{
+    try {
+        return Preferences::getString(Preferences::fileName).value_or(QString());
+    } catch (const PreferenceError& error) {
+        Log::info(logTag + QStringLiteral("The loaded file's name can't be read."), {.error = QString::fromUtf8(error.what())});
+        return QString();
+    }
+}
+
+} // namespace
+
+UdpSearchServer& UdpSearchServer::getInstance()
+{
+    if (!slot())
+        slot().reset(new UdpSearchServer);
+    return *slot();
+}
+
+void UdpSearchServer::resetInstance()
+{
+    if (slot()) {
+        slot()->m_notice.close();
+        slot()->closeBroadcastSocket();
+    }
+    slot().reset();
+}
+
+UdpSearchServer::UdpSearchServer()
+    : m_panelPort(Settings::current().panelUdpPort)
+    , m_designerPort(Settings::current().designerUdpPort)
+{
+    m_acceptTimer.setSingleShot(true);
+    connect(&m_acceptTimer, &QTimer::timeout, this, [this] {
+        if (!m_pending)
+            return;
+        Log::info(QStringLiteral("UdpSearchServer Timer"));
+        // Closed by its own handle: whatever else lies on top stays.
+        m_notice.close();
+        m_notice = {};
+        takeAnnouncement(m_pending->id);
+    });
+}
+
+UdpSearchServer::~UdpSearchServer()
+{
+    if (m_socket) {
+        m_socket->disconnect();
+        m_socket->close();
+    }
+}
+
+bool UdpSearchServer::isOpen() const
+{
+    return m_socket != nullptr;
+}
+
+bool UdpSearchServer::openBroadcastSocketServer()
+{
+    Log::info(QStringLiteral("openBroadcastSocketServer"));
+    closeBroadcastSocket();
+    QString error;
+    m_socket = DiscoveryProtocol::openDatagramSocket(m_panelPort, logTag, [this](const QString& text, const QString& source) {
+        handleQuestData(text, source);
+    }, &error);
+    if (!m_socket) {
+        Log::info(logTag + QStringLiteral("Unable to open server connection:%1. ").arg(m_panelPort), {.error = error});
+        return false;
+    }
+    return true;
+}
+
+void UdpSearchServer::closeBroadcastSocket()
+{
+    if (m_socket) {
+        // No delivery may reach this object once the socket is let go.
+        m_socket->disconnect();
+        m_socket->close();
+        m_socket.reset();
+    }
+    TransferManagementDialogLogic::notifyLogic();
+}
+
+void UdpSearchServer::sendCustomMsg(const QString& text, const QString& address)
+{
+    const QHostAddress target(address);
+    if (target.isNull())
+        return;
+    const QByteArray bytes = text.toUtf8();
+    // The reply goes out of the listening socket when it is open, as the
+    // designer expects; otherwise from a socket of its own.
+    if (m_socket) {
+        m_socket->writeDatagram(bytes, target, m_designerPort);
+        return;
+    }
+    QUdpSocket socket;
+    socket.writeDatagram(bytes, target, m_designerPort);
+}
+
+void UdpSearchServer::handleQuestData(const QString& text, const QString& source)
+{
+    Log::info(QStringLiteral("handleQuestData-") + source + QLatin1Char(':') + text);
+    if (text == DiscoveryProtocol::searchText) {
+        detach(answerSearch(this, source));
+        return;
+    }
+    if (!text.contains(DiscoveryProtocol::fileNamePrefix))
+        return;
+    QString why;
+    const std::optional<TouchFileAnnouncement> announcement = TouchFileAnnouncement::parse(text, &why);
+    if (!announcement) {
+        Log::info(logTag + QStringLiteral("An announcement from %1 is ignored: %2.").arg(source, why));
+        return;
+    }
+    const QString sizeText = QString::number(announcement->size);
+    Log::info(QStringLiteral("fileName-") + announcement->name + QStringLiteral("-fileLenght-") + sizeText);
+    const quint64 id = ++m_announcements;
+    m_pending = Pending{id, announcement->name, sizeText, source};
+    m_acceptTimer.start(Timings::current().acceptTimeout);
+    noticeAcceptFile(announcement->name, source, [this, id] {
+        m_acceptTimer.stop();
+        Log::info(QStringLiteral("UdpSearchServer noticeAcceptFile"));
+        takeAnnouncement(id);
+    });
+}
+
+void UdpSearchServer::noticeAcceptFile(const QString& name, const QString& address, std::function<void()> onAccept)
+{
+    // The notice of an earlier announcement goes without accepting anything.
+    m_notice.close();
+    QPointer<UdpSearchServer> self(this);
+    m_notice = UiDialog::alert(QStringLiteral("Do you want to receive ") + name + QStringLiteral(" from ") + address
+            + QStringLiteral(" as the default configuration file\uFF1F"),
+        {
+            .barrierDismissible = false,
+            .buttonText = QStringLiteral("Confirm"),
+            .height = 225,
+            .onClose =
+                [self, onAccept = std::move(onAccept)] {
+                    if (!self)
+                        return;
+                    self->m_notice = {};
+                    onAccept();
+                },
+            .width = 400,
+        });
+}
+
+void UdpSearchServer::takeAnnouncement(quint64 announcement)
+{
+    if (!m_pending || m_pending->id != announcement)
+        return;
+    const Pending taken = *m_pending;
+    m_pending.reset();
+    m_acceptTimer.stop();
+    acceptFile(taken.sizeText, taken.name, taken.address);
+}
+
+QString UdpSearchServer::targetPath(const QString& name)
+{
+    for (const QString& directory : Settings::current().storageDirs) {
+        if (isSharedStorage(directory))
+            return directory + QLatin1Char('/') + name;
+    }
+    return QDir(Settings::current().dataDir).absolutePath() + QStringLiteral("/cache/config.orvane");
+}
+
+void UdpSearchServer::acceptFile(const QString& sizeText, const QString& name, const QString& address)
+{
+    detach(TcpUpLoadClient::getInstance().receiveTouchFile(targetPath(name), sizeText, address));
+    QTimer::singleShot(Timings::current().transferReportDelay, this, [this, address] {
+        sendCustomMsg(DiscoveryProtocol::acceptStatusPrefix + DiscoveryProtocol::acceptedValue, address);
+    });
+}
+
+QCoro::Task<> UdpSearchServer::answerSearch(QPointer<UdpSearchServer> self, QString source)
+{
+    QCoro::Task<QString> asking = panelEthernetAddress();
+    const QString ip = co_await std::move(asking);
+    if (!self)
+        co_return;
+    UdpSearchResponseEntity record;
+    record.ip = ip;
+    if (const AppLogic* state = StateContainer::instance().find<AppLogic>()) {
+        record.name = state->appInfo().appName;
+        record.version = state->appInfo().version;
+    } else {
+        record.name = BuildInfo::appName();
+        record.version = BuildInfo::version();
+    }
+    record.fileName = storedFileName();
+    self->sendCustomMsg(DiscoveryProtocol::infoPrefix + QString::fromUtf8(JsonText::dump(record.toJson())), source);
+}
+
+} // namespace panel

@@ -1,0 +1,283 @@
+#include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
+
+#include "panel_app/modules/io/picker.h"
+#include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/tcp_up_load_client.h"
+#include "panel_app/modules/transmission/touch_file_announcement.h"
+#include "panel_app/platform/detach.h"
+#include "panel_app/platform/platform.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/platform/timings.h"
+#include "panel_app/utils/logger/logger.h"
+#include "panel_app/views/components/dialog/ui_dialog.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace panel {
+
+TransferManagementDialogLogic::TransferManagementDialogLogic() = default;
+
+TransferManagementDialogLogic::~TransferManagementDialogLogic() = default;
+
+TransferManagementDialogLogic* TransferManagementDialogLogic::getTransferLogic()
+{
+    auto* logic = StateContainer::instance().find<TransferManagementDialogLogic>();
+    if (!logic)
+        Log::info(noLogicMessage);
+    return logic;
+}
+
+void TransferManagementDialogLogic::notifyLogic()
+{
+    try {
+        if (TransferManagementDialogLogic* logic = getTransferLogic())
+            logic->update();
+    } catch (...) {
+        Log::info(noLogicMessage);
+    }
+}
+
+void TransferManagementDialogLogic::onInit()
+{
+    // Timers of this controller end with it: a dialog closed before the
+    // start starts nothing.
+    QTimer::singleShot(Timings::current().discoveryStartDelay, this, [this] {
+        if (!m_closed)
+            UdpSearchClient::getInstance().sendSearchMsg();
+    });
+}
+
+void TransferManagementDialogLogic::onClose()
+{
+    // The close step empties the discovery list first; the rows follow the shorter list.
+    m_closed = true;
+    UdpSearchClient::getInstance().closeBroadcastSocket();
+    m_uploads.clear();
+}
+
+int TransferManagementDialogLogic::rowCount() const
+{
+    const qsizetype devices = UdpSearchClient::getInstance().deviceList().size();
+    return static_cast<int>(std::min(devices, m_state.checkList.size()));
+}
+
+TransferManagementDialogLogic::Record TransferManagementDialogLogic::recordAt(int index) const
+{
+    const QList<Record>& devices = UdpSearchClient::getInstance().deviceList();
+    return index >= 0 && index < devices.size() ? devices.at(index) : nullptr;
+}
+
+void TransferManagementDialogLogic::padChecks()
+{
+    const qsizetype devices = UdpSearchClient::getInstance().deviceList().size();
+    while (m_state.checkList.size() < devices)
+        m_state.checkList.append(false);
+}
+
+void TransferManagementDialogLogic::addCheckItem()
+{
+    m_state.checkList.append(false);
+    padChecks();
+    update();
+}
+
+void TransferManagementDialogLogic::updateProgress(TransferProgressStatus status, const Record& record)
+{
+    if (!record)
+        return;
+    record->progress = enumName(status);
+    update();
+}
+
+void TransferManagementDialogLogic::uploadFile(const Record& record)
+{
+    if (!record)
+        return;
+    const auto found = m_uploads.find(record->ip);
+    if (found == m_uploads.end() || found->stage != Stage::announced) {
+        Log::info(QStringLiteral("An accept from `%1` without a pending announcement is dropped.").arg(record->ip));
+        return;
+    }
+    found->stage = Stage::uploading;
+    const QByteArray bytes = std::exchange(found->bytes, {});
+    const quint64 id = found->id;
+    updateProgress(TransferProgressStatus::uploading, record);
+    QPointer<TransferManagementDialogLogic> self(this);
+    QTimer::singleShot(0, this, [self, record, bytes, id] { detach(runUpload(self, record, bytes, id)); });
+}
+
+QCoro::Task<> TransferManagementDialogLogic::runUpload(QPointer<TransferManagementDialogLogic> self, Record record, QByteArray bytes, quint64 id)
+{
+    QCoro::Task<bool> uploading = TcpUpLoadClient::getInstance().uploadTouchBytes(std::move(bytes), record);
+    const bool sent = co_await std::move(uploading);
+    // The dialog may have closed meanwhile, or the panel been announced anew.
+    if (!self)
+        co_return;
+    const auto found = self->m_uploads.find(record->ip);
+    if (found == self->m_uploads.end() || found->id != id)
+        co_return;
+    if (sent)
+        found->stage = Stage::sent;
+    else
+        self->m_uploads.erase(found);
+}
+
+void TransferManagementDialogLogic::onUploadRejected(const Record& record)
+{
+    if (!record)
+        return;
+    const auto found = m_uploads.find(record->ip);
+    if (found == m_uploads.end() || found->stage != Stage::announced) {
+        Log::info(QStringLiteral("A refusal from `%1` without a pending announcement is dropped.").arg(record->ip));
+        return;
+    }
+    m_uploads.erase(found);
+    updateProgress(TransferProgressStatus::reject, record);
+}
+
+void TransferManagementDialogLogic::onFileReceived(const Record& record)
+{
+    if (!record)
+        return;
+    const auto found = m_uploads.find(record->ip);
+    if (found == m_uploads.end() || found->stage == Stage::announced) {
+        Log::info(QStringLiteral("A file status from `%1` without an upload under way is dropped.").arg(record->ip));
+        return;
+    }
+    m_uploads.erase(found);
+    updateProgress(TransferProgressStatus::success, record);
+}
+
+void TransferManagementDialogLogic::selectFile()
+{
+    detach(runSelect(this));
+}
+
+QCoro::Task<> TransferManagementDialogLogic::runSelect(QPointer<TransferManagementDialogLogic> self)
+{
+    QCoro::Task<std::optional<PickedFile>> picking = Picker::openFile(QStringLiteral("Choose Touch File"), QStringLiteral("orvane"));
+    const std::optional<PickedFile> picked = co_await std::move(picking);
+    if (!self || !picked || picked->path.isEmpty())
+        co_return;
+    self->m_state.filePathController.setText(picked->path);
+    self->changeSumbmitBtnStatus();
+}
+
+void TransferManagementDialogLogic::changeSumbmitBtnStatus()
+{
+    if (m_state.filePathController.text().isEmpty())
+        return;
+    const bool anyChecked = std::any_of(m_state.checkList.cbegin(), m_state.checkList.cend(), [](bool checked) { return checked; });
+    const QList<Record>& devices = UdpSearchClient::getInstance().deviceList();
+    const bool anyOnline = std::any_of(devices.cbegin(), devices.cend(), [](const Record& record) { return record->status == DeviceTransferStatus::online; });
+    m_state.submitBtnStatus = anyChecked && anyOnline;
+    update();
+}
+
+void TransferManagementDialogLogic::changeCheck(int index, bool value)
+{
+    if (index < 0)
+        return;
+    padChecks();
+    if (index >= m_state.checkList.size())
+        return;
+    m_state.checkList[index] = value;
+    changeSumbmitBtnStatus();
+    update();
+}
+
+QString TransferManagementDialogLogic::getValueOfKey(int index, const QString& title) const
+{
+    const Record record = recordAt(index);
+    if (!record)
+        return {};
+    if (title == QLatin1String("IP Address"))
+        return record->ip;
+    if (title == QLatin1String("Device Name"))
+        return record->name;
+    if (title == QLatin1String("Version"))
+        return record->version;
+    if (title == QLatin1String("File Name"))
+        return record->fileName;
+    if (title == QLatin1String("Status"))
+        return enumName(record->status);
+    return {};
+}
+
+void TransferManagementDialogLogic::addDevice()
+{
+    const QString address = m_state.addressController.text();
+    if (!m_state.addBtnStatus || address.isEmpty())
+        return;
+    m_state.addBtnStatus = false;
+    update();
+    QTimer::singleShot(0, this, [this, address] {
+        if (m_closed)
+            return;
+        const bool atOnce = UdpSearchClient::getInstance().addDevice(address);
+        const Timings& timings = Timings::current();
+        QTimer::singleShot(atOnce ? timings.addAgainAtOnce : timings.addAgainAfterSearch, this, [this] {
+            m_state.addBtnStatus = true;
+            update();
+        });
+    });
+}
+
+QString TransferManagementDialogLogic::baseName(const QString& path)
+{
+    const QChar separator = Platform::isWindows() ? QLatin1Char('\\') : QLatin1Char('/');
+    const qsizetype at = path.lastIndexOf(separator);
+    return at < 0 ? path : path.mid(at + 1);
+}
+
+void TransferManagementDialogLogic::onUpgrade()
+{
+    m_state.submitBtnStatus = false;
+    update();
+    QTimer::singleShot(0, this, [this] {
+        if (!m_closed)
+            announce();
+    });
+}
+
+void TransferManagementDialogLogic::announce()
+{
+    bool announced = false;
+    const QString path = m_state.filePathController.text();
+    for (int i = 0; i < m_state.checkList.size(); ++i) {
+        const Record record = recordAt(i);
+        if (!m_state.checkList.at(i) || !record || record->status != DeviceTransferStatus::online)
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            Log::info(QStringLiteral("The selected file `%1` can't be read.").arg(path), {.error = file.errorString()});
+            UiDialog::alert(unreadableFileMessage, {.buttonText = QStringLiteral("Confirm"), .height = 225, .width = 320});
+            break;
+        }
+        QByteArray bytes = file.readAll();
+        const TouchFileAnnouncement announcement{baseName(path), bytes.size()};
+        Log::info(QStringLiteral("onUpgrade:") + announcement.name);
+        announced = true;
+        m_uploads.insert(record->ip, Upload{Stage::announced, std::move(bytes), ++m_uploadCounter});
+        UdpSearchClient::getInstance().sendCustomMsg(announcement.toText(), record->ip);
+    }
+    const auto enable = [this] {
+        m_state.submitBtnStatus = true;
+        update();
+    };
+    if (announced)
+        QTimer::singleShot(Timings::current().upgradeAgain, this, enable);
+    else
+        enable();
+}
+
+void TransferManagementDialogLogic::onBack()
+{
+    if (m_view)
+        UiDialog::close(m_view);
+}
+
+} // namespace panel

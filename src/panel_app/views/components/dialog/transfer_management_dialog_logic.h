@@ -1,0 +1,97 @@
+#pragma once
+
+#include "panel_app/domain/value/transfer_progress_status.h"
+#include "panel_app/modules/transmission/udp_search_client.h"
+#include "panel_app/platform/controller.h"
+#include "panel_app/views/components/dialog/transfer_management_dialog_state.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+namespace panel {
+
+// The transfer dialog's controller, registered by type while the dialog is
+// open. It starts and stops the discovery, sends the announcements and
+// starts each upload; the discovery and upload clients call back into it
+// through the static entry points.
+//
+// An upload goes only to a panel that has a pending announcement, once per
+// announcement, and carries the bytes read when it was announced, under the
+// announced name and size; the panel's "received" counts only for that upload.
+class TransferManagementDialogLogic : public Controller {
+    Q_OBJECT
+public:
+    using Record = UdpSearchClient::Record;
+
+    static inline const QString noLogicMessage = QStringLiteral("notifyLogic TransferManagementDialogLogic no exist");
+    static inline const QString unreadableFileMessage = QStringLiteral("Can't read the selected file.");
+
+    TransferManagementDialogLogic();
+    ~TransferManagementDialogLogic() override;
+
+    // The registered controller, or null (logged).
+    static TransferManagementDialogLogic* getTransferLogic();
+    // Rebuilds the open dialog; only logs when there is none. Never throws.
+    static void notifyLogic();
+
+    TransferManagementDialogState& state() { return m_state; }
+    const TransferManagementDialogState& state() const { return m_state; }
+
+    // The start: discovery begins a moment later.
+    void onInit();
+    // The removal: pending starts and delayed actions end, discovery stops.
+    void onClose() override;
+
+    // Called by the discovery and upload clients.
+    void addCheckItem();
+    void uploadFile(const Record& record);
+    void updateProgress(TransferProgressStatus status, const Record& record);
+    // The panel's answer to its pending announcement: refused.
+    void onUploadRejected(const Record& record);
+    // The panel's report that it stored the file of its upload.
+    void onFileReceived(const Record& record);
+
+    // Behind the dialog's buttons and cells.
+    void selectFile();
+    void addDevice();
+    void onUpgrade();
+    void changeCheck(int index, bool value);
+    void changeSumbmitBtnStatus();
+    QString getValueOfKey(int index, const QString& title) const;
+    // The rows: the shorter of the discovery list and the tick list.
+    int rowCount() const;
+    Record recordAt(int index) const;
+    void onBack();
+    // The dialog's content, which onBack closes.
+    void setView(QWidget* view) { m_view = view; }
+    QWidget* view() const { return m_view; }
+
+    // The base name of a path as the platform writes it.
+    static QString baseName(const QString& path);
+
+private:
+    enum class Stage { announced, uploading, sent };
+    struct Upload {
+        Stage stage = Stage::announced;
+        QByteArray bytes;
+        quint64 id = 0;
+    };
+
+    void announce();
+    void padChecks();
+    static QCoro::Task<> runSelect(QPointer<TransferManagementDialogLogic> self);
+    static QCoro::Task<> runUpload(QPointer<TransferManagementDialogLogic> self, Record record, QByteArray bytes, quint64 id);
+
+    TransferManagementDialogState m_state;
+    // Per panel address, the latest announcement and its upload.
+    QHash<QString, Upload> m_uploads;
+    quint64 m_uploadCounter = 0;
+    QPointer<QWidget> m_view;
+    // Set once removed: delayed work of the last moments does nothing.
+    bool m_closed = false;
+};
+
+} // namespace panel

@@ -1,0 +1,232 @@
+#include "panel_app/views/components/dialog/ui_transfer_dialog_content.h"
+
+#include "panel_app/platform/state_container.h"
+#include "panel_app/platform/ui/button_base.h"
+#include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
+#include "panel_app/views/components/form/name_hor_input.h"
+#include "panel_app/views/components/internal/button_group.h"
+#include "panel_app/views/components/others/ui_button.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace panel {
+
+namespace {
+
+constexpr int sideMargin = 42;
+constexpr int endMargin = 20;
+constexpr int cellHeight = 32;
+constexpr int cellGap = 1;
+
+const QString checkTitle = QStringLiteral("Check");
+const QString statusTitle = QStringLiteral("Status");
+
+// A row of cells with the header's widths and gaps; "File Name" takes what remains.
+template<typename MakeCell>
+QWidget* cellRow(const TransferManagementDialogState& state, MakeCell makeCell)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bool first = true;
+    for (const auto& [title, width] : state.tableHeaders) {
+        if (!first)
+            layout->addSpacing(cellGap);
+        first = false;
+        QWidget* cell = makeCell(title);
+        cell->setMinimumHeight(cellHeight);
+        if (width)
+            cell->setFixedWidth(*width);
+        layout->addWidget(cell, width ? 0 : 1);
+    }
+    return row;
+}
+
+QLabel* textCell(const QString& key, bool bold)
+{
+    auto* label = new QLabel;
+    label->setObjectName(key);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(bold ? QStringLiteral("color: #F2F2F2; font-size: 14px; font-weight: bold;")
+                              : QStringLiteral("color: #F2F2F2; font-size: 14px;"));
+    return label;
+}
+
+QString cellKey(int index, const QString& title)
+{
+    return QStringLiteral("transfer-cell-%1-%2").arg(index).arg(title);
+}
+
+} // namespace
+
+UiTransferDialogContent::UiTransferDialogContent(QWidget* parent)
+    : UiDialogContent(parent)
+{
+    TransferManagementDialogLogic& logic = StateContainer::instance().put(std::make_unique<TransferManagementDialogLogic>());
+    m_logic = &logic;
+    logic.setView(this);
+    TransferManagementDialogState& state = logic.state();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(sideMargin, endMargin, sideMargin, endMargin);
+    column->setSpacing(0);
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(new detail::NameHorInput({.label = QStringLiteral("Choose Touch File:"),
+        .controller = &state.filePathController,
+        .hint = QStringLiteral("Select the touch file"),
+        .editable = false}));
+    fileRow->addWidget(UiButton::primary([this] { if (m_logic) m_logic->selectFile(); }, QStringLiteral("Select"), {.key = QStringLiteral("dialog-select")}), 0, Qt::AlignTop);
+    fileRow->addStretch(1);
+    column->addLayout(fileRow);
+
+    auto* addressRow = new QHBoxLayout;
+    addressRow->addWidget(new detail::NameHorInput({.label = QStringLiteral("Device Address:"),
+        .controller = &state.addressController,
+        .hint = QStringLiteral("xxx.xxx.xxx.xxx"),
+        .editable = true}));
+    m_add = UiButton::primary([this] { if (m_logic) m_logic->addDevice(); }, QStringLiteral("Add"), {.enabled = state.addBtnStatus, .key = QStringLiteral("dialog-add")});
+    addressRow->addWidget(m_add, 0, Qt::AlignTop);
+    addressRow->addStretch(1);
+    column->addLayout(addressRow);
+
+    column->addSpacing(10);
+    column->addWidget(buildHeader());
+    column->addSpacing(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("transfer-list"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* rows = new QWidget;
+    rows->setAttribute(Qt::WA_TranslucentBackground);
+    m_rowsLayout = new QVBoxLayout(rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    m_rowsLayout->addStretch(1);
+    scroll->setWidget(rows);
+    column->addWidget(scroll, 1);
+
+    column->addSpacing(10);
+    m_buttons = new detail::ButtonGroup({
+        .cancelLabel = QStringLiteral("Cancel"),
+        .submitLabel = QStringLiteral("Upgrade"),
+        .submitEnabled = state.submitBtnStatus,
+        .onCancel = [this] { if (m_logic) m_logic->onBack(); },
+        .onSubmit = [this] { if (m_logic) m_logic->onUpgrade(); },
+    });
+    column->addWidget(m_buttons);
+
+    m_subscription = logic.subscribe(this, [this] { refresh(); });
+    refresh();
+    logic.onInit();
+}
+
+UiTransferDialogContent::~UiTransferDialogContent()
+{
+    QObject::disconnect(m_subscription);
+    if (m_logic && StateContainer::instance().find<TransferManagementDialogLogic>() == m_logic.data())
+        StateContainer::instance().remove<TransferManagementDialogLogic>();
+}
+
+QWidget* UiTransferDialogContent::buildHeader() const
+{
+    QWidget* header = cellRow(m_logic->state(), [](const QString& title) {
+        QLabel* cell = textCell(QStringLiteral("transfer-header-") + title, true);
+        cell->setText(title);
+        return cell;
+    });
+    header->setObjectName(QStringLiteral("transfer-header"));
+    return header;
+}
+
+UiTransferDialogContent::Row UiTransferDialogContent::buildRow(int index)
+{
+    Row row;
+    row.widget = new QWidget;
+    row.widget->setObjectName(QStringLiteral("transfer-row-%1").arg(index));
+    row.widget->setAttribute(Qt::WA_Hover);
+    row.widget->setAttribute(Qt::WA_StyledBackground);
+    // A flat button: it highlights under the pointer and does nothing when pressed.
+    row.widget->setStyleSheet(QStringLiteral("#transfer-row-%1:hover { background: rgba(255, 255, 255, 20); }").arg(index));
+    auto* layout = new QVBoxLayout(row.widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QWidget* cells = cellRow(m_logic->state(), [&](const QString& title) -> QWidget* {
+        if (title == checkTitle) {
+            row.check = new QCheckBox;
+            row.check->setObjectName(QStringLiteral("transfer-check-%1").arg(index));
+            connect(row.check, &QCheckBox::toggled, this, [this, index](bool checked) {
+                if (m_logic)
+                    m_logic->changeCheck(index, checked);
+            });
+            return row.check;
+        }
+        QLabel* cell = textCell(cellKey(index, title), false);
+        row.cells << cell;
+        if (title != statusTitle)
+            return cell;
+        // The status and, below it, the latest upload's progress.
+        auto* both = new QWidget;
+        auto* stack = new QVBoxLayout(both);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        stack->addWidget(cell);
+        row.progress = textCell(QStringLiteral("transfer-progress-%1").arg(index), false);
+        stack->addWidget(row.progress);
+        return both;
+    });
+    layout->addWidget(cells);
+    auto* divider = new QFrame;
+    divider->setFixedHeight(5);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setLineWidth(1);
+    divider->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 60);"));
+    layout->addWidget(divider);
+    return row;
+}
+
+void UiTransferDialogContent::refresh()
+{
+    if (!m_logic)
+        return;
+    const TransferManagementDialogState& state = m_logic->state();
+    m_add->setButtonEnabled(state.addBtnStatus);
+    m_buttons->setSubmitEnabled(state.submitBtnStatus);
+
+    const int count = m_logic->rowCount();
+    while (m_rows.size() > count) {
+        Row row = m_rows.takeLast();
+        row.widget->hide();
+        row.widget->deleteLater();
+    }
+    while (m_rows.size() < count) {
+        Row row = buildRow(static_cast<int>(m_rows.size()));
+        m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row.widget);
+        m_rows << row;
+    }
+    QStringList titles;
+    for (const auto& header : state.tableHeaders) {
+        if (header.first != checkTitle)
+            titles << header.first;
+    }
+    for (int i = 0; i < count; ++i) {
+        Row& row = m_rows[i];
+        const QSignalBlocker blocker(row.check);
+        row.check->setChecked(state.checkList.value(i));
+        for (int c = 0; c < row.cells.size() && c < titles.size(); ++c)
+            row.cells[c]->setText(m_logic->getValueOfKey(i, titles.at(c)));
+        const TransferManagementDialogLogic::Record record = m_logic->recordAt(i);
+        row.progress->setText(record ? record->progress : QString());
+        row.progress->setVisible(record && !record->progress.isEmpty());
+    }
+}
+
+} // namespace panel

@@ -1,0 +1,351 @@
+#include "modules/transmission/transfer_test.h"
+
+#include "panel_app/app/app_logic.h"
+#include "panel_app/app/panel_transfer_wiring.h"
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/views/home/home_logic.h"
+
+#include "panel_app/modules/transmission/tcp_up_load_client.h"
+#include "panel_app/modules/transmission/udp_search_client.h"
+#include "panel_app/modules/transmission/udp_search_server.h"
+#include "panel_app/platform/build_info.h"
+#include "panel_app/platform/preferences.h"
+#include "panel_app/platform/settings.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
+#include "support/files.h"
+#include "support/wait.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTcpSocket>
+
+namespace panel::test {
+namespace {
+
+class TransferLoopbackTest : public TransferTest {
+protected:
+    // The designer's dialog controller without its view; discovery is
+    // started by the test when it wants it.
+    TransferManagementDialogLogic& designer()
+    {
+        if (auto* logic = StateContainer::instance().find<TransferManagementDialogLogic>())
+            return *logic;
+        return StateContainer::instance().put(std::make_unique<TransferManagementDialogLogic>());
+    }
+    UdpSearchClient& client() { return UdpSearchClient::getInstance(); }
+    UdpSearchServer& server() { return UdpSearchServer::getInstance(); }
+    TcpUpLoadClient& uploads() { return TcpUpLoadClient::getInstance(); }
+
+    // The panel found through its typed address.
+    UdpSearchClient::Record addPanel()
+    {
+        designer();
+        EXPECT_TRUE(server().openBroadcastSocketServer());
+        EXPECT_FALSE(client().addDevice(QStringLiteral("127.0.0.1")));
+        EXPECT_TRUE(waitUntil([&] { return client().deviceList().size() == 1; }));
+        return client().findByIp(QStringLiteral("127.0.0.1"));
+    }
+
+    void upgrade(const QString& path)
+    {
+        TransferManagementDialogLogic& logic = designer();
+        logic.state().filePathController.setText(path);
+        logic.changeCheck(0, true);
+        logic.onUpgrade();
+    }
+
+    static QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+};
+
+TEST_F(TransferLoopbackTest, ATypedPanelAnswersReceivesTheFileStoresItAndReloads)
+{
+    const UdpSearchClient::Record panel = addPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->name, BuildInfo::appName());
+    EXPECT_EQ(panel->version, BuildInfo::version());
+    EXPECT_EQ(panel->fileName, QStringLiteral("None"));
+    EXPECT_EQ(panel->status, DeviceTransferStatus::online);
+    EXPECT_TRUE(client().confirmedAddresses().contains(QStringLiteral("127.0.0.1")));
+
+    const QString pack = writeConfigPack(QStringLiteral("room1.orvane"), 3);
+    upgrade(pack);
+    EXPECT_FALSE(designer().state().submitBtnStatus);
+
+    ASSERT_TRUE(waitUntil([&] { return panel->progress == QStringLiteral("success"); }));
+    const QString stored = storage->internal() + QStringLiteral("/room1.orvane");
+    EXPECT_EQ(readFile(stored), readFile(pack));
+    EXPECT_TRUE(waitUntil([&] { return reloads == 1; }));
+    EXPECT_FALSE(uploads().isReceiving());
+    EXPECT_TRUE(logged(QStringLiteral("fileName-room1.orvane-fileLenght-")));
+    EXPECT_TRUE(logged(QStringLiteral("UdpSearchServer Timer")));
+    EXPECT_TRUE(waitUntil([&] { return designer().state().submitBtnStatus; }));
+    // Only the stored file stands in the folder: no temporary file is left.
+    EXPECT_EQ(filesIn(storage->internal()), QStringList{QStringLiteral("room1.orvane")});
+}
+
+TEST_F(TransferLoopbackTest, ASearchGetsOneAnswerAtTheDesignersPortAndOnlyTheExactTextIsASearch)
+{
+    Preferences::setString(Preferences::fileName, QStringLiteral("hall.orvane"));
+    ASSERT_TRUE(server().openBroadcastSocketServer());
+    DatagramCatcher designerEnd(designerPort);
+    ASSERT_TRUE(designerEnd.isBound());
+    QUdpSocket searcher; // from a port of its own: the answer still goes to the designer's port
+    searcher.bind(QHostAddress::LocalHost, 0);
+    searcher.writeDatagram("Tavela:Search\n", QHostAddress::LocalHost, panelPort);
+    searcher.writeDatagram("tavela:search", QHostAddress::LocalHost, panelPort);
+    searcher.writeDatagram("Tavela:Search", QHostAddress::LocalHost, panelPort);
+
+    ASSERT_TRUE(waitUntil([&] { return !designerEnd.texts().isEmpty(); }));
+    processEventsFor(100ms);
+    const QString expected = QStringLiteral("Tavela:Info_{\"ip\":\"127.0.0.1\",\"name\":\"%1\",\"version\":\"%2\",\"fileName\":\"hall.orvane\","
+                                            "\"status\":\"offline\",\"progress\":\"\",\"lastTime\":0}")
+                                 .arg(BuildInfo::appName(), BuildInfo::version());
+    EXPECT_EQ(designerEnd.texts(), QStringList{expected});
+}
+
+TEST_F(TransferLoopbackTest, APanelWithoutAnAddressAnswersWithAnEmptyIpAndReceivesNothing)
+{
+    device->ethernet.reset();
+    ASSERT_TRUE(server().openBroadcastSocketServer());
+    DatagramCatcher designerEnd(designerPort);
+    designerEnd.sendTo(panelPort, "Tavela:Search");
+    ASSERT_TRUE(waitUntil([&] { return !designerEnd.texts().isEmpty(); }));
+    EXPECT_TRUE(designerEnd.texts().first().startsWith(QStringLiteral("Tavela:Info_{\"ip\":\"\",")));
+
+    designerEnd.sendTo(panelPort, "Tavela:file_name_a.orvane_10");
+    // The accept status still goes out; no server listens.
+    ASSERT_TRUE(waitUntil([&] { return designerEnd.texts().contains(QStringLiteral("Tavela:accept_status_true")); }));
+    EXPECT_FALSE(uploads().isReceiving());
+    EXPECT_TRUE(logged(QStringLiteral("receiveTouchFile don't get ip")));
+}
+
+TEST_F(TransferLoopbackTest, AnAnnouncedNameIsStoredUnderItsLastComponentOnly)
+{
+    ASSERT_TRUE(server().openBroadcastSocketServer());
+    DatagramCatcher designerEnd(designerPort);
+    designerEnd.sendTo(panelPort, "Tavela:file_name_../../outside/hall.orvane_4");
+    ASSERT_TRUE(waitUntil([&] { return uploads().isReceiving(); }));
+    EXPECT_EQ(uploads().reception()->request().target, storage->internal() + QStringLiteral("/hall.orvane"));
+}
+
+TEST_F(TransferLoopbackTest, WithoutSharedStorageTheFileReplacesTheCurrentConfiguration)
+{
+    qputenv("VELMORA_STORAGE_DIRS", storage->volume().toUtf8());
+    Settings::reload();
+    EXPECT_EQ(UdpSearchServer::targetPath(QStringLiteral("a.orvane")), storage->cacheFile());
+}
+
+TEST_F(TransferLoopbackTest, MalformedAndGarbageDatagramsAreIgnored)
+{
+    ASSERT_TRUE(server().openBroadcastSocketServer());
+    DatagramCatcher designerEnd(designerPort);
+    for (const QByteArray& text : {QByteArray("Tavela:file_name_room_4096"), QByteArray("Tavela:file_name_a.orvane_12x"),
+             QByteArray("Tavela:file_name_a\x07.orvane_5"), QByteArray("\xff\xfe\x00garbage", 10), QByteArray(4000, '\x01'),
+             QByteArray("Tavela:Info_{}")})
+        designerEnd.sendTo(panelPort, text);
+    designerEnd.sendTo(panelPort, "Tavela:Search");
+    // The search sent last is answered: everything before it has been read.
+    ASSERT_TRUE(waitUntil([&] { return !designerEnd.texts().isEmpty(); }));
+    processEventsFor(100ms);
+    EXPECT_EQ(designerEnd.texts().size(), 1);
+    EXPECT_FALSE(server().acceptPending());
+    EXPECT_FALSE(uploads().isReceiving());
+
+    // The designer drops answers it can't read and statuses from unlisted addresses.
+    for (const QString& text : {QStringLiteral("Tavela:Info_{\"ip\":"), QStringLiteral("Tavela:Info_[1,2]"),
+             QStringLiteral("Tavela:Info_{\"ip\":\"1.2.3.4\",\"status\":\"dancing\"}"), QStringLiteral("Tavela:accept_status_true"),
+             QStringLiteral("Tavela:file_status_close")})
+        client().handleResponseData(text, QStringLiteral("127.0.0.5"));
+    EXPECT_TRUE(client().deviceList().isEmpty());
+    EXPECT_TRUE(logged(QStringLiteral("UdpSearchClient:Cannot receive data.")));
+}
+
+struct BrokenUpload {
+    const char* name;
+    qint64 announced;
+    qsizetype sent;
+};
+
+class TransferBrokenUploadTest : public TransferLoopbackTest, public testing::WithParamInterface<BrokenUpload> {};
+
+TEST_P(TransferBrokenUploadTest, KeepsTheRunningConfigurationWholeAndTheServerListening)
+{
+    const BrokenUpload& c = GetParam();
+    const QString target = storage->cacheFile();
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    writeFile(target, "the running configuration");
+    ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QString::number(c.announced), QStringLiteral("127.0.0.1"))));
+    ASSERT_TRUE(uploads().isReceiving());
+
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress::LocalHost, transferPort);
+    ASSERT_TRUE(sender.waitForConnected(5000));
+    sender.write(QByteArray(c.sent, 'x'));
+    sender.disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("receive Touch file fail")); }));
+    processEventsFor(50ms);
+    EXPECT_EQ(readFile(target), QByteArray("the running configuration"));
+    EXPECT_EQ(filesIn(QFileInfo(target).absolutePath()), QStringList{QStringLiteral("config.orvane")});
+    EXPECT_TRUE(uploads().isReceiving());
+    EXPECT_EQ(reloads, 0);
+
+    // A new try on the same server starts afresh and completes.
+    const QByteArray whole(c.announced, 'y');
+    QTcpSocket retry;
+    retry.connectToHost(QHostAddress::LocalHost, transferPort);
+    ASSERT_TRUE(retry.waitForConnected(5000));
+    retry.write(whole);
+    retry.disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return reloads == 1; }));
+    EXPECT_EQ(readFile(target), whole);
+    EXPECT_FALSE(uploads().isReceiving());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransferBrokenUploadTest,
+    testing::Values(BrokenUpload{"CutMidFile", 5000, 3000}, BrokenUpload{"CutAtAPieceBoundary", 4096, 2048},
+        BrokenUpload{"MoreThanAnnounced", 3000, 5000}, BrokenUpload{"MoreAfterAWholePiece", 2048, 4096}),
+    [](const testing::TestParamInfo<BrokenUpload>& info) { return info.param.name; });
+
+TEST_F(TransferLoopbackTest, AConnectionFromAnotherAddressIsClosedAtOnce)
+{
+    const QString target = storage->internal() + QStringLiteral("/a.orvane");
+    ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QStringLiteral("10"), QStringLiteral("127.0.0.1"))));
+    QTcpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    stranger.connectToHost(QHostAddress::LocalHost, transferPort);
+    ASSERT_TRUE(stranger.waitForConnected(5000));
+    stranger.write(QByteArray(10, 'z'));
+    ASSERT_TRUE(waitUntil([&] { return stranger.state() == QAbstractSocket::UnconnectedState; }));
+    processEventsFor(50ms);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(uploads().isReceiving());
+}
+
+TEST_F(TransferLoopbackTest, ANewAnnouncementClosesTheEarlierReceptionFirst)
+{
+    ASSERT_TRUE(runTask(uploads().receiveTouchFile(storage->internal() + QStringLiteral("/a.orvane"), QStringLiteral("10"), QStringLiteral("127.0.0.1"))));
+    ASSERT_TRUE(runTask(uploads().receiveTouchFile(storage->internal() + QStringLiteral("/b.orvane"), QStringLiteral("20"), QStringLiteral("127.0.0.1"))));
+    ASSERT_TRUE(uploads().isReceiving());
+    EXPECT_EQ(uploads().reception()->request().size, 20);
+    EXPECT_FALSE(logged(QStringLiteral("receive Touch file fail")));
+}
+
+TEST_F(TransferLoopbackTest, APanelThatIsGoneMarksTheUploadFailed)
+{
+    const UdpSearchClient::Record panel = addPanel();
+    ASSERT_NE(panel, nullptr);
+    // The panel's server is gone: the announcement goes nowhere, the
+    // accept below comes from the test, and nobody listens for the file.
+    server().closeBroadcastSocket();
+    upgrade(writeConfigPack(QStringLiteral("a.orvane")));
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("onUpgrade:a.orvane")); }));
+    client().handleResponseData(QStringLiteral("Tavela:accept_status_true"), QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(waitUntil([&] { return panel->progress == QStringLiteral("error"); }));
+    EXPECT_TRUE(logged(QStringLiteral("File uploaded failed")));
+    // A late "received" does not turn the failure into success.
+    client().handleResponseData(QStringLiteral("Tavela:file_status_close"), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(panel->progress, QStringLiteral("error"));
+}
+
+TEST_F(TransferLoopbackTest, AcceptsAndRefusalsCountOnlyForAPendingAnnouncement)
+{
+    const UdpSearchClient::Record panel = addPanel();
+    ASSERT_NE(panel, nullptr);
+    server().closeBroadcastSocket();
+    for (const QString& text : {QStringLiteral("Tavela:accept_status_true"), QStringLiteral("Tavela:accept_status_no"), QStringLiteral("Tavela:file_status_close")})
+        client().handleResponseData(text, QStringLiteral("127.0.0.1"));
+    processEventsFor(50ms);
+    EXPECT_EQ(panel->progress, QString());
+    EXPECT_TRUE(logged(QStringLiteral("without a pending announcement is dropped")));
+
+    upgrade(writeConfigPack(QStringLiteral("a.orvane")));
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("onUpgrade:a.orvane")); }));
+    client().handleResponseData(QStringLiteral("Tavela:accept_status_false"), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(panel->progress, QStringLiteral("reject"));
+    // The refusal used the announcement up: a later accept uploads nothing.
+    client().handleResponseData(QStringLiteral("Tavela:accept_status_true"), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(panel->progress, QStringLiteral("reject"));
+}
+
+TEST_F(TransferLoopbackTest, TheFileReadAtTheAnnouncementIsSentEvenWhenAnotherIsChosenLater)
+{
+    const UdpSearchClient::Record panel = addPanel();
+    ASSERT_NE(panel, nullptr);
+    const QString first = writeConfigPack(QStringLiteral("first.orvane"), 1);
+    upgrade(first);
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("onUpgrade:first.orvane")); }));
+    designer().state().filePathController.setText(writeConfigPack(QStringLiteral("second.orvane"), 4));
+    ASSERT_TRUE(waitUntil([&] { return panel->progress == QStringLiteral("success"); }));
+    EXPECT_EQ(readFile(storage->internal() + QStringLiteral("/first.orvane")), readFile(first));
+    EXPECT_FALSE(QFileInfo::exists(storage->internal() + QStringLiteral("/second.orvane")));
+}
+
+TEST_F(TransferLoopbackTest, AnUnreadableFileIsReportedAndAnnouncesNothing)
+{
+    addPanel();
+    upgrade(tempPath(QStringLiteral("missing.orvane")));
+    ASSERT_TRUE(waitUntil([&] { return designer().state().submitBtnStatus; }));
+    EXPECT_TRUE(logged(QStringLiteral("can't be read")));
+    EXPECT_FALSE(server().acceptPending());
+    const QList<OverlayHandle> entries = host->entries();
+    ASSERT_FALSE(entries.isEmpty());
+    auto* message = entries.last().widget()->findChild<QLabel*>(QStringLiteral("dialog-message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), TransferManagementDialogLogic::unreadableFileMessage);
+}
+
+} // namespace
+} // namespace panel::test
+
+namespace panel::test {
+namespace {
+
+// The whole panel: application state and home controller wired as at start.
+class TransferPanelReloadTest : public TransferLoopbackTest {
+protected:
+    void SetUp() override
+    {
+        TransferLoopbackTest::SetUp();
+        Timings timings = Timings::current();
+        timings.loadingEnd = 20ms;
+        timings.configAlertDelay = 20ms;
+        timings.themeNotifyDelay = 0ms;
+        Timings::set(timings);
+        AppInfo facts;
+        facts.storagePath = storage->dataDir();
+        AppInfo::setProvider([facts] { return facts; });
+        state = &StateContainer::instance().put(std::make_unique<AppLogic>());
+        state->setHomeRegistration([] { PanelTransferWiring::connect(HomeLogic::registerInstance()); });
+        ASSERT_TRUE(runTask(state->init()));
+    }
+    void TearDown() override
+    {
+        AppInfo::setProvider({});
+        TransferLoopbackTest::TearDown();
+    }
+
+    AppLogic* state = nullptr;
+};
+
+TEST_F(TransferPanelReloadTest, AStoredUploadIsLoadedAndTheServerReopened)
+{
+    ASSERT_TRUE(runTask(state->load()));
+    HomeLogic* home = StateContainer::instance().find<HomeLogic>();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(runTask(home->onAppLoaded()));
+    ASSERT_TRUE(server().isOpen());
+
+    designer();
+    EXPECT_FALSE(client().addDevice(QStringLiteral("127.0.0.1")));
+    ASSERT_TRUE(waitUntil([&] { return client().deviceList().size() == 1; }));
+    const UdpSearchClient::Record panel = client().deviceList().first();
+    upgrade(writeConfigPack(QStringLiteral("hall.orvane"), 3));
+    ASSERT_TRUE(waitUntil([&] { return panel->progress == QStringLiteral("success"); }));
+    ASSERT_TRUE(waitUntil([&] { return state->config() && state->config()->pages.size() == 3 && !state->loading(); }));
+    EXPECT_TRUE(waitUntil([&] { return server().isOpen(); }));
+    EXPECT_EQ(readFile(storage->cacheFile()), readFile(storage->internal() + QStringLiteral("/hall.orvane")));
+}
+
+} // namespace
+} // namespace panel::test

@@ -1,0 +1,202 @@
+#include "panel_app/views/components/dialog/ui_transfer_dialog_content.h"
+
+#include "modules/transmission/transfer_test.h"
+#include "panel_app/modules/transmission/udp_search_client.h"
+#include "panel_app/modules/transmission/udp_search_server.h"
+#include "panel_app/platform/file_dialogs.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/platform/ui/button_base.h"
+#include "panel_app/views/components/dialog/show_transfer_dialog.h"
+#include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
+#include "panel_app/views/components/form/ui_input.h"
+#include "support/scripted_file_dialogs.h"
+#include "support/wait.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace panel::test {
+namespace {
+
+class UiTransferDialogContentTest : public TransferTest {
+protected:
+    void SetUp() override
+    {
+        TransferTest::SetUp();
+        dialogs = ScriptedFileDialogs::install();
+    }
+    void TearDown() override
+    {
+        FileDialogs::install(nullptr);
+        TransferTest::TearDown();
+    }
+
+    template<typename T = QWidget>
+    T* find(const QString& key) const
+    {
+        const QList<OverlayHandle> entries = host->entries();
+        for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+            if (it->widget()) {
+                if (T* widget = it->widget()->findChild<T*>(key))
+                    return widget;
+            }
+        }
+        return nullptr;
+    }
+    TransferManagementDialogLogic* logic() const { return StateContainer::instance().find<TransferManagementDialogLogic>(); }
+    ButtonBase* upgradeButton() const
+    {
+        for (ButtonBase* button : find<UiTransferDialogContent>(QString())->findChildren<ButtonBase*>()) {
+            if (button->text() == QStringLiteral("Upgrade"))
+                return button;
+        }
+        return nullptr;
+    }
+    ButtonBase* cancelButton() const
+    {
+        for (ButtonBase* button : find<UiTransferDialogContent>(QString())->findChildren<ButtonBase*>()) {
+            if (button->text() == QStringLiteral("Cancel"))
+                return button;
+        }
+        return nullptr;
+    }
+    // Opens the dialog with the panel answering.
+    void openWithPanel()
+    {
+        ASSERT_TRUE(UdpSearchServer::getInstance().openBroadcastSocketServer());
+        ASSERT_TRUE(showTransferDialog().isOpen());
+        ASSERT_TRUE(waitUntil([&] { return find<QCheckBox>(QStringLiteral("transfer-check-0")) != nullptr; }));
+    }
+
+    std::shared_ptr<ScriptedFileDialogs> dialogs;
+};
+
+TEST_F(UiTransferDialogContentTest, ShowsTheFieldsTheColumnsAndAFoundPanelsRow)
+{
+    openWithPanel();
+    EXPECT_EQ(find<QLabel>(QStringLiteral("dialog-title"))->text(), QStringLiteral("Transfer Management"));
+    for (const char* title : {"Check", "IP Address", "Device Name", "Version", "File Name", "Status"})
+        EXPECT_NE(find<QLabel>(QStringLiteral("transfer-header-") + QLatin1String(title)), nullptr) << title;
+    EXPECT_EQ(find<QLabel>(QStringLiteral("transfer-cell-0-IP Address"))->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("transfer-cell-0-File Name"))->text(), QStringLiteral("None"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("transfer-cell-0-Status"))->text(), QStringLiteral("online"));
+    EXPECT_EQ(find<QCheckBox>(QStringLiteral("transfer-check-1")), nullptr);
+}
+
+TEST_F(UiTransferDialogContentTest, SelectFillsThePathAndUpgradeNeedsAFileACheckAndAnOnlinePanel)
+{
+    openWithPanel();
+    ButtonBase* upgrade = upgradeButton();
+    ASSERT_NE(upgrade, nullptr);
+    find<QCheckBox>(QStringLiteral("transfer-check-0"))->setChecked(true);
+    EXPECT_FALSE(upgrade->isButtonEnabled()); // no file yet
+
+    const QString pack = writeConfigPack(QStringLiteral("room1.orvane"));
+    dialogs->answerOpen({pack});
+    find<ButtonBase>(QStringLiteral("dialog-select"))->click();
+    ASSERT_TRUE(waitUntil([&] { return logic()->state().filePathController.text() == pack; }));
+    ASSERT_EQ(dialogs->openRequests().size(), 1u);
+    EXPECT_EQ(dialogs->openRequests().front().title, QStringLiteral("Choose Touch File"));
+    EXPECT_TRUE(upgrade->isButtonEnabled());
+
+    find<QCheckBox>(QStringLiteral("transfer-check-0"))->setChecked(false);
+    EXPECT_FALSE(upgrade->isButtonEnabled());
+
+    // A cancelled choice keeps the file.
+    dialogs->answerOpen({});
+    find<ButtonBase>(QStringLiteral("dialog-select"))->click();
+    processEventsFor(50ms);
+    EXPECT_EQ(logic()->state().filePathController.text(), pack);
+}
+
+TEST_F(UiTransferDialogContentTest, ACheckedOfflinePanelAndAnUncheckedOnlineOneEnableUpgradeWhichThenSendsNothing)
+{
+    ASSERT_TRUE(showTransferDialog().isOpen());
+    UdpSearchClient& client = UdpSearchClient::getInstance();
+    client.handleResponseData(QStringLiteral("Tavela:Info_{\"ip\":\"127.0.0.7\"}"), QStringLiteral("127.0.0.7"));
+    client.handleResponseData(QStringLiteral("Tavela:Info_{\"ip\":\"127.0.0.8\"}"), QStringLiteral("127.0.0.8"));
+    client.deviceList().at(0)->status = DeviceTransferStatus::offline;
+    logic()->state().filePathController.setText(writeConfigPack(QStringLiteral("a.orvane")));
+    logic()->changeCheck(0, true);
+    ButtonBase* upgrade = upgradeButton();
+    ASSERT_TRUE(upgrade->isButtonEnabled());
+    upgrade->click();
+    EXPECT_FALSE(upgrade->isButtonEnabled());
+    ASSERT_TRUE(waitUntil([&] { return upgrade->isButtonEnabled(); }, 50ms));
+    EXPECT_FALSE(logged(QStringLiteral("onUpgrade:")));
+}
+
+TEST_F(UiTransferDialogContentTest, AddWithAnEmptyAddressDoesNothing)
+{
+    ASSERT_TRUE(showTransferDialog().isOpen());
+    auto* add = find<ButtonBase>(QStringLiteral("dialog-add"));
+    ASSERT_NE(add, nullptr);
+    add->click();
+    EXPECT_TRUE(add->isButtonEnabled());
+    processEventsFor(50ms);
+    EXPECT_TRUE(UdpSearchClient::getInstance().addedAddresses().isEmpty());
+}
+
+TEST_F(UiTransferDialogContentTest, AddIsDisabledWhileTheTypedAddressIsSearched)
+{
+    ASSERT_TRUE(UdpSearchServer::getInstance().openBroadcastSocketServer());
+    ASSERT_TRUE(showTransferDialog().isOpen());
+    logic()->state().addressController.setText(QStringLiteral("127.0.0.1"));
+    auto* add = find<ButtonBase>(QStringLiteral("dialog-add"));
+    add->click();
+    EXPECT_FALSE(add->isButtonEnabled());
+    ASSERT_TRUE(waitUntil([&] { return add->isButtonEnabled(); }));
+    EXPECT_EQ(logic()->state().addressController.text(), QStringLiteral("127.0.0.1"));
+}
+
+TEST_F(UiTransferDialogContentTest, EachRowShowsItsPanelsProgress)
+{
+    openWithPanel();
+    QLabel* progress = find<QLabel>(QStringLiteral("transfer-progress-0"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isHidden());
+    logic()->updateProgress(TransferProgressStatus::uploading, logic()->recordAt(0));
+    EXPECT_EQ(progress->text(), QStringLiteral("uploading"));
+    EXPECT_FALSE(progress->isHidden());
+    logic()->updateProgress(TransferProgressStatus::success, logic()->recordAt(0));
+    EXPECT_EQ(progress->text(), QStringLiteral("success"));
+}
+
+TEST_F(UiTransferDialogContentTest, ClosingStopsTheSearchAndReopeningStartsEmpty)
+{
+    openWithPanel();
+    logic()->state().addressController.setText(QStringLiteral("127.0.0.3"));
+    find<QCheckBox>(QStringLiteral("transfer-check-0"))->setChecked(true);
+    cancelButton()->click();
+    EXPECT_TRUE(host->entries().isEmpty());
+    // The content goes, and its controller with it, once the close has returned.
+    ASSERT_TRUE(waitUntil([&] { return logic() == nullptr; }));
+    UdpSearchClient& client = UdpSearchClient::getInstance();
+    EXPECT_FALSE(client.isSearching());
+    EXPECT_FALSE(client.isOpen());
+    EXPECT_TRUE(client.deviceList().isEmpty());
+
+    UdpSearchServer::getInstance().closeBroadcastSocket();
+    ASSERT_TRUE(showTransferDialog().isOpen());
+    EXPECT_EQ(logic()->rowCount(), 0);
+    EXPECT_EQ(find<QCheckBox>(QStringLiteral("transfer-check-0")), nullptr);
+    EXPECT_TRUE(logic()->state().addressController.text().isEmpty());
+    EXPECT_TRUE(logic()->state().filePathController.text().isEmpty());
+    EXPECT_TRUE(find<ButtonBase>(QStringLiteral("dialog-add"))->isButtonEnabled());
+    EXPECT_FALSE(upgradeButton()->isButtonEnabled());
+    // A second launch while it is open shows nothing new.
+    const qsizetype open = host->entries().size();
+    showTransferDialog();
+    EXPECT_EQ(host->entries().size(), open);
+}
+
+TEST_F(UiTransferDialogContentTest, WithTheDialogClosedTheCallbacksOnlyLog)
+{
+    EXPECT_EQ(TransferManagementDialogLogic::getTransferLogic(), nullptr);
+    TransferManagementDialogLogic::notifyLogic();
+    EXPECT_TRUE(logged(TransferManagementDialogLogic::noLogicMessage));
+}
+
+} // namespace
+} // namespace panel::test
