@@ -1,7 +1,7 @@
 #include "panel_app/app/startup.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/app/panel_transfer_wiring.h"
+#include "panel_app/app/home_wiring.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/platform.h"
@@ -23,7 +23,7 @@ QCoro::Task<> runStartup(StartupHooks hooks)
         state = &hooks.registerAppLogic();
     } else {
         state = &StateContainer::instance().put(std::make_unique<AppLogic>());
-        state->setHomeRegistration([] { PanelTransferWiring::connect(HomeLogic::registerInstance()); });
+        state->setHomeRegistration([] { connectHome(HomeLogic::registerInstance()); });
     }
     if (hooks.init)
         co_await hooks.init(*state);

@@ -1,5 +1,6 @@
 #include "views/home/main_screens_test.h"
 
+#include "panel_app/app/home_wiring.h"
 #include "panel_app/app/window_set_up.h"
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/config/touch_config.h"
@@ -10,6 +11,9 @@
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/layout_preset.h"
 #include "panel_app/modules/io/config_io.h"
+#include "panel_app/modules/transmission/tcp_up_load_client.h"
+#include "panel_app/modules/transmission/udp_search_client.h"
+#include "panel_app/modules/transmission/udp_search_server.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/ui/drag_area.h"
 #include "panel_app/utils/helper/identity_hash.h"
@@ -27,6 +31,7 @@
 #include "panel_app/views/home/perform_area.h"
 #include "panel_app/views/home/welcome_view.h"
 
+#include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"
 
 #include <QFile>
@@ -301,6 +306,34 @@ TEST_F(DesktopScreensTest, ManagementMenuOpensTheTransferDialogThroughItsLaunche
     // Without a launcher nothing opens and nothing fails.
     home->onClickToolButton(QStringLiteral("Device Management"));
     EXPECT_TRUE(logged(QStringLiteral("`Device Management` is not available in this build yet.")));
+}
+
+void resetTransferClients()
+{
+    UdpSearchClient::resetInstance();
+    UdpSearchServer::resetInstance();
+    TcpUpLoadClient::resetInstance();
+}
+
+TEST_F(DesktopScreensTest, TheManagementMenuOpensTheRealTransferDialog)
+{
+    // The dialog searches at once: on this machine only ever over the loopback.
+    qputenv("VELMORA_BROADCAST", "127.0.0.1");
+    qputenv("VELMORA_PANEL_UDP_PORT", QByteArray::number(freeUdpPort()));
+    qputenv("VELMORA_DESIGNER_UDP_PORT", QByteArray::number(freeUdpPort()));
+    resetTransferClients();
+    connectHome(*home);
+    startLoaded();
+    runTask(state->setConfig(std::make_shared<TouchConfig>()));
+    click(windowView()->toolbarButtons()[5]);
+    click(find(QStringLiteral("tool-menu-2")));
+    ASSERT_TRUE(waitUntil([this] {
+        auto* title = inDialog<QLabel>(QStringLiteral("dialog-title"));
+        return title && title->text() == QStringLiteral("Transfer Management");
+    }));
+    click(inDialog(QStringLiteral("dialog-close")));
+    EXPECT_TRUE(waitUntil([this] { return host()->entries().isEmpty(); }));
+    resetTransferClients();
 }
 
 TEST_F(DesktopScreensTest, TheBusyVeilCoversTheWindowWhileAFileDialogIsOpen)
