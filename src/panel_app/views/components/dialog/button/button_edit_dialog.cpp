@@ -13,7 +13,11 @@
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/guide.h"
 #include "panel_app/platform/ui/guide_step.h"
+#include "panel_app/views/components/dialog/button/all_in_one_button_dialog_content.h"
+#include "panel_app/views/components/dialog/button/get_only_button_dialog_content.h"
+#include "panel_app/views/components/dialog/button/set_and_get_button_dialog_content.h"
 #include "panel_app/views/components/dialog/button/set_only_button_dialog_content.h"
+#include "panel_app/views/components/dialog/button/source_and_sink_button_dialog_content.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/form/open_devices.h"
 #include "panel_app/views/components/others/ui_button.h"
@@ -80,6 +84,14 @@ UiButtonDialogContent::UiButtonDialogContent(std::shared_ptr<ITouchButton> butto
 {
     if (auto setOnly = std::dynamic_pointer_cast<SetOnlyTouchButton>(m_button))
         m_editor = new detail::SetOnlyButtonDialogContent(setOnly, typed<SetOnlyTouchButton>(onApply));
+    else if (auto getOnly = std::dynamic_pointer_cast<GetOnlyTouchButton>(m_button))
+        m_editor = new detail::GetOnlyButtonDialogContent(getOnly, typed<GetOnlyTouchButton>(onApply));
+    else if (auto setAndGet = std::dynamic_pointer_cast<SetAndGetTouchButton>(m_button))
+        m_editor = new detail::SetAndGetButtonDialogContent(setAndGet, typed<SetAndGetTouchButton>(onApply));
+    else if (auto matrix = std::dynamic_pointer_cast<SourceAndSinkTouchButton>(m_button))
+        m_editor = new detail::SourceAndSinkButtonDialogContent(matrix, typed<SourceAndSinkTouchButton>(onApply));
+    else if (auto allInOne = std::dynamic_pointer_cast<AllInOneTouchButton>(m_button))
+        m_editor = new detail::AllInOneButtonDialogContent(allInOne, typed<AllInOneTouchButton>(onApply));
     else
         throw std::logic_error("Button type not implemented: ITouchButton.");
     setObjectName(QStringLiteral("button-editor"));

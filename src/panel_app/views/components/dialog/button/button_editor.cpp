@@ -200,6 +200,25 @@ QWidget* ButtonEditor::nameField(TextController* controller, std::optional<qreal
         .onValidate = validator()});
 }
 
+SliderField* ButtonEditor::longPressField(int* tenths, qreal width)
+{
+    return new SliderField(QStringLiteral("Long Press Interval:"), width, *tenths / 20.0, tenthsText(*tenths), [tenths](double position) {
+        *tenths = tenthsAt(position);
+        return std::pair{*tenths / 20.0, tenthsText(*tenths)};
+    });
+}
+
+SliderField* ButtonEditor::delayField(const QString& label, int seconds, qreal width, int maxSeconds, std::function<void(int)> onSeconds)
+{
+    return new SliderField(label, width, seconds / double(maxSeconds), secondsText(seconds),
+        [maxSeconds, onSeconds = std::move(onSeconds)](double position) {
+            const int moved = secondsAt(position, maxSeconds);
+            if (onSeconds)
+                onSeconds(moved);
+            return std::pair{moved / double(maxSeconds), secondsText(moved)};
+        });
+}
+
 std::optional<TouchDevice> ButtonEditor::deviceOf(const std::optional<QString>& uuid)
 {
     if (!uuid || uuid->isEmpty())

@@ -124,6 +124,10 @@ protected:
     TextController* controller(const QString& text);
     // The name field of every kind: "Button Name:", required, 25 at most.
     QWidget* nameField(TextController* controller, std::optional<qreal> width = std::nullopt);
+    // "Long Press Interval:" over the editor's tenths of a second (0 to 2 s).
+    static SliderField* longPressField(int* tenths, qreal width);
+    // A row's delay in whole seconds from 0 to `maxSeconds`.
+    static SliderField* delayField(const QString& label, int seconds, qreal width, int maxSeconds, std::function<void(int)> onSeconds);
     // The configuration's device of that UUID, none when empty or unknown.
     static std::optional<TouchDevice> deviceOf(const std::optional<QString>& uuid);
     // The open configuration's first device, in its own order.

@@ -1,35 +1,23 @@
 #include "panel_app/views/components/dialog/button/button_editor_fields.h"
 
 #include "panel_app/domain/icon_preset.h"
-#include "panel_app/utils/helper/validators.h"
+#include "panel_app/views/components/form/command_test_input.h"
 #include "panel_app/views/components/form/dropdown.h"
+#include "panel_app/views/components/form/icon_picker.h"
+#include "panel_app/views/components/form/image_uploader.h"
 #include "panel_app/views/components/form/labeled_dropdown.h"
-#include "panel_app/views/components/form/multiline_input.h"
-#include "panel_app/views/components/form/ui_dropdown.h"
-#include "panel_app/views/components/form/ui_labeled.h"
-#include "panel_app/views/components/icon/ui_icon_preview.h"
-
-#include <QGridLayout>
-#include <QImage>
-#include <QLabel>
-#include <QPointer>
-#include <QTimer>
+#include "panel_app/views/components/form/ui_dropdown_pickers.h"
 
 namespace panel::detail::ButtonEditorFields {
 
 QWidget* testableCommand(CommandField field)
 {
-    QList<Validator> validators;
-    if (field.device)
-        validators << Validators::format(field.device->commandFormat);
-    return MultilineInput::command({.controller = field.controller,
-        .device = field.device ? &*field.device : nullptr,
+    return new CommandTestInput({.device = std::move(field.device),
+        .controller = field.controller,
         .label = field.label,
-        .onValidate = std::move(field.onValidate),
         .required = field.required,
-        .boxWidth = field.width,
-        .sideChild = field.sideChild,
-        .validators = validators});
+        .onValidate = std::move(field.onValidate),
+        .sideChild = field.sideChild});
 }
 
 QList<TouchIcon> buttonIcons()
@@ -42,54 +30,28 @@ QList<TouchIcon> buttonIcons()
 
 QWidget* icon(IconField field)
 {
-    const qreal width = field.width.value_or(360);
-    auto* body = new LabeledDropdown(field.label, false, width);
-    auto onChanged = field.onChanged;
-    body->build(UiDropdown::list<TouchIcon>(QStringLiteral("Select an icon"), QStringLiteral("No available icons"), nullptr, field.icon,
-        [](const TouchIcon& each) { return each->name(); }, field.icons,
-        [onChanged](const TouchIcon& picked) {
-            if (onChanged)
-                onChanged(picked);
-        },
-        {.maxShownItems = 9, .width = width - 40}));
-    auto* preview = new UiIconPreview(field.icon, [onChanged] {
-        if (onChanged)
-            onChanged(std::nullopt);
-    });
-    preview->setObjectName(QStringLiteral("icon-field-preview"));
-    preview->setFixedSize(32, 32);
-    static_cast<QGridLayout*>(body->body()->layout())->addWidget(preview, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    return body;
+    return new IconPicker({.icons = std::move(field.icons),
+        .icon = std::move(field.icon),
+        .label = field.label,
+        .onChanged = std::move(field.onChanged),
+        .width = field.width});
 }
 
 QWidget* color(ColorField field)
 {
     auto* body = new LabeledDropdown(field.label, true, field.width.value_or(360));
-    body->build(UiDropdown::list<TouchColor>(QStringLiteral("Select a color"), {}, nullptr, field.color,
-        [](const TouchColor& each) { return each.flag ? each.name + QStringLiteral("  LED") : each.name; }, field.colors,
-        std::move(field.onChanged), {.maxShownItems = 12, .width = field.width}));
+    body->build(UiDropdown::colorPicker(std::move(field.colors), std::move(field.color), std::move(field.onChanged), field.width));
     return body;
 }
 
 QWidget* background(BackgroundField field)
 {
-    auto* box = new QLabel;
-    box->setObjectName(QStringLiteral("background-preview"));
-    box->setFixedSize(150, 90);
-    box->setAlignment(Qt::AlignCenter);
-    const QImage image = QImage::fromData(field.image);
-    if (image.isNull())
-        box->setText(QStringLiteral("Invalid Image"));
-    else
-        box->setPixmap(QPixmap::fromImage(image.scaled(box->size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
-    auto* labeled = new UiLabeled({.label = field.label, .child = box});
-    // Told once the field has been drawn, as the editor expects.
-    QPointer<QLabel> guard(box);
-    QTimer::singleShot(0, box, [guard, valid = !image.isNull(), report = std::move(field.onValidityChanged)] {
-        if (guard && report)
-            report(valid);
-    });
-    return labeled;
+    return new ImageUploader({.label = field.label,
+        .zoomable = true,
+        .image = std::move(field.image),
+        .size = QSize(150, 90),
+        .onChanged = std::move(field.onChanged),
+        .onValidityChanged = std::move(field.onValidityChanged)});
 }
 
 } // namespace panel::detail::ButtonEditorFields

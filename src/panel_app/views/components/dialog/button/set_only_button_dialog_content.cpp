@@ -65,12 +65,7 @@ QList<QWidget*> SetOnlyButtonDialogContent::formRows()
     rows << new SetOnlyTouchButtonModeSelector(m_mode, [this](SetOnlyTouchButtonMode mode) { onButtonModeChanged(mode); });
 
     if (m_mode == SetOnlyTouchButtonMode::normal) {
-        rows << new SliderField(QStringLiteral("Long Press Interval:"), 360, m_longPressTenths / 20.0, tenthsText(m_longPressTenths),
-            [this](double position) {
-                const int tenths = tenthsAt(position);
-                m_longPressTenths = tenths;
-                return std::pair{tenths / 20.0, tenthsText(tenths)};
-            });
+        rows << longPressField(&m_longPressTenths, 360);
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
             const QString k = QString::number(i + 1);
             rows << rowDivider(formWidth());
@@ -85,13 +80,10 @@ QList<QWidget*> SetOnlyButtonDialogContent::formRows()
                     .canAdd = i == m_rows.size() - 1,
                     .onDelete = [this, i] { onItemRemove(i); },
                     .onAdd = [this, i] { onItemAdd(i); }})});
-            rows << new SliderField(QStringLiteral("Delay %1:").arg(k), 360, m_rows[i].delay / 30.0, secondsText(m_rows[i].delay),
-                [this, i](double position) {
-                    const int seconds = secondsAt(position, 30);
-                    if (i < m_rows.size())
-                        m_rows[i].delay = seconds;
-                    return std::pair{seconds / 30.0, secondsText(seconds)};
-                });
+            rows << delayField(QStringLiteral("Delay %1:").arg(k), m_rows[i].delay, 360, 30, [this, i](int seconds) {
+                if (i < m_rows.size())
+                    m_rows[i].delay = seconds;
+            });
         }
         return rows;
     }
