@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel_app/domain/preset_assets.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/components/dialog/button/button_edit_dialog.h"
 #include "panel_app/views/components/dialog/button/button_editor.h"
@@ -28,6 +29,8 @@ protected:
     void SetUp() override
     {
         HomeTest::SetUp();
+        // The icon presets and the default images, as the program loads them at start.
+        PresetAssets::load();
         // The designer's window: the tallest editor fits.
         window->resize(1370, 890);
         settle();

@@ -6,6 +6,7 @@
 #include "panel_app/views/components/dialog/button/set_only_button_dialog_content.h"
 #include "panel_app/views/components/form/radio_button.h"
 #include "panel_app/views/components/form/ui_slider.h"
+#include "panel_app/views/components/icon/ui_icon_preview.h"
 
 #include "views/components/dialog/button/button_editor_test.h"
 
@@ -224,6 +225,7 @@ TEST_F(SetOnlyEditorTest, TheTourFillsClearsAndSavesThroughItsStep)
     settle();
     EXPECT_EQ(input(QStringLiteral("Button Name:"))->controller()->text(), QStringLiteral("Power off"));
     EXPECT_EQ(input(QStringLiteral("Command 1:"))->controller()->text(), QStringLiteral("shutdown"));
+    EXPECT_EQ(row(QStringLiteral("Icon:"))->findChild<UiIconPreview*>()->icon().value()->name(), QStringLiteral("Out"));
     EXPECT_EQ(deviceError(QStringLiteral("Device 1:")), QString());
     EXPECT_TRUE(saveEnabled());
     step->actions().onClear();

@@ -153,6 +153,11 @@ void ButtonEditor::redraw()
         m_content->hide();
         m_content->deleteLater();
     }
+    ++*m_drawing;
+    for (const auto& [controller, valid] : validity()) {
+        if (controller)
+            removeValidatingTarget(controller, false);
+    }
     m_content = new DialogContent({.children = formRows(), .width = m_formWidth, .padding = QMargins(0, 20, 0, 20)});
     m_content->setObjectName(QStringLiteral("button-editor-rows"));
     m_bodyLayout->addWidget(m_content);
@@ -184,6 +189,16 @@ void ButtonEditor::cancel()
     UiDialog::close(this);
 }
 
+OnValidate ButtonEditor::reporter()
+{
+    return [report = validator(), drawing = std::weak_ptr<quint64>(m_drawing), current = *m_drawing](
+               TextController* controller, const std::optional<QString>& message) {
+        const std::shared_ptr<quint64> now = drawing.lock();
+        if (now && *now == current)
+            report(controller, message);
+    };
+}
+
 TextController* ButtonEditor::controller(const QString& text)
 {
     return new TextController(text, this);
@@ -197,7 +212,7 @@ QWidget* ButtonEditor::nameField(TextController* controller, std::optional<qreal
         .required = true,
         .maxLength = 25,
         .width = width,
-        .onValidate = validator()});
+        .onValidate = reporter()});
 }
 
 SliderField* ButtonEditor::longPressField(int* tenths, qreal width)

@@ -120,6 +120,12 @@ protected:
     // Validity changed: Save follows.
     void rebuild() override;
 
+    // The onValidate of the fields of the form being drawn. Each drawing
+    // starts a fresh validity map, since its fields check under the values
+    // of now (another device, another mode); reports of fields of an
+    // earlier drawing, not yet deleted, are dropped.
+    OnValidate reporter();
+
     // A new text controller owned by the editor.
     TextController* controller(const QString& text);
     // The name field of every kind: "Button Name:", required, 25 at most.
@@ -144,6 +150,7 @@ private:
     QVBoxLayout* m_bodyLayout = nullptr;
     QPointer<QWidget> m_content;
     bool m_ended = false;
+    std::shared_ptr<quint64> m_drawing = std::make_shared<quint64>(0);
 };
 
 } // namespace detail

@@ -42,12 +42,12 @@ QList<QWidget*> GetOnlyButtonDialogContent::formRows()
         .required = true,
         .sideChild = new HintIcon(QStringLiteral("You can use wildcards such as $GO1 or $GO2 here, \n"
                                                  "to instead of the result of the corresponding command.")),
-        .onValidate = validator()});
+        .onValidate = reporter()});
     for (qsizetype i = 0; i < m_commands.size(); ++i) {
         rows << ButtonEditorFields::testableCommand({.label = QStringLiteral("Command %1:").arg(i + 1),
             .controller = m_commands[i],
             .device = m_device,
-            .onValidate = validator(),
+            .onValidate = reporter(),
             .sideChild = rowButtons({.row = static_cast<int>(i + 1),
                 .canDelete = m_commands.size() > 1,
                 .canAdd = i == m_commands.size() - 1,

@@ -79,7 +79,7 @@ QList<QWidget*> SetAndGetButtonDialogContent::formRows()
     rows << MultilineInput::command({.controller = m_getCmdCtrl,
         .device = device,
         .label = QStringLiteral("Get Command:"),
-        .onValidate = validator(),
+        .onValidate = reporter(),
         .required = true,
         .boxHeight = 32,
         .boxWidth = 243,
@@ -114,7 +114,7 @@ QWidget* SetAndGetButtonDialogContent::statusLine(qsizetype i)
     row->addWidget(MultilineInput::command({.controller = status.setCommand,
                        .device = device,
                        .label = QStringLiteral("Set Command %1:").arg(k),
-                       .onValidate = validator(),
+                       .onValidate = reporter(),
                        .required = true,
                        .boxHeight = 32,
                        .boxWidth = 243,
@@ -136,7 +136,7 @@ QWidget* SetAndGetButtonDialogContent::statusLine(qsizetype i)
         .boxWidth = 210,
         .boxHeight = 32,
         .validators = expectedRules,
-        .onValidate = validator()});
+        .onValidate = reporter()});
     m_expectedInputs << expected->input();
     row->addWidget(expected, 0, Qt::AlignTop);
     row->addWidget(delayField(QStringLiteral("Delay %1:").arg(k), status.delay, 170, 30,

@@ -58,7 +58,7 @@ QList<QWidget*> SetOnlyButtonDialogContent::formRows()
         .controller = m_surnameCtrl,
         .hint = QStringLiteral("Input the surname"),
         .maxLength = 25,
-        .onValidate = validator()});
+        .onValidate = reporter()});
     rows << ButtonEditorFields::icon({.icons = ButtonEditorFields::buttonIcons(), .icon = m_icon, .onChanged = [this](std::optional<TouchIcon> icon) {
         onIconChanged(std::move(icon));
     }});
@@ -74,7 +74,7 @@ QList<QWidget*> SetOnlyButtonDialogContent::formRows()
             rows << ButtonEditorFields::testableCommand({.label = QStringLiteral("Command %1:").arg(k),
                 .controller = m_rows[i].command,
                 .device = m_rows[i].device,
-                .onValidate = validator(),
+                .onValidate = reporter(),
                 .sideChild = rowButtons({.row = static_cast<int>(i + 1),
                     .canDelete = m_rows.size() > 1,
                     .canAdd = i == m_rows.size() - 1,
@@ -95,11 +95,11 @@ QList<QWidget*> SetOnlyButtonDialogContent::formRows()
         rows << new DeviceSelector([this, i](const TouchDevice& device) { onPressDeviceChanged(i, device); }, row.device,
             {.label = QStringLiteral("Device %1:").arg(k)});
         rows << ButtonEditorFields::testableCommand(
-            {.label = QStringLiteral("Press Command %1:").arg(k), .controller = row.press, .device = row.device, .onValidate = validator()});
+            {.label = QStringLiteral("Press Command %1:").arg(k), .controller = row.press, .device = row.device, .onValidate = reporter()});
         rows << ButtonEditorFields::testableCommand({.label = QStringLiteral("Release Command %1:").arg(k),
             .controller = row.release,
             .device = row.device,
-            .onValidate = validator(),
+            .onValidate = reporter(),
             .sideChild = rowButtons({.row = static_cast<int>(i + 1),
                 .canDelete = m_pressRows.size() > 1,
                 .canAdd = i == m_pressRows.size() - 1,
@@ -116,17 +116,8 @@ void SetOnlyButtonDialogContent::onButtonModeChanged(std::optional<SetOnlyTouchB
     Log::info(QStringLiteral("_onButtonModeChanged\uFF1A") + enumName(*mode));
     Log::info(QStringLiteral("_onButtonModeChangedMap\uFF1A") + validityText());
     m_mode = *mode;
-    // The hidden group's fields leave the map (their rows stay); the shown
-    // group's fields report again as they are drawn.
-    if (m_mode == SetOnlyTouchButtonMode::pressAndRelease) {
-        for (const Row& row : m_rows)
-            removeValidatingTarget(row.command, false);
-    } else {
-        for (const PressRow& row : m_pressRows) {
-            removeValidatingTarget(row.press, false);
-            removeValidatingTarget(row.release, false);
-        }
-    }
+    // The hidden group's fields leave the validity map with the old form
+    // (their rows stay); the shown group's fields report again as drawn.
     redraw();
 }
 

@@ -61,7 +61,7 @@ QList<QWidget*> SourceAndSinkButtonDialogContent::formRows()
             .controller = m_valueCtrl,
             .hintMessage = QStringLiteral("The value will be used as the part of command of the Sink, \n"
                                           "and the wildcard $SRC will be replaced by the content of this field."),
-            .onValidate = validator()});
+            .onValidate = reporter()});
         rows << ButtonEditorFields::color({.label = QStringLiteral("Color of Button:"),
             .colors = ColorPreset::all(),
             .color = m_color,
@@ -75,15 +75,15 @@ QList<QWidget*> SourceAndSinkButtonDialogContent::formRows()
     rows << MultilineInput::command({.controller = m_setCmdCtrl,
         .device = device,
         .label = QStringLiteral("Set Command:"),
-        .onValidate = validator(),
+        .onValidate = reporter(),
         .required = true,
         .sideChild = new HintIcon(wildcardHint)});
     rows << ButtonEditorFields::testableCommand(
-        {.label = QStringLiteral("Set Null Command:"), .controller = m_setNullCmdCtrl, .device = m_device, .required = false, .onValidate = validator()});
+        {.label = QStringLiteral("Set Null Command:"), .controller = m_setNullCmdCtrl, .device = m_device, .required = false, .onValidate = reporter()});
     rows << MultilineInput::command({.controller = m_getCmdCtrl,
         .device = device,
         .label = QStringLiteral("Get Command:"),
-        .onValidate = validator(),
+        .onValidate = reporter(),
         .required = true,
         .sideChild = new HintIcon(wildcardHint)});
     rows << new MultilineInput({.label = QStringLiteral("Expected Results:"),
@@ -91,7 +91,7 @@ QList<QWidget*> SourceAndSinkButtonDialogContent::formRows()
         .hint = QStringLiteral("Input the response value"),
         .required = true,
         .sideChild = new HintIcon(wildcardHint),
-        .onValidate = validator()});
+        .onValidate = reporter()});
     rows << iconField();
     return rows;
 }
