@@ -27,8 +27,12 @@ HomeEditing HomeEditing::of(HomeLogic& home)
             logic->onLayoutElementSwap(std::move(target), std::move(dropped));
     };
     editing.buttonPasteEnabled = [logic] { return logic && logic->buttonPasteEnabled(); };
-    // The page and button editors (onPageAdd, onPageTabEdit, onTouchButtonAdd,
-    // onListEdit) join when their dialogs do.
+    editing.onTouchButtonAdd = [logic](TouchButtonType type) {
+        if (logic)
+            logic->onTouchButtonAdd(type);
+    };
+    // The page editors (onPageAdd, onPageTabEdit, onListEdit) join when
+    // their dialogs do.
     return editing;
 }
 

@@ -432,9 +432,11 @@ void HomeLogic::onLayoutElementTapEvent(LayoutElementTapType type, std::shared_p
     case LayoutElementTapType::transform:
         onTouchButtonShapeWillTransform(element);
         break;
-    // Adding and editing open the button editors, which hand their result back.
     case LayoutElementTapType::add:
+        onTouchButtonWillAdd(element);
+        break;
     case LayoutElementTapType::edit:
+        onTouchButtonEdit(element);
         break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/value/layout_element_tap_type.h"
+#include "panel_app/domain/value/touch_button_type.h"
 #include "panel_app/modules/upgrade/apk_info.h"
 #include "panel_app/platform/controller.h"
 #include "panel_app/views/home/device_command_path.h"
@@ -27,6 +28,7 @@ class ITouchButton;
 class SetAndGetTouchButton;
 class SourceTouchButton;
 class TouchConfig;
+class TouchLayout;
 class TouchLayoutElement;
 class TouchPage;
 
@@ -217,6 +219,24 @@ private:
 
     Launchers m_launchers;
     bool m_closeQuestionOpen = false;
+
+    // ---- Adding and editing buttons through the button editors
+    // (home_button_editing.cpp) ----
+public:
+    // Runs once the editor's Save has put the new button into `element` of `layout`.
+    using ButtonSaved = std::function<void(TouchLayout& layout, const std::shared_ptr<TouchLayoutElement>& element)>;
+    // Opens the editor of a new button of `type` for `element`, or for the
+    // current page's first empty element when none is given; its Save puts
+    // the button into that element, then runs `onSaved`. Hides the add
+    // panel first; refuses (with an alert) a page without room and an
+    // all-in-one button the page can't take.
+    void onTouchButtonAdd(TouchButtonType type, std::shared_ptr<TouchLayoutElement> element = nullptr, ButtonSaved onSaved = {});
+
+private:
+    // The add control of an empty cell: the kind picker, then the editor.
+    void onTouchButtonWillAdd(const std::shared_ptr<TouchLayoutElement>& element);
+    // The edit control of a cell: the editor on its button.
+    void onTouchButtonEdit(const std::shared_ptr<TouchLayoutElement>& element);
 };
 
 } // namespace panel
