@@ -381,3 +381,33 @@ TEST_F(TriggerDialogTest, ARowTakesItsDeviceAndItsFormat)
 
 } // namespace
 } // namespace panel::test
+
+namespace panel::test {
+namespace {
+
+TEST(EchoCheckTest, TheSystemPingCountsTheRepliesOfLoopback)
+{
+    QStringList events;
+    std::optional<int> received;
+    bool ended = false;
+    std::unique_ptr<panel::detail::EchoRun> run = panel::detail::startPingProcess(QStringLiteral("127.0.0.1"), {
+        .onEvent = [&events](const QString& event) { events << event; },
+        .onEnd = [&](std::optional<int> count) {
+            received = count;
+            ended = true;
+        },
+    });
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(run->commandLine().endsWith(QStringLiteral(" 127.0.0.1")));
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 15000ms));
+    EXPECT_GE(received.value_or(0), 1) << events.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(EchoCheckTest, OnlyADottedAddressIsPinged)
+{
+    for (const QString& ip : {QStringLiteral("-f"), QStringLiteral("127.0.0.1 -f"), QString(), QStringLiteral("localhost")})
+        EXPECT_EQ(panel::detail::startPingProcess(ip, {}), nullptr) << ip.toStdString();
+}
+
+} // namespace
+} // namespace panel::test

@@ -27,8 +27,14 @@ struct EchoRunCallbacks {
 // Starts a run to `ip`; null when no run could be started.
 using EchoRunStarter = std::function<std::unique_ptr<EchoRun>(const QString& ip, EchoRunCallbacks callbacks)>;
 
-// The facility the tables use; none installed: addresses are not checked.
+// The facility the tables use: the installed one (tests), else the system's
+// ping program. A run never calls back from inside the start.
 void setEchoRunStarter(EchoRunStarter starter);
 const EchoRunStarter& echoRunStarter();
+
+// A run of the system's ping program: 4 requests 1 s apart, each waiting at
+// most 2 s for its reply, TTL 255. Only a dotted IPv4 address is pinged;
+// anything else gives null.
+std::unique_ptr<EchoRun> startPingProcess(const QString& ip, EchoRunCallbacks callbacks);
 
 } // namespace panel::detail
