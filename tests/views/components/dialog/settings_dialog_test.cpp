@@ -1,0 +1,272 @@
+#include "panel_app/domain/preset_assets.h"
+#include "panel_app/domain/theme_preset.h"
+#include "panel_app/platform/file_dialogs.h"
+#include "panel_app/utils/logger/log_factory.h"
+#include "panel_app/views/components/dialog/show_settings_dialog.h"
+#include "panel_app/views/components/dialog/ui_settings_dialog_content.h"
+#include "panel_app/views/components/form/address_input.h"
+#include "panel_app/views/components/form/image_uploader.h"
+#include "app/app_test_helpers.h"
+#include "support/scripted_file_dialogs.h"
+#include "views/components/dialog/editor_dialog_test.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+
+namespace panel::test {
+namespace {
+
+class SettingsDialogTest : public EditorDialogTest {
+protected:
+    void SetUp() override
+    {
+        EditorDialogTest::SetUp();
+        LogFactory::init(tempPath());
+        PresetAssets::load();
+        dialogs = ScriptedFileDialogs::install();
+    }
+
+    void TearDown() override
+    {
+        FileDialogs::install(nullptr);
+        EditorDialogTest::TearDown();
+        runTask(LogFactory::destroy());
+    }
+
+    // Opens the dialog and waits until both images have been validated.
+    UiSettingsDialogContent* open()
+    {
+        showSettingsDialog([this] { ++applied; });
+        settle();
+        auto* content = top<UiSettingsDialogContent>(QStringLiteral("settings-dialog"));
+        if (content) {
+            EXPECT_TRUE(waitUntil([content] { return content->saveEnabled() || content->ipMode() == IpMode::static_; }));
+        }
+        return content;
+    }
+
+    QString note(const QString& key) const
+    {
+        auto* field = top<panel::detail::AddressInput>(key);
+        return field ? field->input()->noteText() : QStringLiteral("<no field>");
+    }
+
+    void save()
+    {
+        press(QStringLiteral("editor-submit"));
+        ASSERT_TRUE(waitUntil([this] { return openDialogs() == 0; }));
+    }
+
+    QString writeImage(const QString& name, bool valid = true)
+    {
+        QByteArray bytes;
+        if (valid) {
+            QImage image(8, 8, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        } else {
+            bytes = QByteArray("\x89PNG\r\n\x1a\n not really", 20);
+        }
+        QFile file(tempPath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void pick(const QString& uploaderKey, const QString& path)
+    {
+        dialogs->answerOpen({path});
+        auto* uploader = top(uploaderKey);
+        ASSERT_NE(uploader, nullptr);
+        auto* add = uploader->findChild<QWidget*>(QStringLiteral("image-uploader-add"));
+        ASSERT_NE(add, nullptr);
+        clickInWindow(centreInWindow(add));
+        settle();
+    }
+
+    std::shared_ptr<ScriptedFileDialogs> dialogs;
+    int applied = 0;
+};
+
+TEST_F(SettingsDialogTest, SavingUntouchedKeepsTheDefaultsAndRebuildsTheNetwork)
+{
+    const TouchTheme blue = *ThemePreset::find(QStringLiteral("Blue"));
+    config->theme = blue;
+    config->network = TouchNetwork{.mode = IpMode::static_, .ip = QStringLiteral("10.1.2.3"), .prefixLength = 20,
+        .gateway = QStringLiteral("10.1.0.1"), .dns1 = QStringLiteral("10.1.0.2"), .dns2 = QStringLiteral("10.1.0.3")};
+    UiSettingsDialogContent* content = open();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(topText(QStringLiteral("dialog-title")), QStringLiteral("Settings"));
+    EXPECT_EQ(content->maskText()->text(), QStringLiteral("255.255.240.0"));
+    EXPECT_TRUE(top(QStringLiteral("settings-static-fields"))->isVisible());
+    EXPECT_EQ(topText(QStringLiteral("settings-transparency-value")), QStringLiteral("60%"));
+    EXPECT_EQ(topText(QStringLiteral("settings-interval-value")), QStringLiteral("30s"));
+    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+
+    save();
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(state->config(), config);
+    EXPECT_FALSE(config->logo.has_value());
+    ASSERT_TRUE(config->background.has_value());
+    EXPECT_FALSE(config->background->imageBytes.has_value());
+    EXPECT_FALSE(config->background->transparency.has_value());
+    EXPECT_FALSE(config->stateRefreshInterval.has_value());
+    EXPECT_EQ(config->theme, blue);
+    ASSERT_TRUE(config->network.has_value());
+    EXPECT_EQ(config->network->mode, IpMode::static_);
+    EXPECT_EQ(config->network->ip, QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(config->network->prefixLength, 20);
+    EXPECT_EQ(config->network->gateway, QStringLiteral("10.1.0.1"));
+    EXPECT_FALSE(config->network->dns1.has_value());
+    EXPECT_FALSE(config->network->dns2.has_value());
+}
+
+TEST_F(SettingsDialogTest, AnOutOfRangePrefixLengthStartsTheMaskEmpty)
+{
+    config->network = TouchNetwork{.mode = IpMode::static_, .ip = QStringLiteral("10.1.2.3"), .prefixLength = 40,
+        .gateway = QStringLiteral("10.1.0.1")};
+    UiSettingsDialogContent* content = open();
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(content->maskText()->text().isEmpty());
+    EXPECT_TRUE(findLogged(QStringLiteral("The stored subnet prefix length 40 is out of range; the subnet mask starts empty."), LogLevel::warning));
+    ASSERT_TRUE(waitUntil([this] { return note(QStringLiteral("settings-mask")) == QStringLiteral("Required."); }));
+    EXPECT_FALSE(content->saveEnabled());
+
+    type(content->maskText(), QStringLiteral("255.255.0.0"));
+    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    save();
+    EXPECT_EQ(config->network->prefixLength, 16);
+}
+
+TEST_F(SettingsDialogTest, HiddenStaticFieldsKeepTheirTextsAndDoNotHoldSave)
+{
+    UiSettingsDialogContent* content = open();
+    ASSERT_NE(content, nullptr);
+    // No network: unaltered, empty fields.
+    EXPECT_EQ(content->ipMode(), IpMode::unaltered);
+    EXPECT_FALSE(top(QStringLiteral("settings-static-fields"))->isVisible());
+    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+
+    auto* radio = top(QStringLiteral("settings-ip-mode"))->findChild<QWidget*>(QStringLiteral("radio-Static"));
+    ASSERT_NE(radio, nullptr);
+    clickInWindow(centreInWindow(radio));
+    settle();
+    EXPECT_EQ(content->ipMode(), IpMode::static_);
+    EXPECT_TRUE(top(QStringLiteral("settings-static-fields"))->isVisible());
+    for (const char* key : {"settings-ip", "settings-mask", "settings-gateway"})
+        EXPECT_TRUE(waitUntil([&] { return note(QString::fromLatin1(key)) == QStringLiteral("Required."); })) << key;
+    EXPECT_FALSE(content->saveEnabled());
+
+    type(content->ipText(), QStringLiteral("10.0.0"));
+    type(content->maskText(), QStringLiteral("255.0.255.0"));
+    EXPECT_EQ(note(QStringLiteral("settings-ip")), QStringLiteral("Invalid address format."));
+    EXPECT_EQ(note(QStringLiteral("settings-mask")), QStringLiteral("Invalid subnet mask format."));
+    content->onIpModeChanged(IpMode::dhcp);
+    settle();
+    EXPECT_TRUE(content->saveEnabled());
+    content->onIpModeChanged(IpMode::static_);
+    settle();
+    EXPECT_EQ(content->ipText()->text(), QStringLiteral("10.0.0"));
+    EXPECT_FALSE(content->saveEnabled());
+    content->onIpModeChanged(IpMode::dhcp);
+    settle();
+    save();
+    ASSERT_TRUE(config->network.has_value());
+    EXPECT_EQ(config->network->mode, IpMode::dhcp);
+    EXPECT_FALSE(config->network->ip.has_value());
+    EXPECT_FALSE(config->network->prefixLength.has_value());
+    EXPECT_FALSE(config->network->gateway.has_value());
+}
+
+TEST_F(SettingsDialogTest, SlidersShowAndStoreTheirValues)
+{
+    UiSettingsDialogContent* content = open();
+    ASSERT_NE(content, nullptr);
+    struct Case {
+        double position;
+        QString shown;
+        int stored;
+    };
+    for (const Case& c : {Case{0.0, QStringLiteral("5s"), 5}, Case{1.0, QStringLiteral("120s"), 120}, Case{0.5, QStringLiteral("63s"), 63}}) {
+        content->onIntervalChanged(c.position);
+        EXPECT_EQ(topText(QStringLiteral("settings-interval-value")), c.shown);
+        EXPECT_EQ(content->interval(), c.stored);
+    }
+    content->onTransparencyChanged(0.456);
+    EXPECT_EQ(topText(QStringLiteral("settings-transparency-value")), QStringLiteral("46%"));
+    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    save();
+    EXPECT_EQ(config->stateRefreshInterval, 63);
+    EXPECT_EQ(config->background->transparency, 0.456);
+}
+
+TEST_F(SettingsDialogTest, ThePickedThemeIsStoredAsACopy)
+{
+    UiSettingsDialogContent* content = open();
+    ASSERT_NE(content, nullptr);
+    EXPECT_FALSE(content->theme().has_value());
+    // The shown default, picked: now a theme of its own.
+    content->onThemeChanged(*ThemePreset::find(QStringLiteral("Green")));
+    ASSERT_TRUE(content->theme().has_value());
+    content->onThemeChanged(*ThemePreset::find(QStringLiteral("Green")));
+    EXPECT_EQ(content->theme()->name, QStringLiteral("Green"));
+    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    save();
+    EXPECT_EQ(config->theme, ThemePreset::find(QStringLiteral("Green")));
+}
+
+TEST_F(SettingsDialogTest, PickedImagesAreValidatedBeforeSave)
+{
+    UiSettingsDialogContent* content = open();
+    ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+
+    pick(QStringLiteral("settings-logo"), writeImage(QStringLiteral("broken.png"), false));
+    ASSERT_TRUE(waitUntil([content] { return !content->saveEnabled(); }));
+    EXPECT_EQ(top<panel::detail::ImageUploader>(QStringLiteral("settings-logo"))->preview()->shownText(), QStringLiteral("Invalid Image"));
+
+    const QString logo = writeImage(QStringLiteral("logo.png"));
+    pick(QStringLiteral("settings-logo"), logo);
+    const QString background = writeImage(QStringLiteral("bg.png"));
+    pick(QStringLiteral("settings-background"), background);
+    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    save();
+    EXPECT_EQ(config->logo, bytesOf(logo));
+    EXPECT_EQ(config->background->imageBytes, bytesOf(background));
+}
+
+TEST_F(SettingsDialogTest, CancelAndCloseWriteNothing)
+{
+    for (const char* key : {"editor-cancel", "dialog-close"}) {
+        UiSettingsDialogContent* content = open();
+        ASSERT_NE(content, nullptr);
+        content->onIntervalChanged(1.0);
+        content->onIpModeChanged(IpMode::dhcp);
+        press(QString::fromLatin1(key));
+        ASSERT_TRUE(waitUntil([this] { return openDialogs() == 0; })) << key;
+        EXPECT_FALSE(config->stateRefreshInterval.has_value());
+        EXPECT_FALSE(config->network.has_value());
+        EXPECT_FALSE(config->background.has_value());
+    }
+    EXPECT_EQ(applied, 0);
+}
+
+TEST_F(SettingsDialogTest, NothingOpensWithoutAConfiguration)
+{
+    ASSERT_TRUE(runTask(state->setConfig(nullptr)));
+    showSettingsDialog([this] { ++applied; });
+    settle();
+    EXPECT_EQ(openDialogs(), 0);
+}
+
+} // namespace
+} // namespace panel::test

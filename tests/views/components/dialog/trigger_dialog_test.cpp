@@ -1,0 +1,413 @@
+#include "panel_app/domain/trigger/trigger.h"
+#include "panel_app/views/components/dialog/echo_check.h"
+#include "panel_app/views/components/dialog/show_trigger_dialog.h"
+#include "panel_app/views/components/dialog/trigger_edit_page.h"
+#include "panel_app/views/components/dialog/ui_trigger_dialog_content.h"
+#include "panel_app/views/components/form/multiline_input.h"
+#include "views/components/dialog/editor_dialog_test.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace panel::test {
+namespace {
+
+using panel::detail::DeviceStatus;
+using panel::detail::TriggerEditPage;
+
+// Echo runs that end when the test says so.
+struct EchoRuns {
+    struct Run {
+        QString ip;
+        panel::detail::EchoRunCallbacks callbacks;
+        bool stopped = false;
+    };
+    class Handle : public panel::detail::EchoRun {
+    public:
+        explicit Handle(std::shared_ptr<Run> run)
+            : m_run(std::move(run))
+        {
+        }
+        ~Handle() override { m_run->stopped = true; }
+        QString commandLine() const override { return QStringLiteral("ping -c 4 ") + m_run->ip; }
+
+    private:
+        std::shared_ptr<Run> m_run;
+    };
+
+    void install()
+    {
+        panel::detail::setEchoRunStarter([this](const QString& ip, panel::detail::EchoRunCallbacks callbacks) -> std::unique_ptr<panel::detail::EchoRun> {
+            auto run = std::make_shared<Run>(Run{.ip = ip, .callbacks = std::move(callbacks)});
+            runs << run;
+            return std::make_unique<Handle>(run);
+        });
+    }
+
+    // Ends the latest run to `ip` with that many replies.
+    void end(const QString& ip, int received)
+    {
+        for (qsizetype i = runs.size() - 1; i >= 0; --i) {
+            if (runs[i]->ip == ip && !runs[i]->stopped) {
+                runs[i]->callbacks.onEvent(QStringLiteral("64 bytes from ") + ip);
+                runs[i]->callbacks.onEnd(received);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no run to " << ip.toStdString();
+    }
+
+    QList<std::shared_ptr<Run>> runs;
+};
+
+std::shared_ptr<Trigger> makeTrigger(const QString& name, const QString& ip, int port, Protocol protocol = Protocol::udp,
+    QList<TriggerDeviceCommand> steps = {TriggerDeviceCommand{.command = QStringLiteral("on")}})
+{
+    return std::make_shared<Trigger>(Trigger::Options{.name = name, .ip = ip, .port = port, .command = QStringLiteral("GO"),
+        .protocol = protocol, .deviceCommandList = std::move(steps)});
+}
+
+class TriggerDialogTest : public EditorDialogTest {
+protected:
+    void SetUp() override
+    {
+        EditorDialogTest::SetUp();
+        echoes.install();
+    }
+
+    void TearDown() override
+    {
+        panel::detail::setEchoRunStarter({});
+        EditorDialogTest::TearDown();
+    }
+
+    void add(const std::shared_ptr<Trigger>& trigger) { config->triggers.insert(trigger->uuid, trigger); }
+
+    UiTriggerDialogContent* open()
+    {
+        showTriggerDialog();
+        settle();
+        return top<UiTriggerDialogContent>(QStringLiteral("trigger-dialog"));
+    }
+
+    TriggerEditPage* page() const
+    {
+        auto* content = top<UiTriggerDialogContent>(QStringLiteral("trigger-dialog"));
+        return content ? qobject_cast<TriggerEditPage*>(content->editorPage()) : nullptr;
+    }
+
+    void fill(const QString& name, const QString& port, const QString& address)
+    {
+        type(page()->nameText(), name);
+        type(page()->commandText(), QStringLiteral("START"));
+        type(page()->portText(), port);
+        type(page()->addressText(), address);
+        for (int k = 0; k < page()->rowCount(); ++k)
+            type(page()->rowCommand(k), QStringLiteral("power on"));
+    }
+
+    QString commandNote(int k) const
+    {
+        auto* field = top<panel::detail::MultilineInput>(QStringLiteral("trigger-row-command-%1").arg(k));
+        return field ? field->input()->noteText() : QStringLiteral("<no field>");
+    }
+
+    EchoRuns echoes;
+};
+
+TEST_F(TriggerDialogTest, AnEmptyTableShowsItsTextAndAddsANewUdpTrigger)
+{
+    UiTriggerDialogContent* content = open();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(topText(QStringLiteral("dialog-title")), QStringLiteral("Trigger Management"));
+    EXPECT_TRUE(top(QStringLiteral("trigger-table-empty"))->isVisible());
+
+    press(QStringLiteral("trigger-add"));
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(content->currentPage(), 1);
+    // A new trigger: UDP, no login fields, one row that cannot be removed.
+    EXPECT_EQ(page()->protocol(), Protocol::udp);
+    EXPECT_EQ(top(QStringLiteral("trigger-username")), nullptr);
+    EXPECT_EQ(page()->rowCount(), 1);
+    EXPECT_FALSE(enabled(QStringLiteral("trigger-row-remove-0")));
+    EXPECT_TRUE(enabled(QStringLiteral("trigger-row-add-0")));
+    EXPECT_FALSE(page()->saveButton()->isButtonEnabled());
+
+    // A name of blanks counts as filled; a row without a device does not hold Save.
+    fill(QStringLiteral("   "), QStringLiteral("7001"), QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(page()->saveButton()->isButtonEnabled());
+    press(QStringLiteral("trigger-row-add-0"));
+    press(QStringLiteral("trigger-row-add-1"));
+    ASSERT_EQ(page()->rowCount(), 3);
+    type(page()->rowCommand(1), QStringLiteral("input 2"));
+    type(page()->rowCommand(2), QStringLiteral("input 3"));
+    page()->onDelayIntervalChanged(0.5, 1);
+    page()->onDelayIntervalChanged(1.0, 2);
+    EXPECT_EQ(topText(QStringLiteral("trigger-row-delay-1")), QStringLiteral("15s"));
+    // Removing the middle row keeps each remaining row's delay with its row.
+    press(QStringLiteral("trigger-row-remove-1"));
+    ASSERT_EQ(page()->rowCount(), 2);
+    EXPECT_EQ(page()->rowDelay(0), 0);
+    EXPECT_EQ(page()->rowDelay(1), 30);
+    EXPECT_EQ(page()->rowCommand(1)->text(), QStringLiteral("input 3"));
+
+    press(QStringLiteral("editor-submit"));
+    ASSERT_TRUE(waitUntil([&] { return config->triggers.size() == 1; }));
+    const std::shared_ptr<Trigger> saved = config->triggers.begin()->second;
+    EXPECT_EQ(config->triggers.begin()->first, saved->uuid);
+    EXPECT_EQ(saved->name, QStringLiteral("   "));
+    EXPECT_EQ(saved->command, QStringLiteral("START"));
+    EXPECT_EQ(saved->ip, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(saved->port, 7001);
+    EXPECT_EQ(saved->protocol, Protocol::udp);
+    EXPECT_TRUE(saved->username.isEmpty());
+    EXPECT_TRUE(saved->password.isEmpty());
+    ASSERT_EQ(saved->deviceCommandList.size(), 2);
+    EXPECT_EQ(saved->deviceCommandList[0].device, QString());
+    EXPECT_EQ(saved->deviceCommandList[1].command, QStringLiteral("input 3"));
+    EXPECT_EQ(saved->deviceCommandList[1].delayTime, 30);
+
+    // Back on the table: the new row, checked at once.
+    ASSERT_TRUE(waitUntil([&] { return content->currentPage() == 0 && top(QStringLiteral("trigger-cell-address-0")); }));
+    EXPECT_EQ(topText(QStringLiteral("trigger-cell-address-0")), QStringLiteral("127.0.0.1:7001"));
+    ASSERT_TRUE(waitUntil([&] { return content->status(saved->uuid) == DeviceStatus::ping; }));
+    EXPECT_EQ(topText(QStringLiteral("trigger-cell-status-0")), QStringLiteral("Ping..."));
+    echoes.end(QStringLiteral("127.0.0.1"), 3);
+    settle();
+    EXPECT_EQ(topText(QStringLiteral("trigger-cell-status-0")), QStringLiteral("Online"));
+    EXPECT_EQ(content->runningPings(), 0);
+}
+
+TEST_F(TriggerDialogTest, APortThatAnyOtherTriggerUsesIsOccupied)
+{
+    // Whatever its protocol and address.
+    add(makeTrigger(QStringLiteral("Doorbell"), QStringLiteral("127.0.0.9"), 6100, Protocol::telnet));
+    open();
+    press(QStringLiteral("trigger-add"));
+    fill(QStringLiteral("Lights"), QStringLiteral("6100"), QStringLiteral("127.0.0.2"));
+    press(QStringLiteral("editor-submit"));
+    ASSERT_TRUE(waitUntil([&] { return !shownToast().isEmpty(); }));
+    EXPECT_EQ(shownToast(), QStringLiteral("Error: Port is occupied"));
+    // Nothing saved, the form keeps what was typed.
+    EXPECT_EQ(config->triggers.size(), 1);
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(page()->nameText()->text(), QStringLiteral("Lights"));
+
+    type(page()->portText(), QStringLiteral("6101"));
+    press(QStringLiteral("editor-submit"));
+    EXPECT_TRUE(waitUntil([&] { return config->triggers.size() == 2; }));
+}
+
+TEST_F(TriggerDialogTest, AnEditCopiesIntoTheRecordAndKeepsItsOwnPort)
+{
+    QList<TriggerDeviceCommand> steps{{.command = QStringLiteral("a"), .delayTime = 2}};
+    std::shared_ptr<Trigger> first = makeTrigger(QStringLiteral("First"), QStringLiteral("127.0.0.3"), 6200, Protocol::telnet, steps);
+    first->username = QStringLiteral("admin");
+    first->password = QStringLiteral("s3cret");
+    std::shared_ptr<Trigger> second = makeTrigger(QStringLiteral("Second"), QStringLiteral("127.0.0.4"), 6201);
+    add(first);
+    add(second);
+    const QString uuid = first->uuid;
+    UiTriggerDialogContent* content = open();
+    ASSERT_TRUE(waitUntil([&] { return echoes.runs.size() == 2; }));
+    echoes.end(QStringLiteral("127.0.0.3"), 0);
+    settle();
+    EXPECT_EQ(topText(QStringLiteral("trigger-cell-status-0")), QStringLiteral("Offline"));
+
+    press(QStringLiteral("trigger-edit-0"));
+    ASSERT_NE(page(), nullptr);
+    // A Telnet trigger shows its login, the password masked.
+    EXPECT_EQ(page()->protocol(), Protocol::telnet);
+    auto* password = top<UiInput>(QStringLiteral("trigger-password"));
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(password->field())->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(page()->passwordText()->text(), QStringLiteral("s3cret"));
+    EXPECT_EQ(page()->portText()->text(), QStringLiteral("6200"));
+    EXPECT_EQ(page()->rowDelay(0), 2);
+
+    // Its own, unchanged port is no conflict; a change of the port alone starts no check.
+    type(page()->nameText(), QStringLiteral("Renamed"));
+    type(page()->passwordText(), QStringLiteral("n3w"));
+    const qsizetype runsBefore = echoes.runs.size();
+    press(QStringLiteral("editor-submit"));
+    ASSERT_TRUE(waitUntil([&] { return first->name == QStringLiteral("Renamed"); }));
+    EXPECT_EQ(config->triggers.find(uuid)->get(), first.get());
+    EXPECT_EQ(first->uuid, uuid);
+    EXPECT_EQ(first->password, QStringLiteral("n3w"));
+    EXPECT_EQ(first->username, QStringLiteral("admin"));
+    EXPECT_EQ(first->port, 6200);
+    EXPECT_EQ(config->triggers.keys(), (QStringList{uuid, second->uuid}));
+    ASSERT_TRUE(waitUntil([&] { return content->currentPage() == 0 && top(QStringLiteral("trigger-cell-name-0")); }));
+    EXPECT_EQ(top<QLabel>(QStringLiteral("trigger-cell-name-0"))->toolTip(), QStringLiteral("Renamed"));
+    EXPECT_EQ(topText(QStringLiteral("trigger-cell-status-0")), QStringLiteral("Offline"));
+    EXPECT_EQ(echoes.runs.size(), runsBefore);
+
+    // A new address is checked again.
+    press(QStringLiteral("trigger-edit-0"));
+    type(page()->addressText(), QStringLiteral("127.0.0.5"));
+    press(QStringLiteral("editor-submit"));
+    ASSERT_TRUE(waitUntil([&] { return content->status(uuid) == DeviceStatus::ping; }));
+    EXPECT_EQ(echoes.runs.last()->ip, QStringLiteral("127.0.0.5"));
+}
+
+TEST_F(TriggerDialogTest, CancelChangesNothing)
+{
+    std::shared_ptr<Trigger> trigger = makeTrigger(QStringLiteral("Kept"), QStringLiteral("127.0.0.6"), 6300);
+    add(trigger);
+    UiTriggerDialogContent* content = open();
+    press(QStringLiteral("trigger-edit-0"));
+    type(page()->nameText(), QStringLiteral("Changed"));
+    press(QStringLiteral("editor-cancel"));
+    ASSERT_TRUE(waitUntil([&] { return content->currentPage() == 0 && !content->editorPage(); }));
+    EXPECT_EQ(trigger->name, QStringLiteral("Kept"));
+
+    press(QStringLiteral("trigger-add"));
+    press(QStringLiteral("editor-cancel"));
+    ASSERT_TRUE(waitUntil([&] { return content->currentPage() == 0 && !content->editorPage(); }));
+    EXPECT_EQ(config->triggers.size(), 1);
+}
+
+TEST_F(TriggerDialogTest, DeleteAsksFirstAndALateAnswerChangesNothing)
+{
+    std::shared_ptr<Trigger> doomed = makeTrigger(QStringLiteral("Doomed"), QStringLiteral("127.0.0.7"), 6400);
+    add(doomed);
+    add(makeTrigger(QStringLiteral("Stays"), QStringLiteral("bad address"), 6401));
+    UiTriggerDialogContent* content = open();
+    ASSERT_TRUE(waitUntil([&] { return content->runningPings() == 1; }));
+    // An invalid address is not checked.
+    EXPECT_EQ(topText(QStringLiteral("trigger-cell-status-1")), QStringLiteral("Invalid"));
+
+    press(QStringLiteral("trigger-delete-0"));
+    EXPECT_EQ(topText(QStringLiteral("trigger-delete-text")), QStringLiteral("Are you sure to delete this trigger?\n"));
+    press(QStringLiteral("trigger-delete-no"));
+    EXPECT_EQ(top(QStringLiteral("trigger-delete-confirmation")), nullptr);
+    EXPECT_EQ(config->triggers.size(), 2);
+
+    press(QStringLiteral("trigger-delete-0"));
+    press(QStringLiteral("trigger-delete-yes"));
+    EXPECT_EQ(config->triggers.size(), 1);
+    EXPECT_FALSE(config->triggers.contains(doomed->uuid));
+    echoes.end(QStringLiteral("127.0.0.7"), 4);
+    settle();
+    EXPECT_EQ(content->status(doomed->uuid), DeviceStatus::invalid);
+    EXPECT_EQ(content->runningPings(), 0);
+    EXPECT_EQ(topText(QStringLiteral("trigger-cell-name-0")), QStringLiteral("Stays"));
+}
+
+TEST_F(TriggerDialogTest, ClosingTheDialogStopsEveryCheck)
+{
+    add(makeTrigger(QStringLiteral("A"), QStringLiteral("127.0.0.8"), 6500));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return echoes.runs.size() == 1; }));
+    press(QStringLiteral("dialog-close"));
+    ASSERT_TRUE(waitUntil([&] { return openDialogs() == 0; }));
+    settle();
+    EXPECT_TRUE(echoes.runs[0]->stopped);
+}
+
+TEST_F(TriggerDialogTest, AStoredTriggerWithoutStepsCanGetARow)
+{
+    add(makeTrigger(QStringLiteral("Bare"), QStringLiteral("127.0.0.1"), 6600, Protocol::udp, {}));
+    open();
+    press(QStringLiteral("trigger-edit-0"));
+    ASSERT_EQ(page()->rowCount(), 0);
+    EXPECT_FALSE(page()->saveButton()->isButtonEnabled());
+    press(QStringLiteral("trigger-row-add-first"));
+    ASSERT_EQ(page()->rowCount(), 1);
+    EXPECT_EQ(top(QStringLiteral("trigger-row-add-first")), nullptr);
+    type(page()->rowCommand(0), QStringLiteral("x"));
+    EXPECT_TRUE(page()->saveButton()->isButtonEnabled());
+}
+
+TEST_F(TriggerDialogTest, AtMostFiveRows)
+{
+    open();
+    press(QStringLiteral("trigger-add"));
+    for (int k = 0; k < 4; ++k)
+        press(QStringLiteral("trigger-row-add-%1").arg(k));
+    ASSERT_EQ(page()->rowCount(), TriggerEditPage::maxRows);
+    for (int k = 0; k < TriggerEditPage::maxRows; ++k) {
+        EXPECT_FALSE(enabled(QStringLiteral("trigger-row-add-%1").arg(k)));
+        EXPECT_TRUE(enabled(QStringLiteral("trigger-row-remove-%1").arg(k)));
+    }
+}
+
+TEST_F(TriggerDialogTest, StoredAddressesThatDoNotSplitOpenEmpty)
+{
+    struct Case {
+        QString ip;
+        int port;
+        QString address;
+        QString portText;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("10.0.0.1"), 7000, QStringLiteral("10.0.0.1"), QStringLiteral("7000")},
+        {QStringLiteral("fe80::1"), 7000, QString(), QString()},
+        {QStringLiteral("a:b"), 7000, QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        TriggerEditPage form(makeTrigger(QStringLiteral("T"), c.ip, c.port), {});
+        EXPECT_EQ(form.addressText()->text(), c.address) << c.ip.toStdString();
+        EXPECT_EQ(form.portText()->text(), c.portText) << c.ip.toStdString();
+    }
+}
+
+TEST_F(TriggerDialogTest, ARowTakesItsDeviceAndItsFormat)
+{
+    TouchDevice hex(TouchDevice::Options{.name = QStringLiteral("Matrix"), .ip = QStringLiteral("127.0.0.1"), .port = 23, .protocol = Protocol::tcp,
+        .commandFormat = CommandFormat::hex});
+    config->devices.insert(hex.uuid, hex);
+    add(makeTrigger(QStringLiteral("T"), QStringLiteral("127.0.0.1"), 6700, Protocol::udp,
+        {TriggerDeviceCommand{.device = hex.uuid, .command = QStringLiteral("zz")},
+            TriggerDeviceCommand{.device = QStringLiteral("gone"), .command = QStringLiteral("x")}}));
+    open();
+    press(QStringLiteral("trigger-edit-0"));
+    ASSERT_EQ(page()->rowCount(), 2);
+    ASSERT_TRUE(page()->rowDevice(0).has_value());
+    EXPECT_EQ(page()->rowDevice(0)->uuid, hex.uuid);
+    EXPECT_FALSE(page()->rowDevice(1).has_value());
+    // A hex device's command must be hex.
+    ASSERT_TRUE(waitUntil([&] { return !page()->saveButton()->isButtonEnabled(); }));
+    EXPECT_EQ(commandNote(0), QStringLiteral("Invalid hex string."));
+    type(page()->rowCommand(0), QStringLiteral("0A 0B"));
+    EXPECT_TRUE(page()->saveButton()->isButtonEnabled());
+
+    // A row given a device later is checked against its format.
+    page()->onDeviceChanged(hex, 1);
+    settle();
+    EXPECT_EQ(commandNote(1), QStringLiteral("Invalid hex string."));
+    EXPECT_FALSE(page()->saveButton()->isButtonEnabled());
+}
+
+} // namespace
+} // namespace panel::test
+
+namespace panel::test {
+namespace {
+
+TEST(EchoCheckTest, TheSystemPingCountsTheRepliesOfLoopback)
+{
+    QStringList events;
+    std::optional<int> received;
+    bool ended = false;
+    std::unique_ptr<panel::detail::EchoRun> run = panel::detail::startPingProcess(QStringLiteral("127.0.0.1"), {
+        .onEvent = [&events](const QString& event) { events << event; },
+        .onEnd = [&](std::optional<int> count) {
+            received = count;
+            ended = true;
+        },
+    });
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(run->commandLine().endsWith(QStringLiteral(" 127.0.0.1")));
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 15000ms));
+    EXPECT_GE(received.value_or(0), 1) << events.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(EchoCheckTest, OnlyADottedAddressIsPinged)
+{
+    for (const QString& ip : {QStringLiteral("-f"), QStringLiteral("127.0.0.1 -f"), QString(), QStringLiteral("localhost")})
+        EXPECT_EQ(panel::detail::startPingProcess(ip, {}), nullptr) << ip.toStdString();
+}
+
+} // namespace
+} // namespace panel::test
