@@ -1,7 +1,9 @@
 #include "panel_app/app/home_wiring.h"
 
 #include "panel_app/app/panel_transfer_wiring.h"
+#include "panel_app/views/components/dialog/show_settings_dialog.h"
 #include "panel_app/views/components/dialog/show_transfer_dialog.h"
+#include "panel_app/views/components/dialog/show_trigger_dialog.h"
 #include "panel_app/views/home/home_logic.h"
 
 namespace panel {
@@ -10,7 +12,9 @@ void connectHome(HomeLogic& home)
 {
     PanelTransferWiring::connect(home);
     home.setLaunchers({
+        .triggerManagement = [] { showTriggerDialog(); },
         .transferManagement = [] { showTransferDialog(); },
+        .settings = [](std::function<void()> onApplied) { showSettingsDialog(std::move(onApplied)); },
     });
 }
 

@@ -336,6 +336,28 @@ TEST_F(DesktopScreensTest, TheManagementMenuOpensTheRealTransferDialog)
     resetTransferClients();
 }
 
+TEST_F(DesktopScreensTest, TheTriggerMenuEntryAndTheSettingsButtonOpenTheirDialogs)
+{
+    connectHome(*home);
+    startLoaded();
+    runTask(state->setConfig(std::make_shared<TouchConfig>()));
+    const auto titleShown = [this](const QString& text) {
+        return waitUntil([this, text] {
+            auto* title = inDialog<QLabel>(QStringLiteral("dialog-title"));
+            return title && title->text() == text;
+        });
+    };
+
+    click(windowView()->toolbarButtons()[5]);
+    click(find(QStringLiteral("tool-menu-1")));
+    ASSERT_TRUE(titleShown(QStringLiteral("Trigger Management")));
+    click(inDialog(QStringLiteral("dialog-close")));
+    ASSERT_TRUE(waitUntil([this] { return host()->entries().isEmpty(); }));
+
+    click(windowView()->settingsButton());
+    EXPECT_TRUE(titleShown(QStringLiteral("Settings")));
+}
+
 TEST_F(DesktopScreensTest, TheBusyVeilCoversTheWindowWhileAFileDialogIsOpen)
 {
     startLoaded();
