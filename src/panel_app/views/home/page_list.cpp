@@ -21,12 +21,13 @@ PageList::PageList(PageListCallbacks callbacks, QWidget* parent)
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
     m_body = new QWidget;
-    m_body->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(m_body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addStretch(1);
     setWidget(m_body);
+    // setWidget turns the filling on; the column's own colour shows through.
+    m_body->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 
     m_marker = new QWidget(m_body);

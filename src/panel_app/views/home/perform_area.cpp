@@ -19,6 +19,7 @@
 #include "panel_app/views/home/page_list.h"
 #include "panel_app/views/home/welcome_view.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -170,10 +171,16 @@ void PerformArea::showConfiguration()
     const QByteArray logo = config->logo.value_or(TouchDefaults::logoImageBytes());
     if (logo != m_logoBytes) {
         m_logoBytes = logo;
-        auto* replacement = new IconView(IconView::Source::image, logo, std::nullopt, std::nullopt, std::nullopt, m_column);
+        // Fitted into the logo's strip with its own proportions.
+        const QSizeF natural = QImage::fromData(logo).size();
+        const QSizeF box = natural.isEmpty() ? QSizeF(columnWidth - 20, logoHeight)
+                                             : natural.scaled(QSizeF(columnWidth - 20, logoHeight), Qt::KeepAspectRatio);
+        auto* replacement = new IconView(IconView::Source::image, logo, box.width(), box.height(), std::nullopt, m_column);
         replacement->setObjectName(QStringLiteral("workspace-logo"));
         m_logo->deleteLater();
         m_logo = replacement;
+        m_logo->show();
+        layOut();
     }
 
     m_pageList->setProps({.pages = config->pages, .current = current, .editable = state->editable()});
