@@ -26,6 +26,7 @@
 #include "panel_app/views/components/touch/ui_touch_layout.h"
 #include "panel_app/views/components/touch/ui_touch_tab.h"
 #include "panel_app/views/home/close_guard.h"
+#include "panel_app/views/home/debug_tool_view.h"
 #include "panel_app/views/home/loading_placeholder.h"
 #include "panel_app/views/home/page_list.h"
 #include "panel_app/views/home/perform_area.h"
@@ -356,6 +357,33 @@ TEST_F(DesktopScreensTest, TheTriggerMenuEntryAndTheSettingsButtonOpenTheirDialo
 
     click(windowView()->settingsButton());
     EXPECT_TRUE(titleShown(QStringLiteral("Settings")));
+}
+
+TEST_F(DesktopScreensTest, TheDebugToolOpensOverTheScreensAndItsResetReturnsToTheWelcomeView)
+{
+    startLoaded();
+    auto config = std::make_shared<TouchConfig>();
+    config->pages << std::make_shared<TouchPage>(TouchPageOptions{.friendlyName = QStringLiteral("Room")});
+    runTask(state->setConfig(config));
+    home->onEditableChanged();
+    ASSERT_FALSE(find(QStringLiteral("welcome-view"))->isVisible());
+
+    for (int tap = 0; tap <= AppLogic::debugTapThreshold; ++tap)
+        click(find(QStringLiteral("sidebar-support")));
+    ASSERT_TRUE(state->debugToolOpened());
+    ASSERT_TRUE(waitUntil([this] { return main.window->findChild<DebugToolView*>() != nullptr; }));
+
+    ASSERT_TRUE(waitUntil([this] { return find(QStringLiteral("debug-reset-software")) != nullptr; }));
+    click(find(QStringLiteral("debug-reset-software")));
+    ASSERT_TRUE(waitUntil([this] { return inDialog(QStringLiteral("dialog-ok")) != nullptr; }));
+    click(inDialog(QStringLiteral("dialog-ok")));
+    ASSERT_TRUE(waitUntil([this] {
+        QWidget* welcome = find(QStringLiteral("welcome-view"));
+        return welcome && welcome->isVisible();
+    }));
+    EXPECT_EQ(state->config(), nullptr);
+    EXPECT_TRUE(state->editable());
+    EXPECT_FALSE(state->debugToolOpened());
 }
 
 TEST_F(DesktopScreensTest, TheBusyVeilCoversTheWindowWhileAFileDialogIsOpen)
