@@ -69,6 +69,7 @@ struct Timings {
     milliseconds toastSlide{300};          // a toast slides in and out in this time (animated)
     milliseconds longPress{500};           // a press held this long is a long press
     milliseconds dialogFlash{150};         // a dialog's border flashes this long at a tap outside it
+    milliseconds slideWizardDelay{100};    // a new Slide Layout page's wizard opens this long after the page dialog's Save
     milliseconds repeatUnit{100};          // a held button's repeat interval counts in these
     milliseconds replyPreviewClose{60000}; // a get-only reply's canvas closes by itself after this
 

@@ -31,6 +31,7 @@ class TouchConfig;
 class TouchLayout;
 class TouchLayoutElement;
 class TouchPage;
+enum class TouchLayoutType;
 
 // The controller of the home screen and the working memory of the open
 // configuration: the page shown, the held source button, the copied button,
@@ -97,6 +98,22 @@ public:
 
     // A source dropped onto a sink on a Slide Layout page.
     void onLayoutElementMatrixDrag(std::shared_ptr<TouchLayoutElement> target, std::shared_ptr<TouchLayoutElement> dropped);
+
+    // Adding and editing pages, and the buttons that the matrix wizards make
+    // (home_page_editing.cpp). Every save acts only when the configuration
+    // and page it was opened for are still open.
+    // The page dialog for a new page of that layout; the saved page is
+    // appended and shown.
+    void onPageAdd(TouchLayoutType type);
+    // The page dialog on an existing page, which it changes in place.
+    void onPageTabEdit(std::shared_ptr<TouchPage> page);
+    // The matrix buttons wizard for the current page: its sources and sinks
+    // fill the cells that are free when it saves, in page order. Refused
+    // with an alert when fewer than two cells are free.
+    void onMatrixButtonsAdd();
+    // The special wizard on a copy of a Slide Layout page, at its sink step
+    // when asked; the result replaces the page's texts and layout in place.
+    void onListEdit(bool startWithSinks, std::shared_ptr<TouchPage> page);
 
     // One command to a configured device by its UUID; `name` goes into the
     // log tag with the button. The device is looked up now; the task holds

@@ -1,0 +1,301 @@
+#include "panel_app/domain/button/sink_touch_button.h"
+#include "panel_app/domain/button/source_touch_button.h"
+#include "panel_app/domain/color_preset.h"
+#include "panel_app/domain/icon_preset.h"
+#include "panel_app/platform/ui/guide_step.h"
+#include "panel_app/views/components/form/icon_picker.h"
+#include "panel_app/views/components/form/name_input.h"
+#include "panel_app/views/components/form/ui_labeled.h"
+#include "panel_app/views/components/icon/ui_icon_preview.h"
+
+#include "views/home/page_editing_test.h"
+
+#include <gmock/gmock.h>
+
+namespace panel::test {
+namespace {
+
+class MatrixWizardTest : public PageEditingTest {
+protected:
+    UiMatrixButtonsDialogContent* openWizard(int limit)
+    {
+        showMatrixDialog(limit, [this](QList<std::shared_ptr<SourceAndSinkTouchButton>> buttons) {
+            created = std::move(buttons);
+            ++calls;
+        });
+        settle();
+        return top<UiMatrixButtonsDialogContent>();
+    }
+    void toSinkStep(UiMatrixButtonsDialogContent* wizard)
+    {
+        press(wizard->sourceStep()->nextButton());
+        ASSERT_TRUE(waitUntil([&] { return wizard->sinkStep() && !wizard->sourceStep(); }));
+        settle();
+    }
+    void toSourceStep(UiMatrixButtonsDialogContent* wizard)
+    {
+        press(wizard->sinkStep()->backButton());
+        ASSERT_TRUE(waitUntil([&] { return wizard->sourceStep() && !wizard->sinkStep(); }));
+        settle();
+    }
+    static QString errorOf(panel::detail::DeviceSelector* selector) { return selector->body()->error().value_or(QString()); }
+
+    QList<std::shared_ptr<SourceAndSinkTouchButton>> created;
+    int calls = 0;
+};
+
+TEST_F(MatrixWizardTest, OpensWithOneSourceAndMovesToOneSink)
+{
+    open({matrixDevice()}, {});
+    auto* wizard = openWizard(5);
+    ASSERT_NE(wizard, nullptr);
+    panel::detail::SourceButtonsStep* sources = wizard->sourceStep();
+    ASSERT_EQ(wizard->sources().size(), 1);
+    const auto& first = wizard->sources().first();
+    EXPECT_EQ(first->name, QStringLiteral("Source-1"));
+    ASSERT_TRUE(first->icon.has_value());
+    EXPECT_EQ((*first->icon)->name(), QStringLiteral("In"));
+    EXPECT_EQ(first->color, ColorPreset::white());
+    EXPECT_TRUE(first->value.isEmpty());
+    EXPECT_EQ(sources->note(), QStringLiteral("Note: You can create 1/5 buttons."));
+    EXPECT_EQ(rowInput(sources->row(0), QStringLiteral("row-value"))->noteText(), QStringLiteral("Required."));
+    EXPECT_FALSE(sources->nextButton()->isButtonEnabled());
+    type(rowInput(sources->row(0), QStringLiteral("row-value")), QStringLiteral("1"));
+    EXPECT_TRUE(sources->nextButton()->isButtonEnabled());
+
+    toSinkStep(wizard);
+    panel::detail::SinkButtonsStep* sinks = wizard->sinkStep();
+    ASSERT_EQ(wizard->sinks().size(), 1);
+    EXPECT_EQ(wizard->sinks().first()->name, QStringLiteral("SINK-1"));
+    EXPECT_EQ((*wizard->sinks().first()->icon)->name(), QStringLiteral("Out"));
+    EXPECT_EQ(errorOf(sinks->deviceSelector()), QStringLiteral("Required."));
+    ASSERT_TRUE(waitUntil([&] { return sinks->note() == QStringLiteral("Note: You can create 2/5 buttons."); }));
+    EXPECT_FALSE(sinks->createButton()->isButtonEnabled());
+    pickDevice(sinks->deviceSelector(), deviceLabel(matrixDevice()));
+    EXPECT_FALSE(sinks->createButton()->isButtonEnabled()) << "commands still empty";
+    fillSink(sinks->row(0), QStringLiteral("1"));
+    EXPECT_TRUE(sinks->createButton()->isButtonEnabled());
+    press(sinks->createButton());
+    EXPECT_EQ(dialogCount(), 0);
+    ASSERT_EQ(calls, 1);
+    ASSERT_EQ(created.size(), 2);
+    EXPECT_EQ(created.at(0)->role(), TouchButtonRole::source);
+    EXPECT_EQ(created.at(1)->role(), TouchButtonRole::sink);
+}
+
+TEST_F(MatrixWizardTest, TheLimitIsSharedBetweenBothLists)
+{
+    open({matrixDevice()}, {});
+    auto* wizard = openWizard(5);
+    press(wizard->sourceStep()->addButton());
+    press(wizard->sourceStep()->addButton());
+    EXPECT_EQ(wizard->sources().size(), 3);
+    EXPECT_TRUE(wizard->sourceStep()->addButton()->isButtonEnabled());
+    for (int i = 0; i < 3; ++i)
+        type(rowInput(wizard->sourceStep()->row(i), QStringLiteral("row-value")), QString::number(i));
+    toSinkStep(wizard);
+    EXPECT_TRUE(wizard->sinkStep()->addButton()->isButtonEnabled());
+    press(wizard->sinkStep()->addButton());
+    EXPECT_EQ(wizard->sinks().size(), 2);
+    EXPECT_FALSE(wizard->sinkStep()->addButton()->isButtonEnabled());
+    toSourceStep(wizard);
+    EXPECT_FALSE(wizard->sourceStep()->addButton()->isButtonEnabled());
+    EXPECT_EQ(wizard->sourceStep()->note(), QStringLiteral("Note: You can create 5/5 buttons."));
+}
+
+TEST_F(MatrixWizardTest, TheSinkStepIsBuiltAgainAndTheDeviceComesBackThroughBack)
+{
+    const TouchDevice switcher = matrixDevice();
+    open({switcher}, {});
+    auto* wizard = openWizard(4);
+    type(rowInput(wizard->sourceStep()->row(0), QStringLiteral("row-value")), QStringLiteral("1"));
+    toSinkStep(wizard);
+    const QPointer<panel::detail::SinkButtonsStep> firstVisit = wizard->sinkStep();
+    pickDevice(firstVisit->deviceSelector(), deviceLabel(switcher));
+    fillSink(firstVisit->row(0), QStringLiteral("A"));
+    toSourceStep(wizard);
+    EXPECT_EQ(firstVisit, nullptr) << "released once it left the view";
+    EXPECT_EQ(wizard->rememberedDevice()->uuid, switcher.uuid);
+    EXPECT_EQ(wizard->sinks().first()->device, switcher.uuid) << "Back writes the device into the sinks";
+
+    toSinkStep(wizard);
+    panel::detail::SinkButtonsStep* again = wizard->sinkStep();
+    ASSERT_EQ(again->rows().size(), 1);
+    EXPECT_EQ(rowInput(again->row(0), QStringLiteral("row-set"))->controller()->text(), QStringLiteral("SET A"));
+    ASSERT_TRUE(again->selectedDevice().has_value());
+    EXPECT_EQ(again->selectedDevice()->uuid, switcher.uuid);
+    EXPECT_TRUE(errorOf(again->deviceSelector()).isEmpty());
+    EXPECT_TRUE(again->createButton()->isButtonEnabled());
+}
+
+TEST_F(MatrixWizardTest, ANewRowCountsTheRowsAtThatMoment)
+{
+    open({}, {});
+    auto* wizard = openWizard(5);
+    press(wizard->sourceStep()->addButton());
+    press(rowButton(wizard->sourceStep()->row(0), QStringLiteral("row-delete")));
+    press(wizard->sourceStep()->addButton());
+    ASSERT_EQ(wizard->sources().size(), 2);
+    EXPECT_EQ(wizard->sources().at(0)->name, QStringLiteral("Source-2"));
+    EXPECT_EQ(wizard->sources().at(1)->name, QStringLiteral("Source-2"));
+    const auto* label = wizard->sourceStep()->row(1)->findChild<QWidget*>(QStringLiteral("row-value"))->findChild<UiLabeled*>();
+    EXPECT_EQ(label->label(), QStringLiteral("Value 2:"));
+}
+
+TEST_F(MatrixWizardTest, WithoutSinkRowsCreateNeedsADeviceAndASource)
+{
+    const TouchDevice hex = [&] {
+        TouchDevice d = matrixDevice(CommandFormat::hex);
+        d.uuid = QStringLiteral("hex-1");
+        d.name = QStringLiteral("Hexer");
+        return d;
+    }();
+    open({matrixDevice(), hex}, {});
+    auto* wizard = openWizard(2);
+    press(wizard->sourceStep()->addButton());
+    type(rowInput(wizard->sourceStep()->row(0), QStringLiteral("row-value")), QStringLiteral("1"));
+    type(rowInput(wizard->sourceStep()->row(1), QStringLiteral("row-value")), QStringLiteral("2"));
+    toSinkStep(wizard);
+    panel::detail::SinkButtonsStep* sinks = wizard->sinkStep();
+    EXPECT_TRUE(sinks->rows().isEmpty()) << "every cell taken by sources";
+    ASSERT_NE(sinks->deviceSelector(), nullptr);
+    EXPECT_FALSE(sinks->createButton()->isButtonEnabled());
+    pickDevice(sinks->deviceSelector(), deviceLabel(hex));
+    EXPECT_EQ(errorOf(sinks->deviceSelector()), QStringLiteral("Device using hex format are not supported."));
+    EXPECT_FALSE(sinks->createButton()->isButtonEnabled());
+    pickDevice(sinks->deviceSelector(), deviceLabel(matrixDevice()));
+    EXPECT_TRUE(sinks->createButton()->isButtonEnabled());
+    press(sinks->createButton());
+    EXPECT_EQ(created.size(), 2);
+}
+
+TEST_F(MatrixWizardTest, CancelAndCloseHandNothingOver)
+{
+    open({}, {});
+    auto* wizard = openWizard(3);
+    // The help button explains the matrix buttons.
+    EXPECT_NE(topDialog()->findChild<QWidget*>(QStringLiteral("dialog-help")), nullptr);
+    const auto* help = topDialog()->findChild<EditGuideStep*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->buttonKind(), QStringLiteral("matrix"));
+    press(wizard->sourceStep()->cancelButton());
+    openWizard(3);
+    press(topDialog()->findChild<ButtonBase*>(QStringLiteral("dialog-close")));
+    EXPECT_EQ(dialogCount(), 0);
+    EXPECT_EQ(calls, 0);
+}
+
+// ---- The Slide Layout wizard ----
+
+class SpecialWizardTest : public PageEditingTest {
+protected:
+    UiMatrixSpecialButtonsDialogContent* openWizard(std::shared_ptr<TouchPage> slide, bool sinks = false)
+    {
+        showSpecialMatrixDialog(sinks, [this](std::shared_ptr<TouchPage> page) { saved = std::move(page); }, std::move(slide));
+        settle();
+        return top<UiMatrixSpecialButtonsDialogContent>();
+    }
+    static std::shared_ptr<TouchPage> slidePage()
+    {
+        auto slide = page({});
+        slide->layout->type = TouchLayoutPositionType::matrix;
+        return slide;
+    }
+    std::shared_ptr<TouchPage> saved;
+};
+
+TEST_F(SpecialWizardTest, TheFirstRowStaysAndMovesWithItsRow)
+{
+    open({}, {});
+    auto* wizard = openWizard(slidePage());
+    panel::detail::SourceButtonsStep* sources = wizard->sourceStep();
+    EXPECT_FALSE(rowButton(sources->row(0), QStringLiteral("row-delete"))->isButtonEnabled());
+    press(sources->addButton());
+    press(sources->addButton());
+    EXPECT_EQ(sources->note(), QStringLiteral("Note: You can create 3/18 Source buttons."));
+    const auto third = wizard->sources().at(2);
+    // Dragged to the top: the new first row can't be deleted, the old one can.
+    sources->changeOrder(2, 0);
+    settle();
+    EXPECT_EQ(wizard->sources().first(), third);
+    EXPECT_FALSE(rowButton(sources->row(0), QStringLiteral("row-delete"))->isButtonEnabled());
+    EXPECT_TRUE(rowButton(sources->row(1), QStringLiteral("row-delete"))->isButtonEnabled());
+    // Deleting row 2 of 3 renumbers the last row.
+    press(rowButton(sources->row(1), QStringLiteral("row-delete")));
+    const auto* label = sources->row(1)->findChild<QWidget*>(QStringLiteral("row-name"))->findChild<UiLabeled*>();
+    EXPECT_EQ(label->label(), QStringLiteral("Button Name 2:"));
+    EXPECT_EQ(sources->note(), QStringLiteral("Note: You can create 2/18 Source buttons."));
+}
+
+TEST_F(SpecialWizardTest, EighteenRowsPerListAndAnIconOnEveryRow)
+{
+    open({}, {});
+    auto* wizard = openWizard(slidePage());
+    panel::detail::SourceButtonsStep* sources = wizard->sourceStep();
+    for (int i = 1; i < 18; ++i)
+        sources->add();
+    settle();
+    EXPECT_EQ(wizard->sources().size(), 18);
+    EXPECT_FALSE(sources->addButton()->isButtonEnabled());
+    EXPECT_EQ(sources->note(), QStringLiteral("Note: You can create 18/18 Source buttons."));
+    for (int i = 0; i < 18; ++i)
+        rowInput(sources->row(i), QStringLiteral("row-value"))->controller()->setText(QString::number(i));
+    settle();
+    EXPECT_TRUE(sources->nextButton()->isButtonEnabled());
+    press(sources->row(4)->findChild<panel::detail::IconPicker*>()->preview()->deleteButton());
+    EXPECT_FALSE(sources->nextButton()->isButtonEnabled());
+    EXPECT_TRUE(wizard->sinkStep()->addButton()->isButtonEnabled()) << "the other list has its own 18";
+}
+
+TEST_F(SpecialWizardTest, OpensAtTheSinksOfAPageWithTheirDevice)
+{
+    const TouchDevice switcher = matrixDevice();
+    auto slide = slidePage();
+    const TouchIcon icon = *TouchPresets::icons().buttonIcon(QStringLiteral("In"));
+    const auto source = std::make_shared<SourceTouchButton>(
+        SourceTouchButton::Options{.icon = icon, .name = QStringLiteral("A"), .value = QStringLiteral("1")});
+    const auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.icon = icon, .name = QStringLiteral("S"), .device = switcher.uuid});
+    slide->layout->elements = {element(source), element(sink)};
+    slide->layout->sourceButtonCount = 1;
+    slide->layout->sinkButtonCount = 1;
+    open({switcher}, {});
+    auto* wizard = openWizard(slide, true);
+    ASSERT_TRUE(waitUntil([&] { return wizard->pager()->currentPage() == 1; }));
+    EXPECT_EQ(wizard->note(), QStringLiteral("Note: You can create 1/18 Sink buttons."));
+    EXPECT_EQ(wizard->rememberedDevice()->uuid, switcher.uuid);
+    EXPECT_EQ(wizard->sinks().first(), sink);
+    // Back and Next show the same rows and device; Back wrote the UUID.
+    wizard->sinkStep()->onPageCountChanged(2);
+    press(wizard->sinkStep()->backButton());
+    EXPECT_EQ(wizard->note(), QStringLiteral("Note: You can create 1/18 Source buttons."));
+    press(wizard->sourceStep()->nextButton());
+    EXPECT_EQ(wizard->sinkStep()->selectedDevice()->uuid, switcher.uuid);
+    EXPECT_EQ(sink->device, switcher.uuid);
+    fillSink(wizard->sinkStep()->row(0), QStringLiteral("1"));
+    press(wizard->sinkStep()->createButton());
+    ASSERT_EQ(saved, slide);
+    EXPECT_EQ(slide->layout->sinkPerCount, 2);
+    EXPECT_EQ(slide->layout->elements.at(1)->button, sink);
+}
+
+TEST_F(SpecialWizardTest, AMissingOrHexDeviceKeepsCreateDisabled)
+{
+    TouchDevice hex = matrixDevice(CommandFormat::hex);
+    auto slide = slidePage();
+    const auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.name = QStringLiteral("S"), .device = QStringLiteral("gone")});
+    slide->layout->elements = {element(std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.value = QStringLiteral("1")})), element(sink)};
+    slide->layout->sourceButtonCount = 1;
+    slide->layout->sinkButtonCount = 1;
+    open({hex}, {});
+    auto* wizard = openWizard(slide, true);
+    settle();
+    EXPECT_FALSE(wizard->rememberedDevice().has_value()) << "a device no longer configured is not preselected";
+    fillSink(wizard->sinkStep()->row(0), QStringLiteral("1"));
+    EXPECT_FALSE(wizard->sinkStep()->createButton()->isButtonEnabled());
+    pickDevice(wizard->sinkStep()->deviceSelector(), deviceLabel(hex));
+    EXPECT_EQ(wizard->sinkStep()->deviceSelector()->body()->error(), QStringLiteral("Device using hex format are not supported."));
+    EXPECT_FALSE(wizard->sinkStep()->createButton()->isButtonEnabled());
+}
+
+} // namespace
+} // namespace panel::test
