@@ -8,6 +8,7 @@
 #include "panel_app/views/components/form/icon_picker.h"
 #include "panel_app/views/components/form/name_input.h"
 #include "panel_app/views/components/icon/ui_icon_preview.h"
+#include "panel_app/views/home/home_editing_bindings.h"
 
 #include "views/home/page_editing_test.h"
 
@@ -157,8 +158,10 @@ TEST_F(HomePageEditingTest, CancelAndTheCloseButtonAddNoPage)
     home->onPageAdd(TouchLayoutType::uniform2x2);
     settle();
     press(top<UiPageDialogContent>()->cancelButton());
-    home->onPageAdd(TouchLayoutType::uniform2x2);
+    // The add panel's tiles reach the same road through the screens' bindings.
+    HomeEditing::of(*home).onPageAdd(TouchLayoutType::uniform2x2);
     settle();
+    EXPECT_EQ(topTitle(), QStringLiteral("Add 2×2 Layout"));
     type(top<UiPageDialogContent>()->friendlyNameInput()->input(), QStringLiteral("x"));
     press(topDialog()->findChild<ButtonBase*>(QStringLiteral("dialog-close")));
     EXPECT_EQ(dialogCount(), 0);

@@ -22,6 +22,18 @@ HomeEditing HomeEditing::of(HomeLogic& home)
         if (logic)
             logic->onPageDelete(std::move(page));
     };
+    editing.onPageAdd = [logic](TouchLayoutType type) {
+        if (logic)
+            logic->onPageAdd(type);
+    };
+    editing.onPageTabEdit = [logic](Page page) {
+        if (logic)
+            logic->onPageTabEdit(std::move(page));
+    };
+    editing.onListEdit = [logic](bool sinks, Page page) {
+        if (logic)
+            logic->onListEdit(sinks, std::move(page));
+    };
     editing.onLayoutElementSwap = [logic](Element target, Element dropped) {
         if (logic)
             logic->onLayoutElementSwap(std::move(target), std::move(dropped));
@@ -31,8 +43,6 @@ HomeEditing HomeEditing::of(HomeLogic& home)
         if (logic)
             logic->onTouchButtonAdd(type);
     };
-    // The page editors (onPageAdd, onPageTabEdit, onListEdit) join when
-    // their dialogs do.
     return editing;
 }
 

@@ -249,10 +249,10 @@ std::optional<TouchDevice> configuredDevice(const std::optional<QString>& uuid)
     return device ? std::optional<TouchDevice>(*device) : std::nullopt;
 }
 
-void showMatrixWizard(UiDialogContent* content, const QString& title)
+void showMatrixWizard(const std::function<UiDialogContent*()>& build, const QString& title)
 {
     OpenDevices::setSource(&openDevices);
-    UiDialog::edit(content, 660, title,
+    UiDialog::edit(build(), 660, title,
         {.guideBuilder =
                 [](QWidget*, QWidget* box) -> QWidget* {
                     new EditGuideStep(box, QStringLiteral("matrix"));

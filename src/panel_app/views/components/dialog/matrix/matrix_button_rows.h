@@ -107,9 +107,10 @@ StepFooter stepFooter(const QString& note, const QString& cancelLabel, const QSt
 // The device that the sinks name by `uuid` in the open configuration, none
 // when there is none of that UUID.
 std::optional<TouchDevice> configuredDevice(const std::optional<QString>& uuid);
-// Shows a wizard (1300 × 660) whose help button explains the matrix
-// buttons, its device selectors listing the open configuration's devices.
-void showMatrixWizard(UiDialogContent* content, const QString& title);
+// Shows the wizard that `build` makes (1300 × 660), its help button
+// explaining the matrix buttons. Its device selectors list the devices of
+// the configuration open when they are built.
+void showMatrixWizard(const std::function<UiDialogContent*()>& build, const QString& title);
 
 } // namespace detail
 } // namespace panel

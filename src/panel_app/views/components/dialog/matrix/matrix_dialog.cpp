@@ -13,7 +13,7 @@ namespace panel {
 
 void showMatrixDialog(int limit, MatrixButtonsCreated onCreate)
 {
-    detail::showMatrixWizard(new UiMatrixButtonsDialogContent(std::move(onCreate), limit), QStringLiteral("Create Matrix Buttons"));
+    detail::showMatrixWizard([&] { return new UiMatrixButtonsDialogContent(std::move(onCreate), limit); }, QStringLiteral("Create Matrix Buttons"));
 }
 
 UiMatrixButtonsDialogContent::UiMatrixButtonsDialogContent(MatrixButtonsCreated onCreate, int limit, QWidget* parent)

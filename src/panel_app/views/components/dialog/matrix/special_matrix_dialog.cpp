@@ -19,7 +19,7 @@ void showSpecialMatrixDialog(bool openSinkStep, SpecialMatrixSaved onSave, std::
 {
     if (!page)
         return;
-    detail::showMatrixWizard(new UiMatrixSpecialButtonsDialogContent(std::move(onSave), std::move(page), openSinkStep),
+    detail::showMatrixWizard([&] { return new UiMatrixSpecialButtonsDialogContent(std::move(onSave), std::move(page), openSinkStep); },
         QStringLiteral("Create Special Matrix Buttons"));
 }
 
