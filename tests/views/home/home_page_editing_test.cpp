@@ -318,7 +318,8 @@ TEST_P(HomeMatrixAddTest, TheWizardFillsTheFreeCellsInPageOrder)
     const std::shared_ptr<ITouchButton> allInOne = std::make_shared<AllInOneTouchButton>();
     grid->layout->elements.at(0)->button = allInOne;
     open({switcher}, {grid});
-    home->onMatrixButtonsAdd();
+    // The add panel's "Matrix" tile.
+    home->onTouchButtonAdd(TouchButtonType::matrix);
     settle();
     EXPECT_EQ(topTitle(), QStringLiteral("Create Matrix Buttons"));
     auto* wizard = top<UiMatrixButtonsDialogContent>();

@@ -53,13 +53,6 @@ std::shared_ptr<TouchLayoutElement> firstEmptyElement(const TouchLayout* layout)
     return nullptr;
 }
 
-qsizetype emptyElementCount(const TouchLayout* layout)
-{
-    if (!layout)
-        return 0;
-    return std::count_if(layout->elements.begin(), layout->elements.end(), [](const auto& element) { return element && !element->button; });
-}
-
 QString hashAndType(const ITouchButton& button)
 {
     return QStringLiteral("#%1(%2)").arg(ButtonLogText::hashCode(&button), ButtonLogText::typeText(button));
@@ -120,11 +113,7 @@ void HomeLogic::onTouchButtonAdd(TouchButtonType type, std::shared_ptr<TouchLayo
     const TouchLayout* layout = page ? page->layout.get() : nullptr;
 
     if (type == TouchButtonType::matrix) {
-        if (emptyElementCount(layout) > 1) {
-            Log::warning(QStringLiteral("The matrix buttons wizard can't be opened in this build."));
-            return;
-        }
-        refuse(QStringLiteral("There is no more space to place two button on the selected page."));
+        onMatrixButtonsAdd();
         return;
     }
 
