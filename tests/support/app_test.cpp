@@ -3,6 +3,7 @@
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
+#include "support/fake_pinger.h"
 
 #include <QCoreApplication>
 
@@ -10,6 +11,8 @@ namespace panel::test {
 
 void AppTest::SetUp()
 {
+    // Views that check reachability as they open must never ping for real.
+    FakePinger::install();
     ASSERT_TRUE(m_tempDir.isValid());
 }
 
@@ -18,6 +21,7 @@ void AppTest::TearDown()
     StateContainer::instance().reset();
     Timings::set(Timings{});
     Platform::resetForTesting();
+    FakePinger::install();
     // Let deferred deletions of this test run before the next one.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,5 +1,6 @@
 // One offscreen QApplication for the whole test process.
 #include "panel_app/app/guarded_application.h"
+#include "support/fake_pinger.h"
 
 #include <QStandardPaths>
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     // Qt's test mode keeps the program's folders apart from the user's own.
     QStandardPaths::setTestModeEnabled(true);
     testing::InitGoogleTest(&argc, argv);
+    // No test pings for real unless it installs the system's ping itself.
+    panel::test::FakePinger::install();
     panel::GuardedApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Velmora Touch Tests"));
     return RUN_ALL_TESTS();

@@ -72,6 +72,10 @@ struct Timings {
     milliseconds slideWizardDelay{100};    // a new Slide Layout page's wizard opens this long after the page dialog's Save
     milliseconds repeatUnit{100};          // a held button's repeat interval counts in these
     milliseconds replyPreviewClose{60000}; // a get-only reply's canvas closes by itself after this
+    milliseconds editorPageReturn{250};    // a list dialog redraws its table this long after an editor page returns
+    milliseconds editorScrollDelay{100};   // an editor scrolls to a new row this long after drawing it
+    milliseconds templateImportSettle{1000}; // the device list shows a merged template this long after the merge
+    milliseconds pingRunLimit{10000};      // a reachability check is stopped after this
 
     // Factor on every animation's duration; 0 makes animations end at once.
     double animationScale{1.0};
