@@ -1,0 +1,19 @@
+#include "panel_app/views/device/show_device_management_dialog.h"
+
+#include "panel_app/app/app_logic.h"
+#include "panel_app/utils/logger/logger.h"
+#include "panel_app/views/components/dialog/ui_dialog.h"
+#include "panel_app/views/device/ui_device_management_dialog_content.h"
+
+namespace panel {
+
+void showDeviceManagementDialog()
+{
+    if (!app().config()) {
+        Log::warning(QStringLiteral("Device management needs an open configuration."));
+        return;
+    }
+    UiDialog::edit(new UiDeviceManagementDialogContent, 600, QStringLiteral("Device Management"), {.width = 840});
+}
+
+} // namespace panel
