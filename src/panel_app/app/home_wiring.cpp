@@ -4,6 +4,7 @@
 #include "panel_app/views/components/dialog/show_settings_dialog.h"
 #include "panel_app/views/components/dialog/show_transfer_dialog.h"
 #include "panel_app/views/components/dialog/show_trigger_dialog.h"
+#include "panel_app/views/device/show_device_management_dialog.h"
 #include "panel_app/views/home/home_logic.h"
 
 namespace panel {
@@ -12,6 +13,7 @@ void connectHome(HomeLogic& home)
 {
     PanelTransferWiring::connect(home);
     home.setLaunchers({
+        .deviceManagement = [] { showDeviceManagementDialog(); },
         .triggerManagement = [] { showTriggerDialog(); },
         .transferManagement = [] { showTransferDialog(); },
         .settings = [](std::function<void()> onApplied) { showSettingsDialog(std::move(onApplied)); },

@@ -10,7 +10,7 @@
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/ui_input.h"
-#include "panel_app/views/device/device_status.h"
+#include "panel_app/views/components/dialog/device_status.h"
 #include "panel_app/views/device/elided_label.h"
 #include "panel_app/views/device/show_device_management_dialog.h"
 #include "panel_app/views/device/two_page_view.h"

@@ -2,8 +2,7 @@
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/device/touch_device.h"
-#include "panel_app/utils/helper/validators.h"
-#include "panel_app/views/components/form/multiline_input.h"
+#include "panel_app/views/components/form/command_test_input.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/ui_labeled.h"
 #include "panel_app/views/components/form/ui_slider.h"
@@ -44,13 +43,13 @@ DeviceKeepAlivePage::DeviceKeepAlivePage(std::shared_ptr<TouchConfig> config, QS
     intervalColumn->addWidget(slider);
     auto* interval = new UiLabeled({.label = QStringLiteral("Survival interval:"), .child = intervalBox, .width = 370, .required = true});
 
-    MultilineInput* command = MultilineInput::command({.controller = m_keepAliveCmd,
-        .device = m_device.get(),
+    // Checked against the device's format; its Test sends the text once.
+    auto* command = new CommandTestInput({.device = *m_device,
+        .controller = m_keepAliveCmd,
         .label = QStringLiteral("Set Activation Command:"),
-        .onValidate = validator(),
         .required = false,
-        .key = QStringLiteral("keep-alive-command"),
-        .validators = {Validators::format(m_device->commandFormat)}});
+        .onValidate = validator()});
+    command->setObjectName(QStringLiteral("keep-alive-command"));
 
     auto* body = new DialogContent({.children = {interval, command}, .width = 370, .padding = QMargins(0, 20, 0, 20)});
     m_scaffold = new EditorDialogScaffold({.body = body,

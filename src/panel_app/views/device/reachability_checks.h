@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_app/views/device/device_status.h"
+#include "panel_app/views/components/dialog/device_status.h"
 
 #include <QHash>
 #include <QObject>

@@ -10,11 +10,11 @@
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/button_base.h"
+#include "panel_app/platform/ui/loading_animation.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/icon/ui_icon.h"
-#include "panel_app/views/components/internal/loading.h"
 #include "panel_app/views/components/others/ui_button.h"
 #include "panel_app/views/device/commands_edit_page.h"
 #include "panel_app/views/device/device_edit_page.h"
@@ -364,9 +364,8 @@ void UiDeviceManagementDialogContent::rebuildImport()
         delete item;
     }
     if (m_waiting) {
-        auto* waitingMark = new Loading(30);
+        auto* waitingMark = new LoadingAnimation(30);
         waitingMark->setObjectName(QStringLiteral("device-import-waiting"));
-        waitingMark->setFixedSize(30, 30);
         layout->addWidget(waitingMark);
     } else {
         layout->addWidget(UiButton::text([this] { detach(onLoadTemplate()); }, QStringLiteral("Import template"),
