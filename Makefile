@@ -6,7 +6,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 ASAN_DIR ?= build-asan
 
-.PHONY: setup configure build run run-panel test bench clean fuzz-build fuzz test-asan
+.PHONY: setup configure build run run-panel test bench clean fuzz-build fuzz-seeds fuzz test-asan
 
 setup:
 	scripts/setup.sh
@@ -25,20 +25,23 @@ run: build
 run-panel: build
 	$(BUILD_DIR)/runner/Velmora_Touch --role=panel
 
-# The fuzz targets replay their seed corpora first, so that the summary of
-# the main suite closes the output.
-test: build fuzz-build
-	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS)
+test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 $(FUZZ_DIR)/build.ninja:
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DPANEL_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 $(CMAKE_FLAGS)
 
+# The clang tree takes minutes to build from cold, too long for every test
+# run on two cores: the seed corpora are replayed here instead.
 fuzz-build: setup $(FUZZ_DIR)/build.ninja
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
-# Each target in turn for FUZZ_SECONDS; what they find stays in $(FUZZ_DIR)/runs/.
-fuzz: fuzz-build
+fuzz-seeds: fuzz-build
+	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The seeds, then each target in turn for FUZZ_SECONDS; new inputs and
+# findings stay in $(FUZZ_DIR)/runs/<target>/.
+fuzz: fuzz-seeds
 	@failed=; for seeds in fuzz/corpus/*/; do \
 	  target=$$(basename $$seeds); echo "== fuzz_$$target for $(FUZZ_SECONDS) s"; \
 	  fuzz/run_fuzzer.sh $(FUZZ_DIR)/fuzz/fuzz_$$target $$seeds $(FUZZ_SECONDS) $(FUZZ_DIR)/runs/$$target || failed="$$failed $$target"; \
