@@ -1,8 +1,12 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The libFuzzer targets and the sanitizer build live in build trees of their own.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 600
+ASAN_DIR ?= build-asan
 
-.PHONY: setup configure build run run-panel test bench clean
+.PHONY: setup configure build run run-panel test bench clean fuzz-build fuzz-seeds fuzz test-asan
 
 setup:
 	scripts/setup.sh
@@ -24,8 +28,36 @@ run-panel: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+$(FUZZ_DIR)/build.ninja:
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DPANEL_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 $(CMAKE_FLAGS)
+
+# The clang tree takes minutes to build from cold, too long for every test
+# run on two cores: the seed corpora are replayed here instead.
+fuzz-build: setup $(FUZZ_DIR)/build.ninja
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz-seeds: fuzz-build
+	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The seeds, then each target in turn for FUZZ_SECONDS; new inputs and
+# findings stay in $(FUZZ_DIR)/runs/<target>/.
+fuzz: fuzz-seeds
+	@failed=; for seeds in fuzz/corpus/*/; do \
+	  target=$$(basename $$seeds); echo "== fuzz_$$target for $(FUZZ_SECONDS) s"; \
+	  fuzz/run_fuzzer.sh $(FUZZ_DIR)/fuzz/fuzz_$$target $$seeds $(FUZZ_SECONDS) $(FUZZ_DIR)/runs/$$target || failed="$$failed $$target"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Findings in:$$failed (inputs under $(FUZZ_DIR)/runs/*/artifacts)"; exit 1; fi
+
+$(ASAN_DIR)/build.ninja:
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DPANEL_SANITIZE=ON $(CMAKE_FLAGS)
+
+test-asan: setup $(ASAN_DIR)/build.ninja
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_stack_use_after_return=0:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
 bench: build
 	$(BUILD_DIR)/bench/panel_app_bench
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(ASAN_DIR)

@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build ccache g++ pkg-config make
+  # fuzzing (libFuzzer and the sanitizer runtimes come with clang)
+  clang-14 libclang-rt-14-dev
   # libraries
   qt6-base-dev qt6-svg-dev qt6-tools-dev qcoro-qt6-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libzip-dev libssl-dev uuid-dev libtelnet-dev

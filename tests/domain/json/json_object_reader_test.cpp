@@ -97,6 +97,9 @@ TEST(JsonTextTest, ParseCapsNestingAndRefusesMalformedText)
     const QByteArray fine = QByteArray(100, '[') + QByteArray(100, ']');
     EXPECT_NO_THROW(JsonText::parse(fine));
     EXPECT_THAT(jsonErrorOf([] { JsonText::parse("{\"a\": "); }), HasSubstr("not valid JSON"));
+    // Numbers beyond the range of a double are malformed text too, not another kind of failure.
+    for (const char* text : {"[4e400]", "{\"a\": -1e309}"})
+        EXPECT_THAT(jsonErrorOf([text] { JsonText::parse(text); }), HasSubstr("number overflow")) << text;
 }
 
 TEST(JsonTextTest, DumpIsCompactAndKeepsKeyOrder)

@@ -17,7 +17,8 @@ Json JsonText::parse(const QByteArray& text, int maxDepth)
     };
     try {
         return Json::parse(text.constData(), text.constData() + text.size(), limitDepth);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Not only parse_error: a number beyond double's range is out_of_range.
         throw JsonReadError(QString(), QStringLiteral("not valid JSON (%1).").arg(QString::fromUtf8(e.what())));
     }
 }
