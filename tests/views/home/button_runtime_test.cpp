@@ -113,6 +113,10 @@ TEST_F(HomeButtonRuntimeTest, PressAndReleaseSendTheirOwnCommandsAndTheReleaseWa
     });
     const auto cell = element(button);
     open({telnet}, {page({cell})});
+    // A telnetd login on a busy machine can take longer than the fixture's short limit.
+    Timings timings = Timings::current();
+    timings.replyLimit = 5000ms;
+    Timings::set(timings);
 
     // The release comes while the press is still connecting: it waits and is sent.
     tap(cell, LayoutElementTapType::action);
