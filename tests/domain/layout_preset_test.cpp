@@ -52,7 +52,9 @@ TEST(LayoutPresetTest, EveryPresetHasItsExactRectangles)
         for (const auto& element : layout->elements) {
             EXPECT_EQ(element->shape, TouchButtonShape::entire);
             EXPECT_FALSE(element->button) << "new pages start empty";
-            for (const Json& side : element->toJson()["position"])
+            // Kept whole: a range over a member of a temporary reads it after it is gone.
+            const Json json = element->toJson();
+            for (const Json& side : json["position"])
                 EXPECT_TRUE(side.is_number_float());
         }
     }

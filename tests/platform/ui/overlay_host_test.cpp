@@ -224,5 +224,29 @@ TEST_F(OverlayHostTest, HandlesOutliveTheirWindow)
     EXPECT_EQ(OverlayHost::main(), nullptr);
 }
 
+// A view inside the host that closes its entry as it dies (a zoom preview
+// closing its canvas) dies after the host's own destructor ran: its handle
+// must then report closed instead of reading the half-destroyed host.
+TEST_F(OverlayHostTest, HandlesAskedWhileTheHostDiesReportClosed)
+{
+    struct ClosesOnDestruction : QWidget {
+        using QWidget::QWidget;
+        ~ClosesOnDestruction() override
+        {
+            *wasOpen = entry.isOpen();
+            entry.close();
+        }
+        OverlayHandle entry;
+        std::shared_ptr<bool> wasOpen;
+    };
+    auto* view = new ClosesOnDestruction(host);
+    view->entry = host->open(new QWidget);
+    view->wasOpen = std::make_shared<bool>(true);
+    const std::shared_ptr<bool> wasOpen = view->wasOpen;
+    ASSERT_TRUE(view->entry.isOpen());
+    window.reset();
+    EXPECT_FALSE(*wasOpen);
+}
+
 } // namespace
 } // namespace panel::test

@@ -34,8 +34,13 @@ public:
 private:
     friend class OverlayHost;
     OverlayHandle(OverlayHost* host, quint64 id);
+    // The host while it is whole, else null: widgets in it die after its
+    // own destructor ran and may still ask their handles.
+    OverlayHost* host() const;
 
-    QPointer<OverlayHost> m_host;
+    // A QObject pointer: it outlives the host's own destructor, and reading
+    // it as an OverlayHost then would be undefined.
+    QPointer<QObject> m_host;
     quint64 m_id = 0;
 };
 

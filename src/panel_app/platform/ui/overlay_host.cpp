@@ -388,31 +388,48 @@ OverlayHandle::OverlayHandle(OverlayHost* host, quint64 id)
 {
 }
 
+OverlayHost* OverlayHandle::host() const
+{
+    // A host leaves the live list in its destructor, before its children die.
+    QObject* object = m_host.data();
+    if (!object)
+        return nullptr;
+    for (const QPointer<OverlayHost>& live : liveHosts()) {
+        if (live.data() == object)
+            return live.data();
+    }
+    return nullptr;
+}
+
 bool OverlayHandle::isOpen() const
 {
-    return m_host && m_host->isOpen(m_id);
+    OverlayHost* h = host();
+    return h && h->isOpen(m_id);
 }
 
 void OverlayHandle::close() const
 {
-    if (m_host)
-        m_host->close(m_id);
+    if (OverlayHost* h = host())
+        h->close(m_id);
 }
 
 QWidget* OverlayHandle::widget() const
 {
-    return m_host ? m_host->widgetOf(m_id) : nullptr;
+    OverlayHost* h = host();
+    return h ? h->widgetOf(m_id) : nullptr;
 }
 
 OverlayKind OverlayHandle::kind() const
 {
-    const OverlayOptions* options = m_host ? m_host->optionsOf(m_id) : nullptr;
+    OverlayHost* h = host();
+    const OverlayOptions* options = h ? h->optionsOf(m_id) : nullptr;
     return options ? options->kind : OverlayKind::dialog;
 }
 
 QString OverlayHandle::tag() const
 {
-    const OverlayOptions* options = m_host ? m_host->optionsOf(m_id) : nullptr;
+    OverlayHost* h = host();
+    const OverlayOptions* options = h ? h->optionsOf(m_id) : nullptr;
     return options ? options->tag : QString();
 }
 

@@ -136,7 +136,7 @@ TEST_F(EditorPickersTest, UploaderReportsValidityOnlyForBytesThatDecode)
 
     // Bytes that don't decode are never called valid.
     reports.clear();
-    options.image = QByteArray("\x89PNG\r\n\x1a\n broken", 17);
+    options.image = QByteArrayLiteral("\x89PNG\r\n\x1a\n broken");
     uploader->setOptions(options);
     settle();
     ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty(); }));

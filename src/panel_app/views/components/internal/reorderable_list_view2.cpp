@@ -198,7 +198,7 @@ bool ReorderableListView2::eventFilter(QObject* watched, QEvent* event)
 {
     const int handleIndex = m_handles.indexOf(qobject_cast<QWidget*>(watched));
     if (handleIndex >= 0 && m_handles.at(handleIndex)) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* mouse = dynamic_cast<QMouseEvent*>(event); // null unless one of the mouse events below
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (mouse->button() == Qt::LeftButton) {
@@ -233,7 +233,7 @@ bool ReorderableListView2::eventFilter(QObject* watched, QEvent* event)
     if (Platform::isPanel()) {
         const int index = rowIndexOf(watched);
         if (index >= 0) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
+            auto* mouse = dynamic_cast<QMouseEvent*>(event); // null unless one of the mouse events below
             switch (event->type()) {
             case QEvent::MouseButtonPress:
                 if (mouse->button() == Qt::LeftButton) {
@@ -268,7 +268,7 @@ bool ReorderableListView2::carryDrag(QEvent* event)
 {
     if (!isDragging())
         return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* mouse = dynamic_cast<QMouseEvent*>(event); // null unless one of the mouse events below
     if (event->type() == QEvent::MouseMove) {
         followDrag(mouse->globalPosition().toPoint());
         return true;
