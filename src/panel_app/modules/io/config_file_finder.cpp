@@ -2,6 +2,7 @@
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/modules/io/config_io.h"
+#include "panel_app/modules/io/file_copy.h"
 #include "panel_app/modules/io/file_modified_time.h"
 #include "panel_app/modules/io/pack_error.h"
 #include "panel_app/modules/io/top_level_files.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <vector>
@@ -124,25 +124,8 @@ FileModifiedTime referenceTime(const FileModifiedTime& cacheModified)
 // Replaces the cache as a whole: an interrupted copy leaves the previous one.
 void copyOver(const QString& source, const QString& target)
 {
-    const auto fail = [&](const QString& why) {
-        throw PackError(QStringLiteral("The configuration `%1` can't be copied to `%2`: %3").arg(source, target, why));
-    };
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        fail(input.errorString());
-    QSaveFile output(target);
-    if (!output.open(QIODevice::WriteOnly))
-        fail(output.errorString());
-    constexpr qint64 chunk = 1024 * 1024;
-    while (!input.atEnd()) {
-        const QByteArray bytes = input.read(chunk);
-        if (bytes.isEmpty() && input.error() != QFileDevice::NoError)
-            fail(input.errorString());
-        if (output.write(bytes) != bytes.size())
-            fail(output.errorString());
-    }
-    if (!output.commit())
-        fail(output.errorString());
+    if (const std::optional<QString> failure = FileCopy::replace(source, target))
+        throw PackError(QStringLiteral("The configuration `%1` can't be copied to `%2`: %3").arg(source, target, *failure));
 }
 
 } // namespace
