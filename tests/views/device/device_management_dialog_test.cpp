@@ -12,7 +12,7 @@
 #include "panel_app/views/components/form/port_input.h"
 #include "panel_app/views/components/internal/editor_dialog_scaffold.h"
 #include "panel_app/views/device/device_edit_page.h"
-#include "panel_app/views/device/reachability_checks.h"
+#include "panel_app/views/components/dialog/reachability_checks.h"
 #include "panel_app/views/device/two_page_view.h"
 
 #include <QLabel>

@@ -20,7 +20,7 @@
 #include "panel_app/views/device/device_edit_page.h"
 #include "panel_app/views/device/device_keep_alive_page.h"
 #include "panel_app/views/device/elided_label.h"
-#include "panel_app/views/device/reachability_checks.h"
+#include "panel_app/views/components/dialog/reachability_checks.h"
 #include "panel_app/views/device/template_import_dialog.h"
 #include "panel_app/views/device/two_page_view.h"
 

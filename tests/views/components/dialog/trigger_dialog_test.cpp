@@ -1,9 +1,9 @@
 #include "panel_app/domain/trigger/trigger.h"
-#include "panel_app/views/components/dialog/echo_check.h"
 #include "panel_app/views/components/dialog/show_trigger_dialog.h"
 #include "panel_app/views/components/dialog/trigger_edit_page.h"
 #include "panel_app/views/components/dialog/ui_trigger_dialog_content.h"
 #include "panel_app/views/components/form/multiline_input.h"
+#include "support/fake_pinger.h"
 #include "views/components/dialog/editor_dialog_test.h"
 
 #include <QLineEdit>
@@ -14,51 +14,6 @@ namespace {
 
 using panel::detail::DeviceStatus;
 using panel::detail::TriggerEditPage;
-
-// Echo runs that end when the test says so.
-struct EchoRuns {
-    struct Run {
-        QString ip;
-        panel::detail::EchoRunCallbacks callbacks;
-        bool stopped = false;
-    };
-    class Handle : public panel::detail::EchoRun {
-    public:
-        explicit Handle(std::shared_ptr<Run> run)
-            : m_run(std::move(run))
-        {
-        }
-        ~Handle() override { m_run->stopped = true; }
-        QString commandLine() const override { return QStringLiteral("ping -c 4 ") + m_run->ip; }
-
-    private:
-        std::shared_ptr<Run> m_run;
-    };
-
-    void install()
-    {
-        panel::detail::setEchoRunStarter([this](const QString& ip, panel::detail::EchoRunCallbacks callbacks) -> std::unique_ptr<panel::detail::EchoRun> {
-            auto run = std::make_shared<Run>(Run{.ip = ip, .callbacks = std::move(callbacks)});
-            runs << run;
-            return std::make_unique<Handle>(run);
-        });
-    }
-
-    // Ends the latest run to `ip` with that many replies.
-    void end(const QString& ip, int received)
-    {
-        for (qsizetype i = runs.size() - 1; i >= 0; --i) {
-            if (runs[i]->ip == ip && !runs[i]->stopped) {
-                runs[i]->callbacks.onEvent(QStringLiteral("64 bytes from ") + ip);
-                runs[i]->callbacks.onEnd(received);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no run to " << ip.toStdString();
-    }
-
-    QList<std::shared_ptr<Run>> runs;
-};
 
 std::shared_ptr<Trigger> makeTrigger(const QString& name, const QString& ip, int port, Protocol protocol = Protocol::udp,
     QList<TriggerDeviceCommand> steps = {TriggerDeviceCommand{.command = QStringLiteral("on")}})
@@ -72,13 +27,8 @@ protected:
     void SetUp() override
     {
         EditorDialogTest::SetUp();
-        echoes.install();
-    }
-
-    void TearDown() override
-    {
-        panel::detail::setEchoRunStarter({});
-        EditorDialogTest::TearDown();
+        pinger = FakePinger::install();
+        pinger->hold(true);
     }
 
     void add(const std::shared_ptr<Trigger>& trigger) { config->triggers.insert(trigger->uuid, trigger); }
@@ -112,7 +62,7 @@ protected:
         return field ? field->input()->noteText() : QStringLiteral("<no field>");
     }
 
-    EchoRuns echoes;
+    std::shared_ptr<FakePinger> pinger;
 };
 
 TEST_F(TriggerDialogTest, AnEmptyTableShowsItsTextAndAddsANewUdpTrigger)
@@ -172,7 +122,7 @@ TEST_F(TriggerDialogTest, AnEmptyTableShowsItsTextAndAddsANewUdpTrigger)
     EXPECT_EQ(topText(QStringLiteral("trigger-cell-address-0")), QStringLiteral("127.0.0.1:7001"));
     ASSERT_TRUE(waitUntil([&] { return content->status(saved->uuid) == DeviceStatus::ping; }));
     EXPECT_EQ(topText(QStringLiteral("trigger-cell-status-0")), QStringLiteral("Ping..."));
-    echoes.end(QStringLiteral("127.0.0.1"), 3);
+    pinger->release(QStringLiteral("127.0.0.1"), true);
     settle();
     EXPECT_EQ(topText(QStringLiteral("trigger-cell-status-0")), QStringLiteral("Online"));
     EXPECT_EQ(content->runningPings(), 0);
@@ -209,8 +159,8 @@ TEST_F(TriggerDialogTest, AnEditCopiesIntoTheRecordAndKeepsItsOwnPort)
     add(second);
     const QString uuid = first->uuid;
     UiTriggerDialogContent* content = open();
-    ASSERT_TRUE(waitUntil([&] { return echoes.runs.size() == 2; }));
-    echoes.end(QStringLiteral("127.0.0.3"), 0);
+    ASSERT_TRUE(waitUntil([&] { return pinger->started().size() == 2; }));
+    pinger->release(QStringLiteral("127.0.0.3"), false);
     settle();
     EXPECT_EQ(topText(QStringLiteral("trigger-cell-status-0")), QStringLiteral("Offline"));
 
@@ -228,7 +178,7 @@ TEST_F(TriggerDialogTest, AnEditCopiesIntoTheRecordAndKeepsItsOwnPort)
     // Its own, unchanged port is no conflict; a change of the port alone starts no check.
     type(page()->nameText(), QStringLiteral("Renamed"));
     type(page()->passwordText(), QStringLiteral("n3w"));
-    const qsizetype runsBefore = echoes.runs.size();
+    const qsizetype runsBefore = pinger->started().size();
     press(QStringLiteral("editor-submit"));
     ASSERT_TRUE(waitUntil([&] { return first->name == QStringLiteral("Renamed"); }));
     EXPECT_EQ(config->triggers.find(uuid)->get(), first.get());
@@ -240,14 +190,14 @@ TEST_F(TriggerDialogTest, AnEditCopiesIntoTheRecordAndKeepsItsOwnPort)
     ASSERT_TRUE(waitUntil([&] { return content->currentPage() == 0 && top(QStringLiteral("trigger-cell-name-0")); }));
     EXPECT_EQ(top<QLabel>(QStringLiteral("trigger-cell-name-0"))->toolTip(), QStringLiteral("Renamed"));
     EXPECT_EQ(topText(QStringLiteral("trigger-cell-status-0")), QStringLiteral("Offline"));
-    EXPECT_EQ(echoes.runs.size(), runsBefore);
+    EXPECT_EQ(pinger->started().size(), runsBefore);
 
     // A new address is checked again.
     press(QStringLiteral("trigger-edit-0"));
     type(page()->addressText(), QStringLiteral("127.0.0.5"));
     press(QStringLiteral("editor-submit"));
     ASSERT_TRUE(waitUntil([&] { return content->status(uuid) == DeviceStatus::ping; }));
-    EXPECT_EQ(echoes.runs.last()->ip, QStringLiteral("127.0.0.5"));
+    EXPECT_EQ(pinger->started().last(), QStringLiteral("127.0.0.5"));
 }
 
 TEST_F(TriggerDialogTest, CancelChangesNothing)
@@ -287,7 +237,7 @@ TEST_F(TriggerDialogTest, DeleteAsksFirstAndALateAnswerChangesNothing)
     press(QStringLiteral("trigger-delete-yes"));
     EXPECT_EQ(config->triggers.size(), 1);
     EXPECT_FALSE(config->triggers.contains(doomed->uuid));
-    echoes.end(QStringLiteral("127.0.0.7"), 4);
+    pinger->release(QStringLiteral("127.0.0.7"), true);
     settle();
     EXPECT_EQ(content->status(doomed->uuid), DeviceStatus::invalid);
     EXPECT_EQ(content->runningPings(), 0);
@@ -298,11 +248,11 @@ TEST_F(TriggerDialogTest, ClosingTheDialogStopsEveryCheck)
 {
     add(makeTrigger(QStringLiteral("A"), QStringLiteral("127.0.0.8"), 6500));
     open();
-    ASSERT_TRUE(waitUntil([&] { return echoes.runs.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return pinger->started().size() == 1; }));
     press(QStringLiteral("dialog-close"));
     ASSERT_TRUE(waitUntil([&] { return openDialogs() == 0; }));
     settle();
-    EXPECT_TRUE(echoes.runs[0]->stopped);
+    EXPECT_EQ(pinger->running(), 0);
 }
 
 TEST_F(TriggerDialogTest, AStoredTriggerWithoutStepsCanGetARow)
@@ -377,36 +327,6 @@ TEST_F(TriggerDialogTest, ARowTakesItsDeviceAndItsFormat)
     settle();
     EXPECT_EQ(commandNote(1), QStringLiteral("Invalid hex string."));
     EXPECT_FALSE(page()->saveButton()->isButtonEnabled());
-}
-
-} // namespace
-} // namespace panel::test
-
-namespace panel::test {
-namespace {
-
-TEST(EchoCheckTest, TheSystemPingCountsTheRepliesOfLoopback)
-{
-    QStringList events;
-    std::optional<int> received;
-    bool ended = false;
-    std::unique_ptr<panel::detail::EchoRun> run = panel::detail::startPingProcess(QStringLiteral("127.0.0.1"), {
-        .onEvent = [&events](const QString& event) { events << event; },
-        .onEnd = [&](std::optional<int> count) {
-            received = count;
-            ended = true;
-        },
-    });
-    ASSERT_NE(run, nullptr);
-    EXPECT_TRUE(run->commandLine().endsWith(QStringLiteral(" 127.0.0.1")));
-    ASSERT_TRUE(waitUntil([&] { return ended; }, 15000ms));
-    EXPECT_GE(received.value_or(0), 1) << events.join(QLatin1Char('\n')).toStdString();
-}
-
-TEST(EchoCheckTest, OnlyADottedAddressIsPinged)
-{
-    for (const QString& ip : {QStringLiteral("-f"), QStringLiteral("127.0.0.1 -f"), QString(), QStringLiteral("localhost")})
-        EXPECT_EQ(panel::detail::startPingProcess(ip, {}), nullptr) << ip.toStdString();
 }
 
 } // namespace

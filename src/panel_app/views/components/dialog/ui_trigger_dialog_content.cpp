@@ -8,7 +8,7 @@
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/views/components/dialog/echo_check.h"
+#include "panel_app/views/components/dialog/reachability_checks.h"
 #include "panel_app/views/components/dialog/trigger_edit_page.h"
 #include "panel_app/views/components/others/ui_button.h"
 
@@ -79,8 +79,10 @@ QFrame* rowDivider()
 
 UiTriggerDialogContent::UiTriggerDialogContent(QWidget* parent)
     : UiDialogContent(parent)
+    , m_checks(new detail::ReachabilityChecks(this))
 {
     setObjectName(QStringLiteral("trigger-dialog"));
+    connect(m_checks, &detail::ReachabilityChecks::changed, this, [this] { rebuild(); });
     if (AppLogic* state = StateContainer::instance().find<AppLogic>())
         m_config = state->config();
 
@@ -101,8 +103,7 @@ UiTriggerDialogContent::UiTriggerDialogContent(QWidget* parent)
 UiTriggerDialogContent::~UiTriggerDialogContent()
 {
     *m_alive = false;
-    stopPings();
-    m_status.clear();
+    m_checks->stopAll();
     dispose();
 }
 
@@ -260,9 +261,14 @@ int UiTriggerDialogContent::currentPage() const
     return m_pages->currentIndex();
 }
 
+int UiTriggerDialogContent::runningPings() const
+{
+    return m_checks->runningCount();
+}
+
 DeviceStatus UiTriggerDialogContent::status(const QString& uuid) const
 {
-    return m_status.value(uuid, DeviceStatus::invalid);
+    return m_checks->status(uuid);
 }
 
 void UiTriggerDialogContent::switchPage(int index, QWidget* pageChild)
@@ -382,15 +388,9 @@ void UiTriggerDialogContent::onDelete()
 {
     if (m_awaitingDelete && m_config) {
         m_config->triggers.remove(m_awaitingDelete->uuid);
-        m_status.remove(m_awaitingDelete->uuid);
+        m_checks->forget(m_awaitingDelete->uuid);
     }
     m_awaitingDelete.reset();
-    rebuild();
-}
-
-void UiTriggerDialogContent::setStatus(const QString& uuid, DeviceStatus status)
-{
-    m_status.insert(uuid, status);
     rebuild();
 }
 
@@ -416,61 +416,8 @@ void UiTriggerDialogContent::showEvent(QShowEvent* event)
 
 void UiTriggerDialogContent::ping(const std::shared_ptr<Trigger>& trigger)
 {
-    if (!trigger)
-        return;
-    const QString uuid = trigger->uuid;
-    if (!trigger->isValidAddress()) {
-        setStatus(uuid, DeviceStatus::invalid);
-        return;
-    }
-    const detail::EchoRunStarter& start = detail::echoRunStarter();
-    if (!start)
-        return;
-    setStatus(uuid, DeviceStatus::ping);
-    const quint64 id = ++m_nextPing;
-    const QString ip = trigger->ip;
-    QPointer<UiTriggerDialogContent> self(this);
-    // A run ends by itself; it is dropped on the next turn, never from inside its own call.
-    auto drop = [self, id] {
-        if (!self)
-            return;
-        const auto it = self->m_pings.find(id);
-        if (it == self->m_pings.end())
-            return;
-        std::shared_ptr<detail::EchoRun> run = std::move(it->second);
-        self->m_pings.erase(it);
-        QTimer::singleShot(0, QCoreApplication::instance(), [run] {});
-    };
-    // Still ours when the dialog is open, the trigger is still in the
-    // configuration and nothing removed its status.
-    auto current = [self, uuid] {
-        return self && self->m_config && self->m_config->triggers.contains(uuid) && self->m_status.contains(uuid);
-    };
-    std::unique_ptr<detail::EchoRun> run = start(ip, {
-        .onEvent = [ip, current, drop](const QString& event) {
-            Log::debug(QStringLiteral("[PING] [") + ip + QStringLiteral("] ") + event);
-            if (!current())
-                drop();
-        },
-        .onEnd = [self, uuid, current, drop](std::optional<int> received) {
-            const bool ours = current();
-            drop();
-            if (ours)
-                self->setStatus(uuid, received.value_or(0) >= 1 ? DeviceStatus::online : DeviceStatus::offline);
-        },
-    });
-    if (!run) {
-        setStatus(uuid, DeviceStatus::offline);
-        return;
-    }
-    Log::debug(QStringLiteral("[PING] [") + ip + QStringLiteral("] ") + run->commandLine());
-    m_pings.emplace(id, std::move(run));
-}
-
-void UiTriggerDialogContent::stopPings()
-{
-    // Dropping a run stops it without a word.
-    m_pings.clear();
+    if (trigger)
+        m_checks->check(trigger->uuid, trigger->ip, trigger->isValidAddress());
 }
 
 } // namespace panel

@@ -24,7 +24,7 @@ class TouchConfig;
 class Trigger;
 
 namespace detail {
-class EchoRun;
+class ReachabilityChecks;
 }
 
 // The return from the editor page to the table: `beforeUpdate` runs once
@@ -64,7 +64,7 @@ public:
     const std::shared_ptr<Trigger>& awaitingDelete() const { return m_awaitingDelete; }
     // The shown status (invalid without an entry).
     detail::DeviceStatus status(const QString& uuid) const;
-    int runningPings() const { return static_cast<int>(m_pings.size()); }
+    int runningPings() const;
     QScrollArea* table() const { return m_table; }
 
 protected:
@@ -75,14 +75,10 @@ private:
     QWidget* buildTablePage();
     QWidget* buildTableRow(const std::shared_ptr<Trigger>& trigger, int index);
     QWidget* buildDeleteRow();
-    void setStatus(const QString& uuid, detail::DeviceStatus status);
-    void stopPings();
     bool hasRows() const;
 
     std::shared_ptr<TouchConfig> m_config;
-    QHash<QString, detail::DeviceStatus> m_status;
-    std::map<quint64, std::unique_ptr<detail::EchoRun>> m_pings;
-    quint64 m_nextPing = 0;
+    detail::ReachabilityChecks* m_checks;
     std::shared_ptr<Trigger> m_awaitingDelete;
     int m_savedOffset = 0;
     bool m_firstShown = false;

@@ -1,4 +1,4 @@
-#include "panel_app/views/device/reachability_checks.h"
+#include "panel_app/views/components/dialog/reachability_checks.h"
 
 #include "panel_app/modules/transmission/pinger.h"
 #include "panel_app/utils/logger/logger.h"
