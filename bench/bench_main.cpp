@@ -16,6 +16,12 @@ std::vector<RatioGoal>& ratioGoals()
     return goals;
 }
 
+std::vector<MeasuredRatio>& measuredRatios()
+{
+    static std::vector<MeasuredRatio> ratios;
+    return ratios;
+}
+
 namespace {
 
 // Keeps the console report and remembers each benchmark's time per iteration.
@@ -38,6 +44,8 @@ public:
                 continue;
             std::printf("RATIO %s %.3f goal %.3f\n", goal.name.c_str(), measured->second / baseline->second, goal.goal);
         }
+        for (const MeasuredRatio& ratio : measuredRatios())
+            std::printf("RATIO %s %.3f goal %.3f\n", ratio.name.c_str(), ratio.value, ratio.goal);
     }
 
 private:

@@ -3,6 +3,7 @@
 // raw socket write to the same device; and a page of set & get buttons on
 // separate devices refreshed at once, against one such query alone (the
 // queries overlap, so the page costs about as much as its slowest query).
+#include "bench/line_device.h"
 #include "bench/ratio.h"
 
 #include "panel_app/app/app_logic.h"
@@ -43,33 +44,7 @@ void runUntil(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// A device that answers each line with "OK" and CR LF, after `delay`.
-class LineDevice : public QObject {
-public:
-    explicit LineDevice(std::chrono::milliseconds delay = 0ms)
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this, delay] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, delay] {
-                    const QByteArray bytes = socket->readAll();
-                    received += bytes.size();
-                    for (qsizetype i = 0, n = bytes.count("\r\n"); i < n; ++i) {
-                        if (delay == 0ms)
-                            socket->write("OK\r\n");
-                        else
-                            QTimer::singleShot(delay, socket, [socket] { socket->write("OK\r\n"); });
-                    }
-                });
-            }
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    qint64 received = 0;
-
-private:
-    QTcpServer m_server;
-};
+using panel::bench::LineDevice;
 
 // The console echo and the log files would be the same on both sides of
 // every comparison but the press: they stay, the console goes to /dev/null.

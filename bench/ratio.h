@@ -21,4 +21,20 @@ struct RegisterRatio {
     explicit RegisterRatio(RatioGoal goal) { ratioGoals().push_back(std::move(goal)); }
 };
 
+// A ratio a benchmark works out itself, printed with the others: the
+// process benchmarks pair their runs one by one and report the median of
+// the pairs' ratios, which holds when the machine's speed drifts.
+struct MeasuredRatio {
+    std::string name;
+    double value;
+    double goal;
+};
+
+std::vector<MeasuredRatio>& measuredRatios();
+
+inline void reportRatio(std::string name, double value, double goal)
+{
+    measuredRatios().push_back({std::move(name), value, goal});
+}
+
 } // namespace panel::bench
