@@ -56,8 +56,10 @@ test-asan: setup $(ASAN_DIR)/build.ninja
 	cd $(ASAN_DIR) && UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
 
+# BENCH_ARGS goes to Google Benchmark, e.g. --benchmark_filter=Startup.
+BENCH_ARGS ?=
 bench: build
-	$(BUILD_DIR)/bench/panel_app_bench
+	$(BUILD_DIR)/bench/panel_app_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(ASAN_DIR)

@@ -1,6 +1,7 @@
 #include "bench/program_sandbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTcpServer>
 #include <QUdpSocket>
 
