@@ -1,7 +1,7 @@
 #include "panel_app/modules/transmission/udp_search_client.h"
 
-#include "panel_app/domain/json/json.h"
 #include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/panel_answer.h"
 #include "panel_app/platform/settings.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/utils/helper/ipv4_address.h"
@@ -11,8 +11,6 @@
 
 #include <QDateTime>
 #include <QUdpSocket>
-
-#include <exception>
 
 namespace panel {
 
@@ -172,17 +170,18 @@ void UdpSearchClient::clearDeviceList()
 
 void UdpSearchClient::handleResponseData(const QString& text, const QString& source)
 {
-    if (text.contains(DiscoveryProtocol::infoPrefix)) {
+    std::optional<PanelAnswer> answer = PanelAnswer::parse(text);
+    if (!answer)
+        return;
+    switch (answer->kind) {
+    case PanelAnswer::Kind::info: {
         if (m_added.contains(source))
             m_confirmed.insert(source);
-        UdpSearchResponseEntity entity;
-        try {
-            const QString json = DiscoveryProtocol::valueAfter(text, DiscoveryProtocol::infoPrefix);
-            entity = UdpSearchResponseEntity::fromJson(JsonText::parse(json.toUtf8()), QStringLiteral("panel record"));
-        } catch (const std::exception& error) {
-            Log::info(logTag + QStringLiteral("Cannot receive data."), {.error = QString::fromUtf8(error.what())});
+        if (!answer->record) {
+            Log::info(logTag + QStringLiteral("Cannot receive data."), {.error = answer->error});
             return;
         }
+        UdpSearchResponseEntity entity = std::move(*answer->record);
         entity.lastTime = QDateTime::currentMSecsSinceEpoch();
         if (entity.fileName.isEmpty())
             entity.fileName = QStringLiteral("None");
@@ -201,12 +200,12 @@ void UdpSearchClient::handleResponseData(const QString& text, const QString& sou
         TransferManagementDialogLogic::notifyLogic();
         return;
     }
-    if (text.contains(DiscoveryProtocol::acceptStatusPrefix)) {
+    case PanelAnswer::Kind::acceptStatus: {
         const Record record = findByIp(source);
         if (!record)
             return;
         TransferManagementDialogLogic* logic = TransferManagementDialogLogic::getTransferLogic();
-        if (DiscoveryProtocol::valueAfter(text, DiscoveryProtocol::acceptStatusPrefix) == DiscoveryProtocol::acceptedValue) {
+        if (answer->accepted) {
             Log::info(QStringLiteral("start upload file"));
             if (logic)
                 logic->uploadFile(record);
@@ -217,14 +216,15 @@ void UdpSearchClient::handleResponseData(const QString& text, const QString& sou
         }
         return;
     }
-    if (text.contains(DiscoveryProtocol::fileStatusPrefix)
-        && DiscoveryProtocol::valueAfter(text, DiscoveryProtocol::fileStatusPrefix) == DiscoveryProtocol::receivedValue) {
+    case PanelAnswer::Kind::fileReceived: {
         Log::info(QStringLiteral("handleQuestData close upload"));
         const Record record = findByIp(source);
         if (!record)
             return;
         if (TransferManagementDialogLogic* logic = TransferManagementDialogLogic::getTransferLogic())
             logic->onFileReceived(record);
+        return;
+    }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "panel_app/app/app_logic.h"
 #include "panel_app/domain/discovery/udp_search_response_entity.h"
 #include "panel_app/domain/json/json.h"
+#include "panel_app/modules/transmission/designer_request.h"
 #include "panel_app/modules/transmission/discovery_protocol.h"
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
@@ -139,16 +140,16 @@ void UdpSearchServer::sendCustomMsg(const QString& text, const QString& address)
 void UdpSearchServer::handleQuestData(const QString& text, const QString& source)
 {
     Log::info(QStringLiteral("handleQuestData-") + source + QLatin1Char(':') + text);
-    if (text == DiscoveryProtocol::searchText) {
+    const std::optional<DesignerRequest> request = DesignerRequest::parse(text);
+    if (!request)
+        return;
+    if (request->kind == DesignerRequest::Kind::search) {
         detach(answerSearch(this, source));
         return;
     }
-    if (!text.contains(DiscoveryProtocol::fileNamePrefix))
-        return;
-    QString why;
-    const std::optional<TouchFileAnnouncement> announcement = TouchFileAnnouncement::parse(text, &why);
+    const std::optional<TouchFileAnnouncement>& announcement = request->announcement;
     if (!announcement) {
-        Log::info(logTag + QStringLiteral("An announcement from %1 is ignored: %2.").arg(source, why));
+        Log::info(logTag + QStringLiteral("An announcement from %1 is ignored: %2.").arg(source, request->why));
         return;
     }
     const QString sizeText = QString::number(announcement->size);

@@ -1,0 +1,60 @@
+// The panel's reading of a designer's datagram. Any bytes are taken as the
+// socket takes them (UTF-8) and read as a search, an offered file or
+// nothing; an offer that is taken names one file (no folder, no control
+// character, the configuration extension) of a size the panel accepts, and
+// reads the same once written as a designer writes it.
+#include "panel_app/modules/transmission/designer_request.h"
+#include "panel_app/modules/transmission/discovery_protocol.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace panel;
+
+void check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "%s\n", what);
+        std::abort();
+    }
+}
+
+void checkText(const QString& text)
+{
+    const std::optional<DesignerRequest> request = DesignerRequest::parse(text);
+    if (!request)
+        return;
+    if (request->kind == DesignerRequest::Kind::search) {
+        check(text == DiscoveryProtocol::searchText, "a search that is not the search text");
+        check(!request->announcement, "a search with a file");
+        return;
+    }
+    check(text.contains(DiscoveryProtocol::fileNamePrefix), "an offer without its prefix");
+    check(request->announcement.has_value() == request->why.isEmpty(), "an offer both taken and refused");
+    if (!request->announcement)
+        return;
+    const TouchFileAnnouncement& offer = *request->announcement;
+    check(!offer.name.isEmpty() && offer.name != QLatin1String(".") && offer.name != QLatin1String(".."), "an offer names no file");
+    check(!offer.name.contains(QLatin1Char('/')) && !offer.name.contains(QLatin1Char('\\')), "an offer names a folder");
+    check(offer.name.endsWith(DiscoveryProtocol::fileExtension), "an offer of another kind of file");
+    for (const QChar c : offer.name)
+        check(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format, "an offer's name holds a control character");
+    check(offer.size >= 1 && offer.size <= TouchFileAnnouncement::maxSize, "an offer's size is out of range");
+
+    const std::optional<DesignerRequest> again = DesignerRequest::parse(offer.toText());
+    check(again && again->announcement, "a written offer does not read back");
+    check(again->announcement->name == offer.name && again->announcement->size == offer.size, "an offer changed on being read back");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    checkText(text);
+    checkText(DiscoveryProtocol::fileNamePrefix + text);
+    return 0;
+}
