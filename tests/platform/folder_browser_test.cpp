@@ -54,5 +54,14 @@ TEST_F(FolderBrowserTest, OpenGoesThroughTheInstalledLauncher)
     EXPECT_EQ(launcher->started.size(), 2u);
 }
 
+TEST_F(FolderBrowserTest, TheInjectedSystemChoosesTheLauncher)
+{
+    const auto launcher = RecordingLauncher::install();
+    Platform::setOs(OperatingSystem::macos);
+    EXPECT_EQ(FolderBrowser::open(QStringLiteral("/Users/a b/Library/Application Support/Velmora Touch/logs")), std::nullopt);
+    ASSERT_EQ(launcher->started.size(), 1u);
+    EXPECT_EQ(launcher->started[0], (LaunchCommand{"open", {"/Users/a b/Library/Application Support/Velmora Touch/logs"}}));
+}
+
 } // namespace
 } // namespace panel::test
