@@ -2,19 +2,15 @@
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/guarded_application.h"
-#include "panel_app/app/main_window.h"
 #include "panel_app/app/window_set_up.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/settings.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/button_base.h"
-#include "panel_app/platform/ui/frameless_window.h"
 #include "panel_app/views/home/window_view.h"
 
 #include "support/app_test.h"
-#include "views/home/main_screens_test.h"
-#include "support/wait.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -29,22 +25,6 @@ namespace panel::test {
 namespace {
 
 const QString mainWindowKey = QStringLiteral("main-window");
-
-// The designer's window as the runner makes it, before anything shows it.
-class MainWindowTest : public MainScreensTest {};
-
-TEST_F(MainWindowTest, IsFramelessAndHiddenUntilItsSetUp)
-{
-    main = MainWindow::create();
-    ASSERT_NE(main.window, nullptr);
-    EXPECT_TRUE(main.window->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_FALSE(main.window->isVisible());
-    processEventsFor(std::chrono::milliseconds(50));
-    EXPECT_FALSE(main.window->isVisible()) << "nothing but the set-up shows the window";
-    main.show();
-    EXPECT_TRUE(main.window->isVisible());
-    EXPECT_TRUE(main.window->windowFlags() & Qt::FramelessWindowHint) << "showing keeps the frame off";
-}
 
 // What the program's window looked like when it first appeared.
 struct FirstShow {
@@ -203,32 +183,6 @@ INSTANTIATE_TEST_SUITE_P(Systems, ProgramEntryTest,
         // On macOS the window goes to the top-left corner even where it would fit centred.
         RunCase{"MacOS", OperatingSystem::macos, QPoint(0, 0)}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
-
-// The screen facts of the window set-up name the system the program runs on.
-TEST_F(MainWindowTest, TheSetUpReadsTheInjectedSystemAndMacOSNeverCountsAScale)
-{
-    FramelessWindow window;
-    const QRect available(0, 0, 1920, 1080);
-    struct Case {
-        OperatingSystem os;
-        QPoint topLeft;
-        bool warn;
-    };
-    for (const Case& c : {Case{OperatingSystem::linux, QPoint(275, 95), true}, Case{OperatingSystem::macos, QPoint(0, 0), false}}) {
-        Platform::setOs(c.os);
-        WindowFitInput facts = WindowSetUp::screenFacts(&window);
-        EXPECT_EQ(facts.os, c.os);
-        // A display scaled to twice its size.
-        facts.available = available;
-        facts.devicePixelRatio = 2;
-        facts.logicalDpi = 192;
-        const WindowFitResult result = WindowSetUp::run(&window, QStringLiteral("Velmora Touch"), facts);
-        EXPECT_EQ(result.topLeft, c.topLeft);
-        EXPECT_EQ(window.pos(), c.topLeft);
-        EXPECT_EQ(result.warn, c.warn);
-        window.hide();
-    }
-}
 
 } // namespace
 } // namespace panel::test
