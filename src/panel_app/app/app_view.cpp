@@ -4,7 +4,7 @@
 #include "panel_app/domain/theme_data.h"
 #include "panel_app/domain/touch_defaults.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/platform/ui/guide.h"
+#include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/views/home/home_page.h"

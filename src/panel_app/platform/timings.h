@@ -76,6 +76,10 @@ struct Timings {
     milliseconds editorScrollDelay{100};   // an editor scrolls to a new row this long after drawing it
     milliseconds templateImportSettle{1000}; // the device list shows a merged template this long after the merge
     milliseconds pingRunLimit{10000};      // a reachability check is stopped after this
+    milliseconds guideAnimation{300};      // the guide's highlight, card and fade move in this time (animated)
+    milliseconds guideCleanupDelay{350};   // the tour's clean-up after Close or Back runs this much after the press
+    milliseconds guideTargetLimit{2000};   // the tour closes when the next step's part is not shown by then
+    milliseconds guideTargetPollStep{25};  // the guide looks this often for its step's part and where it lies
 
     // Factor on every animation's duration; 0 makes animations end at once.
     double animationScale{1.0};

@@ -121,6 +121,14 @@ public:
 
     // The card's size in logical pixels.
     virtual QSize cardSize() const { return {300, 120}; }
+    // The card's size for the step shown now; cardSize() unless a step's
+    // card follows its highlight or the window. An empty size makes the
+    // card as large as the overlay.
+    virtual QSize cardSizeFor(const StepGeometry& geometry) const
+    {
+        Q_UNUSED(geometry);
+        return cardSize();
+    }
     virtual CardDecoration cardDecoration() const { return {}; }
     virtual HighlightDecoration highlightDecoration() const { return {}; }
     // Whether a click on the highlighted part moves the tour on (the click
@@ -130,6 +138,10 @@ public:
     // the host's defaults. The overlay owns and places the result.
     virtual QWidget* buildCard(const StepGeometry& geometry, const CardDecoration& decoration, QWidget* parent);
     // Run when the step is entered, with the order being left (0 at start).
+    // The controller awaits each hook before it goes on; a hook may close the
+    // very dialog that holds its step, so a hook that waits must not touch
+    // its step (or anything else that can die) after a co_await without
+    // checking that it still lives (a QPointer taken before).
     virtual QCoro::Task<> activate(int fromOrder);
     // Run when the step is left, with the order being entered (0 on close).
     virtual QCoro::Task<> deactivate(int toOrder);
@@ -212,7 +224,7 @@ private:
 
 } // namespace panel
 
-#include "panel_app/platform/ui/guide.h"
+#include "panel_app/views/guide/guide.h"
 
 namespace panel {
 

@@ -4,7 +4,7 @@
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/platform/ui/guide.h"
+#include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/guide_controller.h"
 #include "panel_app/views/home/home_logic.h"
 

@@ -12,7 +12,7 @@
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/await_closed.h"
-#include "panel_app/platform/ui/guide.h"
+#include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/guide_controller.h"
 #include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/utils/logger/logger.h"

@@ -3,7 +3,7 @@
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/ui/await_closed.h"
 #include "panel_app/platform/ui/button_base.h"
-#include "panel_app/platform/ui/guide.h"
+#include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/guide_controller.h"
 #include "panel_app/views/components/dialog/dialog.h"
 #include "panel_app/views/components/dialog/ui_dialog_content.h"

@@ -1,6 +1,6 @@
 #include "panel_app/views/components/dialog/ui_dialog.h"
 
-#include "panel_app/platform/ui/guide.h"
+#include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/edit_dialog.h"

@@ -1,6 +1,6 @@
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/icon_preset.h"
-#include "panel_app/platform/ui/guide.h"
+#include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/guide_controller.h"
 #include "panel_app/platform/ui/guide_step.h"
 #include "panel_app/views/components/dialog/button/set_only_button_dialog_content.h"

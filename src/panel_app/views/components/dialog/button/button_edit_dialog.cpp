@@ -11,7 +11,7 @@
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/json/json.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/platform/ui/guide.h"
+#include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/guide_step.h"
 #include "panel_app/views/components/dialog/button/all_in_one_button_dialog_content.h"
 #include "panel_app/views/components/dialog/button/get_only_button_dialog_content.h"

@@ -8,7 +8,7 @@
 #include "panel_app/domain/icon_preset.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
-#include "panel_app/platform/ui/guide.h"
+#include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/guide_step.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"

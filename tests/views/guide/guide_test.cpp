@@ -1,7 +1,9 @@
-#include "panel_app/platform/ui/guide.h"
+#include "panel_app/views/guide/guide.h"
+#include "panel_app/platform/ui/guide_host.h"
 #include "panel_app/platform/ui/guide_controller.h"
 #include "panel_app/platform/ui/guide_step.h"
 #include "platform/ui/ui_test.h"
+#include "support/wait.h"
 
 #include <QPushButton>
 
@@ -10,20 +12,30 @@ namespace {
 
 using GuideTest = UiTest;
 
-TEST_F(GuideTest, HostsPassTheirContentThrough)
+TEST_F(GuideTest, HostsWrapTheirContentAndBindTheirControllers)
 {
-    QWidget home;
-    QWidget dialog;
-    EXPECT_EQ(Guide::app(&home), &home);
-    EXPECT_EQ(Guide::edit(&dialog), &dialog);
+    auto* home = new QWidget;
+    std::unique_ptr<QWidget> app(Guide::app(home));
+    auto* appHost = qobject_cast<GuideHost*>(app.get());
+    ASSERT_NE(appHost, nullptr);
+    EXPECT_EQ(appHost->child(), home);
+    EXPECT_EQ(home->parentWidget(), appHost);
+    EXPECT_EQ(Guide::appCtrl().host(), appHost);
+    EXPECT_EQ(appHost->settings().barrier, QColor(0, 0, 0, 173));
+    EXPECT_EQ(appHost->settings().cardDecoration.closeLabel, QStringLiteral("Close"));
+    EXPECT_EQ(appHost->settings().cardDecoration.barrierTapIsNext, false);
+
+    auto* dialog = new QWidget;
+    std::unique_ptr<QWidget> help(Guide::edit(dialog));
+    EXPECT_EQ(GuideHost::of(dialog), help.get());
+    EXPECT_EQ(Guide::editCtrl().host(), help.get());
     EXPECT_EQ(Guide::appCtrl().stepCount(), 34);
     EXPECT_EQ(Guide::editCtrl().stepCount(), 1);
     EXPECT_EQ(&Guide::appCtrl(), &Guide::appCtrl());
 
-    // Until the tour is built, starting it only logs.
-    Guide::appCtrl().start(&home);
-    Guide::editCtrl().start(&dialog);
-    EXPECT_FALSE(Guide::appCtrl().isRunning());
+    // Outside a window there is nothing to lay the overlay over.
+    Guide::editCtrl().start(dialog);
+    EXPECT_TRUE(waitUntil([] { return !Guide::editCtrl().isMoving(); }));
     EXPECT_EQ(Guide::editCtrl().order(), 0);
 }
 

@@ -1,0 +1,155 @@
+#include "panel_app/views/guide/guide_card.h"
+
+#include "panel_app/platform/ui/guide_controller.h"
+#include "panel_app/platform/ui/painted_effects.h"
+#include "panel_app/views/guide/guide_card_button.h"
+#include "panel_app/views/guide/guide_text.h"
+#include "panel_app/views/guide/guide_text_view.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace panel {
+
+namespace {
+
+constexpr int contentInset = 10;
+constexpr int footerInset = 4;
+constexpr int counterInset = 10;
+constexpr int buttonSpace = 5;
+const QColor defaultBackground(255, 255, 255, 61); // white at 24 %
+constexpr qreal defaultRadius = 5;
+const QColor dividerColor(255, 255, 255, 31); // white at 12 %
+
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("guide-card-divider"));
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(Effects::effectiveOpacity(this));
+        painter.fillRect(rect(), dividerColor);
+    }
+};
+
+// The controller's move runs after the click has been handled: it replaces
+// the card, and the button with it.
+void later(QPointer<GuideController> controller, void (GuideController::*move)())
+{
+    QTimer::singleShot(0, controller, [controller, move] {
+        if (controller)
+            (controller.data()->*move)();
+    });
+}
+
+} // namespace
+
+GuideCard::GuideCard(QWidget* content, Options options, QWidget* parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+    , m_controller(m_options.geometry.controller)
+    , m_content(content)
+{
+    setObjectName(QStringLiteral("guide-card"));
+    if (m_options.size.isValid() && !m_options.size.isEmpty())
+        setFixedSize(m_options.size);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("guide-card-scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* inset = new QWidget;
+    inset->setObjectName(QStringLiteral("guide-card-content"));
+    auto* insetLayout = new QVBoxLayout(inset);
+    insetLayout->setContentsMargins(contentInset, contentInset, contentInset, contentInset);
+    insetLayout->setSpacing(0);
+    if (m_content)
+        insetLayout->addWidget(m_content);
+    insetLayout->addStretch(1);
+    m_scroll->setWidget(inset);
+    column->addWidget(m_scroll, 1);
+
+    if (m_options.footerShown) {
+        column->addWidget(new Divider(this));
+        column->addWidget(buildFooter());
+    }
+}
+
+QString GuideCard::counterText(int order, int count)
+{
+    return QStringLiteral("%1/%2").arg(order).arg(count);
+}
+
+QWidget* GuideCard::buildFooter()
+{
+    const CardDecoration& decoration = m_options.decoration;
+    const int order = m_options.geometry.order;
+    const int count = m_controller ? m_controller->stepCount() : order;
+
+    auto* footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("guide-card-footer"));
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(footerInset, footerInset, footerInset, footerInset);
+    row->setSpacing(0);
+    row->addSpacing(counterInset);
+    GuideTextView* counter = GuideText::rich({GuideText::tp(counterText(order, count))});
+    counter->setObjectName(QStringLiteral("guide-card-counter"));
+    row->addWidget(counter, 1, Qt::AlignVCenter);
+
+    const auto add = [&](const QString& key, const std::optional<QString>& label, const QString& fallback,
+                         const std::optional<CardButtonStyle>& style, void (GuideController::*move)()) {
+        auto* button = new GuideCardButton(label.value_or(fallback), style.value_or(CardButtonStyle{}),
+            [controller = m_controller, move] { later(controller, move); }, footer);
+        button->setObjectName(key);
+        row->addSpacing(buttonSpace);
+        row->addWidget(button, 0, Qt::AlignVCenter);
+    };
+    if (order != 1)
+        add(QStringLiteral("guide-card-back"), decoration.backLabel, QStringLiteral("Back"), decoration.backStyle,
+            &GuideController::previous);
+    if (decoration.showClose.value_or(true))
+        add(QStringLiteral("guide-card-close"), decoration.closeLabel, QStringLiteral("Close"), decoration.closeStyle,
+            &GuideController::close);
+    if (order < count)
+        add(QStringLiteral("guide-card-next"), decoration.nextLabel, QStringLiteral("Next"), decoration.nextStyle,
+            &GuideController::next);
+    return footer;
+}
+
+void GuideCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(Effects::effectiveOpacity(this));
+    const qreal radius = m_options.decoration.cornerRadius.value_or(defaultRadius);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()), radius, radius);
+    painter.fillPath(box, m_options.decoration.background.value_or(defaultBackground));
+}
+
+void GuideCard::mousePressEvent(QMouseEvent* event)
+{
+    // A click on the card itself does nothing, and reaches nothing behind it.
+    event->accept();
+}
+
+} // namespace panel

@@ -1,0 +1,155 @@
+#include "panel_app/views/guide/guide_text.h"
+
+#include "panel_app/views/components/icon/ui_icon.h"
+#include "panel_app/views/guide/guide_text_view.h"
+
+#include <QHBoxLayout>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace panel::GuideText {
+
+namespace {
+
+const QColor white(255, 255, 255);
+const QColor tipColor(255, 255, 255, 138); // white at 54 %
+
+QTextCharFormat formatOf(Span::Kind kind)
+{
+    QTextCharFormat format;
+    format.setFont(font());
+    format.setForeground(color());
+    switch (kind) {
+    case Span::Kind::plain:
+        break;
+    case Span::Kind::emphasis:
+        format.setForeground(white);
+        format.setFontWeight(QFont::Bold);
+        break;
+    case Span::Kind::tip:
+        format.setForeground(tipColor);
+        format.setFontItalic(true);
+        break;
+    case Span::Kind::underline:
+        format.setProperty(GuideTextView::underlineProperty, true);
+        break;
+    }
+    return format;
+}
+
+GuideTextView* build(const QList<Span>& spans, bool wrap)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(font());
+    QTextCursor cursor(document.get());
+    QTextBlockFormat block;
+    block.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+    cursor.setBlockFormat(block);
+    cursor.setBlockCharFormat(formatOf(Span::Kind::plain));
+    for (const Span& span : spans)
+        cursor.insertText(span.text, formatOf(span.kind));
+    return new GuideTextView(std::move(document), wrap);
+}
+
+} // namespace
+
+QFont font()
+{
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPixelSize(14);
+    return font;
+}
+
+QColor color()
+{
+    return {255, 255, 255, 204}; // white at 80 %
+}
+
+Span p(const QString& text)
+{
+    return {text, Span::Kind::plain};
+}
+
+Span ep(const QString& text)
+{
+    return {text, Span::Kind::emphasis};
+}
+
+Span tp(const QString& text)
+{
+    return {text, Span::Kind::tip};
+}
+
+Span up(const QString& text)
+{
+    return {text, Span::Kind::underline};
+}
+
+GuideTextView* s(const QString& text)
+{
+    return build({p(text)}, true);
+}
+
+GuideTextView* rich(const QList<Span>& spans)
+{
+    return build(spans, true);
+}
+
+RowPiece text(const QString& text)
+{
+    return {.text = text};
+}
+
+RowPiece icon(const QString& name, std::optional<QSize> size, std::optional<QColor> color)
+{
+    return {.icon = name, .iconSize = size, .iconColor = color};
+}
+
+QWidget* row(const QList<RowPiece>& pieces)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const RowPiece& piece : pieces) {
+        if (!piece.icon.isEmpty()) {
+            UiIcon::SvgOptions options{.color = piece.iconColor};
+            if (piece.iconSize) {
+                options.width = piece.iconSize->width();
+                options.height = piece.iconSize->height();
+            }
+            layout->addWidget(UiIcon::svg(piece.icon, options), 0, Qt::AlignVCenter);
+        } else {
+            layout->addWidget(build({p(piece.text)}, false), 0, Qt::AlignVCenter);
+        }
+    }
+    layout->addStretch(1);
+    return row;
+}
+
+QWidget* iconRow(const QString& iconName, const QString& text)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(UiIcon::svg(iconName), 0, Qt::AlignVCenter);
+    layout->addWidget(s(text), 1, Qt::AlignVCenter);
+    return row;
+}
+
+QWidget* column(const QList<QWidget*>& views)
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget* view : views) {
+        if (view)
+            layout->addWidget(view);
+    }
+    layout->addStretch(1);
+    return column;
+}
+
+} // namespace panel::GuideText

@@ -1,0 +1,157 @@
+#include "panel_app/views/guide/guide_text_view.h"
+
+#include "panel_app/platform/ui/painted_effects.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace panel {
+
+namespace {
+
+constexpr QPointF shadowOffset{2, 2};
+constexpr qreal shadowBlur = 2;
+constexpr qreal underlineThickness = 2;
+const QColor underlineColor(255, 255, 255, 138); // white at 54 %
+
+// The same text with every glyph black: what the shadow is drawn from.
+std::unique_ptr<QTextDocument> shadowOf(const QTextDocument& document)
+{
+    std::unique_ptr<QTextDocument> shadow(document.clone());
+    QTextCursor cursor(shadow.get());
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat black;
+    black.setForeground(Qt::black);
+    cursor.mergeCharFormat(black);
+    return shadow;
+}
+
+} // namespace
+
+GuideTextView::GuideTextView(std::unique_ptr<QTextDocument> document, bool wrap, QWidget* parent)
+    : QWidget(parent)
+    , m_document(std::move(document))
+    , m_wrap(wrap)
+{
+    m_document->setDocumentMargin(0);
+    if (!m_wrap)
+        m_document->setTextWidth(-1);
+    m_shadow = shadowOf(*m_document);
+    QSizePolicy policy(m_wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    policy.setHeightForWidth(m_wrap);
+    setSizePolicy(policy);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+GuideTextView::~GuideTextView() = default;
+
+QString GuideTextView::text() const
+{
+    return m_document->toPlainText();
+}
+
+int GuideTextView::heightForWidth(int width) const
+{
+    if (!m_wrap)
+        return sizeHint().height();
+    m_document->setTextWidth(width);
+    return static_cast<int>(std::ceil(m_document->size().height() + shadowOffset.y()));
+}
+
+QSize GuideTextView::sizeHint() const
+{
+    if (m_wrap) {
+        const int width = this->width() > 0 ? this->width() : 300;
+        return {width, heightForWidth(width)};
+    }
+    const QSizeF natural = m_document->size();
+    return {static_cast<int>(std::ceil(natural.width() + shadowOffset.x())),
+        static_cast<int>(std::ceil(natural.height() + shadowOffset.y()))};
+}
+
+QSize GuideTextView::minimumSizeHint() const
+{
+    return m_wrap ? QSize(0, heightForWidth(width() > 0 ? width() : 300)) : sizeHint();
+}
+
+void GuideTextView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_wrap) {
+        m_document->setTextWidth(width());
+        m_shadow->setTextWidth(width());
+    }
+}
+
+void GuideTextView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const qreal opacity = Effects::effectiveOpacity(this);
+    if (m_wrap) {
+        m_document->setTextWidth(width());
+        m_shadow->setTextWidth(width());
+    }
+    // A soft shadow: the black text at a few offsets around its place, each faint.
+    const QPointF spread[] = {{0, 0}, {-0.7, 0}, {0.7, 0}, {0, -0.7}, {0, 0.7}};
+    painter.setOpacity(opacity / (shadowBlur + 1));
+    for (const QPointF& each : spread) {
+        painter.save();
+        painter.translate(shadowOffset + each * shadowBlur / 2);
+        m_shadow->drawContents(&painter);
+        painter.restore();
+    }
+    painter.setOpacity(opacity);
+    m_document->drawContents(&painter);
+    paintUnderlines(painter);
+}
+
+void GuideTextView::paintUnderlines(QPainter& painter) const
+{
+    QPen pen(underlineColor, underlineThickness);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (!layout)
+            continue;
+        const QPointF origin = m_document->documentLayout()->blockBoundingRect(block).topLeft();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().boolProperty(underlineProperty))
+                continue;
+            const int from = fragment.position() - block.position();
+            const int to = from + fragment.length();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int start = std::max(from, line.textStart());
+                const int end = std::min(to, line.textStart() + line.textLength());
+                if (start >= end)
+                    continue;
+                const qreal x1 = origin.x() + line.cursorToX(start);
+                const qreal x2 = origin.x() + line.cursorToX(end);
+                const qreal y = origin.y() + line.y() + line.ascent() + 3;
+                // A wave of period 6 px and height 2 px under the span.
+                QPainterPath wave(QPointF(x1, y));
+                constexpr qreal half = 1.5;
+                bool up = true;
+                for (qreal x = x1; x < x2; x += half * 2) {
+                    const qreal next = std::min(x + half * 2, x2);
+                    wave.quadTo(QPointF((x + next) / 2, y + (up ? -2 : 2)), QPointF(next, y));
+                    up = !up;
+                }
+                painter.drawPath(wave);
+            }
+        }
+    }
+}
+
+} // namespace panel

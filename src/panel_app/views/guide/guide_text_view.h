@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QTextDocument>
+#include <QTextFormat>
+#include <QWidget>
+
+#include <memory>
+
+namespace panel {
+
+// A text of a guide card: wraps to its width (or keeps one line), draws the
+// card's black shadow under its glyphs and the wavy underline of the
+// underlined spans. Its document is built by GuideText and never parsed from
+// markup, so any text shows as written.
+class GuideTextView : public QWidget {
+    Q_OBJECT
+public:
+    // Takes the document; `wrap` false keeps it on one line at its natural width.
+    GuideTextView(std::unique_ptr<QTextDocument> document, bool wrap, QWidget* parent = nullptr);
+    ~GuideTextView() override;
+
+    // The text as shown, without its formats.
+    QString text() const;
+    const QTextDocument& document() const { return *m_document; }
+
+    bool hasHeightForWidth() const override { return m_wrap; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // The property that marks a fragment for the wavy underline.
+    static constexpr int underlineProperty = QTextFormat::UserProperty + 1;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void paintUnderlines(QPainter& painter) const;
+
+    std::unique_ptr<QTextDocument> m_document;
+    std::unique_ptr<QTextDocument> m_shadow;
+    bool m_wrap;
+};
+
+} // namespace panel
