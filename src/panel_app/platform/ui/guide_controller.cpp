@@ -116,17 +116,23 @@ bool GuideController::isShown(const GuideStep* step) const
 
 GuideStep* GuideController::stepAt(int order) const
 {
+    GuideStep* shown = nullptr;
     GuideStep* live = nullptr;
     for (auto it = m_steps.crbegin(); it != m_steps.crend(); ++it) {
         GuideStep* step = it->data();
         if (!step || step->order() != order)
             continue;
-        if (isShown(step))
-            return step;
+        if (isShown(step)) {
+            // Of two dialogs' help steps, the one in the dialog that asked.
+            if (m_host && m_host->isAncestorOf(step->target()))
+                return step;
+            if (!shown)
+                shown = step;
+        }
         if (!live)
             live = step;
     }
-    return live;
+    return shown ? shown : live;
 }
 
 void GuideController::setOrder(int order)

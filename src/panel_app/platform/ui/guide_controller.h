@@ -67,8 +67,9 @@ public:
     void registerStep(GuideStep* step);
     // The registered steps that still live, in the order they were placed.
     QList<GuideStep*> steps() const;
-    // The step of `order`: the newest whose part is shown, else the newest
-    // that lives; null when none does.
+    // The step of `order`: the newest whose part is shown inside the bound
+    // host, else the newest shown anywhere, else the newest that lives; null
+    // when none does.
     GuideStep* stepAt(int order) const;
     // The step whose highlight and card are shown now (null while none is).
     GuideStep* shownStep() const;
@@ -76,6 +77,8 @@ public:
     // Moves asked while the returned token lives wait until it is gone, so
     // that a clean-up started by one move runs before the next move's hooks.
     std::shared_ptr<void> holdMoves();
+    // Whether a hold lives now.
+    bool isHeld() const { return *m_holds > 0; }
 
 Q_SIGNALS:
     void orderChanged(int order);
