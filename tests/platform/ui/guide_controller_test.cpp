@@ -286,6 +286,21 @@ TEST_F(GuideControllerTest, TheOverlayTakesEveryClick)
     EXPECT_EQ(controller->order(), 3);
 }
 
+TEST_F(GuideControllerTest, KeysDoNotReachWhatLiesUnderTheOverlay)
+{
+    const OverlayHandle dialog = host->open(new QWidget, {.kind = OverlayKind::dialog});
+    startAt(1);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    EXPECT_TRUE(dialog.isOpen());
+    EXPECT_EQ(controller->order(), 1);
+    controller->close();
+    settle();
+    // Once the guide is gone, Escape reaches the dialog again.
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isOpen());
+}
+
 TEST_F(GuideControllerTest, ADoubleClickOnAMovingHighlightMovesOnce)
 {
     steps[0]->movesOn = true;

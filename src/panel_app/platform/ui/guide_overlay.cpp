@@ -4,7 +4,10 @@
 #include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/platform/ui/guide_controller.h"
+#include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/platform/ui/painted_effects.h"
+
+#include <QApplication>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -55,6 +58,38 @@ GuideOverlay::GuideOverlay(GuideController& controller, GuideHostSettings settin
     }
     m_tracker.setInterval(static_cast<int>(Timings::current().guideTargetPollStep.count()));
     connect(&m_tracker, &QTimer::timeout, this, &GuideOverlay::track);
+    // Installed after the window's modality filter, so it sees keys first.
+    qApp->installEventFilter(this);
+}
+
+GuideOverlay::~GuideOverlay()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool GuideOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (m_fadingOut || !isVisible())
+        return false;
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride && type != QEvent::Shortcut)
+        return false;
+    auto* receiver = qobject_cast<QWidget*>(watched);
+    if (type == QEvent::Shortcut) {
+        // A shortcut's event goes to the QShortcut; its parent widget says where it lives.
+        receiver = watched ? qobject_cast<QWidget*>(watched->parent()) : nullptr;
+    }
+    auto* host = qobject_cast<OverlayHost*>(parentWidget());
+    if (!receiver || !host)
+        return false;
+    QWidget* content = host->content();
+    const bool ours = receiver == this || isAncestorOf(receiver);
+    const bool under = (content && (content == receiver || content->isAncestorOf(receiver)))
+        || host->entryContaining(receiver).isOpen() || receiver == host || receiver == window();
+    if (!ours && !under)
+        return false;
+    event->accept();
+    return true;
 }
 
 void GuideOverlay::setHighlight(const QRectF& highlight)

@@ -26,6 +26,7 @@ class GuideOverlay : public QWidget {
     Q_PROPERTY(qreal fade READ fade WRITE setFade)
 public:
     GuideOverlay(GuideController& controller, GuideHostSettings settings, QWidget* topLayer, QWidget* parent = nullptr);
+    ~GuideOverlay() override;
 
     // Shows `step`: highlight and card move to it (animated, except the first).
     void showStep(GuideStep* step);
@@ -57,6 +58,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    // Keys meant for the window's content or its dialogs (Escape, shortcuts)
+    // stop here while the guide is shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Area { none, highlight, barrier, card };
