@@ -325,6 +325,17 @@ TEST_F(GuideControllerTest, ABarrierTapCountsAsNextOnlyWhenTheDecorationSaysSo)
     EXPECT_EQ(controller->order(), 3);
 }
 
+TEST_F(GuideControllerTest, TheHandCursorShowsOverAHighlightThatMovesOn)
+{
+    steps[0]->movesOn = true;
+    startAt(1);
+    GuideOverlay* overlay = controller->overlay();
+    QTest::mouseMove(window->windowHandle(), centreInWindow(parts[0]));
+    EXPECT_TRUE(waitUntil([overlay] { return overlay->cursor().shape() == Qt::PointingHandCursor; }));
+    QTest::mouseMove(window->windowHandle(), QPoint(780, 20));
+    EXPECT_TRUE(waitUntil([overlay] { return overlay->cursor().shape() == Qt::ArrowCursor; }));
+}
+
 TEST_F(GuideControllerTest, TheCardTakesItsOwnClicks)
 {
     startAt(1);

@@ -1,4 +1,5 @@
 #include "panel_app/platform/ui/guide_controller.h"
+#include "panel_app/platform/ui/guide_overlay.h"
 #include "panel_app/views/guide/guide.h"
 #include "panel_app/views/guide/guide_card.h"
 #include "panel_app/views/guide/guide_card_button.h"
@@ -63,6 +64,34 @@ TEST_P(GuideCardFooterTest, ShowsTheButtonsOfItsOrder)
 INSTANTIATE_TEST_SUITE_P(Orders, GuideCardFooterTest,
     testing::Values(FooterCase{1, false, true, "1/34"}, FooterCase{7, true, true, "7/34"}, FooterCase{33, true, true, "33/34"},
         FooterCase{34, true, false, "34/34"}));
+
+// A step whose card is the standard card.
+class CardStep : public GuideStep {
+public:
+    using GuideStep::GuideStep;
+    QWidget* buildCard(const StepGeometry& geometry, const CardDecoration& decoration, QWidget* parent) override
+    {
+        return new GuideCard(GuideText::s(QStringLiteral("Over the blur.")),
+            {.size = cardSize(), .geometry = geometry, .decoration = decoration}, parent);
+    }
+};
+
+TEST_F(GuideCardTest, LiesOverABlurOfWhatIsBehindIt)
+{
+    auto* part = new QWidget(content);
+    part->setGeometry(100, 100, 80, 40);
+    part->show();
+    GuideController controller(QStringLiteral("card"), 2);
+    auto* step = new CardStep(part, controller, 1);
+    auto* overlay = new GuideOverlay(controller, {.cardDecoration = Guide::cardDecoration()}, nullptr);
+    host->place(overlay, OverlayBand::guide, true);
+    overlay->showStep(step);
+    EXPECT_EQ(overlay->backdrop().size(), overlay->size());
+    auto* card = qobject_cast<GuideCard*>(overlay->card());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->size(), QSize(300, 120));
+    EXPECT_FALSE(card->grab().isNull());
+}
 
 TEST_F(GuideCardTest, WithoutFooterShowsOnlyItsContent)
 {

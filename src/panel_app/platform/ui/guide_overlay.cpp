@@ -64,7 +64,8 @@ GuideOverlay::GuideOverlay(GuideController& controller, GuideHostSettings settin
 
 GuideOverlay::~GuideOverlay()
 {
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
 }
 
 bool GuideOverlay::eventFilter(QObject* watched, QEvent* event)
@@ -134,6 +135,7 @@ void GuideOverlay::showStep(GuideStep* step)
     const std::optional<QRect> target = targetRect();
     m_lastTarget = target.value_or(m_highlight.toRect());
     const bool animated = m_shownOnce;
+    takeBackdrop();
     if (animated)
         Animation::animate(this, "highlight", QRectF(m_lastTarget), Timings::current().guideAnimation);
     else
@@ -188,6 +190,30 @@ void GuideOverlay::buildCard(bool animated)
     } else {
         card->move(place.topLeft());
     }
+}
+
+void GuideOverlay::takeBackdrop()
+{
+    auto* host = qobject_cast<OverlayHost*>(parentWidget());
+    if (!host || size().isEmpty()) {
+        m_backdrop = QPixmap();
+        return;
+    }
+    QPixmap shot(size());
+    shot.fill(Qt::transparent);
+    {
+        QPainter painter(&shot);
+        if (QWidget* content = host->content(); content && content->isVisible())
+            content->render(&painter, content->pos() - pos(), QRegion(), QWidget::DrawChildren);
+        for (const OverlayHandle& entry : host->entries()) {
+            if (QWidget* layer = entry.widget(); layer && layer->isVisible())
+                layer->render(&painter, layer->pos() - pos(), QRegion(), QWidget::DrawChildren);
+        }
+    }
+    // A soft blur: down to a sixth and smoothly back up.
+    const QSize small = (size() / 6).expandedTo(QSize(1, 1));
+    m_backdrop = shot.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QRect GuideOverlay::placeCard(const QRect& highlight, QSize size, CardSide side, int gap, const QRect& area)

@@ -3,6 +3,7 @@
 #include "panel_app/platform/ui/guide_host.h"
 #include "panel_app/platform/ui/guide_step.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 #include <QTimer>
@@ -42,6 +43,10 @@ public:
     QWidget* card() const { return m_card; }
     QWidget* topLayer() const { return m_topLayer; }
     const GuideHostSettings& settings() const { return m_settings; }
+    // A blurred picture of what lies under the overlay (without the
+    // dimming), taken when the step was shown: cards draw their part of it
+    // behind their own background.
+    const QPixmap& backdrop() const { return m_backdrop; }
 
     // Where a card of `size` stands for a highlight, by side and gap, kept
     // inside `area`.
@@ -70,6 +75,7 @@ private:
     // none while the target is gone or hidden.
     std::optional<QRect> targetRect() const;
     void buildCard(bool animated);
+    void takeBackdrop();
     void track();
     void moveOn();
 
@@ -79,6 +85,7 @@ private:
     QPointer<QWidget> m_card;
     QPointer<QWidget> m_topLayer;
     QRectF m_highlight;
+    QPixmap m_backdrop;
     QRect m_lastTarget;
     HighlightDecoration m_highlightLook;
     bool m_tapMovesOn = false;

@@ -1,6 +1,7 @@
 #include "panel_app/views/guide/guide_card.h"
 
 #include "panel_app/platform/ui/guide_controller.h"
+#include "panel_app/platform/ui/guide_overlay.h"
 #include "panel_app/platform/ui/painted_effects.h"
 #include "panel_app/views/guide/guide_card_button.h"
 #include "panel_app/views/guide/guide_text.h"
@@ -43,6 +44,15 @@ protected:
         painter.fillRect(rect(), dividerColor);
     }
 };
+
+const GuideOverlay* overlayOf(const QWidget* card)
+{
+    for (const QWidget* w = card->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* overlay = qobject_cast<const GuideOverlay*>(w))
+            return overlay;
+    }
+    return nullptr;
+}
 
 // The controller's move runs after the click has been handled: it replaces
 // the card, and the button with it.
@@ -143,6 +153,14 @@ void GuideCard::paintEvent(QPaintEvent*)
     const qreal radius = m_options.decoration.cornerRadius.value_or(defaultRadius);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), radius, radius);
+    // Over a blur of what lies behind it, dimmed as the overlay dims it.
+    if (const GuideOverlay* overlay = overlayOf(this); overlay && !overlay->backdrop().isNull()) {
+        painter.save();
+        painter.setClipPath(box);
+        painter.drawPixmap(-mapTo(overlay, QPoint(0, 0)), overlay->backdrop());
+        painter.fillPath(box, overlay->settings().barrier);
+        painter.restore();
+    }
     painter.fillPath(box, m_options.decoration.background.value_or(defaultBackground));
 }
 
