@@ -36,6 +36,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+#if PANEL_TEST_CONTROL
+
 // Each step of the road has this long; the whole road takes a few seconds.
 constexpr auto stepDeadline = 20s;
 // How often a step looks again at what a process shows.
@@ -217,9 +219,6 @@ protected:
 
 TEST_F(TwoProcessAcceptanceTest, TheDesignerUploadsASavedPackThePanelStoresAndReloadsItAndItsButtonReachesTheDevice)
 {
-#ifndef PANEL_RUNNER_PATH
-    GTEST_SKIP() << "This build has no test control (configure with -DPANEL_TEST_CONTROL=ON).";
-#else
     ASSERT_TRUE(dir.isValid());
     LocalTcpPeer projector(LocalTcpPeer::answer("OK"));
     const QString written = writePack(projector.port(), QStringLiteral("POWER ON"));
@@ -294,8 +293,16 @@ TEST_F(TwoProcessAcceptanceTest, TheDesignerUploadsASavedPackThePanelStoresAndRe
     EXPECT_TRUE(panel->waitForExit()) << "the panel did not exit cleanly";
     EXPECT_TRUE(designer->logged(QStringLiteral("Application Exited.")));
     EXPECT_TRUE(panel->logged(QStringLiteral("Application Exited.")));
-#endif
 }
+
+#else
+
+TEST(TwoProcessAcceptanceTest, NeedsTheTestControl)
+{
+    GTEST_SKIP() << "This build has no test control (configure with -DPANEL_TEST_CONTROL=ON).";
+}
+
+#endif
 
 } // namespace
 } // namespace panel::test
