@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -116,12 +117,12 @@ QString click(QWidget* widget)
         return QStringLiteral("covered by ") + describe(hit);
     const QPointF local = hit->mapFrom(window, inWindow);
     const QPointF global = window->mapToGlobal(inWindow);
+    const QPointer<QWidget> pressed(hit);
     send(hit, QEvent::MouseButtonPress, local, global, Qt::LeftButton);
-    // The press may have closed or rebuilt what was under the pointer.
-    if (QWidget* now = window->childAt(inWindow); now == hit)
-        send(hit, QEvent::MouseButtonRelease, local, global, Qt::NoButton);
-    else
-        send(now ? now : window, QEvent::MouseButtonRelease, now ? now->mapFrom(window, inWindow) : QPointF(inWindow), global, Qt::NoButton);
+    // The release goes where the press went, as the window's pointer grab
+    // sends it; unless the press took that widget away.
+    if (pressed)
+        send(pressed, QEvent::MouseButtonRelease, local, global, Qt::NoButton);
     return {};
 }
 

@@ -11,7 +11,8 @@ namespace panel {
 class UiTouchButton;
 
 // Input as a user gives it, for the test control: a click lands on whatever
-// lies under the pointer at the widget's centre, and typing goes key by key.
+// lies under the pointer where a user aims (a widget's centre, a tick box's
+// box), and typing goes key by key.
 // Each action returns an error text (empty when it was done).
 namespace UserInput {
 
@@ -25,8 +26,8 @@ QList<UiTouchButton*> touchCells(const QString& label);
 // The labels of every shown cell with a button.
 QStringList touchLabels();
 
-// A press and a release at the widget's centre, given to the widget under
-// the pointer and passed up to its parents until one takes it. Refused when
+// A press and a release where a user aims, given to the widget under the
+// pointer and passed up to its parents until one takes it. Refused when
 // something else (a dialog's barrier, a popup) lies over that point.
 QString click(QWidget* widget);
 // A click into the field, then each character as a key press and release.
