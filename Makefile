@@ -11,8 +11,10 @@ ASAN_DIR ?= build-asan
 setup:
 	scripts/setup.sh
 
+# The tree of `make run` and `make test` has the test-only control compiled in
+# (dormant unless asked for): the two-process test drives both roles with it.
 $(BUILD_DIR)/build.ninja:
-	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DPANEL_TEST_CONTROL=ON $(CMAKE_FLAGS)
 
 configure: setup $(BUILD_DIR)/build.ninja
 
@@ -25,7 +27,9 @@ run: build
 run-panel: build
 	$(BUILD_DIR)/runner/Velmora_Touch --role=panel
 
-test: build
+test: configure
+	@grep -qs '^PANEL_TEST_CONTROL:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DPANEL_TEST_CONTROL=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 $(FUZZ_DIR)/build.ninja:

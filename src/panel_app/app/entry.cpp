@@ -19,6 +19,10 @@
 
 #include <QCoroTask>
 
+#if PANEL_TEST_CONTROL
+#include "panel_app/app/test_control/test_control.h"
+#endif
+
 namespace panel {
 
 int runProgram(GuardedApplication& application)
@@ -28,6 +32,10 @@ int runProgram(GuardedApplication& application)
     Platform::configure(application.arguments());
     PrintSink::install();
     installErrorGuard();
+#if PANEL_TEST_CONTROL
+    // Test builds only, and only when a test asks for it.
+    const std::unique_ptr<TestControl> testControl = TestControl::startIfAsked(application.arguments());
+#endif
     // This machine has no panel device of its own: the panel role talks to a simulated one.
     std::shared_ptr<SimulatedPanelDevice> panelDevice;
     if (Platform::isPanel())
