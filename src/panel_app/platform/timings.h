@@ -81,6 +81,15 @@ struct Timings {
     milliseconds guideTargetLimit{2000};   // the tour closes when the next step's part is not shown by then
     milliseconds guideTargetPollStep{25};  // the guide looks this often for its step's part and where it lies
 
+    // Usage guide tour: each hook waits this long after an action that
+    // opens something, so its part is shown before the next card is. All
+    // stay below the clean-up delay of Close and Back.
+    milliseconds tourCreateDialogWait{150}; // after opening the create dialog
+    milliseconds tourOpenWait{100};         // after opening a dialog page, a dialog or a button editor
+    milliseconds tourCreatedWait{300};      // after creating the demo configuration
+    milliseconds tourAddPanelWait{180};     // after sliding the add panel in
+    milliseconds tourReopenWait{200};       // after reopening the add panel or the page dialog on the way back
+
     // Factor on every animation's duration; 0 makes animations end at once.
     double animationScale{1.0};
 

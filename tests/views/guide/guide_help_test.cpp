@@ -2,6 +2,7 @@
 #include "panel_app/platform/ui/guide_host.h"
 #include "panel_app/platform/ui/guide_overlay.h"
 #include "panel_app/platform/ui/guide_step.h"
+#include "panel_app/views/guide/edit_guide_step.h"
 #include "panel_app/views/components/dialog/dialog.h"
 #include "panel_app/views/components/dialog/turning_icon_button.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
@@ -34,7 +35,7 @@ protected:
     {
         UiDialog::edit(new Editor, 300, title, {
             .guideBuilder = [](QWidget*, QWidget* box) -> QWidget* {
-                new EditGuideStep(box, QStringLiteral("setOnly"));
+                new EditGuideStep(box, TouchButtonType::setOnly);
                 return box;
             },
             .introController = &Guide::editCtrl(),

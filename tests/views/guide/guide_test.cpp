@@ -2,6 +2,8 @@
 #include "panel_app/platform/ui/guide_host.h"
 #include "panel_app/platform/ui/guide_controller.h"
 #include "panel_app/platform/ui/guide_step.h"
+#include "panel_app/views/guide/app_guide_step.h"
+#include "panel_app/views/guide/edit_guide_step.h"
 #include "platform/ui/ui_test.h"
 #include "support/wait.h"
 
@@ -64,8 +66,8 @@ TEST_F(GuideTest, StepWrapperLeavesItsWidgetAlone)
     EXPECT_EQ(adds, 1);
 
     auto* dialogBox = new QWidget(content);
-    auto* help = new EditGuideStep(dialogBox, QStringLiteral("setOnly"));
-    EXPECT_EQ(help->buttonKind(), QStringLiteral("setOnly"));
+    auto* help = new EditGuideStep(dialogBox, TouchButtonType::setOnly);
+    EXPECT_EQ(help->buttonType(), TouchButtonType::setOnly);
     EXPECT_EQ(&help->controller(), &Guide::editCtrl());
     EXPECT_TRUE(Guide::editCtrl().steps().contains(help));
 

@@ -3,7 +3,7 @@
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/domain/icon_preset.h"
 #include "panel_app/domain/layout_preset.h"
-#include "panel_app/platform/ui/guide_step.h"
+#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/views/components/form/icon_picker.h"
 #include "panel_app/views/components/form/name_input.h"

@@ -62,10 +62,4 @@ CardDecoration CardDecoration::mergedOver(const CardDecoration& defaults) const
     };
 }
 
-EditGuideStep::EditGuideStep(QWidget* dialogBox, QString buttonKind)
-    : GuideStep(dialogBox, Guide::editCtrl(), 1)
-    , m_buttonKind(std::move(buttonKind))
-{
-}
-
 } // namespace panel

@@ -10,7 +10,7 @@
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/drag_area.h"
 #include "panel_app/platform/ui/frameless_window.h"
-#include "panel_app/platform/ui/guide_step.h"
+#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/platform/ui/loading_animation.h"
 #include "panel_app/platform/ui/speech_bubble.h"
 #include "panel_app/platform/ui/theme.h"

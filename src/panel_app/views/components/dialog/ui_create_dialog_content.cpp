@@ -6,7 +6,7 @@
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
-#include "panel_app/platform/ui/guide_step.h"
+#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/utils/helper/validators.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"

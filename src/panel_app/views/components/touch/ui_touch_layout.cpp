@@ -2,7 +2,7 @@
 
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
-#include "panel_app/platform/ui/guide_step.h"
+#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/components/touch/page_title.h"
 #include "panel_app/views/components/touch/ui_touch_button.h"
 

@@ -2,7 +2,7 @@
 #include "panel_app/domain/icon_preset.h"
 #include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/guide_controller.h"
-#include "panel_app/platform/ui/guide_step.h"
+#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/components/dialog/button/set_only_button_dialog_content.h"
 #include "panel_app/views/components/form/radio_button.h"
 #include "panel_app/views/components/form/ui_slider.h"

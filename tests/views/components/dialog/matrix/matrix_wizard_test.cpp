@@ -2,7 +2,7 @@
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/domain/color_preset.h"
 #include "panel_app/domain/icon_preset.h"
-#include "panel_app/platform/ui/guide_step.h"
+#include "panel_app/views/guide/edit_guide_step.h"
 #include "panel_app/views/components/form/icon_picker.h"
 #include "panel_app/views/components/form/name_input.h"
 #include "panel_app/views/components/form/ui_labeled.h"
@@ -177,7 +177,7 @@ TEST_F(MatrixWizardTest, CancelAndCloseHandNothingOver)
     EXPECT_NE(topDialog()->findChild<QWidget*>(QStringLiteral("dialog-help")), nullptr);
     const auto* help = topDialog()->findChild<EditGuideStep*>();
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->buttonKind(), QStringLiteral("matrix"));
+    EXPECT_EQ(help->buttonType(), TouchButtonType::matrix);
     press(wizard->sourceStep()->cancelButton());
     openWizard(3);
     press(topDialog()->findChild<ButtonBase*>(QStringLiteral("dialog-close")));

@@ -1,6 +1,6 @@
 #include "panel_app/views/components/dialog/button/button_type_select_dialog.h"
 
-#include "panel_app/platform/ui/guide_step.h"
+#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/others/button_tile.h"
 #include "panel_app/views/components/others/ui_button.h"

@@ -3,7 +3,7 @@
 #include "panel_app/domain/icon_preset.h"
 #include "panel_app/domain/value/enum_names.h"
 #include "panel_app/platform/ui/button_base.h"
-#include "panel_app/platform/ui/guide_step.h"
+#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/button/button_editor_fields.h"
 #include "panel_app/views/components/form/device_selector.h"

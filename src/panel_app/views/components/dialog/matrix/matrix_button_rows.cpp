@@ -8,8 +8,8 @@
 #include "panel_app/domain/icon_preset.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
+#include "panel_app/views/guide/edit_guide_step.h"
 #include "panel_app/views/guide/guide.h"
-#include "panel_app/platform/ui/guide_step.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/form/dropdown.h"
@@ -255,7 +255,7 @@ void showMatrixWizard(const std::function<UiDialogContent*()>& build, const QStr
     UiDialog::edit(build(), 660, title,
         {.guideBuilder =
                 [](QWidget*, QWidget* box) -> QWidget* {
-                    new EditGuideStep(box, QStringLiteral("matrix"));
+                    new EditGuideStep(box, TouchButtonType::matrix);
                     return nullptr;
                 },
             .introController = &Guide::editCtrl(),
