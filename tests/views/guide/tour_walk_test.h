@@ -31,7 +31,7 @@ protected:
         GuideController& tour = Guide::appCtrl();
         if (tour.isRunning())
             tour.close();
-        waitUntil([&tour] { return !tour.isRunning() && !tour.isMoving(); });
+        waitUntil([&tour] { return !tour.isRunning() && !tour.isMoving() && !tour.isHeld(); });
         GuideController& help = Guide::editCtrl();
         if (help.isRunning())
             help.close();
