@@ -220,11 +220,13 @@ TEST_F(HomePageEditingTest, ASlidePageIsAddedThroughTheSpecialWizardAndEditedAga
     EXPECT_FALSE(sinks->createButton()->isButtonEnabled()) << "no device yet";
     pickDevice(sinks->deviceSelector(), deviceLabel(switcher));
     ASSERT_TRUE(sinks->createButton()->isButtonEnabled());
+    // Create closes the wizard, which may be gone once the press is handled.
+    const std::shared_ptr<TouchPage> wizardPage = wizard->page();
     press(sinks->createButton());
 
     ASSERT_EQ(config->pages.size(), 1);
     const std::shared_ptr<TouchPage> added = config->pages.first();
-    EXPECT_EQ(added, wizard->page()) << "the caller gets the wizard's page";
+    EXPECT_EQ(added, wizardPage) << "the caller gets the wizard's page";
     EXPECT_EQ(home->currentPage(), added);
     EXPECT_EQ(added->friendlyName, QStringLiteral("Matrix"));
     const TouchLayout& layout = *added->layout;
