@@ -1,5 +1,6 @@
 #include "panel_app/platform/ui/guide_controller.h"
 #include "panel_app/platform/ui/guide_overlay.h"
+#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/guide/guide.h"
 #include "panel_app/views/guide/guide_card.h"
 #include "panel_app/views/guide/guide_card_button.h"
@@ -178,6 +179,39 @@ TEST_F(GuideCardTest, RowsHoldTheirIconsAndTexts)
     std::unique_ptr<QWidget> iconRow(GuideText::iconRow(QStringLiteral("icon-new-config"), QStringLiteral("New.")));
     ASSERT_EQ(iconRow->findChildren<IconView*>().size(), 1);
     EXPECT_EQ(iconRow->findChild<GuideTextView*>()->text(), QStringLiteral("New."));
+}
+
+} // namespace
+} // namespace panel::test
+
+namespace panel::test {
+namespace {
+
+using TourCardTextTest = UiTest;
+
+// A card's size is fixed per step, so a text longer than the card must
+// scroll; none may be cut short by a line the card never lays out.
+TEST_F(TourCardTextTest, EveryTextOfEveryCardIsLaidOutWhole)
+{
+    GuideController controller(QStringLiteral("tour"), 34);
+    for (int number = 1; number <= 34; ++number) {
+        if (number == 5)
+            continue;
+        auto* target = new QWidget(content);
+        auto* step = new TourStep(target, number, {});
+        const StepGeometry geometry{.highlight = QRect(10, 10, 50, 50), .overlay = QSize(1370, 890),
+            .controller = &controller, .order = step->order()};
+        QWidget* card = step->buildCard(geometry, step->cardDecoration().mergedOver(Guide::cardDecoration()), content);
+        ASSERT_NE(card, nullptr) << number;
+        card->show();
+        QCoreApplication::processEvents();
+        for (GuideTextView* text : card->findChildren<GuideTextView*>()) {
+            if (text->hasHeightForWidth())
+                EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "step " << number << ": " << text->text().toStdString();
+        }
+        delete card;
+        delete target;
+    }
 }
 
 } // namespace

@@ -43,7 +43,9 @@ GuideTextView::GuideTextView(std::unique_ptr<QTextDocument> document, bool wrap,
     if (!m_wrap)
         m_document->setTextWidth(-1);
     m_shadow = shadowOf(*m_document);
-    QSizePolicy policy(m_wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A wrapped text's height follows its width: a fixed height would hold
+    // the lines counted at some other width and cut the rest off.
+    QSizePolicy policy(m_wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed, m_wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     policy.setHeightForWidth(m_wrap);
     setSizePolicy(policy);
     setAttribute(Qt::WA_TransparentForMouseEvents);
