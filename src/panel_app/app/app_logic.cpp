@@ -20,6 +20,7 @@
 #include "panel_app/utils/extensions/date_time_extension.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/logger.h"
+#include "panel_app/views/components/form/open_devices.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -32,6 +33,19 @@
 namespace panel {
 
 namespace {
+
+// What the editors' device fields offer: the devices of the configuration
+// open when the list is drawn.
+QList<TouchDevice> devicesOfTheOpenConfiguration()
+{
+    QList<TouchDevice> devices;
+    const AppLogic* state = StateContainer::instance().find<AppLogic>();
+    if (!state || !state->config())
+        return devices;
+    for (const auto& [uuid, device] : state->config()->devices)
+        devices << device;
+    return devices;
+}
 
 // The panel's side light through its native services; the calls are not
 // awaited, and a failing device reaches the error guard.
@@ -58,6 +72,7 @@ AppLogic::AppLogic()
     : m_editable(Platform::isDesktop())
     , m_sideLight(nativeSideLight())
 {
+    OpenDevices::setSource(&devicesOfTheOpenConfiguration);
 }
 
 AppLogic::~AppLogic() = default;

@@ -20,7 +20,6 @@
 #include "panel_app/views/components/dialog/button/set_only_button_dialog_content.h"
 #include "panel_app/views/components/dialog/button/source_and_sink_button_dialog_content.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
-#include "panel_app/views/components/form/open_devices.h"
 #include "panel_app/views/components/others/ui_button.h"
 
 #include <QVBoxLayout>
@@ -39,19 +38,6 @@ std::function<void(std::shared_ptr<T>)> typed(const ButtonApply& onApply)
         if (onApply)
             onApply(std::move(button));
     };
-}
-
-// The devices that the editors' device fields offer: those of the
-// configuration open at the time the list is drawn.
-QList<TouchDevice> configuredDevices()
-{
-    QList<TouchDevice> devices;
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    if (!state || !state->config())
-        return devices;
-    for (const auto& [uuid, device] : state->config()->devices)
-        devices << device;
-    return devices;
 }
 
 } // namespace
@@ -110,7 +96,6 @@ void showButtonEditDialog(ButtonApply onApply, ButtonEditDialogOptions options)
         record = TouchButtonFactory::fromJson(Json{{"type", enumName(kind).toStdString()}});
     if (!record)
         return;
-    OpenDevices::setSource(&configuredDevices);
     const QSizeF size = ButtonEditDialog::size(kind);
     UiDialog::edit(new UiButtonDialogContent(std::move(record), std::move(onApply)), size.height(), ButtonEditDialog::title(kind, adding),
         {.guideBuilder =

@@ -16,7 +16,6 @@
 #include "panel_app/views/components/form/icon_picker.h"
 #include "panel_app/views/components/form/multiline_input.h"
 #include "panel_app/views/components/form/name_input.h"
-#include "panel_app/views/components/form/open_devices.h"
 #include "panel_app/views/components/form/source_value_input.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/ui_dropdown_pickers.h"
@@ -75,17 +74,6 @@ std::optional<TouchIcon> presetButtonIcon(const QString& name)
 {
     const std::optional<SvgTouchIcon> icon = TouchPresets::icons().buttonIcon(name);
     return icon ? std::optional<TouchIcon>(*icon) : std::nullopt;
-}
-
-QList<TouchDevice> openDevices()
-{
-    QList<TouchDevice> devices;
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    if (!state || !state->config())
-        return devices;
-    for (const auto& [uuid, device] : state->config()->devices)
-        devices << device;
-    return devices;
 }
 
 } // namespace
@@ -251,7 +239,6 @@ std::optional<TouchDevice> configuredDevice(const std::optional<QString>& uuid)
 
 void showMatrixWizard(const std::function<UiDialogContent*()>& build, const QString& title)
 {
-    OpenDevices::setSource(&openDevices);
     UiDialog::edit(build(), 660, title,
         {.guideBuilder =
                 [](QWidget*, QWidget* box) -> QWidget* {
