@@ -6,21 +6,14 @@
 #include "panel_app/modules/transmission/discovery_protocol.h"
 #include "panel_app/modules/transmission/panel_answer.h"
 
+#include "fuzz_input.h"
+
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 using namespace panel;
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
-}
+using fuzz::check;
 
 void checkText(const QString& text)
 {
@@ -53,7 +46,7 @@ void checkText(const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString text = fuzz::utf8Text(data, size);
     checkText(text);
     // Past the prefix at once, so that the mutations work on the description.
     checkText(DiscoveryProtocol::infoPrefix + text);

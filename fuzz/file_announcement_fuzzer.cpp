@@ -5,21 +5,14 @@
 #include "panel_app/modules/transmission/discovery_protocol.h"
 #include "panel_app/modules/transmission/touch_file_announcement.h"
 
+#include "fuzz_input.h"
+
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 using namespace panel;
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
-}
+using fuzz::check;
 
 void checkText(const QString& text)
 {
@@ -41,11 +34,9 @@ void checkText(const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QString units(static_cast<qsizetype>(size / 2), Qt::Uninitialized);
-    for (size_t i = 0; i + 1 < size; i += 2)
-        units[static_cast<qsizetype>(i / 2)] = QChar(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+    const QString units = fuzz::utf16Units(data, size);
     checkText(DiscoveryProtocol::fileNamePrefix + units);
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString text = fuzz::utf8Text(data, size);
     checkText(text);
     checkText(DiscoveryProtocol::fileNamePrefix + text);
     return 0;

@@ -7,6 +7,8 @@
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/helper/convert_command_format.h"
 
+#include "fuzz_input.h"
+
 #include <QStringList>
 
 #include <cstdint>
@@ -18,8 +20,7 @@ using namespace panel;
 
 void check(bool condition)
 {
-    if (!condition)
-        std::abort();
+    fuzz::check(condition, "a broken property of the HEX and escape forms");
 }
 
 // The text with every unpaired surrogate replaced, as UTF-8 can carry it.
@@ -107,10 +108,8 @@ void checkText(const QString& text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The bytes as UTF-16 code units (any QString, lone surrogates too), and as UTF-8.
-    QString units(static_cast<qsizetype>(size / 2), Qt::Uninitialized);
-    for (size_t i = 0; i + 1 < size; i += 2)
-        units[static_cast<qsizetype>(i / 2)] = QChar(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+    const QString units = fuzz::utf16Units(data, size);
     checkText(units);
-    checkText(QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    checkText(fuzz::utf8Text(data, size));
     return 0;
 }
