@@ -140,13 +140,22 @@ TEST_F(HomePageEditingTest, TheTourActionsFillSaveClearAndExit)
     step->actions().onFill();
     settle();
     const std::shared_ptr<TouchPage> page = editor->page();
-    step->actions().onSave();
+    // The tour keeps its steps' actions; saving closes the dialog and its
+    // step with it, and the tour is left only afterwards.
+    const GuideStepActions actions = step->actions();
+    actions.onSave();
     settle();
     ASSERT_EQ(config->pages.size(), 1);
     EXPECT_EQ(config->pages.first()->friendlyName, QStringLiteral("Demo Layout Title"));
+    EXPECT_EQ(dialogCount(), 0);
 
-    // Leaving the tour empties the page the dialog was given.
-    step->actions().onExit();
+    // Leaving the tour empties the page the dialog was given, though the
+    // dialog is gone; its other actions do nothing any more.
+    actions.onFill();
+    actions.onClear();
+    actions.onSave();
+    EXPECT_EQ(config->pages.size(), 1);
+    actions.onExit();
     EXPECT_TRUE(page->friendlyName.isEmpty());
     EXPECT_TRUE(page->tab->name.isEmpty());
     EXPECT_FALSE(page->tab->icon.has_value());

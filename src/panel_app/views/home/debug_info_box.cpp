@@ -165,7 +165,8 @@ void DebugInfoBox::refreshFacts()
     facts->setObjectName(QStringLiteral("debug-info-facts"));
     facts->layout()->setContentsMargins(0, groupGap, 0, 0);
     if (m_facts) {
-        layout()->replaceWidget(m_facts, facts);
+        // The layout hands back the item that held the old group; it is ours.
+        delete layout()->replaceWidget(m_facts, facts);
         delete m_facts;
     } else {
         layout()->addWidget(facts);

@@ -114,6 +114,12 @@ TEST_F(SettingsDialogTest, SavingUntouchedKeepsTheDefaultsAndRebuildsTheNetwork)
 
     save();
     EXPECT_EQ(applied, 1);
+    // The new theme reaches the listeners a moment after Save; the test
+    // sees that through rather than ending with the notice still pending.
+    bool heard = false;
+    QObject listener;
+    state->subscribe(&listener, [&heard] { heard = true; });
+    EXPECT_TRUE(waitUntil([&heard] { return heard; }));
     EXPECT_EQ(state->config(), config);
     EXPECT_FALSE(config->logo.has_value());
     ASSERT_TRUE(config->background.has_value());

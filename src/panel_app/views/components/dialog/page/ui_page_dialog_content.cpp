@@ -14,6 +14,7 @@
 #include "panel_app/views/components/internal/editor_dialog_scaffold.h"
 #include "panel_app/views/home/home_logic.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace panel {
@@ -75,11 +76,14 @@ UiPageDialogContent::UiPageDialogContent(std::shared_ptr<TouchPage> page, std::f
         .onSubmit = [this] { save(); },
         .submitWrapper =
             [this](QWidget*, ButtonBase* submit) -> QWidget* {
+                // The tour holds these past the dialog's life (it is left
+                // after Save closed the dialog): none may reach a dead form.
+                QPointer<UiPageDialogContent> self(this);
                 new AppGuideStep19(submit,
-                    {.onClear = [this] { clearForm(); },
-                        .onFill = [this] { demoFill(); },
-                        .onSave = [this] { save(); },
-                        .onExit = [this] { exitTour(); }});
+                    {.onClear = [self] { if (self) self->clearForm(); },
+                        .onFill = [self] { if (self) self->demoFill(); },
+                        .onSave = [self] { if (self) self->save(); },
+                        .onExit = [page = m_page] { exitTour(*page); }});
                 return nullptr;
             }});
     auto* layout = new QVBoxLayout(this);
@@ -154,11 +158,11 @@ void UiPageDialogContent::clearForm()
     m_friendlyNameCtrl->setText(QString());
 }
 
-void UiPageDialogContent::exitTour()
+void UiPageDialogContent::exitTour(TouchPage& page)
 {
-    m_page->friendlyName.clear();
-    m_page->tab->name.clear();
-    m_page->tab->icon.reset();
+    page.friendlyName.clear();
+    page.tab->name.clear();
+    page.tab->icon.reset();
     if (HomeLogic* home = StateContainer::instance().find<HomeLogic>())
         home->update();
 }

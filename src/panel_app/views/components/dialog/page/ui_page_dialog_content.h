@@ -55,7 +55,7 @@ public:
     void clearForm();
     // Leaving the tour: the page's texts and icon are emptied and the
     // screens rebuild.
-    void exitTour();
+    static void exitTour(TouchPage& page);
 
 protected:
     void rebuild() override;
