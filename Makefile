@@ -52,10 +52,12 @@ fuzz: fuzz-seeds
 	done; \
 	if [ -n "$$failed" ]; then echo "Findings in:$$failed (inputs under $(FUZZ_DIR)/runs/*/artifacts)"; exit 1; fi
 
+# With the test control too, so that the two-process test runs checked as well.
 $(ASAN_DIR)/build.ninja:
-	cmake -S . -B $(ASAN_DIR) -G Ninja -DPANEL_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DPANEL_SANITIZE=ON -DPANEL_TEST_CONTROL=ON $(CMAKE_FLAGS)
 
 test-asan: setup $(ASAN_DIR)/build.ninja
+	@grep -qs '^PANEL_TEST_CONTROL:BOOL=ON' $(ASAN_DIR)/CMakeCache.txt || cmake -S . -B $(ASAN_DIR) -DPANEL_TEST_CONTROL=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
