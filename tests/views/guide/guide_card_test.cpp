@@ -206,8 +206,9 @@ TEST_F(TourCardTextTest, EveryTextOfEveryCardIsLaidOutWhole)
         card->show();
         QCoreApplication::processEvents();
         for (GuideTextView* text : card->findChildren<GuideTextView*>()) {
-            if (text->hasHeightForWidth())
+            if (text->hasHeightForWidth()) {
                 EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "step " << number << ": " << text->text().toStdString();
+            }
         }
         delete card;
         delete target;
