@@ -280,6 +280,8 @@ TEST_F(TwoProcessAcceptanceTest, TheDesignerUploadsASavedPackThePanelStoresAndRe
     // The configured command, with the line end of an ASCII command.
     ASSERT_TRUE(waitUntil([&] { return projector.received().contains("POWER ON"); }, stepDeadline)) << projector.received().toStdString();
     EXPECT_EQ(projector.received(), QByteArray("POWER ON\r\n"));
+    // And takes in the device's answer: the press has run to its end.
+    ASSERT_TRUE(waitUntil([&] { return panel->logged(QStringLiteral("Get response `OK`")); }, stepDeadline)) << panel->output().toStdString();
 
     // Both leave through their own exits: the designer's after its question.
     ASSERT_TRUE(designer->askUntil({QStringLiteral("click"), QStringLiteral("editor-cancel")}, ok)) << designer->lastReply().toStdString();
