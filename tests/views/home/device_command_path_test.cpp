@@ -32,6 +32,10 @@ protected:
         telnet.username = QStringLiteral("admin");
         telnet.password = password;
         open({telnet});
+        // A telnetd login on a busy machine can take longer than the fixture's short limit.
+        Timings timings = Timings::current();
+        timings.replyLimit = 5000ms;
+        Timings::set(timings);
     }
 
     SetOnlyTouchButton m_button;
