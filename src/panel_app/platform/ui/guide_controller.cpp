@@ -1,5 +1,7 @@
 #include "panel_app/platform/ui/guide_controller.h"
 
+#include <QTimer>
+
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/guide_host.h"
@@ -38,6 +40,11 @@ void GuideController::next()
 void GuideController::previous()
 {
     ask(Request::previous);
+}
+
+void GuideController::later(void (GuideController::*move)())
+{
+    QTimer::singleShot(0, this, [this, move] { (this->*move)(); });
 }
 
 void GuideController::close()

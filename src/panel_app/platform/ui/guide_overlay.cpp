@@ -106,10 +106,8 @@ qreal GuideOverlay::fade() const
 
 void GuideOverlay::setFade(qreal fade)
 {
+    // Its repaint covers the children, which paint with its opacity too.
     Effects::setOpacity(this, fade);
-    // Children paint with the overlay's opacity too.
-    for (QWidget* child : findChildren<QWidget*>())
-        child->update();
 }
 
 std::optional<QRect> GuideOverlay::targetRect() const
@@ -392,11 +390,8 @@ bool GuideOverlay::focusNextPrevChild(bool)
 
 void GuideOverlay::moveOn()
 {
-    QPointer<GuideController> controller = m_controller;
-    QTimer::singleShot(0, controller, [controller] {
-        if (controller)
-            controller->next();
-    });
+    if (m_controller)
+        m_controller->later(&GuideController::next);
 }
 
 } // namespace panel

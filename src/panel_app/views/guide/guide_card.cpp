@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace panel {
@@ -52,16 +51,6 @@ const GuideOverlay* overlayOf(const QWidget* card)
             return overlay;
     }
     return nullptr;
-}
-
-// The controller's move runs after the click has been handled: it replaces
-// the card, and the button with it.
-void later(QPointer<GuideController> controller, void (GuideController::*move)())
-{
-    QTimer::singleShot(0, controller, [controller, move] {
-        if (controller)
-            (controller.data()->*move)();
-    });
 }
 
 } // namespace
@@ -135,7 +124,10 @@ QWidget* GuideCard::buildFooter()
     const auto add = [&](const QString& key, const std::optional<QString>& label, const QString& fallback,
                          const std::optional<CardButtonStyle>& style, void (GuideController::*move)()) {
         auto* button = new GuideCardButton(label.value_or(fallback), style.value_or(CardButtonStyle{}),
-            [controller = m_controller, move] { later(controller, move); }, footer);
+            [controller = m_controller, move] {
+                if (controller)
+                    controller->later(move);
+            }, footer);
         button->setObjectName(key);
         row->addSpacing(buttonSpace);
         row->addWidget(button, 0, Qt::AlignVCenter);

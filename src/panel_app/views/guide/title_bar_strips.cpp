@@ -4,7 +4,6 @@
 #include "panel_app/platform/ui/guide_controller.h"
 
 #include <QRegion>
-#include <QTimer>
 
 namespace panel {
 
@@ -21,11 +20,8 @@ TitleBarStrips::TitleBarStrips(GuideController& controller, QWidget* parent)
         // A drag area tells a click from a drag and from a double click (whose
         // first click is the one advance).
         connect(strip, &DragArea::clicked, this, [this] {
-            QPointer<GuideController> controller = m_controller;
-            QTimer::singleShot(0, controller, [controller] {
-                if (controller)
-                    controller->next();
-            });
+            if (m_controller)
+                m_controller->later(&GuideController::next);
         });
     }
 }
