@@ -6,7 +6,7 @@
 #include "panel_app/modules/transmission/designer_request.h"
 #include "panel_app/modules/transmission/discovery_protocol.h"
 
-#include "fuzz_input.h"
+#include "offer_checks.h"
 
 #include <cstdint>
 
@@ -30,12 +30,7 @@ void checkText(const QString& text)
     if (!request->announcement)
         return;
     const TouchFileAnnouncement& offer = *request->announcement;
-    check(!offer.name.isEmpty() && offer.name != QLatin1String(".") && offer.name != QLatin1String(".."), "an offer names no file");
-    check(!offer.name.contains(QLatin1Char('/')) && !offer.name.contains(QLatin1Char('\\')), "an offer names a folder");
-    check(offer.name.endsWith(DiscoveryProtocol::fileExtension), "an offer of another kind of file");
-    for (const QChar c : offer.name)
-        check(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format, "an offer's name holds a control character");
-    check(offer.size >= 1 && offer.size <= TouchFileAnnouncement::maxSize, "an offer's size is out of range");
+    fuzz::checkOffer(offer);
 
     const std::optional<DesignerRequest> again = DesignerRequest::parse(offer.toText());
     check(again && again->announcement, "a written offer does not read back");

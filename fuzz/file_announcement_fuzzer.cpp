@@ -5,7 +5,7 @@
 #include "panel_app/modules/transmission/discovery_protocol.h"
 #include "panel_app/modules/transmission/touch_file_announcement.h"
 
-#include "fuzz_input.h"
+#include "offer_checks.h"
 
 #include <cstdint>
 
@@ -22,10 +22,7 @@ void checkText(const QString& text)
         check(!why.isEmpty(), "a refusal without its reason");
         return;
     }
-    check(!offer->name.isEmpty() && offer->name != QLatin1String(".") && offer->name != QLatin1String(".."), "no file named");
-    check(!offer->name.contains(QLatin1Char('/')) && !offer->name.contains(QLatin1Char('\\')), "a folder named");
-    check(offer->name.endsWith(DiscoveryProtocol::fileExtension), "another kind of file");
-    check(offer->size >= 1 && offer->size <= TouchFileAnnouncement::maxSize, "a size out of range");
+    fuzz::checkOffer(*offer);
     const std::optional<TouchFileAnnouncement> again = TouchFileAnnouncement::parse(offer->toText());
     check(again && again->name == offer->name && again->size == offer->size, "the written offer reads otherwise");
 }
