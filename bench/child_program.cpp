@@ -73,11 +73,6 @@ qsizetype ChildProgram::outputCount(const QString& text) const
     return m_output.count(text.toUtf8());
 }
 
-QString ChildProgram::outputTail() const
-{
-    return QString::fromUtf8(m_output.right(2000));
-}
-
 std::optional<qint64> ChildProgram::statusKb(const char* field) const
 {
     const std::optional<QByteArray> status = readProcFile(QStringLiteral("/proc/%1/status").arg(pid()));

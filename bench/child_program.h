@@ -28,8 +28,6 @@ public:
     std::optional<double> waitForOutput(const QString& text, std::chrono::milliseconds limit);
     // How often `text` has appeared in the output so far.
     qsizetype outputCount(const QString& text) const;
-    // The end of the output, for a message when a run goes wrong.
-    QString outputTail() const;
 
     qint64 pid() const { return m_process.processId(); }
     // A "Vm…" figure of /proc/PID/status in KiB ("VmRSS", "VmHWM").

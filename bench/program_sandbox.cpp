@@ -33,6 +33,11 @@ ProgramSandbox::ProgramSandbox()
     QDir().mkpath(m_storage);
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // None of the caller's own program settings reach the programs measured.
+    for (const QString& name : m_environment.keys()) {
+        if (name.startsWith(QLatin1String("VELMORA_")))
+            m_environment.remove(name);
+    }
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     m_environment.insert(QStringLiteral("VELMORA_DATA_DIR"), data);
@@ -42,7 +47,6 @@ ProgramSandbox::ProgramSandbox()
     m_environment.insert(QStringLiteral("VELMORA_PANEL_UDP_PORT"), QString::number(freePort()));
     m_environment.insert(QStringLiteral("VELMORA_DESIGNER_UDP_PORT"), QString::number(freePort()));
     m_environment.insert(QStringLiteral("VELMORA_TRANSFER_PORT"), QString::number(freePort()));
-    m_environment.remove(QStringLiteral("VELMORA_ROLE"));
 }
 
 } // namespace panel::bench
