@@ -13,14 +13,14 @@ QString CardContent::plainText() const
     for (const CardLine& line : lines) {
         switch (line.kind) {
         case CardLine::Kind::rich:
-            for (const CardSpan& span : line.spans)
+            for (const GuideText::Span& span : line.spans)
                 words << span.text;
             break;
         case CardLine::Kind::text:
             words << line.text;
             break;
         case CardLine::Kind::row:
-            for (const CardRowPiece& piece : line.row)
+            for (const GuideText::RowPiece& piece : line.row)
                 words << piece.text;
             break;
         }
@@ -31,48 +31,48 @@ QString CardContent::plainText() const
 namespace CardText {
 
 namespace {
-CardSpan span(CardSpan::Style style, const char16_t* text)
+GuideText::Span span(GuideText::Span::Kind kind, const char16_t* text)
 {
-    return {.style = style, .text = QString::fromUtf16(text)};
+    return {.text = QString::fromUtf16(text), .kind = kind};
 }
 } // namespace
 
-CardSpan p(const char16_t* text)
+GuideText::Span p(const char16_t* text)
 {
-    return span(CardSpan::Style::plain, text);
+    return span(GuideText::Span::Kind::plain, text);
 }
 
-CardSpan em(const char16_t* text)
+GuideText::Span em(const char16_t* text)
 {
-    return span(CardSpan::Style::emphasis, text);
+    return span(GuideText::Span::Kind::emphasis, text);
 }
 
-CardSpan tip(const char16_t* text)
+GuideText::Span tip(const char16_t* text)
 {
-    return span(CardSpan::Style::tip, text);
+    return span(GuideText::Span::Kind::tip, text);
 }
 
-CardSpan ul(const char16_t* text)
+GuideText::Span ul(const char16_t* text)
 {
-    return span(CardSpan::Style::underline, text);
+    return span(GuideText::Span::Kind::underline, text);
 }
 
-CardRowPiece t(const char16_t* text)
+GuideText::RowPiece t(const char16_t* text)
 {
     return {.text = QString::fromUtf16(text)};
 }
 
-CardRowPiece icon(const char16_t* name, std::optional<QSize> size, std::optional<QColor> color)
+GuideText::RowPiece icon(const char16_t* name, std::optional<QSize> size, std::optional<QColor> color)
 {
     return {.icon = QString::fromUtf16(name), .iconSize = size, .iconColor = color};
 }
 
-CardContent rich(QList<CardSpan> spans)
+CardContent rich(QList<GuideText::Span> spans)
 {
     return {.column = false, .lines = {richLine(std::move(spans))}};
 }
 
-CardLine richLine(QList<CardSpan> spans)
+CardLine richLine(QList<GuideText::Span> spans)
 {
     return {.kind = CardLine::Kind::rich, .spans = std::move(spans)};
 }
@@ -82,7 +82,7 @@ CardLine text(const char16_t* text)
     return {.kind = CardLine::Kind::text, .text = QString::fromUtf16(text)};
 }
 
-CardLine row(QList<CardRowPiece> pieces)
+CardLine row(QList<GuideText::RowPiece> pieces)
 {
     return {.kind = CardLine::Kind::row, .row = std::move(pieces)};
 }
@@ -101,38 +101,13 @@ CardContent column(QList<CardLine> lines)
 
 namespace {
 
-GuideText::Span::Kind kindOf(CardSpan::Style style)
-{
-    switch (style) {
-    case CardSpan::Style::emphasis:
-        return GuideText::Span::Kind::emphasis;
-    case CardSpan::Style::tip:
-        return GuideText::Span::Kind::tip;
-    case CardSpan::Style::underline:
-        return GuideText::Span::Kind::underline;
-    case CardSpan::Style::plain:
-        break;
-    }
-    return GuideText::Span::Kind::plain;
-}
-
 QWidget* buildLine(const CardLine& line)
 {
     switch (line.kind) {
-    case CardLine::Kind::rich: {
-        QList<GuideText::Span> spans;
-        for (const CardSpan& span : line.spans)
-            spans << GuideText::Span{.text = span.text, .kind = kindOf(span.style)};
-        return GuideText::rich(spans);
-    }
-    case CardLine::Kind::row: {
-        QList<GuideText::RowPiece> pieces;
-        for (const CardRowPiece& piece : line.row) {
-            pieces << (piece.icon.isEmpty() ? GuideText::text(piece.text)
-                                            : GuideText::icon(piece.icon, piece.iconSize, piece.iconColor));
-        }
-        return GuideText::row(pieces);
-    }
+    case CardLine::Kind::rich:
+        return GuideText::rich(line.spans);
+    case CardLine::Kind::row:
+        return GuideText::row(line.row);
     case CardLine::Kind::text:
         break;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel_app/views/guide/guide_text.h"
+
 #include <QColor>
 #include <QList>
 #include <QSize>
@@ -11,33 +13,16 @@ class QWidget;
 
 namespace panel {
 
-// The content of a guide card as data: what the card says, apart from how
-// the guide's text builders draw it.
-struct CardSpan {
-    enum class Style { plain, emphasis, tip, underline };
-    Style style = Style::plain;
-    QString text;
-
-    bool operator==(const CardSpan&) const = default;
-};
-
-// One inline piece of a card row: a plain text, or an icon of the program.
-struct CardRowPiece {
-    QString text;
-    QString icon;                    // an SVG icon's name; empty for a text
-    std::optional<QSize> iconSize;   // none: the icon's own size
-    std::optional<QColor> iconColor; // none: the icon's own colours
-
-    bool operator==(const CardRowPiece&) const = default;
-};
+// The content of a guide card as data, in the pieces of the guide's text
+// builders: what the card says, apart from drawing it.
 
 // One line of a card: a rich text of spans, a plain text, or a row.
 struct CardLine {
     enum class Kind { rich, text, row };
     Kind kind = Kind::text;
-    QList<CardSpan> spans;
+    QList<GuideText::Span> spans;
     QString text;
-    QList<CardRowPiece> row;
+    QList<GuideText::RowPiece> row;
 
     bool operator==(const CardLine&) const = default;
 };
@@ -55,18 +40,18 @@ struct CardContent {
 // Building blocks for the texts of the cards.
 namespace CardText {
 
-CardSpan p(const char16_t* text);
-CardSpan em(const char16_t* text);
-CardSpan tip(const char16_t* text);
-CardSpan ul(const char16_t* text);
-CardRowPiece t(const char16_t* text);
-CardRowPiece icon(const char16_t* name, std::optional<QSize> size = std::nullopt, std::optional<QColor> color = std::nullopt);
+GuideText::Span p(const char16_t* text);
+GuideText::Span em(const char16_t* text);
+GuideText::Span tip(const char16_t* text);
+GuideText::Span ul(const char16_t* text);
+GuideText::RowPiece t(const char16_t* text);
+GuideText::RowPiece icon(const char16_t* name, std::optional<QSize> size = std::nullopt, std::optional<QColor> color = std::nullopt);
 
 // A rich card of these spans.
-CardContent rich(QList<CardSpan> spans);
-CardLine richLine(QList<CardSpan> spans);
+CardContent rich(QList<GuideText::Span> spans);
+CardLine richLine(QList<GuideText::Span> spans);
 CardLine text(const char16_t* text);
-CardLine row(QList<CardRowPiece> pieces);
+CardLine row(QList<GuideText::RowPiece> pieces);
 // An icon followed by a plain text.
 CardLine iconRow(const char16_t* name, const char16_t* text);
 CardContent column(QList<CardLine> lines);

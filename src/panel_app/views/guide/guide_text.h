@@ -27,6 +27,8 @@ struct Span {
     enum class Kind { plain, emphasis, tip, underline };
     QString text;
     Kind kind = Kind::plain;
+
+    bool operator==(const Span&) const = default;
 };
 
 // A plain span.
@@ -50,6 +52,8 @@ struct RowPiece {
     QString icon;
     std::optional<QSize> iconSize;
     std::optional<QColor> iconColor;
+
+    bool operator==(const RowPiece&) const = default;
 };
 RowPiece text(const QString& text);
 RowPiece icon(const QString& name, std::optional<QSize> size = std::nullopt, std::optional<QColor> color = std::nullopt);
