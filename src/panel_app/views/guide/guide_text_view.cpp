@@ -62,8 +62,13 @@ int GuideTextView::heightForWidth(int width) const
 {
     if (!m_wrap)
         return sizeHint().height();
+    // Measured at `width`, then laid out again at its own width, so that
+    // painting never has to lay it out.
+    const qreal own = m_document->textWidth();
     m_document->setTextWidth(width);
-    return static_cast<int>(std::ceil(m_document->size().height() + shadowOffset.y()));
+    const int height = static_cast<int>(std::ceil(m_document->size().height() + shadowOffset.y()));
+    m_document->setTextWidth(own);
+    return height;
 }
 
 QSize GuideTextView::sizeHint() const
@@ -97,10 +102,6 @@ void GuideTextView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const qreal opacity = Effects::effectiveOpacity(this);
-    if (m_wrap) {
-        m_document->setTextWidth(width());
-        m_shadow->setTextWidth(width());
-    }
     // A soft shadow: the black text at a few offsets around its place, each faint.
     const QPointF spread[] = {{0, 0}, {-0.7, 0}, {0.7, 0}, {0, -0.7}, {0, 0.7}};
     painter.setOpacity(opacity / (shadowBlur + 1));
