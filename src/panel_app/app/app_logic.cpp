@@ -6,6 +6,7 @@
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/preset_assets.h"
 #include "panel_app/modules/io/config_file_finder.h"
+#include "panel_app/platform/precise_sleep.h"
 #include "panel_app/plugin/native_plugin.h"
 #include "panel_app/platform/build_info.h"
 #include "panel_app/domain/theme_data.h"
@@ -116,7 +117,7 @@ QCoro::Task<> AppLogic::load(bool loadAssets)
     if (!self)
         co_return;
     Log::info(QStringLiteral("The application has been loaded, it took %1 ms.").arg(stopwatch.elapsed()));
-    co_await QCoro::sleepFor(Timings::current().loadingEnd);
+    co_await preciseSleep(Timings::current().loadingEnd);
     if (self)
         self->finishLoading();
 }
@@ -134,13 +135,16 @@ QCoro::Task<> AppLogic::loadPanelConfiguration()
             co_return;
         m_config = std::move(found);
     } catch (const std::exception& error) {
+        // An error handed to an asynchronous result is in the log as
+        // uncaught too, though it is handled here.
+        reportError(QString::fromUtf8(error.what()), currentStackTrace());
         if (!self)
             co_return;
         Log::error(QStringLiteral("Cannot load configuration file."),
             {.error = QString::fromUtf8(error.what()), .stackTrace = currentStackTrace()});
         // The alert waits until the loading view has made way, and is moot
         // once a configuration is open by then.
-        QTimer::singleShot(Timings::current().configAlertDelay, this, [this] {
+        QTimer::singleShot(Timings::current().configAlertDelay, Qt::PreciseTimer, this, [this] {
             if (!m_config && m_alert)
                 m_alert(QStringLiteral("Can't load configuration file. Please check the file format or version."), QSize(320, 180));
         });
@@ -270,6 +274,7 @@ void AppLogic::willOpenDebugTool()
     if (!m_debugTapTimer) {
         m_debugTapTimer = std::make_unique<QTimer>();
         m_debugTapTimer->setSingleShot(true);
+        m_debugTapTimer->setTimerType(Qt::PreciseTimer);
         m_debugTapTimer->setInterval(Timings::current().debugTapWindow);
         // The window ends (the single-shot timer stops itself): the taps so far no longer count.
         connect(m_debugTapTimer.get(), &QTimer::timeout, this, [this] { m_debugTapCount = 0; });
@@ -334,8 +339,9 @@ void AppLogic::loadSourceAndSinkButtonMap()
     try {
         SourceAndSinkBindings::load(*m_config, sourceAndSinkButtonMapPath());
     } catch (const std::exception& error) {
-        Log::error(QStringLiteral("Cannot load the source and sink button map."),
-            {.error = QString::fromUtf8(error.what()), .stackTrace = currentStackTrace()});
+        // A damaged file is unexpected: it goes to the error sink, and the
+        // bindings stay as they were.
+        reportError(QStringLiteral("Cannot load the source and sink button map: ") + QString::fromUtf8(error.what()), currentStackTrace());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "panel_app/domain/touch_color.h"
 #include "panel_app/platform/detach.h"
+#include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/process_exit.h"
 #include "panel_app/platform/timings.h"
@@ -176,6 +177,7 @@ QCoro::Task<> runAuxiliaryInstall(std::shared_ptr<AuxiliaryInstall> install)
         const std::optional<QVariant> answer = co_await std::move(installing);
         Log::info(QStringLiteral("NativePlugin:installApk answered `%1`.").arg(answer ? answer->toString() : QString()));
     } catch (const std::exception& error) {
+        reportCurrentException();
         Log::error(QStringLiteral("NativePlugin:installApk failed."), {.error = QString::fromUtf8(error.what())});
         install->failed = true;
     }
@@ -194,6 +196,7 @@ QCoro::Task<bool> awaitAuxiliaryApp(std::shared_ptr<AuxiliaryInstall> install)
             if (co_await std::move(checking))
                 co_return true;
         } catch (const std::exception& error) {
+            reportCurrentException();
             Log::warning(QStringLiteral("NativePlugin:checkAppInstall:---"), {.error = QString::fromUtf8(error.what())});
         }
         if (install->failed || deadline.hasExpired())
@@ -220,6 +223,7 @@ QCoro::Task<> setLock(bool on)
         QCoro::Task<std::optional<QVariant>> changing = NativePlugin::apply(PluginMethod::changeLockStatus, on);
         co_await std::move(changing);
     } catch (const std::exception& error) {
+        reportCurrentException();
         Log::warning(QStringLiteral("NativePlugin:changeLockStatus:---"), {.error = QString::fromUtf8(error.what())});
     }
 }

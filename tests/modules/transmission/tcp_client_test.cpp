@@ -7,6 +7,9 @@
 
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
 #include <gmock/gmock.h>
 
 namespace panel {
@@ -265,7 +268,8 @@ TEST_F(TcpClientTest, InvalidHexWritesNothing)
     EXPECT_EQ(result.status, ResultStatus::error);
     EXPECT_EQ(result.message, QStringLiteral("SocketException: Invalid hex string."));
     EXPECT_TRUE(result.stackTrace);
-    EXPECT_EQ(log.errors, QStringList{QStringLiteral("SocketException: Invalid hex string.")});
+    // Not an error of the socket: onSocketError hears nothing of it.
+    EXPECT_TRUE(log.errors.isEmpty());
     EXPECT_TRUE(log.sent.isEmpty());
     test::processEventsFor(50ms);
     EXPECT_TRUE(peer.received().isEmpty());
@@ -328,6 +332,11 @@ TEST_F(TcpClientTest, ARefusedConnectIsAnErrorAndCanBeRetried)
     EXPECT_EQ(refused->status, ResultStatus::error);
     ASSERT_TRUE(refused->message);
     EXPECT_THAT(refused->message->toStdString(), StartsWith("SocketException: Connection refused"));
+    // The OS error carries the system's own error number.
+    EXPECT_THAT(refused->message->toStdString(), HasSubstr(QStringLiteral("(OS Error: %1, code = %2)")
+                                                          .arg(QString::fromLocal8Bit(std::strerror(ECONNREFUSED)))
+                                                          .arg(ECONNREFUSED)
+                                                          .toStdString()));
     EXPECT_TRUE(refused->stackTrace);
     EXPECT_FALSE(client.isConnected());
 

@@ -2,6 +2,7 @@
 #include "panel_app/modules/transmission/udp_local_ports.h"
 #include "panel_app/platform/timings.h"
 
+#include "app/app_test_helpers.h"
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"
 #include "support/wait.h"
@@ -161,6 +162,22 @@ TEST_F(UdpClientTest, DatagramsFromAnotherHostAreNotPartOfTheReply)
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
     EXPECT_EQ((*result)->data, QStringLiteral("OK\r\n"));
     EXPECT_EQ(log.received, QStringList{QStringLiteral("OK\r\n")});
+}
+
+TEST_F(UdpClientTest, ADroppedDatagramIsLoggedAtDebugLevelWithItsSender)
+{
+    LogFactory::init(tempPath());
+    LocalUdpPeer device(LocalUdpPeer::silent());
+    LocalUdpPeer stranger(LocalUdpPeer::silent(), QHostAddress(QStringLiteral("127.0.0.2")));
+    auto client = connectedClient(endpointOf(device));
+    stranger.socket().writeDatagram("GO", QHostAddress::LocalHost, client->boundPort().value_or(0));
+    const QString line = QStringLiteral("UDP link to 127.0.0.1:%1 dropped a datagram of 2 bytes from 127.0.0.2:%2.")
+                             .arg(device.port())
+                             .arg(stranger.port());
+    EXPECT_TRUE(waitUntil([&] { return test::findLogged(line, LogLevel::debug).has_value(); }));
+    EXPECT_TRUE(log.received.isEmpty());
+    client.reset();
+    runTask(LogFactory::destroy());
 }
 
 TEST_F(UdpClientTest, AListenerOnTheAnyAddressHearsEverySender)

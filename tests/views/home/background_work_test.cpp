@@ -1,5 +1,6 @@
 #include "panel_app/domain/button/set_and_get_touch_button.h"
 #include "panel_app/domain/trigger/trigger.h"
+#include "panel_app/platform/detach.h"
 
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"
@@ -105,6 +106,73 @@ TEST_F(HomeBackgroundWorkTest, KeepAliveSendsEachDevicesCommandAtItsInterval)
 
     home->stopKeepAlive();
     EXPECT_EQ(home->keepAliveTimerCount(), 0);
+}
+
+// Whether a log line of the command tagged by a button of that class holds `part`.
+bool loggedFor(const QString& buttonClass, const QString& part)
+{
+    for (const OutputEvent& event : LogFactory::memoryOutput()->events()) {
+        const QString text = event.lines.join(QLatin1Char('\n'));
+        if (text.contains(QLatin1Char('(') + buttonClass + QStringLiteral(" | ")) && text.contains(part))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(HomeBackgroundWorkTest, AKeepAliveReplyIsNeverTakenForTheReplyOfTheNextCommand)
+{
+    // A device that answers each command late, each reply ended by its
+    // quiet time: the keep-alive after 100 ms, the query after 400 ms.
+    LocalTcpPeer peer([](QTcpSocket& socket, const QByteArray& chunk) {
+        for (const QByteArray& line : chunk.split('\n')) {
+            const QByteArray command = line.trimmed();
+            if (command.isEmpty())
+                continue;
+            const bool ping = command == "PING";
+            QTimer::singleShot(ping ? 100ms : 400ms, &socket, [&socket, ping] { socket.write(ping ? "PONG" : "ON"); });
+        }
+    });
+    Timings timings = Timings::current();
+    timings.recordSecond = 300ms;
+    Timings::set(timings);
+    auto button = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
+        .device = QStringLiteral("tv"), .setCommands = {QStringLiteral("SET")}, .getCommand = QStringLiteral("GET"), .expResponses = {QStringLiteral("ON")}});
+    TouchDevice tv = device(QStringLiteral("tv"), Protocol::tcp, peer.port());
+    tv.activateCommands = QStringLiteral("PING");
+    tv.survivalInterval = 1;
+    auto config = open({tv});
+    const auto shown = page({element(button)});
+    config->pages << shown;
+    home->startKeepAlive();
+
+    ASSERT_TRUE(waitUntil([&] { return peer.received().contains("PING\r\n"); }));
+    test::processEventsFor(20ms);
+    // Showing the page refreshes its set & get button.
+    home->onPageSelected(shown);
+    ASSERT_TRUE(waitUntil([&] { return loggedFor(QStringLiteral("SetAndGetTouchButton"), QStringLiteral("Get response")); }));
+    EXPECT_TRUE(loggedFor(QStringLiteral("SetAndGetTouchButton"), QStringLiteral("Get response `ON`")));
+    EXPECT_TRUE(loggedFor(QStringLiteral("SetOnlyTouchButton"), QStringLiteral("Get response `PONG`")));
+    EXPECT_EQ(button->status.value(), 0);
+    // The query was written only once the keep-alive's exchange had ended.
+    EXPECT_TRUE(peer.received().startsWith("PING\r\nGET\r\n"));
+    EXPECT_EQ(toastCount(), 0);
+}
+
+TEST_F(HomeBackgroundWorkTest, ADeviceThatNeverAnswersItsKeepAliveIsShown)
+{
+    LocalTcpPeer peer(LocalTcpPeer::silent());
+    TouchDevice tv = device(QStringLiteral("tv"), Protocol::tcp, peer.port());
+    tv.activateCommands = QStringLiteral("PING");
+    tv.survivalInterval = 1;
+    open({tv});
+    home->startKeepAlive();
+
+    // The ticks that come while it waits for its reply send nothing more.
+    test::processEventsFor(1000ms);
+    EXPECT_EQ(peer.received(), QByteArray("PING\r\n"));
+    EXPECT_EQ(toastCount(), 0);
+    ASSERT_TRUE(waitUntil([&] { return toastCount() >= 1; }));
+    EXPECT_EQ(toastTexts().value(0), QStringLiteral("Failed to send message to 127.0.0.1:%1").arg(peer.port()));
 }
 
 TEST_F(HomeBackgroundWorkTest, AUdpTriggerRunsItsStepsOnlyForItsExactCommandFromItsAddress)

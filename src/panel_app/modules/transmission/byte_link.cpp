@@ -7,6 +7,7 @@
 #include "panel_app/utils/extensions/int_extension.h"
 #include "panel_app/utils/extensions/list_extension.h"
 #include "panel_app/utils/extensions/string_extension.h"
+#include "panel_app/utils/logger/logger.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -58,8 +59,17 @@ void ByteLink::attach(LaterPtr<QAbstractSocket> connectedSocket)
             auto* udp = static_cast<QUdpSocket*>(raw);
             while (udp->hasPendingDatagrams() && link->socket.get() == raw) {
                 const QNetworkDatagram datagram = udp->receiveDatagram();
-                if (!link->acceptSender || link->acceptSender(datagram.senderAddress()))
+                if (!link->acceptSender || link->acceptSender(datagram.senderAddress())) {
                     link->receive(datagram.data());
+                } else {
+                    // Dropped for safety; said in the log so that a user whose
+                    // trigger never fires can see who sent what.
+                    Log::debug(QStringLiteral("UDP link to %1 dropped a datagram of %2 bytes from %3:%4.")
+                                   .arg(link->endpoint.toString())
+                                   .arg(datagram.data().size())
+                                   .arg(datagram.senderAddress().toString())
+                                   .arg(datagram.senderPort()));
+                }
             }
         } else {
             link->receive(raw->readAll());
@@ -182,8 +192,9 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
     if (hex) {
         const std::optional<QByteArray> bytes = StringExtension::toBytes(command);
         if (!bytes) {
+            // A bad command is the caller's, not an error the socket reported:
+            // it comes back in the result only.
             const SocketException error(QStringLiteral("Invalid hex string."));
-            link->reportError(error);
             co_return TransportResult::error(error.toString(), currentStackTrace(), std::nullopt, since(start));
         }
         payload = *bytes;

@@ -30,6 +30,8 @@ void LinkWakeup::Sleep::await_suspend(std::coroutine_handle<> handle)
         m_owner->m_sleepers.push_back(this);
     m_timer = std::make_unique<QTimer>();
     m_timer->setSingleShot(true);
+    // Reply limits and quiet times are exact.
+    m_timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { resume(); });
     m_timer->start(m_step);
 }

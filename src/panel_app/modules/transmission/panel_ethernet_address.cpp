@@ -1,5 +1,6 @@
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
 
+#include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/plugin/native_plugin.h"
 #include "panel_app/utils/logger/logger.h"
@@ -21,6 +22,7 @@ QCoro::Task<QString> panelEthernetAddress()
             co_return QString();
         co_return info->toMap().value(QStringLiteral("ip")).toString();
     } catch (const std::exception& error) {
+        reportCurrentException();
         Log::info(QStringLiteral("The panel's Ethernet address can't be read."), {.error = QString::fromUtf8(error.what())});
     }
     co_return QString();

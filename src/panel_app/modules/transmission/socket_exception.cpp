@@ -11,7 +11,7 @@ SocketException::SocketException(QString message, Details details)
 SocketException SocketException::fromSocket(const QAbstractSocket& socket, const QString& address, int port)
 {
     const QString text = socket.errorString();
-    return SocketException(text, {.osError = OsError{static_cast<int>(socket.error()), text}, .address = address, .port = port});
+    return SocketException(text, {.osError = OsError::fromSocketError(socket.error(), text), .address = address, .port = port});
 }
 
 QString SocketException::toString() const

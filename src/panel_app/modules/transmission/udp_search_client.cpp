@@ -52,6 +52,7 @@ UdpSearchClient::UdpSearchClient()
     m_panelPort = settings.panelUdpPort;
     m_designerPort = settings.designerUdpPort;
     m_searchTimer.setSingleShot(false);
+    m_searchTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_searchTimer, &QTimer::timeout, this, &UdpSearchClient::onTick);
 }
 
@@ -119,7 +120,7 @@ void UdpSearchClient::send(const QString& text, const QHostAddress& address)
 void UdpSearchClient::sendSearchMsg()
 {
     const quint64 generation = m_generation;
-    QTimer::singleShot(Timings::current().searchFirstDelay, this, [this, generation] {
+    QTimer::singleShot(Timings::current().searchFirstDelay, Qt::PreciseTimer, this, [this, generation] {
         if (generation != m_generation || !openSocket())
             return;
         send(DiscoveryProtocol::searchText, m_broadcast);
@@ -135,7 +136,7 @@ void UdpSearchClient::onTick()
     for (const QString& address : std::as_const(m_confirmed))
         send(DiscoveryProtocol::searchText, QHostAddress(address));
     const quint64 generation = m_generation;
-    QTimer::singleShot(Timings::current().offlineCheckDelay, this, [this, generation] {
+    QTimer::singleShot(Timings::current().offlineCheckDelay, Qt::PreciseTimer, this, [this, generation] {
         if (generation == m_generation)
             checkOffline();
     });
@@ -255,11 +256,11 @@ bool UdpSearchClient::addDevice(const QString& address)
     const QHostAddress target(plain);
     send(DiscoveryProtocol::searchText, target);
     const quint64 generation = m_generation;
-    QTimer::singleShot(Timings::current().addedAddressRepeat, this, [this, generation, target] {
+    QTimer::singleShot(Timings::current().addedAddressRepeat, Qt::PreciseTimer, this, [this, generation, target] {
         if (generation == m_generation && openSocket())
             send(DiscoveryProtocol::searchText, target);
     });
-    QTimer::singleShot(Timings::current().addedAddressGiveUp, this, [this, generation, address, plain] {
+    QTimer::singleShot(Timings::current().addedAddressGiveUp, Qt::PreciseTimer, this, [this, generation, address, plain] {
         if (generation != m_generation || m_confirmed.contains(plain))
             return;
         m_added.remove(plain);

@@ -71,6 +71,8 @@ UdpSearchServer::UdpSearchServer()
     , m_designerPort(Settings::current().designerUdpPort)
 {
     m_acceptTimer.setSingleShot(true);
+    // The 10 s are exact: a coarse timer may take the file up to half a second early.
+    m_acceptTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_acceptTimer, &QTimer::timeout, this, [this] {
         if (!m_pending)
             return;

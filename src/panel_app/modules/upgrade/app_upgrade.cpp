@@ -3,6 +3,7 @@
 #include "panel_app/modules/io/top_level_files.h"
 #include "panel_app/platform/build_info.h"
 #include "panel_app/platform/detach.h"
+#include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/permissions.h"
 #include "panel_app/platform/settings.h"
 #include "panel_app/plugin/native_plugin.h"
@@ -65,6 +66,7 @@ QCoro::Task<> setLock(bool on)
         QCoro::Task<std::optional<QVariant>> changing = NativePlugin::apply(PluginMethod::changeLockStatus, on);
         co_await std::move(changing);
     } catch (const std::exception& error) {
+        reportCurrentException();
         Log::warning(tag + QStringLiteral("The app lock can't be changed."), {.error = errorText(error)});
     }
 }
@@ -102,6 +104,7 @@ QCoro::Task<std::optional<ApkInfo>> AppUpgrade::getNewestAvailableApk(QStringLis
             if (!newest || info.versionCode > newest->versionCode)
                 newest = info;
         } catch (const std::exception& error) {
+            reportCurrentException();
             Log::warning(tag + errorText(error) + QStringLiteral(": ") + file);
         }
     }
@@ -129,6 +132,7 @@ QCoro::Task<bool> AppUpgrade::upgrade(ApkInfo info)
         Log::info(answer ? answer->toString() : QString());
         installed = true;
     } catch (const std::exception& error) {
+        reportCurrentException();
         Log::error(tag + QStringLiteral("Failed to install the upgraded package."), {.error = errorText(error)});
     }
     if (!installed) {

@@ -118,10 +118,11 @@ DeviceEditPage::DeviceEditPage(std::shared_ptr<TouchConfig> config, std::optiona
         for (const auto& [prompt, reply] : device->telnetUserNameMap) {
             m_userEchoCtrls << newController(prompt);
             m_userValueCtrls << newController(reply);
-            auto passwordEntry = device->telnetPasswordMap.begin() + k;
             const bool hasPassword = k < device->telnetPasswordMap.size();
-            m_passwordEchoCtrls << newController(hasPassword ? passwordEntry->first : QString());
-            m_passwordValueCtrls << newController(hasPassword ? passwordEntry->second : QString());
+            // Only an index inside the map may make an iterator.
+            const OrderedMap<QString>::Entry passwordEntry = hasPassword ? *(device->telnetPasswordMap.begin() + k) : OrderedMap<QString>::Entry{};
+            m_passwordEchoCtrls << newController(passwordEntry.first);
+            m_passwordValueCtrls << newController(passwordEntry.second);
             ++k;
         }
     } else {

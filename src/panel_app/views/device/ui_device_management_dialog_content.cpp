@@ -555,6 +555,7 @@ QCoro::Task<> UiDeviceManagementDialogContent::onLoadTemplate()
         templateConfig = co_await ConfigIO::loadAsInstance(
             {.dialogTitle = QStringLiteral("Please select a template file"), .extension = QStringLiteral("template")});
     } catch (...) {
+        reportCurrentException();
         failure = std::current_exception();
     }
     if (failure) {

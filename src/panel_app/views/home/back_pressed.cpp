@@ -1,6 +1,7 @@
 #include "panel_app/views/home/back_pressed.h"
 
 #include "panel_app/platform/detach.h"
+#include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/platform/ui/toasts.h"
@@ -33,6 +34,7 @@ QCoro::Task<bool> lockStatus()
         QCoro::Task<std::optional<QVariant>> asking = NativePlugin::apply(PluginMethod::getLockStatus);
         status = co_await std::move(asking);
     } catch (const std::exception& error) {
+        reportCurrentException();
         Log::warning(QStringLiteral("The app lock status is not known."), {.error = QString::fromUtf8(error.what())});
     }
     Log::info(QStringLiteral("appLockStatus:%1").arg(status ? status->toString() : QStringLiteral("null")));

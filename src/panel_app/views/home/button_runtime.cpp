@@ -14,6 +14,7 @@
 #include "panel_app/domain/json/json.h"
 #include "panel_app/modules/transmission/telnet_client.h"
 #include "panel_app/platform/detach.h"
+#include "panel_app/platform/precise_sleep.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/utils/extensions/string_extension.h"
@@ -54,7 +55,7 @@ struct Run {
 QCoro::Task<> waitSeconds(int seconds)
 {
     if (seconds > 0)
-        co_await QCoro::sleepFor(Timings::current().recordSecond * seconds);
+        co_await preciseSleep(Timings::current().recordSecond * seconds);
 }
 
 // A release waits for a Telnet login still under way (the press may have
@@ -74,7 +75,7 @@ QCoro::Task<bool> waitPendingLogin(Run run, std::optional<QString> deviceUuid)
     QCoro::Task<bool> login = telnet->waitLogin(Timings::current().releaseLoginLimit);
     if (!co_await std::move(login))
         co_return false;
-    co_await QCoro::sleepFor(Timings::current().releaseSendPause);
+    co_await preciseSleep(Timings::current().releaseSendPause);
     co_return true;
 }
 
@@ -233,7 +234,7 @@ QCoro::Task<> handleSetAndGetButton(QPointer<HomeLogic> home, std::shared_ptr<Se
     if (!setResult)
         co_return;
     if (settle) {
-        co_await QCoro::sleepFor(Timings::current().settleRequery);
+        co_await preciseSleep(Timings::current().settleRequery);
         if (!run.live())
             co_return;
     }

@@ -2,6 +2,7 @@
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/platform/detach.h"
+#include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/plugin/native_plugin.h"
@@ -60,6 +61,7 @@ QCoro::Task<> askEthernet(QPointer<DebugInfoBox> box)
     try {
         answer = co_await NativePlugin::apply(PluginMethod::getEthernetInfo);
     } catch (const std::exception& error) {
+        reportCurrentException();
         Log::info(QStringLiteral("getEthernetInfo failed."), {.error = QString::fromUtf8(error.what())});
         co_return;
     }

@@ -5,6 +5,7 @@
 #include "panel_app/modules/transmission/tcp_client.h"
 #include "panel_app/modules/transmission/telnet_client.h"
 #include "panel_app/modules/transmission/udp_client.h"
+#include "panel_app/platform/precise_sleep.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/helper/ipv4_address.h"
@@ -133,11 +134,11 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     }
 
     if (request.delayBeforeSend.count() > 0)
-        co_await QCoro::sleepFor(request.delayBeforeSend);
+        co_await preciseSleep(request.delayBeforeSend);
     if (request.triggerStep)
         Log::info(QStringLiteral("%1 Sending message %2 to %3...").arg(tag, quoted(StringExtension::escape(request.command)), quoted(endpoint)));
     if (telnet)
-        co_await QCoro::sleepFor(Timings::current().telnetSendPause);
+        co_await preciseSleep(Timings::current().telnetSendPause);
     if (!request.triggerStep)
         Log::info(QStringLiteral("%1 Sending message %2 to %3...").arg(tag, quoted(StringExtension::escape(request.command)), quoted(endpoint)));
 

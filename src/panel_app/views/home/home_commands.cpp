@@ -137,6 +137,7 @@ QCoro::Task<> HomeLogic::onConfigurationLoad()
         });
         config = co_await std::move(loading);
     } catch (...) {
+        reportCurrentException();
         failure = std::current_exception();
     }
     if (!self)

@@ -16,6 +16,7 @@
 #include "panel_app/modules/transmission/telnet_client.h"
 #include "panel_app/modules/transmission/udp_client.h"
 #include "panel_app/modules/upgrade/app_upgrade.h"
+#include "panel_app/platform/precise_sleep.h"
 #include "panel_app/plugin/native_plugin.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/platform.h"
@@ -75,6 +76,7 @@ QCoro::Task<std::optional<QVariantMap>> askNativeEthernetInfo()
         if (answer && answer->typeId() == QMetaType::QVariantMap)
             co_return answer->toMap();
     } catch (const std::exception& error) {
+        reportCurrentException();
         Log::warning(QStringLiteral("Cannot read the Ethernet information."), {.error = QString::fromUtf8(error.what())});
     }
     co_return std::nullopt;
@@ -103,6 +105,8 @@ QCoro::Task<> disconnectOne(std::shared_ptr<IClient> client)
 std::unique_ptr<QTimer> periodicTimer(std::chrono::milliseconds interval, QObject* context, std::function<void()> onTick)
 {
     auto timer = std::make_unique<QTimer>();
+    // The periods are whole seconds: a coarse timer would fire up to 5 % early.
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(interval);
     QObject::connect(timer.get(), &QTimer::timeout, context, std::move(onTick));
     timer->start();
@@ -227,13 +231,19 @@ QCoro::Task<> responseTrigger(QPointer<HomeLogic> home, std::shared_ptr<Trigger>
     }
 }
 
-QCoro::Task<> keepAliveTick(QPointer<HomeLogic> home, TouchDevice device)
+// The keep-alive is an exchange of its own on the device's link: it waits
+// for its reply (or the reply limit), so a late answer is never taken for
+// the reply of the next command. `pending` is the timer's: it stays set
+// until this exchange has ended.
+QCoro::Task<> keepAliveTick(std::shared_ptr<DeviceClientPool> pool, TouchDevice device, std::shared_ptr<bool> pending)
 {
     // A fresh default set-only button and the device's name make the log tag.
     const SetOnlyTouchButton tagButton;
     const QString tag = ButtonLogText::commandTag(tagButton, device.name);
-    DeviceCommandRequest request{.tag = tag, .device = device, .command = device.activateCommands, .waitResponse = false};
-    QCoro::Task<CommandOutcome> sending = DeviceCommandPath::send(home->deviceClients(), std::move(request), &HomeLogic::notifyException);
+    // Cleared however the exchange ends, the matrix rule's error included.
+    const std::unique_ptr<bool, void (*)(bool*)> clearing(pending.get(), [](bool* flag) { *flag = false; });
+    DeviceCommandRequest request{.tag = tag, .device = device, .command = device.activateCommands};
+    QCoro::Task<CommandOutcome> sending = DeviceCommandPath::send(std::move(pool), std::move(request), &HomeLogic::notifyException);
     co_await std::move(sending);
 }
 
@@ -257,7 +267,10 @@ HomeLogic& HomeLogic::registerInstance()
 void HomeLogic::onInit()
 {
     if (AppLogic* state = appState())
-        state->subscribe(this, [this] { update(); });
+        state->subscribe(this, [this] {
+            endWorkOfReplacedConfiguration();
+            update();
+        });
     m_ipTimer = periodicTimer(Timings::current().ipCheckPeriod, this, [this] { detach(getCurrentIP()); });
 }
 
@@ -269,6 +282,7 @@ void HomeLogic::onClose()
 
 QCoro::Task<> HomeLogic::releaseAllResource()
 {
+    stopConfigurationWork();
     // The pool lets go at once: a command that comes meanwhile builds a new
     // client instead of using one that is being closed.
     QList<std::shared_ptr<IClient>> devices = m_deviceClients->takeAll();
@@ -316,7 +330,7 @@ QCoro::Task<> HomeLogic::checkUpgrade(QPointer<HomeLogic> self, int buildNumber)
     if (!package)
         co_return;
     Log::info(QStringLiteral("A new version %1 is available for upgraded, from %2.").arg(package->versionName, quoted(package->file)));
-    co_await QCoro::sleepFor(Timings::current().upgradeConfirmDelay);
+    co_await preciseSleep(Timings::current().upgradeConfirmDelay);
     if (!self)
         co_return;
     UiDialog::confirm(QStringLiteral("A new version %1 is available for upgraded.\nDo you want to upgrade immediately?").arg(package->versionName),
@@ -513,6 +527,7 @@ void HomeLogic::startOrStopRefreshTimer()
                          .arg(TouchConfig::defaultStateRefreshInterval));
         seconds = TouchConfig::defaultStateRefreshInterval;
     }
+    m_runningConfig = config;
     m_refreshTimer = periodicTimer(Timings::current().recordSecond * seconds, this, [this] {
         if (!openConfig() || isEditable()) {
             // Deleted after this handler has returned.
@@ -549,6 +564,7 @@ void HomeLogic::startKeepAlive()
     const std::shared_ptr<TouchConfig> config = openConfig();
     if (!config)
         return;
+    m_runningConfig = config;
     for (const auto& [uuid, device] : config->devices) {
         if (StringExtension::strip(device.activateCommands).isEmpty())
             continue;
@@ -559,9 +575,18 @@ void HomeLogic::startKeepAlive()
             continue;
         }
         const TouchDevice kept = device;
-        m_keepAliveTimers.push_back(periodicTimer(Timings::current().recordSecond * device.survivalInterval, this, [this, kept] {
+        auto pending = std::make_shared<bool>(false);
+        m_keepAliveTimers.push_back(periodicTimer(Timings::current().recordSecond * device.survivalInterval, this, [this, kept, pending] {
             Log::info(QStringLiteral("device-%1:cmd:%2----time:%3").arg(kept.name, kept.activateCommands).arg(kept.survivalInterval));
-            detach(keepAliveTick(this, kept));
+            // The tick never waits for its command; but while the previous
+            // one still waits for its reply (an interval shorter than the
+            // reply limit), queueing another behind it would only grow.
+            if (*pending) {
+                Log::debug(QStringLiteral("device-%1: the previous keep-alive still waits for its reply, this one is left out.").arg(kept.name));
+                return;
+            }
+            *pending = true;
+            detach(keepAliveTick(m_deviceClients, kept, pending));
         }));
     }
 }
@@ -571,6 +596,30 @@ void HomeLogic::stopKeepAlive()
     Log::info(QStringLiteral("stop KeepAlive"));
     unSubscribeBroadcast();
     m_keepAliveTimers.clear();
+}
+
+void HomeLogic::endWorkOfReplacedConfiguration()
+{
+    if (!m_runningConfig)
+        return;
+    const std::shared_ptr<TouchConfig> open = openConfig();
+    // Compared by ownership: a configuration that is gone never equals the
+    // next one, even when that is none.
+    if (m_runningConfig->owner_before(open) || open.owner_before(*m_runningConfig))
+        stopConfigurationWork();
+}
+
+void HomeLogic::stopConfigurationWork()
+{
+    if (!m_runningConfig)
+        return;
+    m_runningConfig.reset();
+    stopKeepAlive();
+    if (m_refreshTimer) {
+        // This may run inside the timer's own tick: deleted once it has returned.
+        m_refreshTimer->stop();
+        m_refreshTimer.release()->deleteLater();
+    }
 }
 
 void HomeLogic::subscribeBroadcast()

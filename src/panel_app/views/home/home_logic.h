@@ -170,6 +170,11 @@ private:
     void onTouchButtonWillPaste(const std::shared_ptr<TouchLayoutElement>& element);
     void onTouchButtonShapeWillTransform(const std::shared_ptr<TouchLayoutElement>& element);
     static QCoro::Task<> checkUpgrade(QPointer<HomeLogic> self, int buildNumber);
+    // Keep-alive, triggers and the refresh timer belong to the configuration
+    // they were started for: they end when it is replaced or released,
+    // whatever the next one holds.
+    void endWorkOfReplacedConfiguration();
+    void stopConfigurationWork();
 
     std::shared_ptr<TouchPage> m_currentPage;
     std::shared_ptr<SourceTouchButton> m_selectedSource;
@@ -179,6 +184,8 @@ private:
     QString m_ipText;
     std::unique_ptr<QTimer> m_ipTimer;
     std::vector<std::unique_ptr<QTimer>> m_keepAliveTimers;
+    // The configuration that the timers and triggers run for, while they run.
+    std::optional<std::weak_ptr<TouchConfig>> m_runningConfig;
     // The latest applied query of each button, keyed by the button's
     // ownership, so a new button at a freed address never inherits it.
     std::map<std::weak_ptr<SetAndGetTouchButton>, quint64, std::owner_less<>> m_queryGenerations;

@@ -4,6 +4,7 @@
 #include "panel_app/domain/device/touch_device.h"
 #include "panel_app/modules/io/config_io.h"
 #include "panel_app/platform/detach.h"
+#include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/guide/app_guide_step.h"
@@ -251,6 +252,7 @@ QCoro::Task<> CreateTemplatePage::browseTemplate(QPointer<CreateTemplatePage> pa
         });
         config = co_await std::move(loading);
     } catch (const std::exception& error) {
+        reportCurrentException();
         Log::warning(QStringLiteral("Cannot load template."), {.error = QString::fromUtf8(error.what())});
         failed = true;
     }

@@ -1,0 +1,166 @@
+#include "panel_app/app/app_logic.h"
+#include "panel_app/app/panel_transfer_wiring.h"
+#include "panel_app/domain/button/sink_touch_button.h"
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/domain/config/touch_page.h"
+#include "panel_app/domain/json/json.h"
+#include "panel_app/modules/io/pack.h"
+#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/platform/timings.h"
+#include "panel_app/views/home/home_logic.h"
+
+#include "app/app_test_helpers.h"
+#include "support/local_peers.h"
+#include "support/panel_test.h"
+#include "support/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+namespace panel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::LocalTcpPeer;
+using test::runTask;
+using test::waitUntil;
+
+// The panel role from its stored packs: load, start, and the reload that
+// follows an upload.
+class PanelReloadTest : public test::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        QDir().mkpath(storage->internal());
+        Timings timings;
+        timings.loadingEnd = 20ms;
+        timings.configAlertDelay = 20ms;
+        timings.themeNotifyDelay = 0ms;
+        timings.recordSecond = 50ms;
+        timings.replyLimit = 1000ms;
+        Timings::set(timings);
+        AppInfo facts;
+        facts.storagePath = storage->dataDir();
+        AppInfo::setProvider([facts] { return facts; });
+        state = &StateContainer::instance().put(std::make_unique<AppLogic>());
+        state->setHomeRegistration([] { HomeLogic::registerInstance(); });
+        setErrorHandler(&AppLogic::reportError);
+        ASSERT_TRUE(runTask(state->init()));
+        home = StateContainer::instance().find<HomeLogic>();
+        ASSERT_NE(home, nullptr);
+    }
+    void TearDown() override
+    {
+        setErrorHandler({});
+        AppInfo::setProvider({});
+        PanelTest::TearDown();
+    }
+
+    // A pack on the internal storage, modified `age` ago: the newest is the one loaded.
+    void putPack(const QString& name, const TouchConfig& config, std::chrono::seconds age) const
+    {
+        const QString path = storage->internal() + QLatin1Char('/') + name;
+        detail::Pack::pack(JsonText::dump(config.toJson()), path);
+        test::PanelStorage::setModified(path, std::chrono::system_clock::now() - age);
+    }
+
+    static int loggedCount(const QString& part)
+    {
+        int count = 0;
+        for (const OutputEvent& event : LogFactory::memoryOutput()->events())
+            count += event.lines.join(QLatin1Char('\n')).contains(part) ? 1 : 0;
+        return count;
+    }
+
+    AppLogic* state = nullptr;
+    HomeLogic* home = nullptr;
+};
+
+TEST_F(PanelReloadTest, AConfigurationWithoutPagesEndsTheKeepAliveOfTheOneBefore)
+{
+    LocalTcpPeer device(LocalTcpPeer::answer("OK"));
+    TouchConfig first;
+    first.pages << std::make_shared<TouchPage>();
+    TouchDevice alive({.name = QStringLiteral("projector"), .uuid = QStringLiteral("p1"), .ip = QStringLiteral("127.0.0.1"),
+        .port = device.port(), .protocol = Protocol::tcp});
+    alive.activateCommands = QStringLiteral("PING");
+    alive.survivalInterval = 2;
+    first.devices.insert(alive.uuid, alive);
+    putPack(QStringLiteral("first.orvane"), first, 60s);
+
+    ASSERT_TRUE(runTask(state->load()));
+    ASSERT_TRUE(runTask(home->onAppLoaded()));
+    ASSERT_TRUE(waitUntil([&] { return device.received().count("PING\r\n") >= 2; }));
+    ASSERT_TRUE(home->refreshTimer());
+
+    // The upload of a configuration with neither pages nor devices.
+    putPack(QStringLiteral("second.orvane"), TouchConfig(), 0s);
+    ASSERT_TRUE(runTask(PanelTransferWiring::reload()));
+    ASSERT_TRUE(state->config());
+    ASSERT_TRUE(state->config()->pages.isEmpty());
+
+    EXPECT_EQ(home->keepAliveTimerCount(), 0);
+    const qsizetype pings = device.received().count("PING\r\n");
+    // Several keep-alive periods of the old device pass in silence, and its
+    // end leaves no failure behind on a panel without devices.
+    device.close();
+    test::processEventsFor(500ms);
+    EXPECT_EQ(device.received().count("PING\r\n"), pings);
+    EXPECT_EQ(loggedCount(QStringLiteral("Failed to connect to")), 0);
+    // The refresh timer runs again, for the new configuration.
+    ASSERT_TRUE(home->refreshTimer());
+    EXPECT_EQ(home->refreshTimer()->interval(), TouchConfig::defaultStateRefreshInterval * 50);
+}
+
+TEST_F(PanelReloadTest, ARandomBytesPackIsLoggedAsUncaughtOnceAndAlertedOnce)
+{
+    QStringList alerts;
+    state->setAlertPresenter([&alerts](const QString& text, QSize) { alerts << text; });
+    QByteArray noise(4096, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 131 + 17) % 251);
+    QFile file(storage->internal() + QStringLiteral("/noise.orvane"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(noise);
+    file.close();
+
+    ASSERT_TRUE(runTask(state->load()));
+    ASSERT_TRUE(runTask(home->onAppLoaded()));
+
+    EXPECT_FALSE(state->config());
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    test::processEventsFor(100ms);
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Can't load configuration file. Please check the file format or version.")});
+    EXPECT_TRUE(test::findLogged(QStringLiteral("Cannot load configuration file."), LogLevel::error));
+    // Handled, and still in the log as an error handed to an asynchronous result: once.
+    EXPECT_EQ(loggedCount(QStringLiteral("Uncaught Error!")), 1);
+}
+
+TEST_F(PanelReloadTest, ADamagedBindingsFileGoesToTheErrorSinkAndTheConfigurationStillRuns)
+{
+    TouchConfig room;
+    auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.id = QStringLiteral("k1")});
+    room.pages << std::make_shared<TouchPage>(TouchPage::Options{.layout = std::make_shared<TouchLayout>(TouchLayout::Options{
+                      .elements = {std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.button = sink})}})});
+    putPack(QStringLiteral("room.orvane"), room, 10s);
+    QFile bindings(storage->dataDir() + QStringLiteral("/source_and_sink_button_map.json"));
+    ASSERT_TRUE(bindings.open(QIODevice::WriteOnly));
+    bindings.write(R"({"k1":)");
+    bindings.close();
+
+    ASSERT_TRUE(runTask(state->load()));
+    ASSERT_TRUE(state->config());
+    const auto uncaught = test::findLogged(QStringLiteral("Uncaught Error!"), LogLevel::error);
+    ASSERT_TRUE(uncaught);
+    EXPECT_TRUE(uncaught->lines.join(QLatin1Char('\n')).contains(QStringLiteral("source and sink button map")));
+    ASSERT_TRUE(runTask(home->onAppLoaded()));
+    EXPECT_EQ(home->currentPage(), state->config()->pages.first());
+}
+
+} // namespace
+} // namespace panel
