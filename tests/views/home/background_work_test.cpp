@@ -175,6 +175,33 @@ TEST_F(HomeBackgroundWorkTest, ADeviceThatNeverAnswersItsKeepAliveIsShown)
     EXPECT_EQ(toastTexts().value(0), QStringLiteral("Failed to send message to 127.0.0.1:%1").arg(peer.port()));
 }
 
+TEST_F(HomeBackgroundWorkTest, ReplacingTheConfigurationEndsItsKeepAliveTriggersAndRefresh)
+{
+    LocalTcpPeer peer(LocalTcpPeer::answer("ok"));
+    TouchDevice alive = device(QStringLiteral("tv"), Protocol::tcp, peer.port());
+    alive.activateCommands = QStringLiteral("PING");
+    alive.survivalInterval = 1;
+    auto first = open({alive});
+    addTrigger(*first, Protocol::udp, test::freeUdpPort());
+    home->startKeepAlive();
+    home->startOrStopRefreshTimer();
+    ASSERT_TRUE(waitUntil([&] { return triggerListening() && peer.received().contains("PING\r\n"); }));
+
+    // Settings change the open configuration in place: its work goes on.
+    runTask(state->setConfig(first));
+    EXPECT_EQ(home->keepAliveTimerCount(), 1);
+    EXPECT_TRUE(home->refreshTimer());
+
+    // A configuration without pages or devices holds nothing to start.
+    runTask(state->setConfig(std::make_shared<TouchConfig>()));
+    EXPECT_EQ(home->keepAliveTimerCount(), 0);
+    EXPECT_FALSE(home->refreshTimer());
+    EXPECT_TRUE(waitUntil([&] { return !home->triggerClients()->snapshot().first()->isConnected(); }));
+    const qsizetype pings = peer.received().count("PING\r\n");
+    test::processEventsFor(300ms);
+    EXPECT_EQ(peer.received().count("PING\r\n"), pings);
+}
+
 TEST_F(HomeBackgroundWorkTest, AUdpTriggerRunsItsStepsOnlyForItsExactCommandFromItsAddress)
 {
     LocalTcpPeer tv(LocalTcpPeer::answer("ok"));
