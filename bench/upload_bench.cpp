@@ -1,7 +1,7 @@
 // A configuration pack's upload over the loopback through the designer's
-// upload client and the panel's reception (pieces of 2048 bytes, an
-// atomically replaced file) against the same bytes sent in the same pieces
-// between two raw sockets that only count them.
+// upload client and the panel's reception (pieces of 2048 bytes, the check
+// that the pack loads, an atomically replaced file) against the same bytes
+// sent in the same pieces between two raw sockets that only count them.
 #include "bench/ratio.h"
 
 #include "panel_app/domain/config/touch_config.h"
@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -93,8 +94,15 @@ void BM_UploadThroughClients(benchmark::State& state)
             state.SkipWithError("upload failed");
             break;
         }
-        while (!stored)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // A pack the panel refuses is never stored: that is a failure, not a wait.
+        QElapsedTimer waited;
+        waited.start();
+        while (!stored && !waited.hasExpired(60000))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        if (!stored) {
+            state.SkipWithError("the panel did not store the pack");
+            break;
+        }
     }
     if (QFileInfo(target).size() != packSize)
         state.SkipWithError("the stored file has the wrong size");
