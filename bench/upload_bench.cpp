@@ -1,10 +1,13 @@
 // A configuration pack's upload over the loopback through the designer's
-// upload client and the panel's reception (pieces of 2048 bytes, an
-// atomically replaced file) against the same bytes sent in the same pieces
-// between two raw sockets that only count them.
+// upload client and the panel's reception (pieces of 2048 bytes, the check
+// that the pack loads, an atomically replaced file) against the same bytes
+// sent in the same pieces between two raw sockets that only count them.
 #include "bench/ratio.h"
 
+#include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/discovery/udp_search_response_entity.h"
+#include "panel_app/domain/json/json.h"
+#include "panel_app/modules/io/pack.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/settings.h"
@@ -14,7 +17,9 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -24,14 +29,25 @@
 
 namespace {
 
-constexpr qsizetype packSize = 5 * 1024 * 1024;
 constexpr qsizetype pieceSize = 2048;
 
-QByteArray packBytes()
+// A real pack of a few MiB (a large logo), since the panel stores only a
+// file that loads; made once.
+const QByteArray& packBytes()
 {
-    QByteArray bytes(packSize, Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>((i * 131) ^ (i >> 7));
+    static const QByteArray bytes = [] {
+        panel::TouchConfig config;
+        QByteArray logo(2 * 1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < logo.size(); ++i)
+            logo[i] = static_cast<char>((i * 131) ^ (i >> 7));
+        config.logo = logo;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("bench.orvane"));
+        panel::detail::Pack::pack(panel::JsonText::dump(config.toJson()), path);
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
     return bytes;
 }
 
@@ -66,6 +82,7 @@ void BM_UploadThroughClients(benchmark::State& state)
         co_return;
     });
     const QByteArray bytes = packBytes();
+    const qsizetype packSize = bytes.size();
     const QString target = folder.filePath(QStringLiteral("config.orvane"));
     auto record = std::make_shared<panel::UdpSearchResponseEntity>();
     record->ip = QStringLiteral("127.0.0.1");
@@ -73,12 +90,19 @@ void BM_UploadThroughClients(benchmark::State& state)
     for (auto _ : state) {
         stored = false;
         QCoro::waitFor(transfer.receiveTouchFile(target, QString::number(packSize), QStringLiteral("127.0.0.1")));
-        if (!QCoro::waitFor(transfer.uploadTouchBytes(bytes, record))) {
+        if (!QCoro::waitFor(transfer.uploadTouchFile(QStringLiteral("bench.orvane"), bytes, record))) {
             state.SkipWithError("upload failed");
             break;
         }
-        while (!stored)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // A pack the panel refuses is never stored: that is a failure, not a wait.
+        QElapsedTimer waited;
+        waited.start();
+        while (!stored && !waited.hasExpired(60000))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        if (!stored) {
+            state.SkipWithError("the panel did not store the pack");
+            break;
+        }
     }
     if (QFileInfo(target).size() != packSize)
         state.SkipWithError("the stored file has the wrong size");

@@ -124,6 +124,29 @@ TEST_F(AppLogicLoadTest, ADamagedPackEndsLoadingWithoutAConfigurationAndAlertsLa
     EXPECT_EQ(alerts.value(0), QStringLiteral("Can't load configuration file. Please check the file format or version."));
 }
 
+TEST_F(AppLogicLoadTest, ANewestPackThatDoesNotLoadFallsBackToTheCachedCopyAndSaysSoOnce)
+{
+    putPack(TouchConfig({.stateRefreshInterval = 9}));
+    load();
+    ASSERT_TRUE(state->config());
+    ASSERT_TRUE(QFile::exists(storage->cacheFile()));
+    // A damaged pack newer than the cached copy, as a user might copy one in.
+    test::PanelStorage::put(storage->internal() + QStringLiteral("/newer.orvane"), QByteArray("not a pack at all"),
+        std::chrono::system_clock::now() + std::chrono::hours(1));
+
+    load();
+
+    ASSERT_TRUE(state->config());
+    EXPECT_EQ(state->config()->stateRefreshInterval, 9);
+    const std::optional<OutputEvent> why = findLogged(QStringLiteral("the cached copy runs instead."), LogLevel::warning);
+    ASSERT_TRUE(why);
+    EXPECT_TRUE(why->lines.join(QLatin1Char('\n')).contains(QStringLiteral("newer.orvane")));
+    EXPECT_FALSE(findLogged(QStringLiteral("Cannot load configuration file.")));
+    ASSERT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }));
+    test::processEventsFor(100ms);
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("The newest configuration file can't be loaded. The panel runs its last good configuration.")});
+}
+
 TEST_F(AppLogicLoadTest, ARefusedNetworkSetUpIsReportedAndTheLoadGoesOn)
 {
     device->failingMethods << QStringLiteral("setEthernetInfo");

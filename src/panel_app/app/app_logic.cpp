@@ -128,12 +128,18 @@ QCoro::Task<> AppLogic::loadPanelConfiguration()
     turnOffSideLight();
     Log::info(QStringLiteral("Loading configuration file..."));
     const QString cacheFile = m_appInfo.storagePath + QStringLiteral("/cache/config.orvane");
+    // A reload that fails leaves the configuration that ran before.
+    const bool wasRunning = m_config != nullptr;
+    std::optional<QString> fallback;
     try {
-        QCoro::Task<std::shared_ptr<TouchConfig>> finding = ConfigFileFinder::find(cacheFile);
+        QCoro::Task<std::shared_ptr<TouchConfig>> finding
+            = ConfigFileFinder::find(cacheFile, [&fallback](const QString& reason) { fallback = reason; });
         std::shared_ptr<TouchConfig> found = co_await std::move(finding);
         if (!self)
             co_return;
         m_config = std::move(found);
+        if (fallback)
+            alertLater(QStringLiteral("The newest configuration file can't be loaded. The panel runs its last good configuration."), false);
     } catch (const std::exception& error) {
         // An error handed to an asynchronous result is in the log as
         // uncaught too, though it is handled here.
@@ -142,12 +148,10 @@ QCoro::Task<> AppLogic::loadPanelConfiguration()
             co_return;
         Log::error(QStringLiteral("Cannot load configuration file."),
             {.error = QString::fromUtf8(error.what()), .stackTrace = currentStackTrace()});
-        // The alert waits until the loading view has made way, and is moot
-        // once a configuration is open by then.
-        QTimer::singleShot(Timings::current().configAlertDelay, Qt::PreciseTimer, this, [this] {
-            if (!m_config && m_alert)
-                m_alert(QStringLiteral("Can't load configuration file. Please check the file format or version."), QSize(320, 180));
-        });
+        if (wasRunning)
+            alertLater(QStringLiteral("The new configuration can't be loaded. The panel keeps running the current one."), false);
+        else
+            alertLater(QStringLiteral("Can't load configuration file. Please check the file format or version."), true);
     }
     if (!m_config) {
         Log::info(QStringLiteral("No any configuration file was found."));
@@ -167,6 +171,16 @@ QCoro::Task<> AppLogic::loadPanelConfiguration()
         co_return;
     loadSourceAndSinkButtonMap();
     clearTouchPageMapSoon();
+}
+
+void AppLogic::alertLater(const QString& text, bool onlyWithoutConfig)
+{
+    // The alert waits until the loading view has made way; the one for a
+    // missing configuration is moot once a configuration is open by then.
+    QTimer::singleShot(Timings::current().configAlertDelay, Qt::PreciseTimer, this, [this, text, onlyWithoutConfig] {
+        if (m_alert && !(onlyWithoutConfig && m_config))
+            m_alert(text, QSize(320, 180));
+    });
 }
 
 QCoro::Task<> AppLogic::applyEthernetSettings()

@@ -119,6 +119,9 @@ public:
 private:
     void resetDebugTaps();
     QCoro::Task<> loadPanelConfiguration();
+    // Shows `text` once the loading view is gone; with `onlyWithoutConfig`
+    // only when no configuration is open by then.
+    void alertLater(const QString& text, bool onlyWithoutConfig);
     QCoro::Task<> applyEthernetSettings();
 
     QDateTime m_launchAt;

@@ -31,6 +31,8 @@ struct Timings {
     milliseconds addedAddressGiveUp{2100}; // and given up when it has not answered by then
     milliseconds transferReportDelay{1000}; // the panel's accept and file statuses follow their cause this much later
     milliseconds panelReloadDelay{100};    // the panel reloads this long after its transfer server has closed
+    milliseconds receptionIdleLimit{15000}; // the panel ends a reception that has received nothing for this long
+    milliseconds fileStatusWait{15000};    // the designer gives up on the panel's file status this long after sending
     milliseconds uploadRefreshPeriod{300}; // the transfer dialog shows an upload's progress this often
     milliseconds addAgainAtOnce{100};      // "Add" comes back after a request that ended at once
     milliseconds addAgainAfterSearch{2200}; // and after one whose search gives its verdict later

@@ -225,17 +225,30 @@ TEST_F(ConfigFileFinderTest, StoragePermissionsFollowTheSdkLevel)
     }
 }
 
-TEST_F(ConfigFileFinderTest, AnUnreadablePackFailsAndTheCacheStaysAsItWas)
+TEST_F(ConfigFileFinderTest, AnUnreadablePackWithoutACacheFails)
+{
+    PanelStorage::put(storage->volume() + QStringLiteral("/broken.orvane"), "not a pack at all", base);
+    EXPECT_THROW(test::runTask(ConfigFileFinder::find(storage->cacheFile())), PackError);
+    EXPECT_FALSE(QFileInfo::exists(storage->cacheFile()));
+    EXPECT_EQ(preference(Preferences::fileName), QStringLiteral("broken.orvane"));
+}
+
+TEST_F(ConfigFileFinderTest, AnUnreadableNewestPackFallsBackToTheCacheWhichStaysAsItWas)
 {
     putPack(storage->internal() + QStringLiteral("/good.orvane"), 11, base);
     find();
     const QString storedTime = *preference(Preferences::cacheFileTime);
     PanelStorage::put(storage->volume() + QStringLiteral("/broken.orvane"), "not a pack at all", base + 1s);
 
-    EXPECT_THROW(test::runTask(ConfigFileFinder::find(storage->cacheFile())), PackError);
+    QStringList reasons;
+    const std::optional<std::shared_ptr<TouchConfig>> found
+        = test::runTask(ConfigFileFinder::find(storage->cacheFile(), [&reasons](const QString& reason) { reasons << reason; }));
+    ASSERT_TRUE(found && *found);
+    EXPECT_EQ((*found)->stateRefreshInterval, 11);
+    EXPECT_EQ(reasons.size(), 1);
     EXPECT_EQ(cacheInterval(), 11);
     EXPECT_EQ(preference(Preferences::cacheFileTime), storedTime);
-    EXPECT_EQ(preference(Preferences::fileName), QStringLiteral("broken.orvane"));
+    EXPECT_EQ(preference(Preferences::fileName), QStringLiteral("config.orvane"));
 }
 
 TEST_F(ConfigFileFinderTest, TheCacheIsReplacedWholeNotRewritten)

@@ -5,6 +5,7 @@
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/views/home/home_logic.h"
 
+#include "panel_app/modules/transmission/search_rate_limit.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
@@ -18,6 +19,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 
 namespace panel::test {
@@ -142,7 +145,9 @@ TEST_F(TransferLoopbackTest, MalformedAndGarbageDatagramsAreIgnored)
     DatagramCatcher designerEnd(designerPort);
     for (const QByteArray& text : {QByteArray("Tavela:file_name_room_4096"), QByteArray("Tavela:file_name_a.orvane_12x"),
              QByteArray("Tavela:file_name_a\x07.orvane_5"), QByteArray("\xff\xfe\x00garbage", 10), QByteArray(4000, '\x01'),
-             QByteArray("Tavela:Info_{}")})
+             QByteArray("Tavela:Info_{}"),
+             // A name longer than a file system takes is refused like the other bad names.
+             "Tavela:file_name_" + QByteArray(300, 'n') + ".orvane_10"})
         designerEnd.sendTo(panelPort, text);
     designerEnd.sendTo(panelPort, "Tavela:Search");
     // The search sent last is answered: everything before it has been read.
@@ -159,53 +164,146 @@ TEST_F(TransferLoopbackTest, MalformedAndGarbageDatagramsAreIgnored)
         client().handleResponseData(text, QStringLiteral("127.0.0.5"));
     EXPECT_TRUE(client().deviceList().isEmpty());
     EXPECT_TRUE(logged(QStringLiteral("UdpSearchClient:Cannot receive data.")));
+    EXPECT_TRUE(logged(QStringLiteral("the name is longer than")));
 }
+
+TEST_F(TransferLoopbackTest, SearchesBeyondAFewASecondFromOneSourceAreNotAnswered)
+{
+    ASSERT_TRUE(server().openBroadcastSocketServer());
+    DatagramCatcher designerEnd(designerPort);
+    QUdpSocket otherEnd;
+    ASSERT_TRUE(otherEnd.bind(QHostAddress(QStringLiteral("127.0.0.2")), designerPort));
+    int otherAnswers = 0;
+    QObject::connect(&otherEnd, &QUdpSocket::readyRead, [&] {
+        while (otherEnd.hasPendingDatagrams()) {
+            otherEnd.receiveDatagram();
+            ++otherAnswers;
+        }
+    });
+    for (int i = 0; i < 50; ++i)
+        designerEnd.sendTo(panelPort, "Tavela:Search");
+    // Another source is answered all the same.
+    otherEnd.writeDatagram("Tavela:Search", QHostAddress::LocalHost, panelPort);
+    ASSERT_TRUE(waitUntil([&] { return otherAnswers == 1; }));
+    processEventsFor(100ms);
+    EXPECT_EQ(designerEnd.texts().size(), SearchRateLimit::perWindow);
+
+    // The next window answers again.
+    processEventsFor(SearchRateLimit::window);
+    designerEnd.sendTo(panelPort, "Tavela:Search");
+    EXPECT_TRUE(waitUntil([&] { return designerEnd.texts().size() == SearchRateLimit::perWindow + 1; }));
+}
+
+TEST_F(TransferLoopbackTest, APanelCompletesAtTheAnnouncedSizeWhileTheSenderKeepsItsEndOpen)
+{
+    DatagramCatcher designerEnd(designerPort);
+    const QString target = storage->internal() + QStringLiteral("/hall.orvane");
+    QDir().mkpath(storage->internal());
+    writeFile(target, "the file there before");
+    const QByteArray pack = readFile(writeConfigPack(QStringLiteral("hall.orvane"), 2, 3000));
+    ASSERT_GT(pack.size(), 4096);
+    ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QString::number(pack.size()), QStringLiteral("127.0.0.1"))));
+
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress::LocalHost, transferPort);
+    ASSERT_TRUE(sender.waitForConnected(5000));
+    // Three pieces, the last one shorter, and the sender's end stays open.
+    for (qsizetype at = 0; at < pack.size(); at += 2048)
+        sender.write(pack.mid(at, 2048));
+    ASSERT_TRUE(waitUntil([&] { return designerEnd.texts().contains(QStringLiteral("Tavela:file_status_close")); }));
+    // The file stood whole at the target before the status went out.
+    EXPECT_EQ(readFile(target), pack);
+    EXPECT_TRUE(logged(QStringLiteral("existsSync:file")));
+    EXPECT_TRUE(logged(QStringLiteral("File receive success: 127.0.0.1")));
+    // The panel closes the connection and its server, then reloads.
+    EXPECT_TRUE(waitUntil([&] { return sender.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_FALSE(uploads().isReceiving());
+    EXPECT_TRUE(waitUntil([&] { return reloads == 1; }));
+    EXPECT_EQ(filesIn(storage->internal()), QStringList{QStringLiteral("hall.orvane")});
+}
+
+enum class Break { cutMidFile, cutAtAPieceBoundary, moreThanAnnounced, junkOfTheAnnouncedSize };
 
 struct BrokenUpload {
     const char* name;
-    qint64 announced;
-    qsizetype sent;
+    Break kind;
 };
 
 class TransferBrokenUploadTest : public TransferLoopbackTest, public testing::WithParamInterface<BrokenUpload> {};
 
-TEST_P(TransferBrokenUploadTest, KeepsTheRunningConfigurationWholeAndTheServerListening)
+TEST_P(TransferBrokenUploadTest, KeepsTheRunningConfigurationWholeSendsNoStatusAndKeepsListening)
 {
     const BrokenUpload& c = GetParam();
+    DatagramCatcher designerEnd(designerPort);
     const QString target = storage->cacheFile();
     QDir().mkpath(QFileInfo(target).absolutePath());
     writeFile(target, "the running configuration");
-    ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QString::number(c.announced), QStringLiteral("127.0.0.1"))));
+    const QByteArray pack = readFile(writeConfigPack(QStringLiteral("next.orvane"), 1, 5000));
+    ASSERT_GT(pack.size(), 4096);
+    QByteArray sent;
+    switch (c.kind) {
+    case Break::cutMidFile: sent = pack.left(pack.size() / 2); break;
+    case Break::cutAtAPieceBoundary: sent = pack.left(2048); break;
+    case Break::moreThanAnnounced: sent = pack + QByteArray(100, 'x'); break;
+    case Break::junkOfTheAnnouncedSize: sent = QByteArray(pack.size(), 'x'); break;
+    }
+    ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QString::number(pack.size()), QStringLiteral("127.0.0.1"))));
     ASSERT_TRUE(uploads().isReceiving());
 
     QTcpSocket sender;
     sender.connectToHost(QHostAddress::LocalHost, transferPort);
     ASSERT_TRUE(sender.waitForConnected(5000));
-    sender.write(QByteArray(c.sent, 'x'));
+    sender.write(sent);
     sender.disconnectFromHost();
     ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("receive Touch file fail")); }));
-    processEventsFor(50ms);
+    processEventsFor(100ms);
     EXPECT_EQ(readFile(target), QByteArray("the running configuration"));
     EXPECT_EQ(filesIn(QFileInfo(target).absolutePath()), QStringList{QStringLiteral("config.orvane")});
+    EXPECT_FALSE(designerEnd.texts().contains(QStringLiteral("Tavela:file_status_close")));
     EXPECT_TRUE(uploads().isReceiving());
     EXPECT_EQ(reloads, 0);
 
     // A new try on the same server starts afresh and completes.
-    const QByteArray whole(c.announced, 'y');
     QTcpSocket retry;
     retry.connectToHost(QHostAddress::LocalHost, transferPort);
     ASSERT_TRUE(retry.waitForConnected(5000));
-    retry.write(whole);
-    retry.disconnectFromHost();
+    retry.write(pack);
     ASSERT_TRUE(waitUntil([&] { return reloads == 1; }));
-    EXPECT_EQ(readFile(target), whole);
+    EXPECT_EQ(readFile(target), pack);
+    EXPECT_TRUE(designerEnd.texts().contains(QStringLiteral("Tavela:file_status_close")));
     EXPECT_FALSE(uploads().isReceiving());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TransferBrokenUploadTest,
-    testing::Values(BrokenUpload{"CutMidFile", 5000, 3000}, BrokenUpload{"CutAtAPieceBoundary", 4096, 2048},
-        BrokenUpload{"MoreThanAnnounced", 3000, 5000}, BrokenUpload{"MoreAfterAWholePiece", 2048, 4096}),
+    testing::Values(BrokenUpload{"CutMidFile", Break::cutMidFile}, BrokenUpload{"CutAtAPieceBoundary", Break::cutAtAPieceBoundary},
+        BrokenUpload{"MoreThanAnnounced", Break::moreThanAnnounced}, BrokenUpload{"JunkOfTheAnnouncedSize", Break::junkOfTheAnnouncedSize}),
     [](const testing::TestParamInfo<BrokenUpload>& info) { return info.param.name; });
+
+TEST_F(TransferLoopbackTest, AReceptionThatReceivesNothingForTheIdleLimitEnds)
+{
+    Timings timings = Timings::current();
+    timings.receptionIdleLimit = 300ms;
+    Timings::set(timings);
+    const QString target = storage->internal() + QStringLiteral("/a.orvane");
+    ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QStringLiteral("5000"), QStringLiteral("127.0.0.1"))));
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, transferPort);
+    ASSERT_TRUE(silent.waitForConnected(5000));
+    // Bytes now and then keep it alive; then silence ends it.
+    for (int i = 0; i < 4; ++i) {
+        silent.write("x");
+        processEventsFor(150ms);
+        ASSERT_TRUE(uploads().isReceiving());
+    }
+    ASSERT_TRUE(waitUntil([&] { return !uploads().isReceiving(); }, 2000ms));
+    EXPECT_TRUE(logged(QStringLiteral("nothing arrived for 0.3 s")));
+    EXPECT_TRUE(waitUntil([&] { return silent.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    // A server nobody connects to ends as well.
+    ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QStringLiteral("5000"), QStringLiteral("127.0.0.1"))));
+    EXPECT_TRUE(waitUntil([&] { return !uploads().isReceiving(); }, 2000ms));
+}
 
 TEST_F(TransferLoopbackTest, AConnectionFromAnotherAddressIsClosedAtOnce)
 {
@@ -318,6 +416,7 @@ protected:
         state = &StateContainer::instance().put(std::make_unique<AppLogic>());
         state->setHomeRegistration([] { PanelTransferWiring::connect(HomeLogic::registerInstance()); });
         ASSERT_TRUE(runTask(state->init()));
+        followLog();
     }
     void TearDown() override
     {
@@ -345,6 +444,42 @@ TEST_F(TransferPanelReloadTest, AStoredUploadIsLoadedAndTheServerReopened)
     ASSERT_TRUE(waitUntil([&] { return state->config() && state->config()->pages.size() == 3 && !state->loading(); }));
     EXPECT_TRUE(waitUntil([&] { return server().isOpen(); }));
     EXPECT_EQ(readFile(storage->cacheFile()), readFile(storage->internal() + QStringLiteral("/hall.orvane")));
+}
+
+TEST_F(TransferPanelReloadTest, AJunkUploadUnderTheRunningFilesNameIsDroppedAndTheDesignerToldItFailed)
+{
+    Timings timings = Timings::current();
+    timings.fileStatusWait = 300ms;
+    Timings::set(timings);
+    const QString running = storage->internal() + QStringLiteral("/hall.orvane");
+    QDir().mkpath(storage->internal());
+    QFile::copy(writeConfigPack(QStringLiteral("hall.orvane"), 3), running);
+    ASSERT_TRUE(runTask(state->load()));
+    ASSERT_TRUE(state->config() && state->config()->pages.size() == 3);
+    HomeLogic* home = StateContainer::instance().find<HomeLogic>();
+    ASSERT_TRUE(runTask(home->onAppLoaded()));
+    const QByteArray before = readFile(running);
+
+    designer();
+    EXPECT_FALSE(client().addDevice(QStringLiteral("127.0.0.1")));
+    ASSERT_TRUE(waitUntil([&] { return client().deviceList().size() == 1; }));
+    const UdpSearchClient::Record panel = client().deviceList().first();
+    const QString junk = tempPath(QStringLiteral("junk/hall.orvane"));
+    QDir().mkpath(QFileInfo(junk).absolutePath());
+    QByteArray random(4000, Qt::Uninitialized);
+    for (char& byte : random)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    writeFile(junk, random);
+    upgrade(junk);
+
+    ASSERT_TRUE(waitUntil([&] { return panel->progress == QStringLiteral("error"); }));
+    EXPECT_TRUE(logged(QStringLiteral("the received file can't be loaded")));
+    EXPECT_TRUE(logged(QStringLiteral("did not report the file as stored")));
+    EXPECT_EQ(readFile(running), before);
+    EXPECT_EQ(filesIn(storage->internal()), QStringList{QStringLiteral("hall.orvane")});
+    EXPECT_FALSE(state->loading());
+    EXPECT_TRUE(state->config() && state->config()->pages.size() == 3);
+    EXPECT_TRUE(server().isOpen());
 }
 
 } // namespace

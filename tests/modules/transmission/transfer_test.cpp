@@ -17,6 +17,8 @@
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 #include "support/wait.h"
 
+#include <QRandomGenerator>
+
 namespace panel::test {
 
 namespace {
@@ -113,16 +115,27 @@ void TransferTest::TearDown()
     UiTest::TearDown();
 }
 
+void TransferTest::followLog()
+{
+    m_logSubscription = LogFactory::memoryOutput()->addSubscriber([this](const OutputEvent& event) { logLines << event.lines; });
+}
+
 bool TransferTest::logged(const QString& part) const
 {
     return std::any_of(logLines.cbegin(), logLines.cend(), [&part](const QString& line) { return line.contains(part); });
 }
 
-QString TransferTest::writeConfigPack(const QString& name, int pages) const
+QString TransferTest::writeConfigPack(const QString& name, int pages, qsizetype logoBytes) const
 {
     TouchConfig config;
     for (int i = 0; i < pages; ++i)
         config.pages << std::make_shared<TouchPage>();
+    if (logoBytes > 0) {
+        QByteArray logo(logoBytes, Qt::Uninitialized);
+        for (char& byte : logo)
+            byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+        config.logo = logo;
+    }
     const QString path = tempPath(name);
     panel::detail::Pack::pack(JsonText::dump(config.toJson()), path);
     return path;

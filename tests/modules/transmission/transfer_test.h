@@ -42,9 +42,13 @@ protected:
 
     // The log lines of this test (the memory log keeps only the last ones).
     bool logged(const QString& part) const;
+    // Follows the log again once the application state has set it up anew.
+    void followLog();
 
-    // A real configuration pack with `pages` empty pages.
-    QString writeConfigPack(const QString& name, int pages = 1) const;
+    // A real configuration pack with `pages` empty pages and, when
+    // `logoBytes` is given, a logo of that many random bytes (which keeps the
+    // pack about that large).
+    QString writeConfigPack(const QString& name, int pages = 1, qsizetype logoBytes = 0) const;
 
     std::unique_ptr<PanelStorage> storage;
     std::shared_ptr<SimulatedPanelDevice> device;

@@ -130,7 +130,7 @@ void copyOver(const QString& source, const QString& target)
 
 } // namespace
 
-QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFile)
+QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFile, std::function<void(const QString& reason)> onFallback)
 {
     const bool cacheExisted = QFileInfo(cacheFile).isFile();
 
@@ -164,10 +164,33 @@ QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFi
 
     Log::info(QStringLiteral("loadAsInstance file:") + candidate->path);
     Preferences::setString(Preferences::fileName, baseName(candidate->path));
-    QCoro::Task<std::shared_ptr<TouchConfig>> loading = ConfigIO::loadAsInstance({.filepath = candidate->path});
-    std::shared_ptr<TouchConfig> config = co_await std::move(loading);
-    if (!config)
-        throw PackError(QStringLiteral("The configuration `%1` can't be read.").arg(candidate->path));
+    std::shared_ptr<TouchConfig> config;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<std::shared_ptr<TouchConfig>> loading = ConfigIO::loadAsInstance({.filepath = candidate->path});
+        config = co_await std::move(loading);
+        if (!config)
+            throw PackError(QStringLiteral("The configuration `%1` can't be read.").arg(candidate->path));
+    } catch (const std::exception& error) {
+        // Without a cache to fall back on, the reader's error is the answer.
+        if (candidate->path == cacheFile || !cacheExists)
+            throw;
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure) {
+        // A pack that does not load must not leave the panel without the
+        // configuration it ran last.
+        Log::warning(tag + QStringLiteral("`%1` can't be loaded; the cached copy runs instead.").arg(candidate->path), {.error = *failure});
+        candidate = Candidate{cacheFile, *cacheModified};
+        Log::info(QStringLiteral("loadAsInstance file:") + cacheFile);
+        Preferences::setString(Preferences::fileName, baseName(cacheFile));
+        QCoro::Task<std::shared_ptr<TouchConfig>> loading = ConfigIO::loadAsInstance({.filepath = cacheFile});
+        config = co_await std::move(loading);
+        if (!config)
+            throw PackError(QStringLiteral("The configuration `%1` can't be read.").arg(cacheFile));
+        if (onFallback)
+            onFallback(*failure);
+    }
 
     if (candidate->path != cacheFile) {
         const QString modifiedText = candidate->modified.toString();

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace panel {
@@ -22,8 +23,10 @@ public:
     // reader's error (PackError, JsonReadError, FileVersionError) and leaves
     // the cache and "cacheFileTime" as they were; a failed copy throws
     // PackError, a failed preference PreferenceError; a failing native
-    // service its own error.
-    static QCoro::Task<std::shared_ptr<TouchConfig>> find(QString cacheFile);
+    // service its own error. When the newest storage pack can't be read but
+    // the cache can, the cache runs instead: the reason is logged and handed
+    // to `onFallback`.
+    static QCoro::Task<std::shared_ptr<TouchConfig>> find(QString cacheFile, std::function<void(const QString& reason)> onFallback = {});
 };
 
 } // namespace panel

@@ -65,6 +65,13 @@ QCoro::Task<std::shared_ptr<TouchConfig>> ConfigIO::loadAsInstance(LoadOptions o
     co_return TouchConfig::fromJson(*value);
 }
 
+std::shared_ptr<TouchConfig> ConfigIO::readPack(const QByteArray& packBytes, const QString& name)
+{
+    Json value = JsonText::parse(detail::Pack::unpackData(packBytes).toUtf8());
+    upgrade(value, name);
+    return TouchConfig::fromJson(value);
+}
+
 void ConfigIO::upgrade(Json& value, const QString& path)
 {
     if (!value.is_object())

@@ -45,6 +45,9 @@ public:
     static QCoro::Task<std::optional<Json>> loadAsUpgradedJson(LoadOptions options);
     // loadAsUpgradedJson built into the records; null when the user cancelled.
     static QCoro::Task<std::shared_ptr<TouchConfig>> loadAsInstance(LoadOptions options);
+    // A pack held in memory, read as loadAsInstance reads a file; `name`
+    // names it in messages. Throws as loadAsInstance does.
+    static std::shared_ptr<TouchConfig> readPack(const QByteArray& packBytes, const QString& name);
     // The check and upgrade of loadAsUpgradedJson on a value read from `path`.
     static void upgrade(Json& value, const QString& path);
 

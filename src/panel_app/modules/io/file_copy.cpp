@@ -21,6 +21,10 @@ std::optional<QString> FileCopy::replace(const QString& source, const QString& t
         if (output.write(bytes) != bytes.size())
             return QStringLiteral("cannot write `%1`: %2").arg(target, output.errorString());
     }
+    // Flushed before the commit, which closes the file and forgets the
+    // system's reason for a failed write (a full disk).
+    if (!output.flush())
+        return QStringLiteral("cannot write `%1`: %2").arg(target, output.errorString());
     if (!output.commit())
         return QStringLiteral("cannot write `%1`: %2").arg(target, output.errorString());
     return std::nullopt;

@@ -38,7 +38,9 @@ void Pack::pack(const QByteArray& text, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw PackError(QStringLiteral("Can't write `%1`: %2").arg(path, file.errorString()));
-    if (file.write(encrypted) != encrypted.size()) {
+    // Flushed before the commit: the commit closes the file, which forgets
+    // the system's reason (a full disk would read "Unknown error").
+    if (file.write(encrypted) != encrypted.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw PackError(QStringLiteral("Can't write `%1`: %2").arg(path, reason));
@@ -69,6 +71,14 @@ QString Pack::unpack(const QString& path)
     if (read < 0)
         throw PackError(QStringLiteral("Can't read `%1`: %2").arg(path, file.errorString()));
 
+    return unpackData(encrypted);
+}
+
+QString Pack::unpackData(const QByteArray& encrypted)
+{
+    if (encrypted.size() > maxFileSize)
+        throw PackError(QStringLiteral("The file is too large for a configuration file (%1 MiB, at most %2 MiB).")
+                            .arg(megabytes(encrypted.size()), megabytes(maxFileSize)));
     const QByteArray archive = crypt().decrypt(encrypted);
     const QByteArray content = PackArchive::extract(archive, BuildInfo::packEntryName(), maxEntrySize);
     return QString::fromUtf8(content);

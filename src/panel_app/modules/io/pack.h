@@ -24,6 +24,8 @@ public:
     // The JSON text of the pack at `path`, malformed UTF-8 replaced by
     // U+FFFD. Throws PackError.
     static QString unpack(const QString& path);
+    // The same for a pack already in memory (a file that has just arrived).
+    static QString unpackData(const QByteArray& encrypted);
 };
 
 } // namespace panel::detail

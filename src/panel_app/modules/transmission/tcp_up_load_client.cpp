@@ -1,6 +1,8 @@
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
 
+#include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/value/enum_names.h"
+#include "panel_app/modules/io/config_io.h"
 #include "panel_app/modules/transmission/discovery_protocol.h"
 #include "panel_app/modules/transmission/link_wakeup.h"
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
@@ -12,7 +14,7 @@
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -150,6 +152,18 @@ QCoro::Task<bool> sendBytes(QByteArray bytes, TcpUpLoadClient::Record panel, qui
     co_return true;
 }
 
+// Why a received file can't be run, read as the panel's loader reads it;
+// none when it loads.
+std::optional<QString> unreadableReason(const QByteArray& file, const QString& name)
+{
+    try {
+        ConfigIO::readPack(file, name);
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
 } // namespace
 
 TcpUpLoadClient& TcpUpLoadClient::getInstance()
@@ -173,19 +187,9 @@ TcpUpLoadClient::TcpUpLoadClient()
 
 TcpUpLoadClient::~TcpUpLoadClient() = default;
 
-QCoro::Task<bool> TcpUpLoadClient::uploadTouchFile(QString path, Record panel)
+QCoro::Task<bool> TcpUpLoadClient::uploadTouchFile(QString path, QByteArray bytes, Record panel)
 {
     Log::info(QStringLiteral("filePath:") + path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        markFailed(panel, file.errorString());
-        return []() -> QCoro::Task<bool> { co_return false; }();
-    }
-    return uploadTouchBytes(file.readAll(), std::move(panel));
-}
-
-QCoro::Task<bool> TcpUpLoadClient::uploadTouchBytes(QByteArray bytes, Record panel)
-{
     return sendBytes(std::move(bytes), std::move(panel), m_port);
 }
 
@@ -225,7 +229,10 @@ QCoro::Task<> TcpUpLoadClient::receiveTouchFile(QString target, QString sizeText
     }
     // A reception started meanwhile by a later announcement goes first.
     closeServerSocket();
-    detail::LaterPtr<TouchFileReception> reception(new TouchFileReception({.target = target, .size = size, .announcer = from}));
+    detail::LaterPtr<TouchFileReception> reception(
+        new TouchFileReception({.target = target, .size = size, .announcer = from, .check = [name = QFileInfo(target).fileName()](const QByteArray& file) {
+                                    return unreadableReason(file, name);
+                                }}));
     QString error;
     if (!reception->listen(*address, m_port, &error)) {
         Log::info(QStringLiteral("receive Touch file fail"), {.error = error});

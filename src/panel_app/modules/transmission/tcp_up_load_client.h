@@ -31,17 +31,19 @@ public:
 
     ~TcpUpLoadClient() override;
 
-    // Designer: reads the file at `path` and sends it (below).
-    QCoro::Task<bool> uploadTouchFile(QString path, Record panel);
-    // Designer: connects to the panel's transfer port, writes `bytes` in
-    // pieces, flushes and closes; the open transfer dialog shows the
-    // progress meanwhile. A failure is logged and marks the panel `error`.
-    // True when every byte went out; success is the panel's to report.
-    QCoro::Task<bool> uploadTouchBytes(QByteArray bytes, Record panel);
+    // Designer: connects to the panel's transfer port, writes `bytes` (the
+    // file at `path` as read when it was announced, so that the panel gets
+    // the size it was told) in pieces, flushes and closes; the open transfer
+    // dialog shows the progress meanwhile. A failure is logged and marks the
+    // panel `error`. True when every byte went out; success is the panel's
+    // to report.
+    QCoro::Task<bool> uploadTouchFile(QString path, QByteArray bytes, Record panel);
 
     // Panel: receives the announced file from `announcer` on the panel's
-    // own address and stores it at `target`; then tells the announcer,
-    // closes the server and reloads. The reception of an earlier
+    // own address and, once it has arrived whole and reads as a
+    // configuration, stores it at `target`; then tells the announcer,
+    // closes the server and reloads. A file that does not read is dropped
+    // without a word to the announcer. The reception of an earlier
     // announcement is closed first.
     QCoro::Task<> receiveTouchFile(QString target, QString sizeText, QString announcer);
     // Closes the current reception's server, if any.

@@ -53,6 +53,8 @@ std::optional<TouchFileAnnouncement> TouchFileAnnouncement::parse(const QString&
     const QString name = lastComponent(rest.left(nameEnd));
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return refuse(why, QStringLiteral("the name is empty"));
+    if (name.toUtf8().size() > maxNameBytes)
+        return refuse(why, QStringLiteral("the name is longer than %1 bytes").arg(maxNameBytes));
     if (hasControlCharacter(name))
         return refuse(why, QStringLiteral("the name holds a control character"));
     if (!name.contains(DiscoveryProtocol::fileExtension))

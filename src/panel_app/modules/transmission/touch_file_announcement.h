@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel_app/modules/io/pack.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -10,9 +12,12 @@ namespace panel {
 // The designer's offer of a configuration file to a panel: "Tavela:file_name_",
 // the file's base name, "_" and its size in bytes.
 struct TouchFileAnnouncement {
-    // A panel takes no file larger than this: the whole file is held while it
-    // travels, and a configuration is far smaller.
-    static constexpr qint64 maxSize = qint64(256) * 1024 * 1024;
+    // A panel takes no file larger than a pack it could read: the whole file
+    // is held while it travels.
+    static constexpr qint64 maxSize = detail::Pack::maxFileSize;
+    // The longest name, in UTF-8 bytes, that a file system takes (255) with
+    // room for the suffix of the temporary file the name is written under.
+    static constexpr qsizetype maxNameBytes = 255 - 8;
 
     QString name;
     qint64 size = 0;
@@ -23,8 +28,9 @@ struct TouchFileAnnouncement {
     // first ".orvane" is the name and what follows one separator character is
     // the size. Only the name's last path component is kept ("/" and "\"
     // both separate). None, with the reason in `why`, when the name is empty,
-    // "." or "..", holds a control character or lacks ".orvane", or when the
-    // size is not a decimal number from 1 to maxSize.
+    // "." or "..", is longer than maxNameBytes, holds a control character or
+    // lacks ".orvane", or when the size is not a decimal number from 1 to
+    // maxSize.
     static std::optional<TouchFileAnnouncement> parse(const QString& text, QString* why = nullptr);
 };
 

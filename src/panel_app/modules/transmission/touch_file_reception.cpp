@@ -3,20 +3,22 @@
 #include "panel_app/platform/timings.h"
 #include "panel_app/utils/logger/logger.h"
 
-#include <QElapsedTimer>
-
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTcpSocket>
+
+#include <utility>
 
 namespace panel {
 
 struct TouchFileReception::Connection {
     QPointer<QTcpSocket> socket;
-    std::unique_ptr<QSaveFile> file;
-    qint64 received = 0;
+    QByteArray received;
     QElapsedTimer lastLine;
+    // Bytes that came after the file was complete.
+    qint64 beyond = 0;
 };
 
 TouchFileReception::TouchFileReception(Request request, QObject* parent)
@@ -24,6 +26,9 @@ TouchFileReception::TouchFileReception(Request request, QObject* parent)
     , m_request(std::move(request))
 {
     connect(&m_server, &QTcpServer::newConnection, this, &TouchFileReception::onNewConnection);
+    m_idle.setSingleShot(true);
+    m_idle.setTimerType(Qt::PreciseTimer);
+    connect(&m_idle, &QTimer::timeout, this, &TouchFileReception::onIdle);
 }
 
 TouchFileReception::~TouchFileReception()
@@ -33,8 +38,10 @@ TouchFileReception::~TouchFileReception()
 
 bool TouchFileReception::listen(const QHostAddress& address, quint16 port, QString* error)
 {
-    if (m_server.listen(address, port))
+    if (m_server.listen(address, port)) {
+        m_idle.start(Timings::current().receptionIdleLimit);
         return true;
+    }
     if (error)
         *error = m_server.errorString();
     return false;
@@ -43,6 +50,13 @@ bool TouchFileReception::listen(const QHostAddress& address, quint16 port, QStri
 void TouchFileReception::close()
 {
     m_closed = true;
+    m_idle.stop();
+    if (m_complete && m_connection && m_connection->socket) {
+        // The sender has all it needs: the end of the connection is orderly.
+        m_connection->socket->disconnect(this);
+        m_connection->socket->disconnectFromHost();
+        m_connection.reset();
+    }
     endConnection();
     m_server.close();
 }
@@ -56,21 +70,18 @@ void TouchFileReception::onNewConnection()
             socket->abort();
             continue;
         }
-        if (m_connection) {
+        if (m_connection || m_complete) {
             Log::info(QStringLiteral("A second connection while a file arrives; closed."));
             socket->abort();
             continue;
         }
         Log::info(QStringLiteral("receiveTouchFile:") + m_request.target);
-        auto connection = std::make_unique<Connection>();
-        connection->socket = socket;
-        QDir().mkpath(QFileInfo(m_request.target).absolutePath());
-        connection->file = std::make_unique<QSaveFile>(m_request.target);
-        m_connection = std::move(connection);
-        if (!m_connection->file->open(QIODevice::WriteOnly)) {
-            fail(QStringLiteral("the target can't be written: ") + m_connection->file->errorString());
-            continue;
-        }
+        // The file there is replaced only once the new one has arrived whole.
+        if (QFileInfo::exists(m_request.target))
+            Log::info(QStringLiteral("existsSync:file"));
+        m_connection = std::make_unique<Connection>();
+        m_connection->socket = socket;
+        m_idle.start(Timings::current().receptionIdleLimit);
         connect(socket, &QTcpSocket::readyRead, this, &TouchFileReception::onReadyRead);
         connect(socket, &QTcpSocket::disconnected, this, &TouchFileReception::onDisconnected);
         if (socket->bytesAvailable() > 0)
@@ -87,19 +98,66 @@ void TouchFileReception::onReadyRead()
     const QByteArray chunk = m_connection->socket->readAll();
     if (chunk.isEmpty())
         return;
-    m_connection->received += chunk.size();
+    if (m_complete) {
+        // Past the end of a file already stored: not part of it.
+        if (m_connection->beyond == 0)
+            Log::info(QStringLiteral("Bytes after the complete file are ignored."));
+        m_connection->beyond += chunk.size();
+        return;
+    }
+    m_idle.start(Timings::current().receptionIdleLimit);
+    const qint64 total = m_connection->received.size() + chunk.size();
     // One line per refresh period and at the end, not one per chunk.
     if (!m_connection->lastLine.isValid() || m_connection->lastLine.hasExpired(Timings::current().uploadRefreshPeriod.count())
-        || m_connection->received >= m_request.size) {
+        || total >= m_request.size) {
         m_connection->lastLine.start();
-        Log::info(QStringLiteral("File total size: %1-%2").arg(m_connection->received).arg(m_request.size));
+        Log::info(QStringLiteral("File total size: %1-%2").arg(total).arg(m_request.size));
     }
-    if (m_connection->received > m_request.size) {
+    if (total > m_request.size) {
         fail(QStringLiteral("more bytes than the announced %1 arrived").arg(m_request.size));
         return;
     }
-    if (m_connection->file->write(chunk) != chunk.size())
-        fail(QStringLiteral("the file can't be written: ") + m_connection->file->errorString());
+    m_connection->received.append(chunk);
+    if (total == m_request.size)
+        complete();
+}
+
+void TouchFileReception::complete()
+{
+    const QByteArray file = std::exchange(m_connection->received, {});
+    if (m_request.check) {
+        if (const std::optional<QString> refusal = m_request.check(file)) {
+            fail(QStringLiteral("the received file can't be loaded: ") + *refusal);
+            return;
+        }
+    }
+    const QString target = m_request.target;
+    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+        fail(QStringLiteral("the folder of `%1` can't be created").arg(target));
+        return;
+    }
+    QSaveFile saved(target);
+    if (!saved.open(QIODevice::WriteOnly)) {
+        fail(QStringLiteral("the file can't be written: ") + saved.errorString());
+        return;
+    }
+    // Flushed before the commit: the commit closes the file and forgets the
+    // system's reason for a failed write (a full disk).
+    if (saved.write(file) != file.size() || !saved.flush()) {
+        const QString reason = saved.errorString();
+        saved.cancelWriting();
+        fail(QStringLiteral("the file can't be written: ") + reason);
+        return;
+    }
+    if (!saved.commit()) {
+        fail(QStringLiteral("the file can't be stored: ") + saved.errorString());
+        return;
+    }
+    m_idle.stop();
+    m_complete = true;
+    Log::info(QStringLiteral("File receive success: ") + m_request.announcer.toString());
+    if (!m_closed)
+        Q_EMIT stored();
 }
 
 void TouchFileReception::onDisconnected()
@@ -109,20 +167,9 @@ void TouchFileReception::onDisconnected()
     // What arrived with the end of the stream.
     if (m_connection->socket && m_connection->socket->bytesAvailable() > 0)
         onReadyRead();
-    if (!m_connection)
+    if (!m_connection || m_complete)
         return;
-    if (m_connection->received != m_request.size) {
-        fail(QStringLiteral("the connection ended after %1 of %2 bytes").arg(m_connection->received).arg(m_request.size));
-        return;
-    }
-    if (!m_connection->file->commit()) {
-        fail(QStringLiteral("the file can't be stored: ") + m_connection->file->errorString());
-        return;
-    }
-    Log::info(QStringLiteral("File receive success: ") + m_request.announcer.toString());
-    m_connection.reset();
-    if (!m_closed)
-        Q_EMIT stored();
+    fail(QStringLiteral("the connection ended after %1 of %2 bytes").arg(m_connection->received.size()).arg(m_request.size));
 }
 
 void TouchFileReception::fail(const QString& reason)
@@ -131,13 +178,18 @@ void TouchFileReception::fail(const QString& reason)
     endConnection();
 }
 
+void TouchFileReception::onIdle()
+{
+    Log::info(QStringLiteral("receive Touch file fail"),
+        {.error = QStringLiteral("nothing arrived for %1 s").arg(Timings::current().receptionIdleLimit.count() / 1000.0)});
+    close();
+}
+
 void TouchFileReception::endConnection()
 {
     if (!m_connection)
         return;
     std::unique_ptr<Connection> connection = std::move(m_connection);
-    if (connection->file)
-        connection->file->cancelWriting();
     if (connection->socket) {
         connection->socket->disconnect(this);
         connection->socket->abort();

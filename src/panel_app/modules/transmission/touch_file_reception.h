@@ -1,32 +1,42 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTcpServer>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
-class QSaveFile;
 class QTcpSocket;
 
 namespace panel {
 
 // One reception of an announced configuration file on the panel: a TCP
 // server that takes connections from the announcer only, one at a time.
-// Each connection starts afresh and writes to a temporary file beside the
-// target; the target is replaced only when the announcer has sent exactly
-// the announced size and closed the connection. More bytes, fewer bytes or
-// a write failure lose nothing: the target stays as it was and the server
-// keeps listening for another try.
+// Each connection starts afresh and gathers the file in memory (its size is
+// bounded by the announcement). When exactly the announced size has arrived
+// the file is checked, and only a file that passes replaces the target, at
+// once and whole; the reception is then complete and waits for its owner
+// to close it. More bytes, an early end, a file that fails the check or a
+// write failure lose nothing: the target stays as it was and the server
+// keeps listening for another try. A reception that receives nothing for
+// the idle limit ends.
 class TouchFileReception : public QObject {
     Q_OBJECT
 public:
+    // None when the received file may be stored, else why not.
+    using Check = std::function<std::optional<QString>(const QByteArray& file)>;
+
     struct Request {
         QString target;
         qint64 size = 0;
         QHostAddress announcer;
+        Check check;
     };
 
     explicit TouchFileReception(Request request, QObject* parent = nullptr);
@@ -34,16 +44,18 @@ public:
 
     // False, with the reason in `error`, when the server can't listen there.
     bool listen(const QHostAddress& address, quint16 port, QString* error);
-    // Ends the server and any connection; `stored` is not emitted afterwards.
+    // Ends the server and any connection (a completed one is closed in
+    // order); `stored` is not emitted afterwards.
     void close();
 
     bool isListening() const { return m_server.isListening(); }
+    bool isComplete() const { return m_complete; }
     const Request& request() const { return m_request; }
     QHostAddress serverAddress() const { return m_server.serverAddress(); }
     quint16 serverPort() const { return m_server.serverPort(); }
 
 Q_SIGNALS:
-    // The whole file now stands at the target.
+    // The whole file, checked, now stands at the target.
     void stored();
 
 private:
@@ -52,13 +64,17 @@ private:
     void onNewConnection();
     void onReadyRead();
     void onDisconnected();
+    void complete();
     void fail(const QString& reason);
     void endConnection();
+    void onIdle();
 
     Request m_request;
     QTcpServer m_server;
     std::unique_ptr<Connection> m_connection;
+    QTimer m_idle;
     bool m_closed = false;
+    bool m_complete = false;
 };
 
 } // namespace panel

@@ -195,6 +195,10 @@ void UdpSearchClient::handleResponseData(const QString& text, const QString& sou
             listed->lastTime = entity.lastTime;
             return;
         }
+        if (m_deviceList.size() >= maxPanels && !makeRoom()) {
+            Log::debug(logTag + QStringLiteral("The list is full: %1 is not listed.").arg(entity.ip));
+            return;
+        }
         m_deviceList.append(std::make_shared<UdpSearchResponseEntity>(std::move(entity)));
         if (TransferManagementDialogLogic* logic = TransferManagementDialogLogic::getTransferLogic())
             logic->addCheckItem();
@@ -227,6 +231,24 @@ void UdpSearchClient::handleResponseData(const QString& text, const QString& sou
         return;
     }
     }
+}
+
+bool UdpSearchClient::makeRoom()
+{
+    TransferManagementDialogLogic* logic = TransferManagementDialogLogic::getTransferLogic();
+    qsizetype oldest = -1;
+    for (qsizetype i = 0; i < m_deviceList.size(); ++i) {
+        if (logic && logic->holds(static_cast<int>(i)))
+            continue;
+        if (oldest < 0 || m_deviceList.at(i)->lastTime < m_deviceList.at(oldest)->lastTime)
+            oldest = i;
+    }
+    if (oldest < 0)
+        return false;
+    m_deviceList.removeAt(oldest);
+    if (logic)
+        logic->removeCheckItem(static_cast<int>(oldest));
+    return true;
 }
 
 void UdpSearchClient::sendCustomMsg(const QString& text, const QString& address)

@@ -26,6 +26,11 @@ class UdpSearchClient : public QObject {
 public:
     using Record = std::shared_ptr<UdpSearchResponseEntity>;
 
+    // The most panels listed: answers are cheap to forge, and a list past
+    // this helps nobody. A new panel takes the place of the one heard from
+    // longest ago that is neither ticked nor uploading.
+    static constexpr qsizetype maxPanels = 256;
+
     static UdpSearchClient& getInstance();
     // Closes and drops the instance; the next getInstance reads the settings
     // again (tests).
@@ -71,6 +76,8 @@ private:
     void onTick();
     void checkOffline();
     void send(const QString& text, const QHostAddress& address);
+    // Frees a place in a full list; false when every panel is held.
+    bool makeRoom();
 
     QHostAddress m_broadcast;
     quint16 m_panelPort;

@@ -146,6 +146,10 @@ void UdpSearchServer::handleQuestData(const QString& text, const QString& source
     if (!request)
         return;
     if (request->kind == DesignerRequest::Kind::search) {
+        if (!m_searchLimit.admit(source)) {
+            Log::debug(logTag + QStringLiteral("A search from %1 beyond %2 a second is not answered.").arg(source).arg(SearchRateLimit::perWindow));
+            return;
+        }
         detach(answerSearch(this, source));
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel_app/modules/transmission/byte_link.h"
+#include "panel_app/modules/transmission/search_rate_limit.h"
 #include "panel_app/platform/ui/overlay_handle.h"
 
 #include <QCoroTask>
@@ -16,8 +17,8 @@ class QUdpSocket;
 
 namespace panel {
 
-// The panel's end of discovery: answers the designers' searches with the
-// panel's record and takes their file announcements. An announcement shows
+// The panel's end of discovery: answers the designers' searches (a few a
+// second per source address at most) with the panel's record and takes their file announcements. An announcement shows
 // a notice that accepts by its button, a tap outside or by itself after the
 // accept timeout; a newer announcement replaces the notice and the timer.
 // One instance per process; ports come from the settings when it is made.
@@ -64,6 +65,7 @@ private:
     quint16 m_panelPort;
     quint16 m_designerPort;
     detail::LaterPtr<QUdpSocket> m_socket;
+    SearchRateLimit m_searchLimit;
 
     // The pending announcement: only the latest may be accepted, and once.
     struct Pending {

@@ -34,7 +34,7 @@ void TransferManagementDialogLogic::notifyLogic()
 {
     try {
         if (TransferManagementDialogLogic* logic = getTransferLogic())
-            logic->update();
+            logic->updateSoon();
     } catch (...) {
         Log::info(noLogicMessage);
     }
@@ -77,11 +77,36 @@ void TransferManagementDialogLogic::padChecks()
         m_state.checkList.append(false);
 }
 
+void TransferManagementDialogLogic::updateSoon()
+{
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_updatePending = false;
+        update();
+    });
+}
+
 void TransferManagementDialogLogic::addCheckItem()
 {
     m_state.checkList.append(false);
     padChecks();
-    update();
+    updateSoon();
+}
+
+void TransferManagementDialogLogic::removeCheckItem(int index)
+{
+    if (index < 0 || index >= m_state.checkList.size())
+        return;
+    m_state.checkList.removeAt(index);
+    updateSoon();
+}
+
+bool TransferManagementDialogLogic::holds(int index) const
+{
+    const Record record = recordAt(index);
+    return m_state.checkList.value(index) || (record && m_uploads.contains(record->ip));
 }
 
 void TransferManagementDialogLogic::updateProgress(TransferProgressStatus status, const Record& record)
@@ -103,15 +128,17 @@ void TransferManagementDialogLogic::uploadFile(const Record& record)
     }
     found->stage = Stage::uploading;
     const QByteArray bytes = std::exchange(found->bytes, {});
+    const QString path = found->path;
     const quint64 id = found->id;
     updateProgress(TransferProgressStatus::uploading, record);
     QPointer<TransferManagementDialogLogic> self(this);
-    QTimer::singleShot(0, this, [self, record, bytes, id] { detach(runUpload(self, record, bytes, id)); });
+    QTimer::singleShot(0, this, [self, record, path, bytes, id] { detach(runUpload(self, record, path, bytes, id)); });
 }
 
-QCoro::Task<> TransferManagementDialogLogic::runUpload(QPointer<TransferManagementDialogLogic> self, Record record, QByteArray bytes, quint64 id)
+QCoro::Task<> TransferManagementDialogLogic::runUpload(
+    QPointer<TransferManagementDialogLogic> self, Record record, QString path, QByteArray bytes, quint64 id)
 {
-    QCoro::Task<bool> uploading = TcpUpLoadClient::getInstance().uploadTouchBytes(std::move(bytes), record);
+    QCoro::Task<bool> uploading = TcpUpLoadClient::getInstance().uploadTouchFile(std::move(path), std::move(bytes), record);
     const bool sent = co_await std::move(uploading);
     // The dialog may have closed meanwhile, or the panel been announced anew.
     if (!self)
@@ -119,10 +146,26 @@ QCoro::Task<> TransferManagementDialogLogic::runUpload(QPointer<TransferManageme
     const auto found = self->m_uploads.find(record->ip);
     if (found == self->m_uploads.end() || found->id != id)
         co_return;
-    if (sent)
-        found->stage = Stage::sent;
-    else
+    if (!sent) {
         self->m_uploads.erase(found);
+        co_return;
+    }
+    found->stage = Stage::sent;
+    self->awaitFileStatus(record, id);
+}
+
+void TransferManagementDialogLogic::awaitFileStatus(const Record& record, quint64 id)
+{
+    // A panel stores only a file that it can run: one it refuses, or one it
+    // can't store, gets no status, as from a panel that is gone.
+    QTimer::singleShot(Timings::current().fileStatusWait, this, [this, record, id] {
+        const auto found = m_uploads.find(record->ip);
+        if (m_closed || found == m_uploads.end() || found->id != id || found->stage != Stage::sent)
+            return;
+        m_uploads.erase(found);
+        Log::info(QStringLiteral("File uploaded failed"), {.error = QStringLiteral("`%1` did not report the file as stored").arg(record->ip)});
+        updateProgress(TransferProgressStatus::error, record);
+    });
 }
 
 void TransferManagementDialogLogic::onUploadRejected(const Record& record)
@@ -261,7 +304,7 @@ void TransferManagementDialogLogic::announce()
         const TouchFileAnnouncement announcement{baseName(path), bytes.size()};
         Log::info(QStringLiteral("onUpgrade:") + announcement.name);
         announced = true;
-        m_uploads.insert(record->ip, Upload{Stage::announced, std::move(bytes), ++m_uploadCounter});
+        m_uploads.insert(record->ip, Upload{Stage::announced, path, std::move(bytes), ++m_uploadCounter});
         UdpSearchClient::getInstance().sendCustomMsg(announcement.toText(), record->ip);
     }
     const auto enable = [this] {

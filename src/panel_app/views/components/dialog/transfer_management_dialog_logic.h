@@ -20,7 +20,8 @@ namespace panel {
 //
 // An upload goes only to a panel that has a pending announcement, once per
 // announcement, and carries the bytes read when it was announced, under the
-// announced name and size; the panel's "received" counts only for that upload.
+// announced name and size; the panel's "received" counts only for that upload,
+// and an upload it does not confirm in time has failed.
 class TransferManagementDialogLogic : public Controller {
     Q_OBJECT
 public:
@@ -34,7 +35,9 @@ public:
 
     // The registered controller, or null (logged).
     static TransferManagementDialogLogic* getTransferLogic();
-    // Rebuilds the open dialog; only logs when there is none. Never throws.
+    // Refreshes the open dialog's rows once the current events are handled
+    // (a burst of answers gives one refresh); only logs when there is none.
+    // Never throws.
     static void notifyLogic();
 
     TransferManagementDialogState& state() { return m_state; }
@@ -47,6 +50,11 @@ public:
 
     // Called by the discovery and upload clients.
     void addCheckItem();
+    // The panel at `index` left the discovery list: its tick goes with it.
+    void removeCheckItem(int index);
+    // Whether the panel at `index` must stay listed: ticked, or with an
+    // announcement or upload under way.
+    bool holds(int index) const;
     void uploadFile(const Record& record);
     void updateProgress(TransferProgressStatus status, const Record& record);
     // The panel's answer to its pending announcement: refused.
@@ -76,19 +84,24 @@ private:
     enum class Stage { announced, uploading, sent };
     struct Upload {
         Stage stage = Stage::announced;
+        QString path;
         QByteArray bytes;
         quint64 id = 0;
     };
 
     void announce();
+    void updateSoon();
     void padChecks();
     static QCoro::Task<> runSelect(QPointer<TransferManagementDialogLogic> self);
-    static QCoro::Task<> runUpload(QPointer<TransferManagementDialogLogic> self, Record record, QByteArray bytes, quint64 id);
+    static QCoro::Task<> runUpload(QPointer<TransferManagementDialogLogic> self, Record record, QString path, QByteArray bytes, quint64 id);
+    // A sent file that the panel does not confirm in time failed there.
+    void awaitFileStatus(const Record& record, quint64 id);
 
     TransferManagementDialogState m_state;
     // Per panel address, the latest announcement and its upload.
     QHash<QString, Upload> m_uploads;
     quint64 m_uploadCounter = 0;
+    bool m_updatePending = false;
     QPointer<QWidget> m_view;
     // Set once removed: delayed work of the last moments does nothing.
     bool m_closed = false;
