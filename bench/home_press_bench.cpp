@@ -186,7 +186,7 @@ BENCHMARK(BM_RefreshTwelveDevices)->Unit(benchmark::kMillisecond);
 void BM_RefreshOneDevice(benchmark::State& state) { refreshPage(state, 1); }
 BENCHMARK(BM_RefreshOneDevice)->Unit(benchmark::kMillisecond);
 
-const panel::bench::RegisterRatio pressRatio({"press_to_wire", "BM_PressToWire", "BM_RawWriteToWire", 2});
+const panel::bench::RegisterRatio pressRatio({"press_to_wire", "BM_PressToWire", "BM_RawWriteToWire", 1.5});
 const panel::bench::RegisterRatio refreshRatio({"refresh_overlap", "BM_RefreshTwelveDevices", "BM_RefreshOneDevice", 1.5});
 
 } // namespace

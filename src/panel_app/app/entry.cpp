@@ -74,6 +74,10 @@ int runProgram(GuardedApplication& application)
     } else {
         QCoro::waitFor(LogFactory::destroy());
     }
+    // The controllers end here, while the application and every registry
+    // they reach still live (device clients give back their ports).
+    StateContainer::instance().reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     PrintSink::uninstall();
     return code;
 }

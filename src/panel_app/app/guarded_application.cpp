@@ -1,6 +1,8 @@
 #include "panel_app/app/guarded_application.h"
 
+#include "panel_app/app/fatal_signal_guard.h"
 #include "panel_app/platform/error_sink.h"
+#include "panel_app/utils/logger/log_factory.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,9 @@ namespace {
 [[noreturn]] void onTerminate()
 {
     reportUncaughtError(describeException(std::current_exception()), currentStackTrace());
-    // The report must reach the console and the log file before the process dies.
+    // The report and every line queued before it must reach the console and
+    // the log file before the process dies.
+    LogFactory::flush();
     std::cout.flush();
     std::fflush(nullptr);
     std::abort();
@@ -24,6 +28,7 @@ GuardedApplication::GuardedApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     std::set_terminate(onTerminate);
+    FatalSignalGuard::install();
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)

@@ -4,9 +4,32 @@
 
 namespace panel {
 
+namespace {
+
+// Set while the application object ends: controllers are deleted at once,
+// there is no event loop left to delete them later.
+bool applicationEnding = false;
+
+void emptyWhenTheApplicationEnds()
+{
+    applicationEnding = true;
+    StateContainer::instance().reset();
+    applicationEnding = false;
+}
+
+} // namespace
+
 StateContainer& StateContainer::instance()
 {
     static StateContainer container;
+    // The controllers end with the application object, before any static of
+    // the process dies: their destructors close sockets and timers and reach
+    // registries that a later exit handler would already have destroyed.
+    static const bool emptiedWithTheApplication = [] {
+        qAddPostRoutine(emptyWhenTheApplicationEnds);
+        return true;
+    }();
+    Q_UNUSED(emptiedWithTheApplication);
     return container;
 }
 
@@ -44,7 +67,7 @@ void StateContainer::dispose(std::unique_ptr<Controller> controller)
 {
     // A controller is often removed from inside one of its own handlers:
     // delete it once that handler has returned.
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance() && !applicationEnding)
         controller.release()->deleteLater();
 }
 

@@ -227,15 +227,15 @@ TEST_F(UdpClientTest, TheCounterSkipsPortsThatClientsHold)
 
 TEST(LocalPortCounterTest, StartsAt49152WrapsAndSkips)
 {
-    QHash<quint16, int> held;
+    detail::HeldPorts held;
     detail::LocalPortCounter counter;
     EXPECT_EQ(counter.next(held), 49152);
     EXPECT_EQ(counter.next(held), 49153);
     detail::LocalPortCounter high(65535);
     EXPECT_EQ(high.next(held), 65535);
     EXPECT_EQ(high.next(held), 49152);
-    held.insert(49153, 1);
-    held.insert(49154, 1);
+    held.add(49153);
+    held.add(49154);
     detail::LocalPortCounter skipping;
     EXPECT_EQ(skipping.next(held), 49152);
     EXPECT_EQ(skipping.next(held), 49155);

@@ -28,8 +28,10 @@ protected:
         AppTest::TearDown();
     }
 
+    // The file as written so far: every line logged before is in it.
     static QString fileText(const QString& path)
     {
+        LogFactory::flush();
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         return QString::fromUtf8(file.readAll());
@@ -157,6 +159,7 @@ TEST_F(LogFactoryTest, CheckStartsNewFileOnlyPastTenMebibytes)
 {
     const QString first = *LogFactory::logFilePath();
     Log::info(QStringLiteral("x"));
+    LogFactory::flush();
     const auto pad = [&](qint64 size) {
         QFile file(first);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -173,6 +176,51 @@ TEST_F(LogFactoryTest, CheckStartsNewFileOnlyPastTenMebibytes)
     Log::info(QStringLiteral("into the new file"));
     EXPECT_TRUE(fileText(second).contains(QStringLiteral("into the new file")));
     EXPECT_EQ(QFileInfo(first).size(), LogFactory::maxFileSize + 1);
+}
+
+TEST_F(LogFactoryTest, AFilePastTenMebibytesIsFollowedByANewFileAtTheNextLine)
+{
+    const QString first = *LogFactory::logFilePath();
+    const QString block(64 * 1024, QLatin1Char('x'));
+    const qint64 lineSize = block.size() + 64; // label, time, number and line break
+    const int count = static_cast<int>(LogFactory::maxFileSize / block.size()) + 8;
+    for (int i = 0; i < count; ++i)
+        Log::info(QStringLiteral("%1 ").arg(i, 4, 10, QLatin1Char('0')) + block);
+    LogFactory::flush();
+
+    const QString second = *LogFactory::logFilePath();
+    ASSERT_NE(second, first);
+    EXPECT_GT(QFileInfo(first).size(), LogFactory::maxFileSize);
+    EXPECT_LE(QFileInfo(first).size(), LogFactory::maxFileSize + lineSize);
+    // Every line is in one of the two files, in order.
+    const QStringList lines = (fileText(first) + fileText(second)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    int next = 0;
+    for (const QString& line : lines) {
+        if (line.endsWith(block)) {
+            EXPECT_TRUE(line.contains(QStringLiteral("] %1 ").arg(next, 4, 10, QLatin1Char('0')))) << next;
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, count);
+}
+
+TEST_F(LogFactoryTest, TheMemoryOutputIsBoundedInBytesAsWellAsInEvents)
+{
+    NotifiableMemoryOutput* memory = LogFactory::memoryOutput();
+    const QString block(64 * 1024, QLatin1Char('y'));
+    for (int i = 0; i < 200; ++i)
+        Log::info(QString::number(i) + block);
+    EXPECT_LE(memory->bufferedBytes(), NotifiableMemoryOutput::defaultMaxBytes);
+    EXPECT_LT(memory->events().size(), 200u);
+    EXPECT_GT(memory->events().size(), 10u);
+    EXPECT_TRUE(memory->events().back().lines.first().endsWith(QStringLiteral("199") + block));
+
+    // One event larger than the whole bound is kept cut to it, alone.
+    Log::info(QString(NotifiableMemoryOutput::defaultMaxBytes, QLatin1Char('z')));
+    ASSERT_EQ(memory->events().size(), 1u);
+    EXPECT_LE(memory->bufferedBytes(), NotifiableMemoryOutput::defaultMaxBytes);
+    Log::info(QStringLiteral("small"));
+    EXPECT_TRUE(memory->events().back().lines.first().endsWith(QStringLiteral("small")));
 }
 
 TEST_F(LogFactoryTest, CheckDeletesOnlyLogFilesOlderThanSevenDays)

@@ -141,6 +141,7 @@ TEST_F(DebugToolActionsTest, CleanAllLogsDeletesLogFilesAndLoggingGoesOnInANewFi
     EXPECT_EQ(QDir(logsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
         (QStringList{fileName(now), QStringLiteral("a.txt"), QStringLiteral("sub")}));
     EXPECT_TRUE(QFileInfo::exists(logsDir() + QStringLiteral("/sub/d.log")));
+    LogFactory::flush();
     const QByteArray text = readFile(now);
     EXPECT_TRUE(text.contains("after cleaning"));
     EXPECT_FALSE(text.contains("before cleaning"));

@@ -375,6 +375,7 @@ TEST_F(DebugToolViewTest, ToolBoxActionsRunFromTheirButtons)
     EXPECT_FALSE(QFileInfo::exists(logsDir() + QStringLiteral("/a.log")));
     EXPECT_FALSE(QFileInfo::exists(before));
     Log::info(QStringLiteral("still logging"));
+    LogFactory::flush();
     EXPECT_TRUE(readFile(*LogFactory::logFilePath()).contains("still logging"));
 }
 

@@ -2,11 +2,15 @@
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/views/home/device_client_pool.h"
 #include "panel_app/views/home/device_command_path.h"
+#include "panel_app/utils/logger/outside_text.h"
 
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"
 #include "support/telnet_server.h"
 #include "views/home/home_test.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 namespace panel {
 namespace {
@@ -124,6 +128,42 @@ TEST_F(HomeCommandPathTest, EditModeDisconnectsKeptClientsThatReconnectLater)
     EXPECT_EQ(send(QStringLiteral("tv"), QStringLiteral("B")).reply, QStringLiteral("OK"));
     EXPECT_EQ(peer.connectionCount(), 2);
     EXPECT_EQ(home->deviceClients()->find(state->config()->devices.find(QStringLiteral("tv"))[0]), client);
+}
+
+TEST_F(HomeCommandPathTest, ADeviceThatStreamsLeavesShortLinesInTheLog)
+{
+    const QByteArray chunk(256 * 1024, 'z');
+    constexpr qint64 streamed = 16 * 256 * 1024;
+    LocalTcpPeer streaming([&](QTcpSocket& client, const QByteArray&) {
+        for (qint64 sent = 0; sent < streamed; sent += chunk.size())
+            client.write(chunk);
+    });
+    open({device(QStringLiteral("tv"), Protocol::tcp, streaming.port())});
+    // Past the reply limit the send fails; the stream goes on arriving.
+    EXPECT_TRUE(send(QStringLiteral("tv"), QStringLiteral("PLAY")).failed);
+
+    // Each read is logged, of its text at most the cap, with the bytes left out counted.
+    const QRegularExpression read(QStringLiteral("\\[Read\\] (z*)(… \\((\\d+) bytes left out\\))?$"));
+    qint64 accounted = 0;
+    QStringList lines;
+    ASSERT_TRUE(waitUntil([&] {
+        LogFactory::flush();
+        QFile file(*LogFactory::logFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        accounted = 0;
+        for (const QString& line : lines) {
+            const QRegularExpressionMatch match = read.match(line);
+            if (match.hasMatch())
+                accounted += match.capturedLength(1) + match.captured(3).toLongLong();
+        }
+        return accounted >= streamed;
+    }, 20s));
+    EXPECT_EQ(accounted, streamed);
+    for (const QString& line : lines)
+        EXPECT_LE(line.toUtf8().size(), OutsideText::maxLoggedBytes + 200);
+    EXPECT_LE(LogFactory::memoryOutput()->bufferedBytes(), NotifiableMemoryOutput::defaultMaxBytes);
 }
 
 TEST_F(HomeCommandPathTest, TelnetCommandsWaitForTheLogin)

@@ -4,7 +4,6 @@
 #include "panel_app/modules/transmission/socket_exception.h"
 #include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/timings.h"
-#include "panel_app/utils/extensions/int_extension.h"
 #include "panel_app/utils/extensions/list_extension.h"
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/logger/logger.h"
@@ -166,11 +165,19 @@ QString ByteLink::textOf(const QByteArray& bytes, bool hex) const
 {
     if (!hex)
         return QString::fromUtf8(bytes);
-    QStringList pairs;
-    pairs.reserve(bytes.size());
-    for (const char byte : bytes)
-        pairs << IntExtension::toByteString(static_cast<unsigned char>(byte));
-    return pairs.join(QLatin1Char(' '));
+    // Built in place: a device streaming at loopback speed sends chunks of
+    // many kilobytes, and a string per byte would hold up the UI.
+    static constexpr char digits[] = "0123456789ABCDEF";
+    QString text;
+    text.reserve(bytes.size() * 3);
+    for (const char byte : bytes) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        const auto value = static_cast<unsigned char>(byte);
+        text += QLatin1Char(digits[value >> 4]);
+        text += QLatin1Char(digits[value & 0x0F]);
+    }
+    return text;
 }
 
 QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QString command, bool hex, SendOptions options)
@@ -219,8 +226,11 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
 
     std::optional<SocketException> writeError;
     if (link->kind == Kind::tcp) {
+        // Flushed now: the bytes leave before the send's own log lines are written.
         if (link->socket->write(payload) < 0)
             writeError = SocketException::fromSocket(*link->socket, link->endpoint.address(), link->endpoint.port());
+        else
+            link->socket->flush();
     } else {
         const QHostAddress address(link->endpoint.address());
         if (address.isNull()) {

@@ -1,8 +1,10 @@
 #include "panel_app/modules/transmission/udp_local_ports.h"
 
+#include <type_traits>
+
 namespace panel::detail {
 
-quint16 LocalPortCounter::next(const QHash<quint16, int>& held)
+quint16 LocalPortCounter::next(const HeldPorts& held)
 {
     constexpr int range = last - first + 1;
     // At most one round: when every port is held the next one is shared.
@@ -17,15 +19,14 @@ quint16 LocalPortCounter::next(const QHash<quint16, int>& held)
 namespace {
 
 struct Ports {
-    LocalPortCounter counter;
-    QHash<quint16, int> held; // port → clients holding it
+    LocalPortCounter counter{LocalPortCounter::first};
+    HeldPorts held;
 };
 
-Ports& ports()
-{
-    static Ports value;
-    return value;
-}
+// Initialised before anything runs and never destroyed: no order of exit
+// handlers can leave a client releasing into freed memory.
+static_assert(std::is_trivially_destructible_v<Ports>);
+constinit Ports ports{};
 
 } // namespace
 
@@ -33,26 +34,20 @@ namespace UdpLocalPorts {
 
 quint16 take(std::optional<int> given)
 {
-    Ports& p = ports();
-    const quint16 counted = p.counter.next(p.held);
+    const quint16 counted = ports.counter.next(ports.held);
     const quint16 port = given && *given != 0 ? static_cast<quint16>(*given) : counted;
-    ++p.held[port];
+    ports.held.add(port);
     return port;
 }
 
 void release(quint16 port)
 {
-    Ports& p = ports();
-    const auto it = p.held.find(port);
-    if (it == p.held.end())
-        return;
-    if (--it.value() <= 0)
-        p.held.erase(it);
+    ports.held.remove(port);
 }
 
 void restartCounterAt(int next)
 {
-    ports().counter = LocalPortCounter(next);
+    ports.counter = LocalPortCounter(next);
 }
 
 } // namespace UdpLocalPorts

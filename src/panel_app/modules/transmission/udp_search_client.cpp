@@ -8,6 +8,7 @@
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
+#include "panel_app/utils/logger/outside_text.h"
 
 #include <QDateTime>
 #include <QUdpSocket>
@@ -84,7 +85,7 @@ bool UdpSearchClient::openSocket()
         return true;
     QString error;
     m_socket = DiscoveryProtocol::openDatagramSocket(m_designerPort, logTag, [this](const QString& text, const QString& source) {
-        Log::info(QStringLiteral("ip:") + source + QStringLiteral("-onData:") + text);
+        Log::info(QStringLiteral("ip:") + source + QStringLiteral("-onData:") + OutsideText::capped(text));
         handleResponseData(text, source);
     }, &error);
     if (!m_socket) {

@@ -1,6 +1,8 @@
 #include "panel_app/utils/extensions/date_time_extension.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 
 namespace panel::DateTimeExtension {
 
@@ -13,11 +15,18 @@ QString twoDigits(int value)
 
 QString timeText(const QTime& time, int microsOfSecond, int decimalPlaces)
 {
-    QString text = twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute()) + QLatin1Char(':') + twoDigits(time.second());
+    // Written into a buffer: this stamps every log line.
+    char text[16];
+    int length = std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hour(), time.minute(), time.second());
     const int places = std::clamp(decimalPlaces, 0, 6);
-    if (places > 0)
-        text += QLatin1Char('.') + QStringLiteral("%1").arg(microsOfSecond, 6, 10, QLatin1Char('0')).left(places);
-    return text;
+    if (places > 0) {
+        char micros[8];
+        std::snprintf(micros, sizeof micros, "%06d", std::clamp(microsOfSecond, 0, 999999));
+        text[length++] = '.';
+        for (int i = 0; i < places; ++i)
+            text[length++] = micros[i];
+    }
+    return QString::fromLatin1(text, length);
 }
 
 struct LocalMoment {
@@ -64,8 +73,24 @@ QString toNoFormatString(const QDateTime& dateTime)
 
 QString toTimeString(std::chrono::system_clock::time_point time, TimeStringOptions options)
 {
-    const LocalMoment moment = toLocal(time);
-    return timeText(moment.dateTime.time(), moment.microsOfSecond, options.decimalPlaces);
+    // Every log line is stamped here: localtime_r reads the time zone once,
+    // where a local QDateTime reads the zone file again at every call.
+    using namespace std::chrono;
+    const auto sinceEpoch = duration_cast<microseconds>(time.time_since_epoch()).count();
+    auto seconds = sinceEpoch / 1000000;
+    auto micros = sinceEpoch % 1000000;
+    if (micros < 0) {
+        micros += 1000000;
+        --seconds;
+    }
+    const std::time_t whole = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!::localtime_r(&whole, &local)) {
+        const LocalMoment moment = toLocal(time);
+        return timeText(moment.dateTime.time(), moment.microsOfSecond, options.decimalPlaces);
+    }
+    // A leap second reads as the last second of its minute.
+    return timeText(QTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59)), static_cast<int>(micros), options.decimalPlaces);
 }
 
 QString toNoFormatString(std::chrono::system_clock::time_point time)

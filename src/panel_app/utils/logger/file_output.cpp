@@ -5,13 +5,17 @@
 namespace panel {
 
 struct FileOutput::Impl {
+    qint64 maxSize = 0;
+    std::function<QString()> nextPath;
     std::unique_ptr<spdlog::details::file_helper> file;
-    QString path;
+    qint64 size = 0; // of the current file, as written
 };
 
-FileOutput::FileOutput()
+FileOutput::FileOutput(qint64 maxSize, std::function<QString()> nextPath)
     : m_impl(std::make_unique<Impl>())
 {
+    m_impl->maxSize = maxSize;
+    m_impl->nextPath = std::move(nextPath);
 }
 
 FileOutput::~FileOutput() = default;
@@ -24,14 +28,20 @@ std::optional<QString> FileOutput::open(const QString& path)
 std::optional<QString> FileOutput::switchTo(const QString& path)
 {
     auto next = std::make_unique<spdlog::details::file_helper>();
+    qint64 size = 0;
     try {
         next->open(path.toStdString());
+        size = static_cast<qint64>(next->size());
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
     std::unique_ptr<spdlog::details::file_helper> previous = std::move(m_impl->file);
     m_impl->file = std::move(next);
-    m_impl->path = path;
+    m_impl->size = size;
+    {
+        std::lock_guard lock(m_pathMutex);
+        m_path = path;
+    }
     if (previous) {
         previous->flush();
         previous->close();
@@ -39,15 +49,39 @@ std::optional<QString> FileOutput::switchTo(const QString& path)
     return std::nullopt;
 }
 
-void FileOutput::write(const QString& text)
+std::optional<QString> FileOutput::write(const std::vector<QByteArray>& lines)
 {
     if (!m_impl->file)
-        return;
-    const QByteArray bytes = text.toUtf8() + '\n';
+        return std::nullopt;
+    std::optional<QString> error;
     spdlog::memory_buf_t buffer;
-    buffer.append(bytes.constData(), bytes.constData() + bytes.size());
-    m_impl->file->write(buffer);
-    m_impl->file->flush();
+    const auto writeBuffer = [&] {
+        if (buffer.size() == 0)
+            return;
+        try {
+            m_impl->file->write(buffer);
+            m_impl->file->flush();
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        m_impl->size += static_cast<qint64>(buffer.size());
+        buffer.clear();
+    };
+    bool switchFailed = false;
+    for (const QByteArray& line : lines) {
+        if (!switchFailed && m_impl->size + static_cast<qint64>(buffer.size()) > m_impl->maxSize && m_impl->nextPath) {
+            writeBuffer();
+            // Where no new file can be opened the old one goes on.
+            if (const auto failed = switchTo(m_impl->nextPath())) {
+                error = QStringLiteral("Cannot start a new log file: ") + *failed;
+                switchFailed = true;
+            }
+        }
+        buffer.append(line.constData(), line.constData() + line.size());
+        buffer.push_back('\n');
+    }
+    writeBuffer();
+    return error;
 }
 
 void FileOutput::close()
@@ -66,7 +100,8 @@ bool FileOutput::isOpen() const
 
 QString FileOutput::path() const
 {
-    return m_impl->path;
+    std::lock_guard lock(m_pathMutex);
+    return m_path;
 }
 
 } // namespace panel

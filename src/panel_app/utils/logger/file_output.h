@@ -1,18 +1,28 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace panel {
 
-// Appends printed lines to the current log file, flushed at every event.
+// Appends printed lines to the current log file, flushed after every batch.
 // Switching files opens the new one before the old one is let go, so no line
 // is lost and none lands in a file that housekeeping is about to delete.
+// A file grown past its size limit is followed by a new one at the next
+// line, so outside input can't fill the disk between the daily checks.
+//
+// Written by the log's writer thread (or a caller holding the writer's
+// lock): only path() is read from other threads.
 class FileOutput {
 public:
-    FileOutput();
+    // `nextPath` names the file that follows one past `maxSize` bytes.
+    FileOutput(qint64 maxSize, std::function<QString()> nextPath);
     ~FileOutput();
     FileOutput(const FileOutput&) = delete;
     FileOutput& operator=(const FileOutput&) = delete;
@@ -21,7 +31,8 @@ public:
     std::optional<QString> open(const QString& path);
     // Opens `path` and, only once that worked, closes the old file.
     std::optional<QString> switchTo(const QString& path);
-    void write(const QString& text);
+    // Writes each text and a line break; the error text on failure.
+    std::optional<QString> write(const std::vector<QByteArray>& lines);
     void close();
 
     bool isOpen() const;
@@ -31,6 +42,8 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    mutable std::mutex m_pathMutex;
+    QString m_path;
 };
 
 } // namespace panel

@@ -11,55 +11,29 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <spdlog/logger.h>
-#include <spdlog/sinks/base_sink.h>
-
-#include <mutex>
+#include <vector>
 
 namespace panel {
 
 namespace {
 
-LogLevel fromBackendLevel(spdlog::level::level_enum level)
-{
-    switch (level) {
-    case spdlog::level::trace: return LogLevel::verbose;
-    case spdlog::level::debug: return LogLevel::debug;
-    case spdlog::level::info: return LogLevel::info;
-    case spdlog::level::warn: return LogLevel::warning;
-    case spdlog::level::err: return LogLevel::error;
-    case spdlog::level::critical: return LogLevel::fatal;
-    default: return LogLevel::debug;
-    }
-}
-
-// Hands each backend message, already printed, to one of the program's outputs.
-class OutputSink final : public spdlog::sinks::base_sink<std::mutex> {
-public:
-    explicit OutputSink(std::function<void(const OutputEvent&)> output)
-        : m_output(std::move(output))
-    {
-    }
-
-protected:
-    void sink_it_(const spdlog::details::log_msg& message) override
-    {
-        m_output(OutputEvent{fromBackendLevel(message.level),
-            {QString::fromUtf8(message.payload.data(), static_cast<qsizetype>(message.payload.size()))}});
-    }
-    void flush_() override {}
-
-private:
-    std::function<void(const OutputEvent&)> m_output;
-};
-
 struct LogState {
     std::unique_ptr<Logger> logger;
     std::unique_ptr<FileOutput> file;
     std::unique_ptr<NotifiableMemoryOutput> memory;
-    std::optional<QString> filePath;
+    std::optional<QString> lastFilePath; // kept readable after destroy
     QString logsDir;
     std::unique_ptr<QObject> timers; // owns the housekeeping timers
+
+    // A process that ends without destroy (exit from anywhere) still gets
+    // its queued lines written, while the outputs exist.
+    ~LogState()
+    {
+        timers.reset();
+        logger.reset();
+        if (file)
+            file->close();
+    }
 };
 
 LogState& state()
@@ -74,25 +48,51 @@ QString fileNameAt(const QDateTime& time)
 }
 
 // A log file named by the present time; when that name is taken (two files
-// in one second), the next free second.
+// in one second), the next free second. Also called on the writer thread.
 QString freshFilePath()
 {
+    const QString current = state().file ? state().file->path() : QString();
     QDateTime time = QDateTime::currentDateTime();
     QString path = fileNameAt(time);
-    while (QFileInfo::exists(path) || path == state().filePath) {
+    while (QFileInfo::exists(path) || path == current) {
         time = time.addSecs(1);
         path = fileNameAt(time);
     }
     return path;
 }
 
+// The file and console outputs, in that order, on the writer thread. An
+// output that fails reports it on the console, never into the log itself.
+void writeBatch(const std::vector<QString>& batch)
+{
+    std::vector<QByteArray> lines;
+    lines.reserve(batch.size());
+    qsizetype total = 0;
+    for (const QString& text : batch) {
+        lines.push_back(text.toUtf8());
+        total += lines.back().size() + 1;
+    }
+    if (FileOutput* file = state().file.get()) {
+        if (const std::optional<QString> error = file->write(lines))
+            Console::writeLine(QStringLiteral("Log output failed: ") + *error);
+    }
+    QByteArray console;
+    console.reserve(total);
+    for (const QByteArray& line : lines)
+        console += line + '\n';
+    Console::writeRaw(console);
+}
+
 void closeNow()
 {
     LogState& s = state();
     s.timers.reset();
-    if (s.file)
-        s.file->close();
+    // The logger first: it writes what is still queued into the file.
     s.logger.reset();
+    if (s.file) {
+        s.lastFilePath = s.file->path();
+        s.file->close();
+    }
     s.memory.reset();
     s.file.reset();
 }
@@ -116,42 +116,26 @@ void LogFactory::init(const QString& storagePath)
     closeNow();
     LogState& s = state();
     s.logsDir = storagePath + QStringLiteral("/logs");
-    s.filePath.reset();
+    s.lastFilePath.reset();
     s.memory = std::make_unique<NotifiableMemoryOutput>(200);
 
     std::optional<QString> fileError;
-    auto file = std::make_unique<FileOutput>();
+    auto file = std::make_unique<FileOutput>(maxFileSize, freshFilePath);
     const QString path = freshFilePath();
     if (!QDir().mkpath(s.logsDir))
         fileError = QStringLiteral("cannot create the folder");
     else
         fileError = file->open(path);
-    if (!fileError) {
+    if (!fileError)
         s.file = std::move(file);
-        s.filePath = path;
-    }
 
-    std::vector<spdlog::sink_ptr> sinks;
-    if (s.file) {
-        sinks.push_back(std::make_shared<OutputSink>([](const OutputEvent& event) {
-            if (state().file)
-                state().file->write(event.lines.join(QLatin1Char('\n')));
-        }));
-    }
-    sinks.push_back(std::make_shared<OutputSink>([](const OutputEvent& event) {
-        if (state().memory)
-            state().memory->output(event);
-    }));
-    for (auto& sink : sinks)
-        sink->set_pattern("%v");
-
-    auto backend = std::make_shared<spdlog::logger>("panel", sinks.begin(), sinks.end());
-    backend->set_level(spdlog::level::trace);
-    // An output that fails reports it on the console, never into the log itself.
-    backend->set_error_handler([](const std::string& message) {
-        Console::writeLine(QStringLiteral("Log output failed: ") + QString::fromStdString(message));
-    });
-    s.logger = std::make_unique<Logger>(std::move(backend));
+    // The one exception to "the program starts no worker thread": the
+    // logger's writer thread. Disk and console writes of a line would
+    // otherwise sit on the UI thread between a press and its bytes on the
+    // wire. Everything else of the log (printing, the memory output and its
+    // subscribers, housekeeping) stays on the UI thread; the writer is
+    // drained on exit and by the error guard before the process dies.
+    s.logger = std::make_unique<Logger>(writeBatch, s.memory.get());
 
     if (fileError) {
         s.logger->warning(QStringLiteral("Log files are off: cannot write `%1`: %2").arg(path, *fileError));
@@ -177,7 +161,22 @@ NotifiableMemoryOutput* LogFactory::memoryOutput()
 
 std::optional<QString> LogFactory::logFilePath()
 {
-    return state().filePath;
+    if (const FileOutput* file = state().file.get())
+        return file->path();
+    return state().lastFilePath;
+}
+
+void LogFactory::flush()
+{
+    if (Logger* logger = state().logger.get())
+        logger->flush();
+}
+
+void LogFactory::flushOnCrash()
+{
+    // Long enough for a busy disk, short enough that a crashed panel restarts.
+    if (Logger* logger = state().logger.get())
+        logger->flushBounded(std::chrono::seconds(2));
 }
 
 std::optional<QString> LogFactory::logsDirPath()
@@ -192,12 +191,15 @@ void LogFactory::startNewFile()
     LogState& s = state();
     if (!s.logger || !s.file)
         return;
-    const QString path = freshFilePath();
-    if (const auto error = s.file->switchTo(path)) {
+    std::optional<QString> error;
+    QString path;
+    // The lines logged so far stay in the old file.
+    s.logger->drainThen([&] {
+        path = freshFilePath();
+        error = s.file->switchTo(path);
+    });
+    if (error)
         s.logger->warning(QStringLiteral("Cannot start the new log file `%1`: %2").arg(path, *error));
-        return;
-    }
-    s.filePath = path;
 }
 
 void LogFactory::check()
@@ -205,7 +207,8 @@ void LogFactory::check()
     LogState& s = state();
     if (!s.logger)
         return;
-    if (s.file && s.filePath && QFileInfo(*s.filePath).size() > maxFileSize)
+    const std::optional<QString> current = logFilePath();
+    if (s.file && current && QFileInfo(*current).size() > maxFileSize)
         startNewFile();
 
     const QDir dir(s.logsDir);
@@ -217,7 +220,7 @@ void LogFactory::check()
         if (!entry.fileName().endsWith(QLatin1String(".log")) || entry.lastModified() >= limit)
             continue;
         // The file being written is never deleted, however old its time stamp.
-        if (s.filePath && entry.absoluteFilePath() == QFileInfo(*s.filePath).absoluteFilePath())
+        if (current && entry.absoluteFilePath() == QFileInfo(*current).absoluteFilePath())
             continue;
         QFile::remove(entry.absoluteFilePath());
     }

@@ -27,6 +27,13 @@ public:
     // storagePath + "/logs"; none before the first init.
     static std::optional<QString> logsDirPath();
 
+    // Writes every line logged so far to the file and the console before
+    // returning (exports of the log file, the error guard, tests).
+    static void flush();
+    // The same from a dying process (a fatal signal): gives up after a
+    // bounded wait rather than hang.
+    static void flushOnCrash();
+
     // Continues logging in a fresh file at once (housekeeping, "Clean all logs").
     static void startNewFile();
     // Housekeeping: a new file past the size limit, old files deleted.

@@ -2,33 +2,19 @@
 
 namespace panel {
 
-namespace {
-struct LevelStyle {
-    const char* label;
-    int colorCode; // -1: no colour
-};
-
-LevelStyle styleOf(LogLevel level)
-{
-    switch (level) {
-    case LogLevel::verbose: return {"[V]", 244};
-    case LogLevel::debug: return {"[D]", -1};
-    case LogLevel::info: return {"[I]", 12};
-    case LogLevel::warning: return {"[W]", 208};
-    case LogLevel::error: return {"[E]", 196};
-    case LogLevel::fatal: return {"[WTF]", 199};
-    }
-    return {"[?]", -1};
-}
-} // namespace
-
+// Literals: every log line starts with one, and they need no memory of
+// their own (nothing to free while exit handlers still log).
 QString coloredLevelLabel(LogLevel level)
 {
-    const LevelStyle style = styleOf(level);
-    const QString label = QString::fromLatin1(style.label);
-    if (style.colorCode < 0)
-        return label;
-    return QStringLiteral("\x1b[38;5;%1m%2\x1b[0m").arg(style.colorCode).arg(label);
+    switch (level) {
+    case LogLevel::verbose: return QStringLiteral("\x1b[38;5;244m[V]\x1b[0m");
+    case LogLevel::debug: return QStringLiteral("[D]");
+    case LogLevel::info: return QStringLiteral("\x1b[38;5;12m[I]\x1b[0m");
+    case LogLevel::warning: return QStringLiteral("\x1b[38;5;208m[W]\x1b[0m");
+    case LogLevel::error: return QStringLiteral("\x1b[38;5;196m[E]\x1b[0m");
+    case LogLevel::fatal: return QStringLiteral("\x1b[38;5;199m[WTF]\x1b[0m");
+    }
+    return QStringLiteral("[?]");
 }
 
 } // namespace panel

@@ -3,50 +3,161 @@
 #include "panel_app/platform/console.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/log_printer.h"
+#include "panel_app/utils/logger/log_writer.h"
+#include "panel_app/utils/logger/notifiable_memory_output.h"
 
-#include <spdlog/logger.h>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <deque>
+#include <mutex>
 
 namespace panel {
 
 namespace {
 
-spdlog::level::level_enum toBackendLevel(LogLevel level)
+// Past this many waiting lines the writer is woken at once, whoever logs.
+constexpr std::size_t wakeAtQueued = 512;
+
+// True while the memory output's subscribers run on this thread: whatever
+// they log meanwhile goes to the console, never back into the log.
+thread_local bool delivering = false;
+
+bool onUiThread()
 {
-    switch (level) {
-    case LogLevel::verbose: return spdlog::level::trace;
-    case LogLevel::debug: return spdlog::level::debug;
-    case LogLevel::info: return spdlog::level::info;
-    case LogLevel::warning: return spdlog::level::warn;
-    case LogLevel::error: return spdlog::level::err;
-    case LogLevel::fatal: return spdlog::level::critical;
-    }
-    return spdlog::level::debug;
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
 }
 
-// True while an event is being delivered on this thread: whatever an output
-// or a subscriber logs meanwhile goes to the console, never back into the log.
-thread_local bool delivering = false;
+bool hasEventLoop()
+{
+    return QCoreApplication::instance() != nullptr;
+}
 
 } // namespace
 
-Logger::Logger(std::shared_ptr<spdlog::logger> backend)
-    : m_backend(std::move(backend))
+struct Logger::Impl {
+    Impl(BatchOutput write, NotifiableMemoryOutput* memoryOutput)
+        : memory(memoryOutput)
+        , uiContext(std::make_unique<QObject>())
+        , writer(std::make_unique<LogWriter>(std::move(write)))
+    {
+    }
+
+    void log(const LogEvent& event);
+    void deliverToMemory();
+    void wakeWriterLater();
+
+    NotifiableMemoryOutput* memory;
+    std::mutex orderMutex; // one order for the file and the memory output
+    std::deque<OutputEvent> memoryPending;
+    bool memoryDeliveryPosted = false;
+    std::atomic<bool> wakePosted = false;
+    // Posted deliveries and wake-ups run in its (UI) thread and die with it.
+    std::unique_ptr<QObject> uiContext;
+    std::unique_ptr<LogWriter> writer;
+};
+
+Logger::Logger(BatchOutput write, NotifiableMemoryOutput* memory)
+    : m_impl(std::make_unique<Impl>(std::move(write), memory))
 {
 }
 
-Logger::~Logger() = default;
+Logger::~Logger()
+{
+    if (onUiThread())
+        m_impl->deliverToMemory();
+    m_impl->uiContext.reset();
+    m_impl->writer.reset();
+}
 
 void Logger::log(const LogEvent& event)
+{
+    m_impl->log(event);
+}
+
+void Logger::Impl::log(const LogEvent& event)
 {
     const QString text = printLogEvent(event, std::chrono::system_clock::now());
     if (delivering) {
         Console::writeLine(text);
         return;
     }
+    const bool ui = onUiThread();
+    const bool wakeNow = !ui || !hasEventLoop();
+    bool postDelivery = false;
+    std::size_t queued = 0;
+    {
+        std::lock_guard lock(orderMutex);
+        queued = writer->push(text, wakeNow);
+        memoryPending.push_back(OutputEvent{event.level, {text}});
+        if (!ui && !memoryDeliveryPosted) {
+            memoryDeliveryPosted = true;
+            postDelivery = true;
+        }
+    }
+    if (ui) {
+        deliverToMemory();
+        if (!wakeNow) {
+            if (queued >= wakeAtQueued)
+                writer->wake();
+            else
+                wakeWriterLater();
+        }
+    } else if (postDelivery) {
+        QMetaObject::invokeMethod(uiContext.get(), [this] { deliverToMemory(); }, Qt::QueuedConnection);
+    }
+}
+
+void Logger::Impl::deliverToMemory()
+{
+    const bool wasDelivering = delivering;
     delivering = true;
-    const QByteArray bytes = text.toUtf8();
-    m_backend->log(toBackendLevel(event.level), spdlog::string_view_t(bytes.constData(), static_cast<size_t>(bytes.size())));
-    delivering = false;
+    for (;;) {
+        OutputEvent event;
+        {
+            std::lock_guard lock(orderMutex);
+            if (memoryPending.empty()) {
+                memoryDeliveryPosted = false;
+                break;
+            }
+            event = std::move(memoryPending.front());
+            memoryPending.pop_front();
+        }
+        if (memory)
+            memory->output(event);
+    }
+    delivering = wasDelivering;
+}
+
+void Logger::Impl::wakeWriterLater()
+{
+    if (wakePosted.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        uiContext.get(),
+        [this] {
+            wakePosted = false;
+            writer->wake();
+        },
+        Qt::QueuedConnection);
+}
+
+void Logger::flush()
+{
+    if (onUiThread())
+        m_impl->deliverToMemory();
+    m_impl->writer->drain();
+}
+
+void Logger::flushBounded(std::chrono::milliseconds limit)
+{
+    m_impl->writer->drainBounded(limit);
+}
+
+void Logger::drainThen(const std::function<void()>& work)
+{
+    m_impl->writer->drainThen(work);
 }
 
 void Log::write(const LogEvent& event)

@@ -2,27 +2,45 @@
 
 #include "panel_app/utils/logger/log_level.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
-
-namespace spdlog {
-class logger;
-}
+#include <vector>
 
 namespace panel {
+
+class NotifiableMemoryOutput;
 
 struct LogDetails {
     std::optional<QString> error;
     std::optional<QString> stackTrace;
 };
 
-// The program's logger: every event is printed once and handed to the file
-// output, then to the memory output (which echoes it on the console).
+// The program's logger, safe to call from any thread. Every event is
+// printed once on the calling thread, then queued for the writer thread
+// (file output, then console) and for the memory output, which gets it on
+// the UI thread, in the same order as the file.
+//
+// A line logged on the UI thread leaves that thread's current work alone:
+// the writer is woken once the event loop turns (or at once when many lines
+// wait), so a press's bytes leave before any of its lines is written.
 class Logger {
 public:
-    explicit Logger(std::shared_ptr<spdlog::logger> backend);
+    using BatchOutput = std::function<void(const std::vector<QString>& batch)>;
+
+    // `write` runs on the writer thread with each batch of printed texts.
+    Logger(BatchOutput write, NotifiableMemoryOutput* memory);
+    // Delivers and writes everything still queued.
     ~Logger();
 
     void log(const LogEvent& event);
+    // Writes every line queued so far (and, on the UI thread, hands the
+    // memory output its events) before returning.
+    void flush();
+    // The same on a dying process: bounded waits, no memory output.
+    void flushBounded(std::chrono::milliseconds limit);
+    // Writes what is queued, then runs `work` before the next line is written.
+    void drainThen(const std::function<void()>& work);
 
     void verbose(const QString& message, LogDetails details = {}) { log({LogLevel::verbose, message, details.error, details.stackTrace}); }
     void debug(const QString& message, LogDetails details = {}) { log({LogLevel::debug, message, details.error, details.stackTrace}); }
@@ -32,7 +50,8 @@ public:
     void fatal(const QString& message, LogDetails details = {}) { log({LogLevel::fatal, message, details.error, details.stackTrace}); }
 
 private:
-    std::shared_ptr<spdlog::logger> m_backend;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // Logs through the global logger; before it exists (and after it is closed)

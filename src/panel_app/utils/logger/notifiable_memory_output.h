@@ -10,19 +10,25 @@
 namespace panel {
 
 // The last events of the log, for the debug tool's live view, with
-// subscribers called synchronously for every new event. Each event also
-// goes to the console from here (the only console path of the log).
+// subscribers called for every new event. Bounded by a number of events and
+// by the memory their text takes, whichever is reached first. Lives on the
+// UI thread: the logger hands it every event there, in the order of the log
+// file.
 class NotifiableMemoryOutput {
 public:
     using Subscriber = std::function<void(const OutputEvent&)>;
     using SubscriptionId = std::uint64_t;
 
-    explicit NotifiableMemoryOutput(std::size_t bufferSize = 200);
+    static constexpr qsizetype defaultMaxBytes = 2 * 1024 * 1024;
+
+    explicit NotifiableMemoryOutput(std::size_t bufferSize = 200, qsizetype maxBytes = defaultMaxBytes);
 
     void output(const OutputEvent& event);
 
     // The buffered events, oldest first.
     const std::deque<OutputEvent>& events() const { return m_events; }
+    // The memory the buffered events' text takes.
+    qsizetype bufferedBytes() const { return m_bytes; }
 
     SubscriptionId addSubscriber(Subscriber subscriber);
     // Safe at any time, also from inside a subscriber during delivery.
@@ -30,7 +36,9 @@ public:
 
 private:
     std::size_t m_bufferSize;
+    qsizetype m_maxBytes;
     std::deque<OutputEvent> m_events;
+    qsizetype m_bytes = 0;
     std::map<SubscriptionId, Subscriber> m_subscribers; // ordered by id: the order they were added
     SubscriptionId m_nextId = 1;
 };

@@ -25,6 +25,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& me
 {
     if (type == QtFatalMsg) {
         reportUncaughtError(message, currentStackTrace());
+        // Qt aborts once this returns: the log is written out first.
+        LogFactory::flush();
         return;
     }
     print(message);

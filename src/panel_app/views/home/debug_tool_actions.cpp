@@ -158,6 +158,8 @@ QCoro::Task<> exportCurrentLog()
     const std::optional<QString> path = LogFactory::logFilePath();
     if (!path)
         co_return;
+    // The copy holds every line logged up to the export.
+    LogFactory::flush();
     FileDialogRequest request = exportRequest(
         QStringLiteral("Export current log of "), QStringLiteral("Share current log of "), QStringLiteral("log"), fileNameOf(*path));
     co_await saveCopy(*path, std::move(request));
@@ -171,6 +173,7 @@ QCoro::Task<> exportAllLogs()
     std::optional<RemoveWhenDone> removal;
     if (Platform::isDesktop())
         removal.emplace(archive);
+    LogFactory::flush();
     if (const std::optional<QString> error = FolderArchive::write(logsDir(), archive))
         fail(QStringLiteral("Cannot archive the logs: ") + *error);
     FileDialogRequest request = exportRequest(QStringLiteral("Export all logs of "), QStringLiteral("Share all logs of "), QStringLiteral("zip"), name);

@@ -10,6 +10,7 @@
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/helper/ipv4_address.h"
 #include "panel_app/utils/logger/logger.h"
+#include "panel_app/utils/logger/outside_text.h"
 
 #include <QCoroTimer>
 
@@ -42,7 +43,7 @@ void setLogCallbacks(IClient& client, const QString& deviceName)
         Log::info(QStringLiteral("device:%1 [Write] %2").arg(deviceName, StringExtension::escape(text)));
     });
     client.setOnReceived([deviceName](const QString& text) {
-        Log::info(QStringLiteral("device:%1 [Read] %2").arg(deviceName, StringExtension::escape(text)));
+        Log::info(QStringLiteral("device:%1 [Read] %2").arg(deviceName, StringExtension::escape(OutsideText::capped(text))));
     });
 }
 
@@ -162,7 +163,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         && (!result.data || StringExtension::strip(*result.data).isEmpty()))
         throw MatrixResponseEmptyError(tag);
     Log::info(QStringLiteral("%1 Get response %2 from %3.")
-                  .arg(tag, quoted(result.data ? StringExtension::escape(*result.data) : QStringLiteral("null")), quoted(endpoint)));
+                  .arg(tag, quoted(result.data ? StringExtension::escape(OutsideText::capped(*result.data)) : QStringLiteral("null")), quoted(endpoint)));
     co_return CommandOutcome{.reply = result.data};
 }
 

@@ -29,6 +29,7 @@
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/home/button_log_text.h"
 #include "panel_app/views/home/button_runtime.h"
+#include "panel_app/utils/logger/outside_text.h"
 
 #include <QCoroTimer>
 #include <QTimer>
@@ -198,7 +199,7 @@ QCoro::Task<> responseTrigger(QPointer<HomeLogic> home, std::shared_ptr<Trigger>
     // when the text arrives, so a trigger that left it does nothing.
     const QString uuid = trigger->uuid;
     client->setOnReceived([home, uuid](const QString& text) {
-        Log::info(QStringLiteral("responseTrigger onReceived----: ") + quoted(StringExtension::escape(text)));
+        Log::info(QStringLiteral("responseTrigger onReceived----: ") + quoted(StringExtension::escape(OutsideText::capped(text))));
         const std::shared_ptr<TouchConfig> config = openConfig();
         const std::shared_ptr<Trigger>* current = config ? config->triggers.find(uuid) : nullptr;
         if (!home || !current || !*current || text != (*current)->command)

@@ -17,6 +17,7 @@
 #include "panel_app/views/components/form/ui_labeled.h"
 #include "panel_app/views/components/others/ui_button.h"
 #include "panel_app/views/home/device_command_path.h"
+#include "panel_app/utils/logger/outside_text.h"
 
 #include <QCoroTimer>
 #include <QEvent>
@@ -71,7 +72,7 @@ namespace {
 void logCallbacks(IClient& client, const QString& tag)
 {
     client.setOnSent([tag](const QString& text) { Log::info(tag + QStringLiteral(" [Write] ") + StringExtension::escape(text)); });
-    client.setOnReceived([tag](const QString& text) { Log::info(tag + QStringLiteral(" [Read] ") + StringExtension::escape(text)); });
+    client.setOnReceived([tag](const QString& text) { Log::info(tag + QStringLiteral(" [Read] ") + StringExtension::escape(OutsideText::capped(text))); });
     client.setOnSocketError([tag](const LinkError& error) { Log::warning(tag + QStringLiteral(" [Socket Error] ") + error.toString()); });
     client.setOnDisconnected([tag] { Log::info(tag + QStringLiteral(" [Disconnected]")); });
 }
