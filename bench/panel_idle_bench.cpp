@@ -20,9 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -135,9 +133,11 @@ void BM_PanelIdleCpu(benchmark::State& state)
         state.counters["bare_device_lines"] = static_cast<double>(linesOf(bareDevices) - bareLinesBefore);
         state.counters["refreshes"] = static_cast<double>(panelRole.outputCount(refreshLine) - refreshesBefore);
         state.counters["keep_alives"] = static_cast<double>(panelRole.outputCount(keepAliveLine) - keepAlivesBefore);
-        // At least one clock tick, so that the ratio stays a number.
-        const double tickMs = 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-        panel::bench::reportRatio("panel_idle_cpu", panelMs / std::max(bareMs, tickMs), 2);
+        if (bareMs <= 0) {
+            state.SkipWithError("the bare program was counted no time");
+            return;
+        }
+        panel::bench::reportRatio("panel_idle_cpu", panelMs / bareMs, 2);
     }
 }
 BENCHMARK(BM_PanelIdleCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
