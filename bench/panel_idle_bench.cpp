@@ -1,24 +1,26 @@
 // The panel role at rest for 30 s: a page of twelve set & get buttons
 // shown, nothing pressed, the state refresh and keep-alive timers running
 // against four devices of this benchmark on 127.0.0.1. Its processor time
-// against a bare Qt Widgets window's over the same 30 s, both running at
-// once: a panel runs all day, so it must not poll or repaint unchanged.
-// The bare window does nothing at all while it rests and the kernel counts
-// it no time; its figure is taken as at least one clock tick, the smallest
-// that utime + stime can show, so that the ratio stays a number.
+// against a bare Qt program's that does the same network work at rest with
+// raw QTcpSockets beside an empty window (the same queries and keep-alives
+// on the same intervals to four devices of its own, reading the same
+// replies), both running at once over the same 30 s: a panel runs all day,
+// so beyond its queries it must not poll or repaint unchanged.
 #include "bench/bench_packs.h"
 #include "bench/child_program.h"
 #include "bench/line_device.h"
 #include "bench/program_sandbox.h"
 #include "bench/ratio.h"
 
+#include "panel_app/domain/button/set_and_get_touch_button.h"
 #include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/domain/config/touch_page.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -27,16 +29,50 @@ using panel::bench::ChildProgram;
 using panel::bench::LineDevice;
 using panel::bench::ProgramSandbox;
 
+using Devices = std::vector<std::unique_ptr<LineDevice>>;
+
 constexpr auto restTime = 30s;
 constexpr int deviceCount = 4;
 // Six times as often as a new configuration's default, to make the work show.
 constexpr int refreshSeconds = 5;
+
 // After the page is up, for its first refresh and paints to end.
 constexpr auto settle = 2s;
 
 // What the panel logs for each run of its two timers.
 const QString refreshLine = QStringLiteral("Refreshing status for all");
 const QString keepAliveLine = QStringLiteral(":cmd:PING----");
+
+Devices makeDevices()
+{
+    Devices devices;
+    for (int i = 0; i < deviceCount; ++i)
+        devices.push_back(std::make_unique<LineDevice>());
+    return devices;
+}
+
+// The bare program's arguments: the pack's refresh and keep-alive
+// intervals, each device's queries per refresh, the query and keep-alive
+// texts, and the ports of its own devices.
+QStringList bareArguments(const panel::TouchConfig& config, const Devices& devices)
+{
+    const panel::TouchDevice& device = config.devices.begin()->second;
+    const auto& elements = config.pages.first()->layout->elements;
+    const auto* button = static_cast<const panel::SetAndGetTouchButton*>(elements.first()->button.get());
+    QStringList arguments{QString::number(*config.stateRefreshInterval), QString::number(device.survivalInterval),
+        QString::number(elements.size() / deviceCount), button->getCommand, device.activateCommands};
+    for (const auto& line : devices)
+        arguments << QString::number(line->port());
+    return arguments;
+}
+
+qint64 linesOf(const Devices& devices)
+{
+    qint64 lines = 0;
+    for (const auto& device : devices)
+        lines += device->lines;
+    return lines;
+}
 
 struct Cpu {
     qint64 ticks = 0;
@@ -54,55 +90,54 @@ std::optional<Cpu> cpuOf(const ChildProgram& child)
 
 void BM_PanelIdleCpu(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<LineDevice>> devices;
+    const Devices panelDevices = makeDevices();
+    const Devices bareDevices = makeDevices();
     QList<quint16> ports;
-    for (int i = 0; i < deviceCount; ++i) {
-        devices.push_back(std::make_unique<LineDevice>());
-        ports << devices.back()->port();
-    }
+    for (const auto& device : panelDevices)
+        ports << device->port();
     const ProgramSandbox panelSandbox;
     const ProgramSandbox bareSandbox;
-    panel::bench::writePack(*panel::bench::roomOfTwelve(ports, refreshSeconds), panelSandbox.storage() + QStringLiteral("/room.orvane"));
+    const auto config = panel::bench::roomOfTwelve(ports, refreshSeconds);
+    panel::bench::writePack(*config, panelSandbox.storage() + QStringLiteral("/room.orvane"));
 
     for (auto _ : state) {
         ChildProgram panelRole(ProgramSandbox::program(), {QStringLiteral("--role=panel")}, panelSandbox.environment());
-        ChildProgram bareWindow(ProgramSandbox::bareWindow(), {}, bareSandbox.environment());
-        if (!panelRole.waitForOutput(QStringLiteral("Switch page to `Room`."), 60s) || !bareWindow.waitForOutput(QStringLiteral("first frame"), 30s)) {
-            state.SkipWithError("the panel or the bare window did not come up");
+        ChildProgram bareNetwork(ProgramSandbox::bareNetwork(), bareArguments(*config, bareDevices), bareSandbox.environment());
+        if (!panelRole.waitForOutput(QStringLiteral("Switch page to `Room`."), 60s) || !bareNetwork.waitForOutput(QStringLiteral("first frame"), 30s)) {
+            state.SkipWithError("the panel or the bare program did not come up");
             return;
         }
         panel::bench::runEventsUntil([] { return false; }, settle);
         const std::optional<Cpu> panelBefore = cpuOf(panelRole);
-        const std::optional<Cpu> bareBefore = cpuOf(bareWindow);
+        const std::optional<Cpu> bareBefore = cpuOf(bareNetwork);
         const qsizetype refreshesBefore = panelRole.outputCount(refreshLine);
         const qsizetype keepAlivesBefore = panelRole.outputCount(keepAliveLine);
-        qint64 linesBefore = 0;
-        for (const auto& device : devices)
-            linesBefore += device->lines;
+        const qint64 panelLinesBefore = linesOf(panelDevices);
+        const qint64 bareLinesBefore = linesOf(bareDevices);
         panel::bench::runEventsUntil([] { return false; }, restTime);
         const std::optional<Cpu> panelAfter = cpuOf(panelRole);
-        const std::optional<Cpu> bareAfter = cpuOf(bareWindow);
+        const std::optional<Cpu> bareAfter = cpuOf(bareNetwork);
         if (!panelBefore || !bareBefore || !panelAfter || !bareAfter) {
             state.SkipWithError("no /proc figures");
             return;
         }
-        qint64 lines = -linesBefore;
-        for (const auto& device : devices)
-            lines += device->lines;
         const double panelMs = static_cast<double>(panelAfter->nanoseconds - panelBefore->nanoseconds) / 1e6;
         const double bareMs = static_cast<double>(bareAfter->nanoseconds - bareBefore->nanoseconds) / 1e6;
-        const qint64 panelTicks = panelAfter->ticks - panelBefore->ticks;
-        const qint64 bareTicks = bareAfter->ticks - bareBefore->ticks;
         state.SetIterationTime(panelMs / 1000);
         state.counters["panel_cpu_ms"] = panelMs;
         state.counters["bare_cpu_ms"] = bareMs;
-        state.counters["panel_ticks"] = static_cast<double>(panelTicks);
-        state.counters["bare_ticks"] = static_cast<double>(bareTicks);
-        state.counters["device_lines"] = static_cast<double>(lines);
+        state.counters["panel_ticks"] = static_cast<double>(panelAfter->ticks - panelBefore->ticks);
+        state.counters["bare_ticks"] = static_cast<double>(bareAfter->ticks - bareBefore->ticks);
+        // The work done: lines each program's devices received.
+        state.counters["panel_device_lines"] = static_cast<double>(linesOf(panelDevices) - panelLinesBefore);
+        state.counters["bare_device_lines"] = static_cast<double>(linesOf(bareDevices) - bareLinesBefore);
         state.counters["refreshes"] = static_cast<double>(panelRole.outputCount(refreshLine) - refreshesBefore);
         state.counters["keep_alives"] = static_cast<double>(panelRole.outputCount(keepAliveLine) - keepAlivesBefore);
-        const double tickMs = 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-        panel::bench::reportRatio("panel_idle_cpu", panelMs / std::max(bareMs, tickMs), 3);
+        if (bareMs <= 0) {
+            state.SkipWithError("the bare program was counted no time");
+            return;
+        }
+        panel::bench::reportRatio("panel_idle_cpu", panelMs / bareMs, 2);
     }
 }
 BENCHMARK(BM_PanelIdleCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

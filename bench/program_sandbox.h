@@ -9,7 +9,7 @@ namespace panel::bench {
 // Where one run of the program keeps its data: a support directory and a
 // panel storage folder in a temporary folder of its own, the protocol ports
 // moved to free ones and every address on 127.0.0.1, offscreen. The bare
-// window gets the same environment.
+// programs get the same environment.
 class ProgramSandbox {
 public:
     ProgramSandbox();
@@ -20,6 +20,7 @@ public:
 
     static QString program() { return QStringLiteral(PANEL_BENCH_PROGRAM); }
     static QString bareWindow() { return QStringLiteral(PANEL_BENCH_BARE_WINDOW); }
+    static QString bareNetwork() { return QStringLiteral(PANEL_BENCH_BARE_NETWORK); }
 
 private:
     QTemporaryDir m_root;

@@ -100,8 +100,8 @@ void BM_MatrixPage(benchmark::State& state)
 }
 BENCHMARK(BM_MatrixPage);
 
-const RegisterRatio gridRatio({"grid_page", "BM_GridPage", "BM_PushButtons12", 3});
-const RegisterRatio matrixRatio({"matrix_page", "BM_MatrixPage", "BM_PushButtons128", 3});
+const RegisterRatio gridRatio({"grid_page", "BM_GridPage", "BM_PushButtons12", 2});
+const RegisterRatio matrixRatio({"matrix_page", "BM_MatrixPage", "BM_PushButtons128", 2});
 
 } // namespace
 } // namespace panel::bench

@@ -1,8 +1,9 @@
 #include "panel_app/utils/extensions/date_time_extension.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
 #include <ctime>
+#include <limits>
 
 namespace panel::DateTimeExtension {
 
@@ -13,20 +14,31 @@ QString twoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+// "HH:MM:SS" and up to six digits of the second's fraction, written digit by
+// digit: every log line has one, and the number formatting of QString::arg
+// costs more than the rest of a line.
 QString timeText(const QTime& time, int microsOfSecond, int decimalPlaces)
 {
-    // Written into a buffer: this stamps every log line.
-    char text[16];
-    int length = std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hour(), time.minute(), time.second());
     const int places = std::clamp(decimalPlaces, 0, 6);
+    std::array<QChar, 15> text;
+    qsizetype length = 0;
+    const auto put = [&text, &length](int digit) { text[length++] = QLatin1Char(static_cast<char>('0' + digit)); };
+    const auto putTwo = [&put](int value) {
+        put(value / 10 % 10);
+        put(value % 10);
+    };
+    putTwo(time.hour());
+    text[length++] = QLatin1Char(':');
+    putTwo(time.minute());
+    text[length++] = QLatin1Char(':');
+    putTwo(time.second());
     if (places > 0) {
-        char micros[8];
-        std::snprintf(micros, sizeof micros, "%06d", std::clamp(microsOfSecond, 0, 999999));
-        text[length++] = '.';
-        for (int i = 0; i < places; ++i)
-            text[length++] = micros[i];
+        text[length++] = QLatin1Char('.');
+        int divisor = 100000;
+        for (int i = 0; i < places; ++i, divisor /= 10)
+            put(microsOfSecond / divisor % 10);
     }
-    return QString::fromLatin1(text, length);
+    return QString(text.data(), length);
 }
 
 struct LocalMoment {
@@ -44,7 +56,16 @@ LocalMoment toLocal(std::chrono::system_clock::time_point time)
         micros += 1000000;
         --seconds;
     }
-    return {QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime), static_cast<int>(micros)};
+    // The conversion to local time asks the time zone rules each time; a
+    // log writes many lines in the same second, so the last second's answer
+    // is kept (per thread: lines may be written from several).
+    thread_local qint64 lastSecond = std::numeric_limits<qint64>::min();
+    thread_local QDateTime lastLocal;
+    if (seconds != lastSecond) {
+        lastLocal = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
+        lastSecond = seconds;
+    }
+    return {lastLocal, static_cast<int>(micros)};
 }
 
 } // namespace

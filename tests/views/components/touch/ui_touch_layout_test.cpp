@@ -13,6 +13,25 @@
 namespace panel::test {
 namespace {
 
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    void watch(QObject* widget) { widget->installEventFilter(this); }
+    int of(QObject* widget) const { return m_paints.value(widget); }
+    void reset() { m_paints.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints[watched];
+        return false;
+    }
+
+private:
+    QHash<QObject*, int> m_paints;
+};
+
 class UiTouchLayoutTest : public TouchViewTest {
 public:
     void TearDown() override
@@ -340,6 +359,53 @@ TEST_F(UiTouchLayoutTest, CellsUpdateInPlaceAndRedrawOnTheirButtonsState)
     layout->elements.removeLast();
     rebuild(true);
     EXPECT_EQ(page->cells().size(), 1);
+}
+
+TEST_F(UiTouchLayoutTest, OnlyACellWhoseLookChangedIsPaintedAgain)
+{
+    const auto setGet = [] {
+        return std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButtonOptions{
+            .statusIcons = {svgIcon("on"), svgIcon("off")},
+            .defaultIcon = svgIcon("unknown"),
+        });
+    };
+    auto first = setGet();
+    auto second = setGet();
+    show({first, second});
+    PaintCounter paints;
+    for (QObject* widget : {static_cast<QObject*>(page->title()), static_cast<QObject*>(cell(0)), static_cast<QObject*>(cell(1))})
+        paints.watch(widget);
+    // The title, painted again, marks a frame: a cell marked for painting
+    // before it is painted in that frame too.
+    const auto nextFrame = [&] {
+        const int before = paints.of(page->title());
+        page->title()->update();
+        QTRY_VERIFY(paints.of(page->title()) > before);
+    };
+    nextFrame();
+
+    // A reply that changes one button's status paints that cell alone.
+    paints.reset();
+    first->status.set(0);
+    nextFrame();
+    EXPECT_EQ(paints.of(cell(0)), 1);
+    EXPECT_EQ(paints.of(cell(1)), 0);
+
+    // The same status again, and the page rebuilt as every notification of
+    // the home controller rebuilds it: nothing to paint.
+    paints.reset();
+    first->status.set(0);
+    second->status.set(SetAndGetTouchButton::unknownStatus);
+    rebuild(false);
+    nextFrame();
+    EXPECT_EQ(paints.of(cell(0)), 0);
+    EXPECT_EQ(paints.of(cell(1)), 0);
+
+    // Edit mode changes every cell.
+    rebuild(true);
+    nextFrame();
+    EXPECT_EQ(paints.of(cell(0)), 1);
+    EXPECT_EQ(paints.of(cell(1)), 1);
 }
 
 TEST_F(UiTouchLayoutTest, AGetOnlyReplyOpensTheCanvasWhichClosesByItselfAndGoesWithThePage)

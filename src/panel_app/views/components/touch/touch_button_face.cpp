@@ -12,7 +12,7 @@
 
 namespace panel {
 
-QColor TouchButtonFace::labelColor() const
+QColor labelColorOf(const std::optional<TouchIcon>& icon)
 {
     if (icon && (*icon)->color())
         return QColor::fromRgba(*(*icon)->color());

@@ -25,12 +25,12 @@ struct TouchButtonFace {
     // Reports `action` at the press and `release` at the release.
     bool pressAndRelease = false;
 
-    // The label's colour when not highlighted: the icon's own, else white.
-    QColor labelColor() const;
-
     // `button` null: an empty cell.
     static TouchButtonFace of(const ITouchButton* button, bool editable);
 };
+
+// The label's colour beside `icon` when not highlighted: the icon's own, else white.
+QColor labelColorOf(const std::optional<TouchIcon>& icon);
 
 // A configuration's icon rendered `size` square (aspect kept), in `color`
 // when given, else in its own colour; null when it can't be read.

@@ -19,6 +19,8 @@
 #include "panel_app/views/components/preview/ui_zoom_preview.h"
 #include "panel_app/views/components/touch/layout_element_payload.h"
 #include "panel_app/views/components/touch/touch_button_metrics.h"
+#include "panel_app/views/components/touch/touch_cell_cache.h"
+#include "panel_app/views/components/touch/touch_cell_look.h"
 #include "panel_app/views/components/touch/touch_cell_painting.h"
 
 #include <QMouseEvent>
@@ -80,6 +82,95 @@ private:
     QImage m_image;
     QString m_text;
 };
+
+// A grid cell drawn from its look: shadow, background, the pressed glow and
+// hover tint, the border, then the icon and text; the outline in edit mode.
+void paintCell(QPainter& painter, const TouchCellLook& look)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = UiTouchButton::radius;
+    const TouchButtonShape shape = look.shape;
+    const QRectF bounds = QRectF(QPointF(0, 0), QSizeF(look.size)).adjusted(1, 1, -1, -1);
+    const QPainterPath path = shapePath(bounds, shape, radius);
+    const QColor primary = QColor::fromRgba(look.primary);
+
+    if (look.hasButton) {
+        paintCellShadow(painter, bounds, shape, radius);
+        painter.fillPath(path, QColor(0, 0, 0, 153));
+        QRectF layer = bounds;
+        QPainterPath layerPath = path;
+        if (shape == TouchButtonShape::leftPart) {
+            layer = bounds.adjusted(4, 4, -4, -4);
+            layerPath = shapePath(layer, shape, radius);
+            painter.fillPath(layerPath, QColor(255, 255, 255, qRound(13 * (1 - look.pressLevel))));
+        }
+        // The glow fades in and out with the press, also after the release.
+        if (!look.editable && look.pressLevel > 0) {
+            painter.save();
+            painter.setOpacity(painter.opacity() * look.pressLevel);
+            paintPressGlow(painter, layerPath, layer, primary);
+            painter.restore();
+        }
+        if (look.hovered)
+            painter.fillPath(path, QColor(255, 255, 255, 26));
+        if (look.border) {
+            painter.setPen(QPen(withOpacity(QColor::fromRgba(*look.border), look.highlighted ? 1.0 : 0.7), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(path);
+        }
+
+        // The content: icon and text, in a row or a column, centred.
+        const QRectF area = layer.adjusted(contentPadding, contentPadding, -contentPadding, -contentPadding);
+        const TouchButtonMetrics metrics = TouchButtonMetrics::of(look.size, look.icon.has_value(), look.label.size(), !look.secondLine.isEmpty());
+        const QColor labelColor = look.highlighted ? primary : labelColorOf(look.icon);
+        QPixmap icon;
+        if (look.icon)
+            icon = touchIconPixmap(*look.icon, metrics.iconSize, look.highlighted ? std::optional<QColor>(primary) : std::nullopt, look.devicePixelRatio);
+
+        QFont labelFont = look.font;
+        labelFont.setPixelSize(std::max(1, static_cast<int>(std::floor(metrics.labelSize))));
+        QFont secondFont = look.font;
+        secondFont.setPixelSize(std::max(1, static_cast<int>(std::floor(metrics.secondLineSize))));
+        const QFontMetricsF labelMetrics(labelFont);
+        const QFontMetricsF secondMetrics(secondFont);
+        const qreal textWidthLimit = std::max(0.0, std::min<qreal>(metrics.textWidth, metrics.row ? area.width() - metrics.iconSize - metrics.iconMargin : area.width()));
+        // Sized by the formulas; eliding is only the last resort.
+        const QString label = labelMetrics.elidedText(look.label, Qt::ElideRight, textWidthLimit);
+        const QString second = look.secondLine.isEmpty() ? QString() : secondMetrics.elidedText(look.secondLine, Qt::ElideRight, textWidthLimit);
+        const qreal labelHeight = look.label.isEmpty() ? 0 : labelMetrics.height();
+        const qreal secondHeight = second.isEmpty() ? 0 : secondMetrics.height();
+        const qreal textHeight = labelHeight + secondHeight;
+        const qreal textWidth = std::max(labelMetrics.horizontalAdvance(label), second.isEmpty() ? 0.0 : secondMetrics.horizontalAdvance(second));
+        const qreal iconSide = icon.isNull() ? 0 : metrics.iconSize;
+        const qreal margin = icon.isNull() ? 0 : metrics.iconMargin;
+
+        QRectF textBox;
+        if (metrics.row) {
+            const qreal total = iconSide + margin + textWidth;
+            const qreal left = area.left() + (area.width() - total) / 2;
+            if (!icon.isNull())
+                painter.drawPixmap(QPointF(left, area.center().y() - iconSide / 2), icon);
+            textBox = QRectF(left + iconSide + margin, area.center().y() - textHeight / 2, textWidth, textHeight);
+        } else {
+            const qreal total = iconSide + margin + textHeight;
+            const qreal top = area.top() + (area.height() - total) / 2;
+            if (!icon.isNull())
+                painter.drawPixmap(QPointF(area.center().x() - iconSide / 2, top), icon);
+            textBox = QRectF(area.left(), top + iconSide + margin, area.width(), textHeight);
+        }
+        painter.setPen(labelColor);
+        painter.setFont(labelFont);
+        painter.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), labelHeight), Qt::AlignCenter | Qt::TextSingleLine, label);
+        if (!second.isEmpty()) {
+            painter.setPen(withOpacity(labelColor, 0.72));
+            painter.setFont(secondFont);
+            painter.drawText(QRectF(textBox.left(), textBox.top() + labelHeight, textBox.width(), secondHeight), Qt::AlignCenter | Qt::TextSingleLine, second);
+        }
+    }
+
+    if (look.outlined)
+        paintDashedOutline(painter, path, look.dropHighlight ? primary : QColor::fromRgba(outlineGrey));
+}
 
 } // namespace
 
@@ -209,7 +300,10 @@ void UiTouchButton::rebuild()
     syncReply();
     syncTools();
     updateCursorAndInput();
-    update();
+    // A rebuild of the page rebuilds every cell: only a cell whose picture
+    // changed is painted again.
+    if (!m_painted || look() != *m_painted)
+        update();
 }
 
 void UiTouchButton::updateCursorAndInput()
@@ -454,97 +548,40 @@ void UiTouchButton::setPressLevel(qreal level)
     update();
 }
 
+TouchCellLook UiTouchButton::look() const
+{
+    return {
+        .kind = TouchCellLook::Kind::grid,
+        .size = size(),
+        .devicePixelRatio = devicePixelRatioF(),
+        .shape = m_props.element ? m_props.element->shape : TouchButtonShape::entire,
+        .hasButton = button() != nullptr,
+        .editable = m_props.editable,
+        .outlined = m_props.editable && !replyShown(),
+        .dropHighlight = m_dropHighlight,
+        .highlighted = m_pressed && !m_props.editable,
+        .pressLevel = m_pressLevel,
+        .hovered = testAttribute(Qt::WA_UnderMouse),
+        .primary = Theme::current().primaryColor().rgba(),
+        .font = font(),
+        .label = m_face.label,
+        .secondLine = m_face.secondLine,
+        .icon = m_face.icon,
+        .border = m_face.border ? std::optional<QRgb>(m_face.border->rgba()) : std::nullopt,
+    };
+}
+
 void UiTouchButton::paintEvent(QPaintEvent*)
 {
-    const ITouchButton* b = button();
-    const bool outlined = m_props.editable && !replyShown();
-    if (!b && !outlined)
+    m_painted = look();
+    const TouchCellLook& look = *m_painted;
+    if (!look.hasButton && !look.outlined)
         return;
     QPainter painter(this);
     painter.setOpacity(Effects::effectiveOpacity(this));
-    painter.setRenderHint(QPainter::Antialiasing);
-    const TouchButtonShape shape = m_props.element ? m_props.element->shape : TouchButtonShape::entire;
-    const QRectF bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const QPainterPath path = shapePath(bounds, shape, radius);
-    const QColor primary = Theme::current().primaryColor();
-    const bool highlighted = m_pressed && !m_props.editable;
-
-    if (b) {
-        paintCellShadow(painter, bounds, shape, radius);
-        painter.fillPath(path, QColor(0, 0, 0, 153));
-        QRectF layer = bounds;
-        QPainterPath layerPath = path;
-        if (shape == TouchButtonShape::leftPart) {
-            layer = bounds.adjusted(4, 4, -4, -4);
-            layerPath = shapePath(layer, shape, radius);
-            painter.fillPath(layerPath, QColor(255, 255, 255, qRound(13 * (1 - m_pressLevel))));
-        }
-        // The glow fades in and out with the press, also after the release.
-        if (!m_props.editable && m_pressLevel > 0) {
-            painter.save();
-            painter.setOpacity(painter.opacity() * m_pressLevel);
-            paintPressGlow(painter, layerPath, layer, primary);
-            painter.restore();
-        }
-        if (testAttribute(Qt::WA_UnderMouse))
-            painter.fillPath(path, QColor(255, 255, 255, 26));
-        if (m_face.border) {
-            painter.setPen(QPen(withOpacity(*m_face.border, highlighted ? 1.0 : 0.7), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(path);
-        }
-
-        // The content: icon and text, in a row or a column, centred.
-        const QRectF area = layer.adjusted(contentPadding, contentPadding, -contentPadding, -contentPadding);
-        const TouchButtonMetrics metrics = TouchButtonMetrics::of(size(), m_face.icon.has_value(), m_face.label.size(), !m_face.secondLine.isEmpty());
-        const QColor labelColor = highlighted ? primary : m_face.labelColor();
-        QPixmap icon;
-        if (m_face.icon)
-            icon = touchIconPixmap(*m_face.icon, metrics.iconSize, highlighted ? std::optional<QColor>(primary) : std::nullopt, devicePixelRatioF());
-
-        QFont labelFont = font();
-        labelFont.setPixelSize(std::max(1, static_cast<int>(std::floor(metrics.labelSize))));
-        QFont secondFont = font();
-        secondFont.setPixelSize(std::max(1, static_cast<int>(std::floor(metrics.secondLineSize))));
-        const QFontMetricsF labelMetrics(labelFont);
-        const QFontMetricsF secondMetrics(secondFont);
-        const qreal textWidthLimit = std::max(0.0, std::min<qreal>(metrics.textWidth, metrics.row ? area.width() - metrics.iconSize - metrics.iconMargin : area.width()));
-        // Sized by the formulas; eliding is only the last resort.
-        const QString label = labelMetrics.elidedText(m_face.label, Qt::ElideRight, textWidthLimit);
-        const QString second = m_face.secondLine.isEmpty() ? QString() : secondMetrics.elidedText(m_face.secondLine, Qt::ElideRight, textWidthLimit);
-        const qreal labelHeight = m_face.label.isEmpty() ? 0 : labelMetrics.height();
-        const qreal secondHeight = second.isEmpty() ? 0 : secondMetrics.height();
-        const qreal textHeight = labelHeight + secondHeight;
-        const qreal textWidth = std::max(labelMetrics.horizontalAdvance(label), second.isEmpty() ? 0.0 : secondMetrics.horizontalAdvance(second));
-        const qreal iconSide = icon.isNull() ? 0 : metrics.iconSize;
-        const qreal margin = icon.isNull() ? 0 : metrics.iconMargin;
-
-        QRectF textBox;
-        if (metrics.row) {
-            const qreal total = iconSide + margin + textWidth;
-            const qreal left = area.left() + (area.width() - total) / 2;
-            if (!icon.isNull())
-                painter.drawPixmap(QPointF(left, area.center().y() - iconSide / 2), icon);
-            textBox = QRectF(left + iconSide + margin, area.center().y() - textHeight / 2, textWidth, textHeight);
-        } else {
-            const qreal total = iconSide + margin + textHeight;
-            const qreal top = area.top() + (area.height() - total) / 2;
-            if (!icon.isNull())
-                painter.drawPixmap(QPointF(area.center().x() - iconSide / 2, top), icon);
-            textBox = QRectF(area.left(), top + iconSide + margin, area.width(), textHeight);
-        }
-        painter.setPen(labelColor);
-        painter.setFont(labelFont);
-        painter.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), labelHeight), Qt::AlignCenter | Qt::TextSingleLine, label);
-        if (!second.isEmpty()) {
-            painter.setPen(withOpacity(labelColor, 0.72));
-            painter.setFont(secondFont);
-            painter.drawText(QRectF(textBox.left(), textBox.top() + labelHeight, textBox.width(), secondHeight), Qt::AlignCenter | Qt::TextSingleLine, second);
-        }
-    }
-
-    if (outlined)
-        paintDashedOutline(painter, path, m_dropHighlight ? primary : QColor::fromRgba(outlineGrey));
+    // The frames of the press fade pass at once: drawn, not kept.
+    const bool settled = look.pressLevel == 0 || look.pressLevel == 1;
+    painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(look, &paintCell, settled));
 }
 
 void UiTouchButton::mousePressEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel_app/views/components/touch/touch_button_face.h"
+#include "panel_app/views/components/touch/touch_cell_look.h"
 
 #include <QList>
 #include <QPointer>
@@ -95,6 +96,8 @@ protected:
 
 private:
     ITouchButton* button() const;
+    // What the cell's picture is drawn from, as it stands.
+    TouchCellLook look() const;
     void rebuild();
     void watchButton();
     void syncReply();
@@ -131,6 +134,8 @@ private:
     QList<QPointer<ButtonBase>> m_tools;
     QString m_toolsShown; // what the shown tools were built for
     UiZoomPreview* m_reply = nullptr;
+    // The look of the last paint.
+    std::optional<TouchCellLook> m_painted;
 };
 
 } // namespace panel

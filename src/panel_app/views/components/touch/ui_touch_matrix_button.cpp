@@ -10,6 +10,8 @@
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/touch/layout_element_payload.h"
+#include "panel_app/views/components/touch/touch_cell_cache.h"
+#include "panel_app/views/components/touch/touch_cell_look.h"
 #include "panel_app/views/components/touch/touch_cell_painting.h"
 
 #include <QMouseEvent>
@@ -36,6 +38,64 @@ QFont fittedFont(QFont font, const QString& text, const QRectF& box, qreal start
     }
     font.setPixelSize(1);
     return font;
+}
+
+// A matrix cell drawn from its look: a sink's drop outline, the frame with
+// the pressed glow, hover tint and border, then a column of icon and label.
+void paintCell(QPainter& painter, const TouchCellLook& look)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor primary = QColor::fromRgba(look.primary);
+    const QRectF bounds(QPointF(0, 0), QSizeF(look.size));
+
+    if (look.outlined) {
+        // The drop outline along the square, square-cornered.
+        QPainterPath outline;
+        outline.addRect(bounds.adjusted(1, 1, -1, -1));
+        paintDashedOutline(painter, outline, look.dropHighlight ? primary : QColor(Qt::transparent));
+    }
+
+    const QRectF frame = bounds.adjusted(outlineWidth + 1, outlineWidth + 1, -outlineWidth - 1, -outlineWidth - 1);
+    const QPainterPath path = shapePath(frame, TouchButtonShape::entire, UiTouchMatrixButton::radius);
+    painter.fillPath(path, QColor(0, 0, 0, 179));
+    if (look.highlighted)
+        paintPressGlow(painter, path, frame, primary);
+    if (look.hovered)
+        painter.fillPath(path, withOpacity(primary, 150.0 / 255.0 * 0.25));
+    if (look.border) {
+        painter.setPen(QPen(withOpacity(QColor::fromRgba(*look.border), look.highlighted ? 1.0 : 0.7), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+
+    // A column in the middle: icon, 10 pixels, label.
+    const qreal c = look.size.width();
+    const QRectF column = bounds.adjusted(0.2 * c, 5, -0.2 * c, -5);
+    const QColor content = look.highlighted ? primary : labelColorOf(look.icon);
+    QPixmap icon;
+    qreal iconSide = 0;
+    if (look.icon) {
+        iconSide = std::min(0.4 * c, column.width());
+        icon = touchIconPixmap(*look.icon, iconSide, look.highlighted ? std::optional<QColor>(primary) : std::nullopt, look.devicePixelRatio);
+        if (icon.isNull())
+            iconSide = 0;
+    }
+    const QString label = StringExtension::fixAutoLines(look.label);
+    const qreal gap = iconSide > 0 && !label.isEmpty() ? 10 : 0;
+    const QRectF labelRoom(column.left(), column.top(), column.width(), std::max<qreal>(1, column.height() - iconSide - gap));
+    const QFont labelFont = fittedFont(look.font, label, labelRoom, 0.15 * c);
+    const qreal labelHeight = label.isEmpty() ? 0
+                                              : QFontMetricsF(labelFont).boundingRect(QRectF(0, 0, column.width(), 1e6), Qt::TextWrapAnywhere | Qt::AlignHCenter, label).height();
+    qreal top = column.top() + (column.height() - iconSide - gap - labelHeight) / 2;
+    if (!icon.isNull()) {
+        painter.drawPixmap(QPointF(column.center().x() - iconSide / 2, top), icon);
+        top += iconSide + gap;
+    }
+    if (!label.isEmpty()) {
+        painter.setFont(labelFont);
+        painter.setPen(content);
+        painter.drawText(QRectF(column.left(), top, column.width(), labelHeight), Qt::TextWrapAnywhere | Qt::AlignHCenter, label);
+    }
 }
 
 } // namespace
@@ -129,7 +189,9 @@ void UiTouchMatrixButton::rebuild()
         setCursor(Cursors::dragHandle());
     else
         setCursor(Cursors::click);
-    update();
+    // Only a cell whose picture changed is painted again.
+    if (!m_painted || look() != *m_painted)
+        update();
 }
 
 void UiTouchMatrixButton::changeWillDragAccept(bool accept)
@@ -201,62 +263,32 @@ void UiTouchMatrixButton::leaveEvent(QEvent* event)
     update();
 }
 
+TouchCellLook UiTouchMatrixButton::look() const
+{
+    return {
+        .kind = TouchCellLook::Kind::matrix,
+        .size = size(),
+        .devicePixelRatio = devicePixelRatioF(),
+        .hasButton = m_element && m_element->button,
+        .editable = m_editable,
+        .outlined = isSink(),
+        .dropHighlight = m_willDragAccept,
+        .highlighted = m_pressed && !m_editable,
+        .hovered = testAttribute(Qt::WA_UnderMouse),
+        .primary = Theme::current().primaryColor().rgba(),
+        .font = font(),
+        .label = m_face.label,
+        .icon = m_face.icon,
+        .border = m_face.border ? std::optional<QRgb>(m_face.border->rgba()) : std::nullopt,
+    };
+}
+
 void UiTouchMatrixButton::paintEvent(QPaintEvent*)
 {
+    m_painted = look();
     QPainter painter(this);
     painter.setOpacity(Effects::effectiveOpacity(this));
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor primary = Theme::current().primaryColor();
-    const bool highlighted = m_pressed && !m_editable;
-
-    if (isSink()) {
-        // The drop outline along the square, square-cornered.
-        QPainterPath outline;
-        outline.addRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-        paintDashedOutline(painter, outline, m_willDragAccept ? primary : QColor(Qt::transparent));
-    }
-
-    const QRectF frame = QRectF(rect()).adjusted(outlineWidth + 1, outlineWidth + 1, -outlineWidth - 1, -outlineWidth - 1);
-    const QPainterPath path = shapePath(frame, TouchButtonShape::entire, radius);
-    painter.fillPath(path, QColor(0, 0, 0, 179));
-    if (highlighted)
-        paintPressGlow(painter, path, frame, primary);
-    if (testAttribute(Qt::WA_UnderMouse))
-        painter.fillPath(path, withOpacity(primary, 150.0 / 255.0 * 0.25));
-    if (m_face.border) {
-        painter.setPen(QPen(withOpacity(*m_face.border, highlighted ? 1.0 : 0.7), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
-    }
-
-    // A column in the middle: icon, 10 pixels, label.
-    const qreal c = width();
-    const QRectF column = QRectF(rect()).adjusted(0.2 * c, 5, -0.2 * c, -5);
-    const QColor content = highlighted ? primary : m_face.labelColor();
-    QPixmap icon;
-    qreal iconSide = 0;
-    if (m_face.icon) {
-        iconSide = std::min(0.4 * c, column.width());
-        icon = touchIconPixmap(*m_face.icon, iconSide, highlighted ? std::optional<QColor>(primary) : std::nullopt, devicePixelRatioF());
-        if (icon.isNull())
-            iconSide = 0;
-    }
-    const QString label = StringExtension::fixAutoLines(m_face.label);
-    const qreal gap = iconSide > 0 && !label.isEmpty() ? 10 : 0;
-    const QRectF labelRoom(column.left(), column.top(), column.width(), std::max<qreal>(1, column.height() - iconSide - gap));
-    const QFont labelFont = fittedFont(font(), label, labelRoom, 0.15 * c);
-    const qreal labelHeight = label.isEmpty() ? 0
-                                              : QFontMetricsF(labelFont).boundingRect(QRectF(0, 0, column.width(), 1e6), Qt::TextWrapAnywhere | Qt::AlignHCenter, label).height();
-    qreal top = column.top() + (column.height() - iconSide - gap - labelHeight) / 2;
-    if (!icon.isNull()) {
-        painter.drawPixmap(QPointF(column.center().x() - iconSide / 2, top), icon);
-        top += iconSide + gap;
-    }
-    if (!label.isEmpty()) {
-        painter.setFont(labelFont);
-        painter.setPen(content);
-        painter.drawText(QRectF(column.left(), top, column.width(), labelHeight), Qt::TextWrapAnywhere | Qt::AlignHCenter, label);
-    }
+    painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(*m_painted, &paintCell));
 }
 
 } // namespace panel

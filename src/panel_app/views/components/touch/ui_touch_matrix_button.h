@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel_app/views/components/touch/touch_button_face.h"
+#include "panel_app/views/components/touch/touch_cell_look.h"
 
 #include <QWidget>
 
@@ -60,6 +61,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // What the cell's picture is drawn from, as it stands.
+    TouchCellLook look() const;
     void rebuild();
     void setPressed(bool pressed, bool report);
 
@@ -70,6 +73,8 @@ private:
     bool m_pressed = false;
     bool m_willDragAccept = false;
     QMetaObject::Connection m_subscription;
+    // The look of the last paint.
+    std::optional<TouchCellLook> m_painted;
 };
 
 } // namespace panel
