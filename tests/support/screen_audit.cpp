@@ -291,10 +291,13 @@ bool scrollReaches(const QScrollBar* bar, bool allowed, int start, int length, i
 {
     if (start >= 0 && start + length <= view)
         return true;
-    if (!allowed || length > view)
+    if (!allowed)
         return false;
     // In the content's coordinates; the bar's value is the content's offset.
     const int content = start + bar->value();
+    // Taller than the view: every part of it can be scrolled through.
+    if (length > view)
+        return bar->minimum() <= content && bar->maximum() >= content + length - view;
     const int lowest = std::max(content + length - view, bar->minimum());
     const int highest = std::min(content, bar->maximum());
     return lowest <= highest;
@@ -483,6 +486,19 @@ bool isBarrier(const QWidget* cover, const QWidget* input, const QWidget* window
     return false;
 }
 
+// Whether what shows at the centre of `widget`'s visible part is a barrier
+// over it (the guide's dimmed ground, a shield): it is not to be read or used now.
+bool isUnderBarrier(const QWidget* widget, const QWidget* window)
+{
+    const QRect shown = visiblePart(widget, window, widget->rect());
+    if (shown.isEmpty())
+        return false;
+    const QWidget* hit = window->childAt(shown.center());
+    if (!hit || hit == widget || widget->isAncestorOf(hit) || hit->isAncestorOf(widget))
+        return false;
+    return isBarrier(hit, widget, window);
+}
+
 void writeToGallery(const QImage& image, const QString& screen)
 {
     const QString folder = qEnvironmentVariable("VELMORA_GALLERY_DIR");
@@ -496,9 +512,10 @@ void writeToGallery(const QImage& image, const QString& screen)
 
 // Every scroll bar of the window with its value, to put back after the
 // audit scrolled inputs into view.
-QList<std::pair<QScrollBar*, int>> scrollPositions(QWidget* window)
+// A click may rebuild a view and so delete its scroll bars: they are guarded.
+QList<std::pair<QPointer<QScrollBar>, int>> scrollPositions(QWidget* window)
 {
-    QList<std::pair<QScrollBar*, int>> positions;
+    QList<std::pair<QPointer<QScrollBar>, int>> positions;
     for (QScrollBar* bar : window->findChildren<QScrollBar*>())
         positions.append({bar, bar->value()});
     return positions;
@@ -555,7 +572,7 @@ QList<AuditFailure> ScreenAudit::check(QWidget* window, const QString& screen)
     QList<QWidget*> inputs;
     for (QWidget* widget : widgets) {
         // What lies under a modal dialog, or is not on the screen, is no one's to read or use.
-        if (widget->size().isEmpty() || (host && !host->acceptsInput(widget)) || !isOnScreen(widget, window))
+        if (widget->size().isEmpty() || (host && !host->acceptsInput(widget)) || !isOnScreen(widget, window) || isUnderBarrier(widget, window))
             continue;
         const std::optional<ShownText> shown = shownTextOf(widget);
         if (shown && !shown->text.isEmpty()) {
@@ -600,7 +617,7 @@ QList<AuditFailure> ScreenAudit::check(QWidget* window, const QString& screen)
     }
 
     // Inputs last: the clicks scroll and focus, which the pictures above must not see.
-    const QList<std::pair<QScrollBar*, int>> positions = scrollPositions(window);
+    const QList<std::pair<QPointer<QScrollBar>, int>> positions = scrollPositions(window);
     QPointer<QWidget> focused = QApplication::focusWidget();
     for (QWidget* input : inputs) {
         if (!input->isVisible() || !input->isEnabled())
