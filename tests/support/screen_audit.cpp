@@ -225,8 +225,7 @@ std::optional<ShownText> paintedText(const QWidget* widget)
         // Elided with "…" by design: only where it stands and how it reads count.
         if (label->text().trimmed().isEmpty())
             return std::nullopt;
-        const QSize needed(label->fontMetrics().horizontalAdvance(label->shownText()), label->fontMetrics().height());
-        return ShownText{oneLine(label->text()), aligned(label, Qt::AlignLeft | Qt::AlignVCenter, needed, label->rect()), label->font(), {}};
+        return ShownText{oneLine(label->text()), label->rect(), label->font(), {}};
     }
     if (const auto* view = qobject_cast<const GuideTextView*>(widget)) {
         if (view->text().trimmed().isEmpty())

@@ -138,11 +138,7 @@ protected:
         // Out of reach: the audit reports it; there is nothing to type into.
         if (!point)
             return;
-        // A click on a window makes it the active one, as a window manager does.
-        if (!main.window->isActiveWindow()) {
-            main.window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(main.window.get()));
-        }
+        ASSERT_TRUE(main.window->isActiveWindow()) << where.toStdString() << ": the program's window lost the activation";
         QTest::mouseClick(main.window->windowHandle(), Qt::LeftButton, {}, field->mapTo(main.window.get(), *point));
         settle();
         const bool multiLine = qobject_cast<QPlainTextEdit*>(field) != nullptr;
