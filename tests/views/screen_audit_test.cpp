@@ -13,6 +13,8 @@
 #include "panel_app/views/home/back_pressed.h"
 #include "panel_app/views/home/perform_area.h"
 
+#include <QLineEdit>
+
 #include "support/panel_storage.h"
 
 namespace panel::test {
@@ -101,6 +103,15 @@ TEST_F(DesignerScreenAudit, PageDialogKindPickerAndEveryButtonEditor)
     audit(QStringLiteral("designer/button-kind-picker"));
     closeDialog();
     auditEditorOf(0, QStringLiteral("designer/set-only-editor"));
+    // A dropdown's popup over its editor.
+    home->onLayoutElementTapEvent(LayoutElementTapType::edit, page->layout->elements.at(0));
+    ASSERT_TRUE(dialogShows(QStringLiteral("dropdown-anchor")));
+    ASSERT_TRUE(clickKey(QStringLiteral("dropdown-anchor")));
+    ASSERT_TRUE(waitUntil([this] { return find(QStringLiteral("dropdown-popup")) != nullptr; }));
+    audit(QStringLiteral("designer/dropdown-popup"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.window.get(), Qt::Key_Escape);
+    settle();
+    closeDialog();
     auditEditorOf(1, QStringLiteral("designer/get-only-editor"));
     auditEditorOf(2, QStringLiteral("designer/set-and-get-editor"));
     auditEditorOf(3, QStringLiteral("designer/source-editor"));
@@ -125,6 +136,17 @@ TEST_F(DesignerScreenAudit, MatrixWizards)
     home->onMatrixButtonsAdd();
     ASSERT_TRUE(dialogShows(QStringLiteral("dialog-close")));
     audit(QStringLiteral("designer/matrix-wizard-sources"));
+    // The sink step, after the source's value was typed in.
+    QWidget* value = inDialog(QStringLiteral("row-value"));
+    ASSERT_NE(value, nullptr);
+    auto* field = value->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    scrollIntoView(field);
+    clickAt(field);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    ASSERT_TRUE(clickKey(QStringLiteral("editor-submit")));
+    ASSERT_TRUE(dialogShows(QStringLiteral("sink-step")));
+    audit(QStringLiteral("designer/matrix-wizard-sinks"));
     closeDialog();
     home->onPageSelected(state->config()->pages.at(1));
     settle();
