@@ -1,9 +1,14 @@
 #!/bin/sh
-# Takes the README's screenshots of both roles on a virtual 1920 x 1080
-# screen: docs/designer.png and docs/panel.png. Run after a build.
+# Takes the screenshots of both roles on a virtual 1920 x 1080 screen: the
+# README's docs/designer.png and docs/panel.png, then the gallery of every
+# screen the screen audit opens (both roles, a demanding and an empty
+# configuration, every dialog, wizard step, editor, card and overlay) as
+# $BUILD_DIR/gallery/<role>-<screen>.png. Run after a build; GALLERY_ONLY=1
+# leaves the README's pictures alone.
 set -eu
 BUILD_DIR=${BUILD_DIR:-build}
 DISPLAY_NUMBER=${DISPLAY_NUMBER:-97}
+GALLERY_ONLY=${GALLERY_ONLY:-0}
 ROOT=$(mktemp -d)
 trap 'kill $XVFB 2>/dev/null || true; rm -rf "$ROOT"' EXIT
 
@@ -22,9 +27,20 @@ shoot() { # role, file
     wait "$PROGRAM" 2>/dev/null || true
 }
 
-shoot designer docs/designer.png
-# The panel runs the example configuration from its storage.
-mkdir -p "$ROOT/panel/storage/emulated/0"
-cp examples/demo.template "$ROOT/panel/storage/emulated/0/demo.orvane"
-shoot panel docs/panel.png
-echo "docs/designer.png docs/panel.png written"
+if [ "$GALLERY_ONLY" != 1 ]; then
+    shoot designer docs/designer.png
+    # The panel runs the example configuration from its storage.
+    mkdir -p "$ROOT/panel/storage/emulated/0"
+    cp examples/demo.template "$ROOT/panel/storage/emulated/0/demo.orvane"
+    shoot panel docs/panel.png
+    echo "docs/designer.png docs/panel.png written"
+fi
+
+# The audit's own walk, on the X display; each screen it checks is written
+# as it was rendered. Its findings go to the log, not into the pictures.
+GALLERY="$BUILD_DIR/gallery"
+rm -rf "$GALLERY"
+mkdir -p "$GALLERY"
+VELMORA_GALLERY_DIR="$GALLERY" DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb \
+    "$BUILD_DIR/tests/panel_app_tests" --gtest_filter='*ScreenAudit.*' >"$GALLERY/audit.log" 2>&1 || true
+echo "$(ls "$GALLERY"/*.png | wc -l) screens in $GALLERY (the audit's log: $GALLERY/audit.log)"

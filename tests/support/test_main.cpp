@@ -8,7 +8,10 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=" PANEL_TEST_SUPPORT_DIR "/offscreen.json"));
+    // The screenshot gallery runs the screen audit on an X display of its own
+    // (scripts/screenshots.sh); everything else runs offscreen.
+    if (qEnvironmentVariable("VELMORA_GALLERY_DIR").isEmpty() || qEnvironmentVariable("QT_QPA_PLATFORM") != QStringLiteral("xcb"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=" PANEL_TEST_SUPPORT_DIR "/offscreen.json"));
     // Qt's test mode keeps the program's folders apart from the user's own.
     QStandardPaths::setTestModeEnabled(true);
     testing::InitGoogleTest(&argc, argv);

@@ -60,8 +60,13 @@ bool InWindowModality::filterKey(QWidget* receiver, QEvent* event)
         return false;
 
     if (!m_host->acceptsInput(receiver)) {
-        // Focus was left under the entry (a view rebuilt itself, say): take it back.
-        if (event->type() == QEvent::KeyPress)
+        // A key that a widget of the entry left unused (Shift, Ctrl, Enter in
+        // a field) travels up past the entry: it ends here and the focus
+        // stays where it is. Only focus left under the entry (a view rebuilt
+        // itself, say) is taken back.
+        const QWidget* focused = QApplication::focusWidget();
+        const bool fromEntry = focused && focused->window() == m_host->window() && m_host->acceptsInput(focused);
+        if (event->type() == QEvent::KeyPress && !fromEntry)
             m_host->focusInto(top.widget());
         // An accepted override also keeps the key from firing a shortcut.
         event->accept();

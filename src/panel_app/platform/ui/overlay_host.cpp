@@ -303,7 +303,7 @@ void OverlayHost::close(quint64 id)
         const OverlayHandle top = topBlockingEntry();
         if (top.isOpen())
             focusInto(top.widget());
-        else if (entry.focusBefore)
+        else if (entry.focusBefore && entry.focusBefore->isVisible())
             entry.focusBefore->setFocus(Qt::OtherFocusReason);
         else if (QWidget* focused = QApplication::focusWidget(); focused && holds(entry.widget, focused))
             focused->clearFocus();

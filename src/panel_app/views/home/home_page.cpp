@@ -15,6 +15,7 @@
 #include "panel_app/views/home/loading_placeholder.h"
 #include "panel_app/views/home/window_view.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -152,6 +153,12 @@ void HomePage::refresh()
         m_window = new WindowView(*m_home, this);
         m_window->setGeometry(rect());
     }
+    // The placeholder's close button takes the focus when the window is
+    // activated during loading. Hidden, it would pass it on along the chain
+    // to the frame's first button (or keep it), and Space on the main screen
+    // would press that: the focus goes nowhere instead.
+    if (QWidget* focused = QApplication::focusWidget(); !loading && focused && m_placeholder->isAncestorOf(focused))
+        focused->clearFocus();
     m_placeholder->setVisible(loading);
     if (m_window)
         m_window->setVisible(!loading);

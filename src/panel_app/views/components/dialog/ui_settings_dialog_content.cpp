@@ -187,8 +187,10 @@ QWidget* UiSettingsDialogContent::buildBody()
     fields->addWidget(ip);
     fields->addWidget(mask);
     fields->addWidget(gateway);
-    m_staticFields->setVisible(m_ipMode == IpMode::static_);
+    // Shown only once it has a parent: shown before, it would open as a
+    // window of its own for a moment and take the activation from the program's.
     columnLayout->addWidget(m_staticFields);
+    m_staticFields->setVisible(m_ipMode == IpMode::static_);
     return body;
 }
 

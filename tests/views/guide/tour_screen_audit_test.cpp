@@ -1,0 +1,79 @@
+// The screen audit over every card of the guided tour and over the help of
+// the editors that have one.
+#include "views/guide/tour_walk_test.h"
+
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_page.h"
+#include "panel_app/platform/ui/guide_overlay.h"
+#include "support/screen_audit.h"
+#include "views/screen_walk.h"
+
+namespace panel::test {
+namespace {
+
+class TourScreenAudit : public TourTest {
+protected:
+    void audit(const QString& screen)
+    {
+        processEventsFor(std::chrono::milliseconds(30));
+        for (const AuditFailure& failure : ScreenAudit::check(main.window.get(), screen)) {
+            if (!ScreenAudit::isKnown(failure))
+                ADD_FAILURE() << failure.line().toStdString();
+        }
+    }
+    void clickAt(QWidget* widget)
+    {
+        QTest::mouseClick(main.window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(main.window.get(), widget->rect().center()));
+    }
+};
+
+TEST_F(TourScreenAudit, EveryCardOfTheTour)
+{
+    startLoaded();
+    clickAt(find(QStringLiteral("welcome-tour")));
+    for (int order = 1; order <= 34; ++order) {
+        ASSERT_TRUE(shows(tour(), order)) << order;
+        audit(QStringLiteral("designer/tour-%1").arg(order, 2, 10, QLatin1Char('0')));
+        if (order == 34)
+            break;
+        QWidget* next = tour().overlay() ? tour().overlay()->findChild<QWidget*>(QStringLiteral("guide-card-next")) : nullptr;
+        ASSERT_NE(next, nullptr) << order;
+        clickAt(next);
+    }
+}
+
+class HelpScreenAudit : public ScreenWalk {};
+
+TEST_F(HelpScreenAudit, TheHelpOfEveryEditorThatHasOne)
+{
+    startLoaded();
+    openConfig(demandingConfig());
+    const std::shared_ptr<TouchPage> page = state->config()->pages.first();
+    for (qsizetype cell = 0; cell < 6; ++cell) {
+        home->onLayoutElementTapEvent(LayoutElementTapType::edit, page->layout->elements.at(cell));
+        ASSERT_TRUE(dialogShows(QStringLiteral("dialog-close"))) << cell;
+        if (QWidget* help = inDialog(QStringLiteral("dialog-help"))) {
+            clickAt(help);
+            ASSERT_TRUE(waitUntil([] { return Guide::editCtrl().isRunning() && !Guide::editCtrl().isMoving(); })) << cell;
+            audit(QStringLiteral("designer/help-of-cell-%1").arg(cell));
+            Guide::editCtrl().close();
+            ASSERT_TRUE(waitUntil([] { return !Guide::editCtrl().isRunning() && !Guide::editCtrl().isMoving(); }));
+        }
+        closeDialog();
+    }
+    home->onPageSelected(state->config()->pages.at(1));
+    settle();
+    home->onListEdit(false, state->config()->pages.at(1));
+    ASSERT_TRUE(dialogShows(QStringLiteral("dialog-close")));
+    if (QWidget* help = inDialog(QStringLiteral("dialog-help"))) {
+        clickAt(help);
+        ASSERT_TRUE(waitUntil([] { return Guide::editCtrl().isRunning() && !Guide::editCtrl().isMoving(); }));
+        audit(QStringLiteral("designer/help-of-the-slide-wizard"));
+        Guide::editCtrl().close();
+        ASSERT_TRUE(waitUntil([] { return !Guide::editCtrl().isRunning() && !Guide::editCtrl().isMoving(); }));
+    }
+}
+
+} // namespace
+} // namespace panel::test
