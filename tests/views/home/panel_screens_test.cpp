@@ -19,6 +19,8 @@
 #include "support/local_peers.h"
 #include "support/panel_storage.h"
 
+#include <QScreen>
+
 namespace panel::test {
 namespace {
 
@@ -56,10 +58,29 @@ TEST_F(PanelScreensTest, TheWorkspaceFillsTheScreenAndSaysTheConfigurationIsEmpt
 {
     startLoaded();
     EXPECT_EQ(windowView()->toolbarButtons().size(), 0) << "no title bar on the panel";
-    EXPECT_EQ(windowView()->performArea()->geometry(), windowView()->rect());
+    const PerformArea* area = windowView()->performArea();
+    EXPECT_EQ(QRect(area->mapTo(windowView(), QPoint()), area->size()), windowView()->rect());
     QWidget* empty = find(QStringLiteral("welcome-empty-text"));
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisible());
+}
+
+// On a screen larger than the panel's, the program still fills the screen
+// and shows the panel's 1280 x 800 workspace in its middle, on the theme's ground.
+TEST_F(PanelScreensTest, FullScreenTheWorkspaceIsCentredOnThePageGround)
+{
+    main = MainWindow::create();
+    main.show(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.window.get()));
+    ASSERT_TRUE(waitUntil([this] { return !state->loading() && windowView() && windowView()->isVisible(); }));
+    const QRect screen = main.window->screen()->geometry();
+    EXPECT_TRUE(main.window->isFullScreen());
+    ASSERT_TRUE(waitUntil([&] { return main.window->size() == screen.size(); }));
+    const PerformArea* area = windowView()->performArea();
+    ASSERT_TRUE(waitUntil([&] { return area->mapTo(main.window.get(), QPoint()) == QPoint((screen.width() - 1280) / 2, (screen.height() - 800) / 2); }));
+    EXPECT_EQ(area->size(), QSize(1280, 800));
+    const QImage shot = main.window->grab().toImage();
+    EXPECT_EQ(shot.pixel(10, 10), 0xFF1A1A1Au);
 }
 
 TEST_F(PanelScreensTest, LoadsTheNewestStoredPackAndRunsIt)

@@ -141,7 +141,8 @@ QWidget* UiTriggerDialogContent::buildTablePage()
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setWidgetResizable(true);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The rows lie on the dialog's grey, as the header does.
+    m_table->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_rowsView = new QWidget;
     m_rowsView->setObjectName(QStringLiteral("trigger-table-rows"));
     m_rowsLayout = new QVBoxLayout(m_rowsView);
