@@ -19,6 +19,7 @@
 #include "support/local_peers.h"
 #include "support/panel_storage.h"
 
+#include <QFile>
 #include <QScreen>
 
 namespace panel::test {
@@ -81,6 +82,28 @@ TEST_F(PanelScreensTest, FullScreenTheWorkspaceIsCentredOnThePageGround)
     EXPECT_EQ(area->size(), QSize(1280, 800));
     const QImage shot = main.window->grab().toImage();
     EXPECT_EQ(shot.pixel(10, 10), 0xFF1A1A1Au);
+}
+
+// The example a newcomer starts with: every button of it has a name and an
+// icon, so none shows as a blank tile or opens its editor on "Required.".
+TEST_F(PanelScreensTest, TheExampleTemplateRunsWithNamedButtonsWithIcons)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PANEL_EXAMPLES_DIR "/demo.template"), storage->internal() + QStringLiteral("/demo.orvane")));
+    startLoaded();
+    ASSERT_NE(state->config(), nullptr);
+    int buttons = 0;
+    for (const auto& page : state->config()->pages) {
+        for (const auto& element : page->layout->elements) {
+            if (!element->button)
+                continue;
+            ++buttons;
+            const auto* button = dynamic_cast<const SetOnlyTouchButton*>(element->button.get());
+            ASSERT_NE(button, nullptr) << "the example holds set-only buttons";
+            EXPECT_FALSE(button->name.trimmed().isEmpty());
+            EXPECT_TRUE(button->icon.has_value()) << qPrintable(button->name);
+        }
+    }
+    EXPECT_GE(buttons, 2);
 }
 
 TEST_F(PanelScreensTest, LoadsTheNewestStoredPackAndRunsIt)
