@@ -19,6 +19,7 @@
 #include "support/local_peers.h"
 #include "support/panel_storage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QScreen>
 
@@ -88,6 +89,7 @@ TEST_F(PanelScreensTest, FullScreenTheWorkspaceIsCentredOnThePageGround)
 // icon, so none shows as a blank tile or opens its editor on "Required.".
 TEST_F(PanelScreensTest, TheExampleTemplateRunsWithNamedButtonsWithIcons)
 {
+    ASSERT_TRUE(QDir().mkpath(storage->internal()));
     ASSERT_TRUE(QFile::copy(QStringLiteral(PANEL_EXAMPLES_DIR "/demo.template"), storage->internal() + QStringLiteral("/demo.orvane")));
     startLoaded();
     ASSERT_NE(state->config(), nullptr);
