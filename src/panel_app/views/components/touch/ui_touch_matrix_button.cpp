@@ -119,6 +119,9 @@ void UiTouchMatrixButton::setEditable(bool editable)
 void UiTouchMatrixButton::rebuild()
 {
     m_face = TouchButtonFace::of(m_element ? m_element->button.get() : nullptr, m_editable);
+    // The label keeps the colour of the cell's own icon, also when a routed
+    // source lends the sink its icon.
+    m_labelColor = m_face.labelColor();
     if (isSink() && !m_editable) {
         // The routed source lends its icon (when it has one).
         const auto source = static_cast<const SinkTouchButton*>(m_element->button.get())->source.value().lock();
@@ -222,7 +225,7 @@ void UiTouchMatrixButton::paintEvent(QPaintEvent*)
     if (highlighted)
         paintPressGlow(painter, path, frame, primary);
     if (testAttribute(Qt::WA_UnderMouse))
-        painter.fillPath(path, withOpacity(primary, 150.0 / 255.0 * 0.25));
+        painter.fillPath(path, withOpacity(primary, 150.0 / 255.0));
     if (m_face.border) {
         painter.setPen(QPen(withOpacity(*m_face.border, highlighted ? 1.0 : 0.7), 2));
         painter.setBrush(Qt::NoBrush);
@@ -232,7 +235,7 @@ void UiTouchMatrixButton::paintEvent(QPaintEvent*)
     // A column in the middle: icon, 10 pixels, label.
     const qreal c = width();
     const QRectF column = QRectF(rect()).adjusted(0.2 * c, 5, -0.2 * c, -5);
-    const QColor content = highlighted ? primary : m_face.labelColor();
+    const QColor content = highlighted ? primary : m_labelColor;
     QPixmap icon;
     qreal iconSide = 0;
     if (m_face.icon) {

@@ -67,6 +67,7 @@ private:
     bool m_editable;
     UiTouchMatrixButtonCallbacks m_callbacks;
     TouchButtonFace m_face;
+    QColor m_labelColor;
     bool m_pressed = false;
     bool m_willDragAccept = false;
     QMetaObject::Connection m_subscription;
