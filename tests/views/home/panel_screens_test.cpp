@@ -106,6 +106,13 @@ TEST_F(PanelScreensTest, TheExampleTemplateRunsWithNamedButtonsWithIcons)
         }
     }
     EXPECT_GE(buttons, 2);
+
+    // The logo sits centred at the bottom of its 54-px box in the 320-wide column.
+    QWidget* logo = find(QStringLiteral("workspace-logo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->geometry().bottom(), 53);
+    EXPECT_NEAR(logo->geometry().center().x(), 160, 1);
+    EXPECT_LE(logo->width(), 300);
 }
 
 TEST_F(PanelScreensTest, LoadsTheNewestStoredPackAndRunsIt)
