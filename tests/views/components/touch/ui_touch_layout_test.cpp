@@ -267,6 +267,10 @@ TEST_F(UiTouchLayoutTest, InEditModeAButtonIsSwappedByDraggingItOntoAnotherCell)
     show({setOnly("A"), nullptr, setOnly("C")}, true);
     drag(cell(0), centreInWindow(cell(1)));
     EXPECT_EQ(reports.events.filter(QStringLiteral("swap")), QStringList{"swap:1<-0"});
+    // The hover tools are where the pointer is, not on the cell it left.
+    EXPECT_FALSE(cell(0)->isHovered());
+    EXPECT_EQ(cell(0)->tool("tool-edit"), nullptr);
+    EXPECT_TRUE(cell(1)->isHovered());
 
     // Onto its own cell: refused, no highlight, no swap.
     reports.events.clear();

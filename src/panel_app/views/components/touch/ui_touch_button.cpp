@@ -104,8 +104,12 @@ UiTouchButton::UiTouchButton(UiTouchButtonProps props, UiTouchButtonCallbacks ca
                 return std::nullopt;
             return LayoutElementPayload::of(m_props.element);
         },
-        // The drag takes the pointer: its release never reaches the cell.
-        .onStart = [this](const QString&) { endHold(); },
+        // The drag takes the pointer: neither its release nor its leaving
+        // ever reaches the cell, whose tools would stay up after the drop.
+        .onStart = [this](const QString&) {
+            endHold();
+            setHovered(false);
+        },
     });
     DragController::instance().registerTarget(this, {
         .accepts = [this](const QString& payload) {
@@ -118,6 +122,8 @@ UiTouchButton::UiTouchButton(UiTouchButtonProps props, UiTouchButtonCallbacks ca
         .onLeave = [this] { setDropHighlight(false); },
         .onDrop = [this](const QString& payload) {
             const auto dropped = LayoutElementPayload::find(payload);
+            // The pointer rests on this cell once the drag lets it go.
+            setHovered(true);
             if (dropped && m_callbacks.onSwap)
                 m_callbacks.onSwap(dropped);
         },
