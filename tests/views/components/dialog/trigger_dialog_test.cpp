@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "panel_app/platform/timings.h"
+
 #include <QScrollArea>
 
 namespace panel::test {
@@ -154,6 +156,22 @@ TEST_F(TriggerDialogTest, RowsLieOnTheDialogsGroundAndWithinItsWidth)
     const QRect shown(body->viewport()->mapTo(window.get(), QPoint()), body->viewport()->size());
     const QRect field(desc->mapTo(window.get(), QPoint()), desc->size());
     EXPECT_TRUE(shown.contains(field)) << field.right() << " beyond " << shown.right();
+}
+
+// The editor slides in over 200 ms, from the right, as the table slides out.
+TEST_F(TriggerDialogTest, TheEditorSlidesInFromTheRight)
+{
+    Timings timings = Timings::current();
+    timings.animationScale = 1;
+    Timings::set(timings);
+    UiTriggerDialogContent* content = open();
+    ASSERT_NE(content, nullptr);
+    QWidget* holder = top(QStringLiteral("trigger-editor-holder"));
+    ASSERT_NE(holder, nullptr);
+    const int width = holder->parentWidget()->width();
+    press(QStringLiteral("trigger-add"));
+    ASSERT_TRUE(waitUntil([&] { return holder->x() > 0 && holder->x() < width; }, std::chrono::milliseconds(180))) << "part way in";
+    ASSERT_TRUE(waitUntil([&] { return holder->x() == 0; }, std::chrono::milliseconds(1000)));
 }
 
 TEST_F(TriggerDialogTest, APortThatAnyOtherTriggerUsesIsOccupied)

@@ -88,6 +88,28 @@ TEST_F(ButtonKindEditorsTest, EachKindOpensWithItsTitleAndSize)
     EXPECT_TRUE(saved.isEmpty());
 }
 
+// Every caption of the set & get form is whole, colon included, and clear
+// of what stands at the right end of its row (a value, a preset menu).
+TEST_F(ButtonKindEditorsTest, SetAndGetCaptionsAreWholeAndClearOfTheirRowsEnd)
+{
+    open({tv});
+    edit(nullptr, TouchButtonType::setAndGet);
+    const QList<UiLabeled*> rows = editor()->form()->findChildren<UiLabeled*>();
+    ASSERT_FALSE(rows.isEmpty());
+    for (UiLabeled* labeled : rows) {
+        auto* caption = labeled->findChild<QLabel*>(QStringLiteral("labeled-caption"));
+        ASSERT_NE(caption, nullptr);
+        SCOPED_TRACE(caption->text().toStdString());
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+        EXPECT_TRUE(caption->parentWidget()->rect().contains(caption->geometry()));
+        if (QWidget* end = labeled->trailing()) {
+            EXPECT_FALSE(caption->geometry().intersects(end->geometry()));
+            EXPECT_TRUE(end->parentWidget()->rect().contains(end->geometry()));
+        }
+    }
+    pressCancel();
+}
+
 TEST_F(ButtonKindEditorsTest, GetOnlyNeedsDeviceNameMessageCommandAndTheDrawnBackground)
 {
     open({tv, hex});
