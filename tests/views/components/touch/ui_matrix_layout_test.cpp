@@ -1,3 +1,4 @@
+#include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/carousel.h"
 #include "panel_app/platform/ui/drag_controller.h"
@@ -115,6 +116,23 @@ TEST_F(UiMatrixLayoutTest, ASinkReportsAtItsReleaseAndASourceIgnoresPresses)
     release(centreInWindow(source));
     EXPECT_EQ(reports.events, QStringList{"action:2"});
     EXPECT_EQ(reports.lightsOff, 0);
+}
+
+// The press glow of a sink fades in over 50 ms and out again after the release.
+TEST_F(UiMatrixLayoutTest, ThePressGlowFadesInAndOut)
+{
+    Timings timings = Timings::current();
+    timings.animationScale = 4;
+    Timings::set(timings);
+    show(makePage(1, 1));
+    UiTouchMatrixButton* sink = cellNamed("sink-cell-0");
+    ASSERT_NE(sink, nullptr);
+    press(centreInWindow(sink));
+    EXPECT_LT(sink->pressLevel(), 1.0) << "not at once";
+    EXPECT_TRUE(waitUntil([sink] { return sink->pressLevel() == 1.0; }, std::chrono::milliseconds(1000)));
+    release(centreInWindow(sink));
+    EXPECT_GT(sink->pressLevel(), 0.0) << "not gone at once";
+    EXPECT_TRUE(waitUntil([sink] { return sink->pressLevel() == 0.0; }, std::chrono::milliseconds(1000)));
 }
 
 TEST_F(UiMatrixLayoutTest, DraggingASourceOntoASinkRoutesItWithTheSideLightOnMeanwhile)

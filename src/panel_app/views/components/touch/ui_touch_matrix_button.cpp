@@ -3,6 +3,7 @@
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/platform/ui/drag_controller.h"
 #include "panel_app/platform/ui/painted_effects.h"
@@ -156,6 +157,13 @@ void UiTouchMatrixButton::setPressed(bool pressed, bool report)
             return;
     }
     m_pressed = pressed;
+    Animation::animate(this, "pressLevel", pressed && !m_editable ? 1.0 : 0.0, std::chrono::milliseconds(50));
+    update();
+}
+
+void UiTouchMatrixButton::setPressLevel(qreal level)
+{
+    m_pressLevel = level;
     update();
 }
 
@@ -222,8 +230,13 @@ void UiTouchMatrixButton::paintEvent(QPaintEvent*)
     const QRectF frame = QRectF(rect()).adjusted(outlineWidth + 1, outlineWidth + 1, -outlineWidth - 1, -outlineWidth - 1);
     const QPainterPath path = shapePath(frame, TouchButtonShape::entire, radius);
     painter.fillPath(path, QColor(0, 0, 0, 179));
-    if (highlighted)
+    // The glow fades in and out with the press, also after the release.
+    if (!m_editable && m_pressLevel > 0) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * m_pressLevel);
         paintPressGlow(painter, path, frame, primary);
+        painter.restore();
+    }
     if (testAttribute(Qt::WA_UnderMouse))
         painter.fillPath(path, withOpacity(primary, 150.0 / 255.0));
     if (m_face.border) {
