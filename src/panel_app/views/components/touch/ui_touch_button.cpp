@@ -549,8 +549,13 @@ void UiTouchButton::paintEvent(QPaintEvent*)
         }
     }
 
-    if (outlined)
+    if (outlined) {
+        // An empty cell in edit mode draws its outline and add button: it
+        // carries the cells' soft shadow too.
+        if (!b)
+            paintCellShadow(painter, bounds, shape, radius);
         paintDashedOutline(painter, path, m_dropHighlight ? primary : QColor::fromRgba(outlineGrey));
+    }
 }
 
 void UiTouchButton::mousePressEvent(QMouseEvent* event)
