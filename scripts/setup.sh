@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # test peers and runtime tools
   busybox-static socat xvfb fonts-dejavu-core iproute2 iputils-ping util-linux
+  # the stand-in for the theme's "Segoe UI", and the emoji of the tour's last card
+  fonts-liberation2 fonts-noto-color-emoji
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "panel_app/app/app_view.h"
 
 #include "panel_app/app/app_logic.h"
+#include "panel_app/app/application_theme.h"
 #include "panel_app/domain/theme_data.h"
 #include "panel_app/domain/touch_defaults.h"
 #include "panel_app/platform/state_container.h"
@@ -21,8 +22,10 @@ AppView::AppView(QWidget* parent)
     const AppLogic* state = StateContainer::instance().find<AppLogic>();
     setWindowTitle(state ? state->appInfo().appName : QStringLiteral("Velmora Touch"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Theme::current().setPrimaryColor(QColor::fromRgba(makeThemeData(TouchDefaults::theme().color).primaryColor));
-    setStyleSheet(QStringLiteral("#app-view { background: #212121; }"));
+    const ThemeData theme = makeThemeData(TouchDefaults::theme().color);
+    ApplicationTheme::apply(theme);
+    Theme::current().setPrimaryColor(QColor::fromRgba(theme.primaryColor));
+    setStyleSheet(QStringLiteral("#app-view { background: %1; }").arg(QColor::fromRgba(theme.scaffoldBackgroundColor).name()));
     setAttribute(Qt::WA_StyledBackground);
 
     auto* layout = new QVBoxLayout(this);

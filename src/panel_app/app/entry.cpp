@@ -50,8 +50,9 @@ int runProgram(GuardedApplication& application)
             UiDialog::alert(text, {.height = static_cast<double>(size.height()), .width = static_cast<double>(size.width())});
         });
         main = MainWindow::create();
+        // The panel runs full-screen, its system bars hidden.
         if (Platform::isPanel())
-            main.show();
+            main.show(true);
     };
     hooks.requestAppLock = []() -> QCoro::Task<> {
         QCoro::Task<std::optional<QVariant>> locking = NativePlugin::apply(PluginMethod::changeLockStatus, true);
@@ -61,7 +62,7 @@ int runProgram(GuardedApplication& application)
     hooks.whenWindowReady = [](std::function<void()> setUp) { setUp(); };
     hooks.setUpWindow = [&main] {
         if (main.window)
-            main.show();
+            main.show(true);
     };
     detach(runStartup(std::move(hooks)));
 

@@ -8,6 +8,8 @@
 #include "panel_app/platform/ui/frameless_window.h"
 #include "panel_app/views/home/close_guard.h"
 
+#include <QScreen>
+
 namespace panel {
 
 MainWindow MainWindow::create()
@@ -28,9 +30,13 @@ void MainWindow::show(bool fullScreen) const
     if (Platform::isPanel()) {
         window->setWindowTitle(title);
         window->resize(1280, 800);
-        if (fullScreen)
+        if (fullScreen) {
+            // Also without a window manager to honour the full-screen state
+            // (an X server of its own), the window covers its screen.
+            if (const QScreen* screen = window->screen())
+                window->setGeometry(screen->geometry());
             window->showFullScreen();
-        else
+        } else
             window->show();
         return;
     }

@@ -27,6 +27,26 @@ protected:
     }
 };
 
+// A cell that paints only a disc: the corners show what lies beneath it.
+class Disc : public QWidget {
+public:
+    Disc(QWidget* parent, QRect geometry)
+        : QWidget(parent)
+    {
+        setGeometry(geometry);
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setBrush(Qt::red);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(rect());
+    }
+};
+
 class DragControllerTest : public UiTest {
 public:
     void SetUp() override
@@ -82,6 +102,25 @@ public:
     QStringList events;
     QList<DragOutcome> outcomes;
 };
+
+// The copy that follows the pointer is the cell as it looks, not the cell
+// on a tile of the window colour.
+TEST_F(DragControllerTest, TheCopyShowsOnlyWhatTheCellPaints)
+{
+    content->setStyleSheet(QStringLiteral("#content { background: #0000FF; }"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    auto* disc = new Disc(content, {20, 300, 100, 100});
+    drags().registerSource(disc, {.payload = []() -> std::optional<QString> { return QStringLiteral("disc"); }});
+    QTest::mousePress(handle(), Qt::LeftButton, {}, inWindow(disc, {50, 50}));
+    moveTo(inWindow(disc, {50, 80}));
+    moveTo(QPoint(400, 400));
+    ASSERT_NE(drags().ghost(), nullptr);
+    const QImage shot = window->grab().toImage();
+    const QRect copy = drags().ghost()->geometry();
+    EXPECT_EQ(shot.pixelColor(copy.center()), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(copy.topLeft() + QPoint(2, 2)), QColor(Qt::blue));
+    release(QPoint(400, 400));
+}
 
 TEST_F(DragControllerTest, DropOnATargetEntersLeavesAndDropsOnce)
 {

@@ -16,6 +16,7 @@
 #include "panel_app/views/device/two_page_view.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -66,6 +67,35 @@ TEST_F(DeviceManagementDialogTest, OpensOnTheTableAndChecksEveryDeviceOnce)
     EXPECT_EQ(cellText(blank, "device-address"), QStringLiteral(":23"));
     EXPECT_EQ(panel::detail::deviceStatusColor(panel::detail::DeviceStatus::online), QColor::fromRgba(0xFF69F0AE));
     EXPECT_FALSE(key(content, QStringLiteral("device-empty"))->isVisible());
+}
+
+// Every column has its title, whole, above its own cells: the three pencils
+// of a row are told apart by the titles over them.
+TEST_F(DeviceManagementDialogTest, EveryColumnTitleStandsWholeOverItsColumn)
+{
+    const QString uuid = add(device(QStringLiteral("Projector"), QStringLiteral("127.0.0.1")));
+    UiDeviceManagementDialogContent* content = open();
+    ASSERT_NE(content, nullptr);
+    QWidget* header = nullptr;
+    QMap<QString, QRect> titles;
+    for (auto* title : content->findChildren<panel::detail::ElidedLabel*>()) {
+        if (!title->objectName().isEmpty())
+            continue;
+        header = title->parentWidget();
+        EXPECT_EQ(title->shownText(), title->text());
+        EXPECT_TRUE(header->rect().contains(title->geometry())) << qPrintable(title->text());
+        titles.insert(title->text(), QRect(title->mapTo(content, QPoint()), title->size()));
+    }
+    ASSERT_EQ(titles.keys(), (QStringList{"Address", "Commands", "Device Name", "Keep-Alive", "Operation", "Status"}));
+    const auto under = [&](const char* cell, const QString& title) {
+        QWidget* widget = key(row(uuid), QString::fromLatin1(cell));
+        const int middle = widget->mapTo(content, widget->rect().center()).x();
+        return titles[title].left() <= middle && middle <= titles[title].right();
+    };
+    EXPECT_TRUE(under("device-commands", QStringLiteral("Commands")));
+    EXPECT_TRUE(under("device-keep-alive", QStringLiteral("Keep-Alive")));
+    EXPECT_TRUE(under("device-edit", QStringLiteral("Operation")));
+    EXPECT_TRUE(under("device-status", QStringLiteral("Status")));
 }
 
 TEST_F(DeviceManagementDialogTest, AnEmptyListShowsItsTextAndACancelledAddStoresNothing)

@@ -19,6 +19,7 @@
 #include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/platform/ui/speech_bubble.h"
 #include "panel_app/views/components/dialog/ui_create_dialog_content.h"
+#include "panel_app/views/components/form/template_browser.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/ui_input.h"
 #include "panel_app/views/components/others/button_tile.h"
@@ -36,6 +37,7 @@
 #include "support/local_peers.h"
 
 #include <QFile>
+#include <QFontInfo>
 #include <QLineEdit>
 
 namespace panel::test {
@@ -96,6 +98,24 @@ TEST_F(DesktopScreensTest, StartsOnThePlaceholderThenWelcomesWithOnlyNewAndLoad)
     EXPECT_FALSE(windowView()->versionBubble()->isVisible());
 }
 
+// The dark design throughout: the welcome view and the ring round the
+// workspace canvas lie on the theme's page colour, and the texts are set in
+// the stand-in for the theme's font.
+TEST_F(DesktopScreensTest, TheThemesGroundAndFontAreEverywhere)
+{
+    startLoaded();
+    QCoreApplication::processEvents();
+    const QImage shot = main.window->grab().toImage();
+    const QRgb ground = 0xFF1A1A1A;
+    auto* name = find<QLabel>(QStringLiteral("welcome-app-name"));
+    const QPoint besideName = name->mapTo(main.window.get(), QPoint(-20, name->height() / 2));
+    EXPECT_EQ(shot.pixel(besideName), ground);
+    QWidget* canvas = find(QStringLiteral("window-canvas"));
+    const QPoint ring = canvas->mapTo(main.window.get(), QPoint(2, canvas->height() / 2));
+    EXPECT_EQ(shot.pixel(ring), ground) << "the canvas is wider than the workspace it centres";
+    EXPECT_EQ(QFontInfo(name->font()).family(), QStringLiteral("Liberation Sans"));
+}
+
 TEST_F(DesktopScreensTest, CloseDuringLoadingIsAtOnceAndEndsTheStateOnce)
 {
     start();
@@ -149,9 +169,11 @@ TEST_F(DesktopScreensTest, CreateFromATemplatePreviewPressSaveAndReload)
     EXPECT_FALSE(page->createButton()->isButtonEnabled());
 
     dialogs->answerOpen({templatePath});
-    click(page->browseButton());
+    // The page's browser is the one template browser, with its busy dots.
+    ASSERT_NE(page->findChild<panel::detail::TemplateBrowser*>(), nullptr);
+    click(page->browser()->browseButton());
     ASSERT_TRUE(waitUntil([page] { return page->addressInputs().size() == 1; }));
-    EXPECT_EQ(page->pathInput()->controller()->text(), templatePath);
+    EXPECT_EQ(page->browser()->pathController()->text(), templatePath);
     ASSERT_TRUE(waitUntil([page] { return !page->createButton()->isButtonEnabled(); }));
     QTest::keyClicks(page->addressInputs().first()->field(), QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(waitUntil([page] { return page->createButton()->isButtonEnabled(); }));

@@ -19,6 +19,10 @@
 #include "support/local_peers.h"
 #include "support/panel_storage.h"
 
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+
 namespace panel::test {
 namespace {
 
@@ -56,10 +60,59 @@ TEST_F(PanelScreensTest, TheWorkspaceFillsTheScreenAndSaysTheConfigurationIsEmpt
 {
     startLoaded();
     EXPECT_EQ(windowView()->toolbarButtons().size(), 0) << "no title bar on the panel";
-    EXPECT_EQ(windowView()->performArea()->geometry(), windowView()->rect());
+    const PerformArea* area = windowView()->performArea();
+    EXPECT_EQ(QRect(area->mapTo(windowView(), QPoint()), area->size()), windowView()->rect());
     QWidget* empty = find(QStringLiteral("welcome-empty-text"));
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisible());
+}
+
+// On a screen larger than the panel's, the program still fills the screen
+// and shows the panel's 1280 x 800 workspace in its middle, on the theme's ground.
+TEST_F(PanelScreensTest, FullScreenTheWorkspaceIsCentredOnThePageGround)
+{
+    main = MainWindow::create();
+    main.show(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.window.get()));
+    ASSERT_TRUE(waitUntil([this] { return !state->loading() && windowView() && windowView()->isVisible(); }));
+    const QRect screen = main.window->screen()->geometry();
+    EXPECT_TRUE(main.window->isFullScreen());
+    ASSERT_TRUE(waitUntil([&] { return main.window->size() == screen.size(); }));
+    const PerformArea* area = windowView()->performArea();
+    ASSERT_TRUE(waitUntil([&] { return area->mapTo(main.window.get(), QPoint()) == QPoint((screen.width() - 1280) / 2, (screen.height() - 800) / 2); }));
+    EXPECT_EQ(area->size(), QSize(1280, 800));
+    const QImage shot = main.window->grab().toImage();
+    EXPECT_EQ(shot.pixel(10, 10), 0xFF1A1A1Au);
+}
+
+// The example a newcomer starts with: every button of it has a name and an
+// icon, so none shows as a blank tile or opens its editor on "Required.".
+TEST_F(PanelScreensTest, TheExampleTemplateRunsWithNamedButtonsWithIcons)
+{
+    ASSERT_TRUE(QDir().mkpath(storage->internal()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PANEL_EXAMPLES_DIR "/demo.template"), storage->internal() + QStringLiteral("/demo.orvane")));
+    startLoaded();
+    ASSERT_NE(state->config(), nullptr);
+    int buttons = 0;
+    for (const auto& page : state->config()->pages) {
+        for (const auto& element : page->layout->elements) {
+            if (!element->button)
+                continue;
+            ++buttons;
+            const auto* button = dynamic_cast<const SetOnlyTouchButton*>(element->button.get());
+            ASSERT_NE(button, nullptr) << "the example holds set-only buttons";
+            EXPECT_FALSE(button->name.trimmed().isEmpty());
+            EXPECT_TRUE(button->icon.has_value()) << qPrintable(button->name);
+        }
+    }
+    EXPECT_GE(buttons, 2);
+
+    // The logo sits centred at the bottom of its 54-px box in the 320-wide column.
+    QWidget* logo = find(QStringLiteral("workspace-logo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->geometry().bottom(), 53);
+    EXPECT_NEAR(logo->geometry().center().x(), 160, 1);
+    EXPECT_LE(logo->width(), 300);
 }
 
 TEST_F(PanelScreensTest, LoadsTheNewestStoredPackAndRunsIt)

@@ -281,7 +281,7 @@ void DragController::start(QWidget* source, QPoint globalPointer)
     d->grabOffset = source->mapFromGlobal(d->pressGlobal);
     d->sourceGone = connect(source, &QObject::destroyed, this, [this] { finish(DragOutcome::sourceDestroyed); });
 
-    auto* ghost = new DragGhost(source->grab());
+    auto* ghost = new DragGhost(Effects::snapshot(source));
     if (OverlayHost* host = OverlayHost::of(source)) {
         host->place(ghost, OverlayBand::dragGhost);
     } else {

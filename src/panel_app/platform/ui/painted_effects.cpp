@@ -120,4 +120,14 @@ qreal effectiveOpacity(const QWidget* widget)
     return result;
 }
 
+QPixmap snapshot(QWidget* widget)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    QPixmap picture(widget->size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
 } // namespace panel::Effects

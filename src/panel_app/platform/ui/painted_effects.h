@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QPointF>
 
 class QPainter;
@@ -30,5 +31,10 @@ void paintRadialGlow(QPainter& painter, const QPainterPath& shape, QPointF cente
 void setOpacity(QWidget* widget, qreal opacity);
 qreal opacity(const QWidget* widget);
 qreal effectiveOpacity(const QWidget* widget);
+
+// What `widget` and its children draw, on a transparent ground: a copy that
+// shows the widget itself, where QWidget::grab would put it on the window
+// colour.
+QPixmap snapshot(QWidget* widget);
 
 } // namespace panel::Effects

@@ -261,6 +261,9 @@ QWidget* UiDeviceManagementDialogContent::buildHeader()
     row->addWidget(cell(QStringLiteral("Device Name")), 1);
     for (const Column& column : fixedColumns) {
         ElidedLabel* label = cell(QString::fromLatin1(column.header));
+        // Fixed, not ignored: the row would otherwise give all its width to
+        // "Device Name" and push these titles out of it.
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         label->setFixedWidth(column.width);
         row->addWidget(label);
     }

@@ -263,8 +263,8 @@ void PerformArea::layOut()
     if (m_welcome)
         m_welcome->setGeometry(rect());
     m_column->setGeometry(0, 0, columnWidth, height());
-    const int logoSide = 10;
-    m_logo->setGeometry(logoSide, 0, columnWidth - 2 * logoSide, logoHeight);
+    // The logo keeps its fitted size, centred at the bottom of its box.
+    m_logo->move((columnWidth - m_logo->width()) / 2, logoHeight - m_logo->height());
     const int ipHeight = m_ip->isVisible() ? ipLineHeight : 0;
     const int listTop = logoHeight + 25;
     m_pageList->setGeometry(0, listTop, columnWidth, std::max(0, height() - listTop - ipHeight));

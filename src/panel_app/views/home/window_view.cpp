@@ -128,7 +128,10 @@ WindowView::WindowView(HomeLogic& home, QWidget* parent)
     setObjectName(QStringLiteral("window-view"));
     m_performArea = new PerformArea(home);
     if (Platform::isPanel()) {
-        m_performArea->setParent(this);
+        // The panel's screen is the workspace's own size; a larger one (the
+        // panel role on a desktop screen) shows it centred on the page ground.
+        m_canvas = new ScrollArea(m_performArea, DesktopGeometry::canvasSize, this);
+        m_canvas->setObjectName(QStringLiteral("window-canvas"));
         home.subscribe(this, [this] { refresh(); });
         return;
     }
@@ -486,7 +489,7 @@ void WindowView::refresh()
 void WindowView::layOut()
 {
     if (Platform::isPanel()) {
-        m_performArea->setGeometry(rect());
+        m_canvas->setGeometry(rect());
         return;
     }
     const QRect canvas = DesktopGeometry::canvasRect(size());

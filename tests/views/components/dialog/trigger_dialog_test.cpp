@@ -9,6 +9,10 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "panel_app/platform/timings.h"
+
+#include <QScrollArea>
+
 namespace panel::test {
 namespace {
 
@@ -126,6 +130,48 @@ TEST_F(TriggerDialogTest, AnEmptyTableShowsItsTextAndAddsANewUdpTrigger)
     settle();
     EXPECT_EQ(topText(QStringLiteral("trigger-cell-status-0")), QStringLiteral("Online"));
     EXPECT_EQ(content->runningPings(), 0);
+}
+
+// The table's rows lie on the dialog's grey, as its header does, and every
+// part of a command row of the editor lies inside the dialog.
+TEST_F(TriggerDialogTest, RowsLieOnTheDialogsGroundAndWithinItsWidth)
+{
+    add(makeTrigger(QStringLiteral("Doors"), QStringLiteral("127.0.0.5"), 6100));
+    UiTriggerDialogContent* content = open();
+    ASSERT_NE(content, nullptr);
+    QWidget* rows = top(QStringLiteral("trigger-table-rows"));
+    ASSERT_NE(rows, nullptr);
+    const QImage shot = window->grab().toImage();
+    const QPoint belowRows = rows->mapTo(window.get(), QPoint(rows->width() / 2, rows->height() - 5));
+    EXPECT_EQ(shot.pixelColor(belowRows).rgb(), QColor(0x42, 0x42, 0x42).rgb()) << qPrintable(shot.pixelColor(belowRows).name());
+
+    press(QStringLiteral("trigger-add"));
+    ASSERT_NE(page(), nullptr);
+    QWidget* desc = top(QStringLiteral("trigger-row-desc-0"));
+    ASSERT_NE(desc, nullptr);
+    QScrollArea* body = nullptr;
+    for (QWidget* up = desc->parentWidget(); up && !body; up = up->parentWidget())
+        body = qobject_cast<QScrollArea*>(up);
+    ASSERT_NE(body, nullptr);
+    const QRect shown(body->viewport()->mapTo(window.get(), QPoint()), body->viewport()->size());
+    const QRect field(desc->mapTo(window.get(), QPoint()), desc->size());
+    EXPECT_TRUE(shown.contains(field)) << field.right() << " beyond " << shown.right();
+}
+
+// The editor slides in over 200 ms, from the right, as the table slides out.
+TEST_F(TriggerDialogTest, TheEditorSlidesInFromTheRight)
+{
+    Timings timings = Timings::current();
+    timings.animationScale = 1;
+    Timings::set(timings);
+    UiTriggerDialogContent* content = open();
+    ASSERT_NE(content, nullptr);
+    QWidget* holder = top(QStringLiteral("trigger-editor-holder"));
+    ASSERT_NE(holder, nullptr);
+    const int width = holder->parentWidget()->width();
+    press(QStringLiteral("trigger-add"));
+    ASSERT_TRUE(waitUntil([&] { return holder->x() > 0 && holder->x() < width; }, std::chrono::milliseconds(180))) << "part way in";
+    ASSERT_TRUE(waitUntil([&] { return holder->x() == 0; }, std::chrono::milliseconds(1000)));
 }
 
 TEST_F(TriggerDialogTest, APortThatAnyOtherTriggerUsesIsOccupied)

@@ -169,6 +169,22 @@ TEST_F(UiDialogTest, TapOutsideTheBox)
     }
 }
 
+// The amber border of a flash fades in and out rather than blinking.
+TEST_F(UiDialogTest, TheFlashBorderFadesInAndOut)
+{
+    Timings timings = Timings::current();
+    timings.animationScale = 2;
+    Timings::set(timings);
+    const OverlayHandle entry = UiDialog::edit(new Editor, 300, QStringLiteral("Edit Layout"));
+    ASSERT_TRUE(waitUntil([this] { return topFrame() && topFrame()->findChild<panel::detail::DialogBox*>(); }));
+    auto* box = topFrame()->findChild<panel::detail::DialogBox*>();
+    clickInWindow(outside());
+    EXPECT_TRUE(waitUntil([box] { return box->borderStrength() > 0 && box->borderStrength() < 1; }, std::chrono::milliseconds(150)));
+    EXPECT_TRUE(waitUntil([box] { return box->borderStrength() == 1; }, std::chrono::milliseconds(1000)));
+    EXPECT_TRUE(waitUntil([box] { return box->borderStrength() == 0; }, std::chrono::milliseconds(2000)));
+    entry.close();
+}
+
 TEST_F(UiDialogTest, EscapeDoesWhatATapOutsideDoes)
 {
     int confirms = 0;

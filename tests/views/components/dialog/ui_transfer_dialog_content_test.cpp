@@ -161,6 +161,30 @@ TEST_F(UiTransferDialogContentTest, EachRowShowsItsPanelsProgress)
     EXPECT_FALSE(progress->isHidden());
     logic()->updateProgress(TransferProgressStatus::success, logic()->recordAt(0));
     EXPECT_EQ(progress->text(), QStringLiteral("success"));
+
+    // Both texts of the Status cell are whole, side by side on its one line.
+    QLabel* status = find<QLabel>(QStringLiteral("transfer-cell-0-Status"));
+    ASSERT_NE(status, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(status->text(), QStringLiteral("online"));
+    const QRect statusBox(status->mapTo(window.get(), QPoint()), status->size());
+    const QRect progressBox(progress->mapTo(window.get(), QPoint()), progress->size());
+    EXPECT_FALSE(statusBox.intersects(progressBox));
+    EXPECT_EQ(statusBox.top(), progressBox.top());
+    EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()));
+    EXPECT_GE(progress->width(), progress->fontMetrics().horizontalAdvance(progress->text()));
+}
+
+// The panel list lies on the dialog's grey, not see-through onto what is under the dialog.
+TEST_F(UiTransferDialogContentTest, TheListIsDrawnOnTheDialogsGround)
+{
+    openWithPanel();
+    auto* list = find<QWidget>(QStringLiteral("transfer-list"));
+    ASSERT_NE(list, nullptr);
+    QCoreApplication::processEvents();
+    const QImage shot = window->grab().toImage();
+    const QPoint belowRows = list->mapTo(window.get(), QPoint(list->width() / 2, list->height() - 10));
+    EXPECT_EQ(shot.pixelColor(belowRows).rgb(), QColor(0x42, 0x42, 0x42).rgb()) << qPrintable(shot.pixelColor(belowRows).name());
 }
 
 TEST_F(UiTransferDialogContentTest, ClosingStopsTheSearchAndReopeningStartsEmpty)

@@ -42,6 +42,18 @@ TEST_F(UiInputTest, RequiredEmptyFieldReportsOnceWhenShownAndAgainWhenValid)
     EXPECT_EQ(reports.size(), 2u) << "an unchanged message is not told again";
 }
 
+// What lies under a field stays where it is when "Required." comes or goes.
+TEST_F(UiInputTest, AFieldWithRulesKeepsTheRoomOfItsMessage)
+{
+    UiInput* input = field({.required = true});
+    const int withMessage = input->height();
+    EXPECT_EQ(withMessage, 32 + 27);
+    QTest::keyClicks(line(input), QStringLiteral("a"));
+    EXPECT_EQ(input->message(), std::nullopt);
+    EXPECT_EQ(input->height(), withMessage);
+    EXPECT_EQ(field({})->height(), 32) << "a field that never shows a message takes no room for one";
+}
+
 TEST_F(UiInputTest, TrimDecidesWhetherBlanksCount)
 {
     auto* blanks = new TextController(QStringLiteral("   "), content);
@@ -121,6 +133,24 @@ TEST_F(UiInputTest, MultiLineFieldFiltersTypingAndPasting)
     QGuiApplication::clipboard()->setText(QStringLiteral("3x4\n56789"));
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(input->controller()->text(), QStringLiteral("123456"));
+}
+
+// The command fields of table rows are multi-line fields one line high:
+// the typed line shows whole inside the field, not cut at its bottom.
+TEST_F(UiInputTest, OneLineHighMultiLineFieldShowsItsLineWhole)
+{
+    for (const int height : {31, 32, 64}) {
+        UiInput* input = field({.width = 243, .height = height, .padding = QMargins(10, 8, 1, 8), .multiline = true});
+        auto* edit = qobject_cast<QPlainTextEdit*>(input->field());
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("GET MUTE STATUS"));
+        const QRect caret = edit->cursorRect();
+        const QRect inField(edit->viewport()->mapTo(edit, caret.topLeft()), caret.size());
+        EXPECT_GE(caret.top(), 0) << height;
+        EXPECT_LE(caret.bottom(), edit->viewport()->height() - 1) << height;
+        EXPECT_GE(caret.height(), edit->fontMetrics().height()) << height;
+        EXPECT_TRUE(edit->rect().contains(inField)) << height;
+    }
 }
 
 TEST_F(UiInputTest, FieldShownAgainWhileInvalidReportsAgain)

@@ -48,6 +48,21 @@ TEST_F(UiSliderTest, DragBeyondEitherEndClamps)
     EXPECT_EQ(changes.back(), 1.0);
 }
 
+// At 0 the whole track is bare: it must still read as a track on the
+// dialog's grey, not leave the thumb as a lone dot.
+TEST_F(UiSliderTest, TrackShowsOnTheDialogGround)
+{
+    content->setStyleSheet(QStringLiteral("#content { background: #424242; }"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    value.set(0);
+    const QImage shot = content->grab(slider->geometry()).toImage();
+    const QColor ground(0x42, 0x42, 0x42);
+    const QColor track = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    const QColor gap = shot.pixelColor(shot.width() / 2, 2);
+    EXPECT_EQ(gap.rgb(), ground.rgb()) << "the slider paints no ground of its own";
+    EXPECT_GT(std::abs(track.lightness() - ground.lightness()), 25) << qPrintable(track.name());
+}
+
 TEST_F(UiSliderTest, FollowsTheObservable)
 {
     value.set(0.75);

@@ -1,3 +1,4 @@
+#include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/carousel.h"
 #include "panel_app/platform/ui/drag_controller.h"
@@ -117,6 +118,23 @@ TEST_F(UiMatrixLayoutTest, ASinkReportsAtItsReleaseAndASourceIgnoresPresses)
     EXPECT_EQ(reports.lightsOff, 0);
 }
 
+// The press glow of a sink fades in over 50 ms and out again after the release.
+TEST_F(UiMatrixLayoutTest, ThePressGlowFadesInAndOut)
+{
+    Timings timings = Timings::current();
+    timings.animationScale = 4;
+    Timings::set(timings);
+    show(makePage(1, 1));
+    UiTouchMatrixButton* sink = cellNamed("sink-cell-0");
+    ASSERT_NE(sink, nullptr);
+    press(centreInWindow(sink));
+    EXPECT_LT(sink->pressLevel(), 1.0) << "not at once";
+    EXPECT_TRUE(waitUntil([sink] { return sink->pressLevel() == 1.0; }, std::chrono::milliseconds(1000)));
+    release(centreInWindow(sink));
+    EXPECT_GT(sink->pressLevel(), 0.0) << "not gone at once";
+    EXPECT_TRUE(waitUntil([sink] { return sink->pressLevel() == 0.0; }, std::chrono::milliseconds(1000)));
+}
+
 TEST_F(UiMatrixLayoutTest, DraggingASourceOntoASinkRoutesItWithTheSideLightOnMeanwhile)
 {
     show(makePage(2, 2));
@@ -165,6 +183,46 @@ TEST_F(UiMatrixLayoutTest, InEditModeNothingIsDraggedAndSinksShowTheirOwnLook)
     drag(cellNamed("source-cell-0"), centreInWindow(sink));
     EXPECT_TRUE(reports.sideLights.isEmpty());
     EXPECT_TRUE(reports.events.filter(QStringLiteral("matrix")).isEmpty());
+}
+
+// Pixels of `image` within `area` close to `color`.
+int pixelsNear(const QImage& image, QRect area, QColor color)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) < 60;
+        }
+    }
+    return count;
+}
+
+// A routed sink shows its source's icon but writes its label in its own
+// icon's colour; the pointer over a cell tints it clearly in the primary colour.
+TEST_F(UiMatrixLayoutTest, ASinksLabelKeepsItsOwnColourAndHoverTintsTheCell)
+{
+    auto page = makePage(1, 1);
+    auto sinkButton = std::static_pointer_cast<SinkTouchButton>(page->layout->elements[1]->button);
+    auto sourceButton = std::static_pointer_cast<SourceTouchButton>(page->layout->elements[0]->button);
+    sinkButton->icon = svgIcon(QStringLiteral("own"), 0xFF00FF00);
+    sourceButton->icon = svgIcon(QStringLiteral("lent"), 0xFF0000FF);
+    sinkButton->source.set(sourceButton);
+    show(page);
+    UiTouchMatrixButton* sink = cellNamed("sink-cell-0");
+    ASSERT_EQ((*sink->face().icon)->name(), QStringLiteral("lent"));
+    const QRect cell(sink->mapTo(window.get(), QPoint()), sink->size());
+    const QRect labelArea = cell.adjusted(0, cell.height() * 2 / 3, 0, -5);
+    QImage shot = window->grab().toImage();
+    EXPECT_GT(pixelsNear(shot, labelArea, Qt::green), 0) << "the label in the sink's own green";
+    EXPECT_EQ(pixelsNear(shot, labelArea, Qt::blue), 0);
+
+    const QPoint corner = cell.topLeft() + QPoint(8, 8);
+    const int before = shot.pixelColor(corner).green();
+    QTest::mouseMove(window->windowHandle(), cell.center());
+    ASSERT_TRUE(waitUntil([sink] { return sink->underMouse(); }));
+    shot = window->grab().toImage();
+    EXPECT_GT(shot.pixelColor(corner).green() - before, 60) << qPrintable(shot.pixelColor(corner).name());
 }
 
 TEST_F(UiMatrixLayoutTest, TheCarouselRemembersItsPagesPerPage)

@@ -202,6 +202,26 @@ TEST_F(UiTouchLayoutTest, OnThePanelEachCellFollowsItsOwnTouchPoint)
     EXPECT_EQ(reports.events, (QStringList{"action:0", "action:1", "release:0", "release:1"}));
 }
 
+// In edit mode an empty cell, which draws its outline and add button, has
+// the cells' soft shadow; outside edit mode it draws nothing at all.
+TEST_F(UiTouchLayoutTest, AnEmptyEditModeCellCarriesTheShadow)
+{
+    content->setStyleSheet(QStringLiteral("#content { background: #808080; }"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    for (const bool editable : {false, true}) {
+        show({nullptr}, editable);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        const QImage shot = window->grab().toImage();
+        const QPoint inside = cell(0)->mapTo(window.get(), QPoint(10, cell(0)->height() / 2));
+        const int grey = shot.pixelColor(inside).red();
+        if (editable)
+            EXPECT_NEAR(grey, qRound(0x80 * (1 - 0.12)), 3);
+        else
+            EXPECT_EQ(grey, 0x80);
+    }
+}
+
 TEST_F(UiTouchLayoutTest, EditModeShowsTheOutlineAddButtonAndHoverToolsOnly)
 {
     show({setOnly("A"), nullptr, std::make_shared<AllInOneTouchButton>()}, true, true);
@@ -286,6 +306,10 @@ TEST_F(UiTouchLayoutTest, InEditModeAButtonIsSwappedByDraggingItOntoAnotherCell)
     show({setOnly("A"), nullptr, setOnly("C")}, true);
     drag(cell(0), centreInWindow(cell(1)));
     EXPECT_EQ(reports.events.filter(QStringLiteral("swap")), QStringList{"swap:1<-0"});
+    // The hover tools are where the pointer is, not on the cell it left.
+    EXPECT_FALSE(cell(0)->isHovered());
+    EXPECT_EQ(cell(0)->tool("tool-edit"), nullptr);
+    EXPECT_TRUE(cell(1)->isHovered());
 
     // Onto its own cell: refused, no highlight, no swap.
     reports.events.clear();

@@ -2,6 +2,7 @@
 
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/timings.h"
+#include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/platform/ui/drag_area.h"
 #include "panel_app/platform/ui/guide_controller.h"
@@ -183,6 +184,12 @@ void DialogBox::setFlashing(bool flashing)
     if (m_flashing == flashing)
         return;
     m_flashing = flashing;
+    Animation::animate(this, "borderStrength", flashing ? 1.0 : 0.0, std::chrono::milliseconds(80));
+}
+
+void DialogBox::setBorderStrength(qreal strength)
+{
+    m_borderStrength = strength;
     update();
 }
 
@@ -193,8 +200,10 @@ void DialogBox::paintEvent(QPaintEvent*)
     const QPainterPath shape = roundedBox(QRectF(rect()));
     painter.fillPath(shape, QColor::fromRgba(fill));
     Effects::paintInnerGlow(painter, shape, QColor(255, 255, 255, 31), 10);
-    if (m_flashing) {
-        painter.setPen(QPen(QColor::fromRgba(flashBorder), 2));
+    if (m_borderStrength > 0) {
+        QColor border = QColor::fromRgba(flashBorder);
+        border.setAlphaF(m_borderStrength);
+        painter.setPen(QPen(border, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(roundedBox(QRectF(rect()).adjusted(1, 1, -1, -1)));
     }

@@ -90,6 +90,8 @@ private:
 // The rounded box: its title bar on top, the child filling the rest.
 class DialogBox : public QWidget {
     Q_OBJECT
+    // How much of the amber border shows: it comes and goes over 80 ms.
+    Q_PROPERTY(qreal borderStrength READ borderStrength WRITE setBorderStrength)
 public:
     static constexpr qreal radius = 6;
     static constexpr QRgb fill = 0xFF424242;
@@ -99,6 +101,8 @@ public:
 
     bool isFlashing() const { return m_flashing; }
     void setFlashing(bool flashing);
+    qreal borderStrength() const { return m_borderStrength; }
+    void setBorderStrength(qreal strength);
     TurningIconButton* helpButton() const { return m_help; }
     TurningIconButton* closeButton() const { return m_close; }
 
@@ -108,6 +112,7 @@ protected:
 
 private:
     bool m_flashing = false;
+    qreal m_borderStrength = 0;
     TurningIconButton* m_help = nullptr;
     TurningIconButton* m_close = nullptr;
 };

@@ -41,6 +41,7 @@ namespace {
 constexpr int leftInset = 42;
 constexpr int fieldWidth = 210;
 constexpr int fieldGap = 20;
+constexpr int rowPartGap = 10;
 constexpr int rowFieldWidth = 243;
 constexpr qsizetype nameLength = 25;
 const QString nameHint = QStringLiteral("Input the trigger name");
@@ -254,6 +255,9 @@ QWidget* TriggerEditPage::buildRow(int k)
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("trigger-row-") + index);
     QHBoxLayout* layout = insetRow(view);
+    // The five parts of a row stand closer than the fields above: at the
+    // fields' gap the description would run past the dialog's right edge.
+    layout->setSpacing(rowPartGap);
 
     auto* buttons = new QWidget;
     auto* buttonsLayout = new QVBoxLayout(buttons);

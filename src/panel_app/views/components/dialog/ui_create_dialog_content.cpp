@@ -2,19 +2,15 @@
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/device/touch_device.h"
-#include "panel_app/modules/io/config_io.h"
-#include "panel_app/platform/detach.h"
-#include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/guide/app_guide_step.h"
-#include "panel_app/utils/helper/validators.h"
-#include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/form/address_input.h"
 #include "panel_app/views/components/form/name_input.h"
 #include "panel_app/views/components/form/port_input.h"
 #include "panel_app/views/components/form/protocol_selector.h"
+#include "panel_app/views/components/form/template_browser.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/ui_input.h"
 #include "panel_app/views/components/form/ui_labeled.h"
@@ -35,7 +31,6 @@ namespace panel {
 namespace {
 
 constexpr auto closeDelay = 300ms;
-const QString templateInvalid = QStringLiteral("Invalid template file.");
 
 } // namespace
 
@@ -165,33 +160,17 @@ CreateTemplatePage::CreateTemplatePage(std::function<void()> onBack, std::functi
     , m_onCreate(std::move(onCreate))
 {
     setObjectName(QStringLiteral("create-template-page"));
-    m_path = new TextController(this);
 
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(20, 0, 20, 0);
 
-    // The template browser: the chosen path, read-only, and the "..." button beside it.
-    auto* row = new QWidget;
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(5);
-    m_pathInput = new UiInput({
-        .controller = m_path,
-        .hint = QStringLiteral("Click the right button to browser a template file."),
-        .width = 315,
-        .required = true,
-        .editable = false,
-        .validators = {Validators::condition(true)},
-    });
-    m_pathInput->setObjectName(QStringLiteral("template-path"));
     QPointer<CreateTemplatePage> self(this);
-    m_browse = UiButton::text([self] { if (self) self->browse(); }, QStringLiteral("..."),
-        {.height = 32, .key = QStringLiteral("template-browse"), .minWidth = 40});
-    rowLayout->addWidget(m_pathInput, 0, Qt::AlignTop);
-    rowLayout->addWidget(m_browse, 0, Qt::AlignTop);
-    rowLayout->addStretch(1);
-    bodyLayout->addWidget(new UiLabeled({.label = QStringLiteral("Load Template:"), .child = row, .required = true}));
+    m_browser = new TemplateBrowser({.onLoaded = [self](std::shared_ptr<TouchConfig> config) {
+        if (self)
+            self->onTemplateLoaded(std::move(config));
+    }});
+    bodyLayout->addWidget(m_browser);
 
     m_fields = new QWidget;
     m_fieldsLayout = new QVBoxLayout(m_fields);
@@ -230,53 +209,6 @@ QList<UiInput*> CreateTemplatePage::addressInputs() const
 ButtonBase* CreateTemplatePage::createButton() const
 {
     return m_scaffold->submitButton();
-}
-
-void CreateTemplatePage::browse()
-{
-    detach(browseTemplate(this));
-}
-
-QCoro::Task<> CreateTemplatePage::browseTemplate(QPointer<CreateTemplatePage> page)
-{
-    std::shared_ptr<TouchConfig> config;
-    bool failed = false;
-    try {
-        QCoro::Task<std::shared_ptr<TouchConfig>> loading = ConfigIO::loadAsInstance({
-            .dialogTitle = QStringLiteral("Please select a template file"),
-            .extension = QStringLiteral("template"),
-            .onFilepathChanged = [page](const QString& path) {
-                if (page)
-                    page->m_path->setText(path);
-            },
-        });
-        config = co_await std::move(loading);
-    } catch (const std::exception& error) {
-        reportCurrentException();
-        Log::warning(QStringLiteral("Cannot load template."), {.error = QString::fromUtf8(error.what())});
-        failed = true;
-    }
-    if (!page)
-        co_return;
-    if (failed) {
-        page->m_invalidTemplate = true;
-        page->m_pathInput->setOptions([&] {
-            UiInputOptions options = page->m_pathInput->options();
-            options.validators = {[](const QString&) -> std::optional<QString> { return templateInvalid; }};
-            return options;
-        }());
-        page->onTemplateLoaded(nullptr);
-        co_return;
-    }
-    if (!config)
-        co_return; // cancelled: what was loaded stays
-    if (page->m_invalidTemplate) {
-        page->m_invalidTemplate = false;
-        UiInputOptions options = page->m_pathInput->options();
-        options.validators = {Validators::condition(true)};
-        page->m_pathInput->setOptions(options);
-    }
-    page->onTemplateLoaded(std::move(config));
 }
 
 void CreateTemplatePage::clearAddresses()

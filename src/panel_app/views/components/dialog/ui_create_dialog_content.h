@@ -47,6 +47,7 @@ namespace detail {
 
 class CreateTemplatePage;
 class CreateThirdPartyPage;
+class TemplateBrowser;
 
 // The title line above every step.
 QLabel* buildCreateTitle(const QString& text);
@@ -95,20 +96,16 @@ public:
     // A template read (none: it could not be read).
     void onTemplateLoaded(std::shared_ptr<TouchConfig> config);
     void onCreateTapped();
-    // The "..." button's file choice.
-    void browse();
 
     const std::shared_ptr<TouchConfig>& loadedTemplate() const { return m_template; }
     QList<UiInput*> addressInputs() const;
-    UiInput* pathInput() const { return m_pathInput; }
-    ButtonBase* browseButton() const { return m_browse; }
+    TemplateBrowser* browser() const { return m_browser; }
     ButtonBase* createButton() const;
 
 protected:
     void rebuild() override;
 
 private:
-    static QCoro::Task<> browseTemplate(QPointer<CreateTemplatePage> page);
     void clearAddresses();
     void buildAddressFields();
 
@@ -117,10 +114,7 @@ private:
     std::shared_ptr<TouchConfig> m_template;
     // The device's UUID and its address field's controller, in the template's order.
     QList<std::pair<QString, TextController*>> m_addresses;
-    TextController* m_path = nullptr;
-    bool m_invalidTemplate = false;
-    UiInput* m_pathInput = nullptr;
-    ButtonBase* m_browse = nullptr;
+    TemplateBrowser* m_browser = nullptr;
     QWidget* m_fields = nullptr;
     QVBoxLayout* m_fieldsLayout = nullptr;
     class EditorDialogScaffold* m_scaffold = nullptr;

@@ -104,9 +104,9 @@ UiTransferDialogContent::UiTransferDialogContent(QWidget* parent)
     scroll->setObjectName(QStringLiteral("transfer-list"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The rows lie on the dialog's own grey: nothing of the list fills a ground.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* rows = new QWidget;
-    rows->setAttribute(Qt::WA_TranslucentBackground);
     m_rowsLayout = new QVBoxLayout(rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
@@ -173,14 +173,17 @@ UiTransferDialogContent::Row UiTransferDialogContent::buildRow(int index)
         row.cells << cell;
         if (title != statusTitle)
             return cell;
-        // The status and, below it, the latest upload's progress.
+        // The status and, on the same line after it, the latest upload's
+        // progress: the cell is one line high.
         auto* both = new QWidget;
-        auto* stack = new QVBoxLayout(both);
-        stack->setContentsMargins(0, 0, 0, 0);
-        stack->setSpacing(0);
-        stack->addWidget(cell);
+        auto* line = new QHBoxLayout(both);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        line->addWidget(cell);
         row.progress = textCell(QStringLiteral("transfer-progress-%1").arg(index), false);
-        stack->addWidget(row.progress);
+        row.progress->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: 14px;"));
+        row.progress->setMinimumWidth(0);
+        line->addWidget(row.progress, 1);
         return both;
     });
     layout->addWidget(cells);

@@ -8,6 +8,7 @@
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/utils/logger/logger.h"
+#include "panel_app/views/device/two_page_view.h"
 #include "panel_app/views/components/dialog/reachability_checks.h"
 #include "panel_app/views/components/dialog/trigger_edit_page.h"
 #include "panel_app/views/components/others/ui_button.h"
@@ -88,14 +89,14 @@ UiTriggerDialogContent::UiTriggerDialogContent(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget;
+    // The table and the editor side by side; a switch slides in 200 ms.
+    m_pages = new detail::TwoPageView(buildTablePage());
     m_pages->setObjectName(QStringLiteral("trigger-pages"));
-    m_pages->addWidget(buildTablePage());
     m_editorHolder = new QWidget;
     m_editorHolder->setObjectName(QStringLiteral("trigger-editor-holder"));
     auto* holderLayout = new QVBoxLayout(m_editorHolder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
-    m_pages->addWidget(m_editorHolder);
+    m_pages->setEditor(m_editorHolder);
     layout->addWidget(m_pages);
     rebuild();
 }
@@ -141,7 +142,8 @@ QWidget* UiTriggerDialogContent::buildTablePage()
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setWidgetResizable(true);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The rows lie on the dialog's grey, as the header does.
+    m_table->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_rowsView = new QWidget;
     m_rowsView->setObjectName(QStringLiteral("trigger-table-rows"));
     m_rowsLayout = new QVBoxLayout(m_rowsView);
@@ -286,7 +288,7 @@ void UiTriggerDialogContent::switchPage(int index, QWidget* pageChild)
         if (pageChild)
             m_editorHolder->layout()->addWidget(pageChild);
     }
-    m_pages->setCurrentIndex(index);
+    m_pages->moveTo(index);
 }
 
 void UiTriggerDialogContent::onBack(BackOptions options)

@@ -25,6 +25,7 @@ class Trigger;
 
 namespace detail {
 class ReachabilityChecks;
+class TwoPageView;
 }
 
 // The return from the editor page to the table: `beforeUpdate` runs once
@@ -84,7 +85,7 @@ private:
     bool m_firstShown = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
-    QStackedWidget* m_pages = nullptr;
+    detail::TwoPageView* m_pages = nullptr;
     QWidget* m_editorHolder = nullptr;
     QPointer<QWidget> m_editorPage;
     QStackedWidget* m_tableArea = nullptr;

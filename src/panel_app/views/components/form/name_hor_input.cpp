@@ -27,7 +27,9 @@ NameHorInput::NameHorInput(NameHorInputOptions options, QWidget* parent)
     auto* caption = new QLabel(options.label);
     caption->setObjectName(QStringLiteral("labeled-caption"));
     caption->setStyleSheet(QStringLiteral("color: #F2F2F2; font-size: 15px;"));
-    caption->setFixedWidth(150 - 10 - 10);
+    // The caption area is 150 wide; a caption wider than its part of it
+    // moves the field right rather than being cut.
+    caption->setMinimumWidth(150 - 10 - 10);
     row->addSpacing(10);
     row->addWidget(caption, 0, Qt::AlignVCenter);
     row->addSpacing(10);

@@ -64,6 +64,9 @@ struct TemplateLoad {
                     view->m_options.onLoaded(config);
             }
         } catch (...) {
+            // Handled here, and in the log as uncaught like every error of
+            // an asynchronous result.
+            reportCurrentException();
             failure = std::current_exception();
         }
         if (!view)

@@ -5,11 +5,14 @@
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/text_input_filter.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace panel {
@@ -20,6 +23,8 @@ constexpr qreal defaultWidth = 360;
 constexpr qreal defaultHeight = 32;
 constexpr qreal defaultMultilineHeight = 64;
 constexpr int noteHeight = 27;
+constexpr int textPixelSize = 14;
+constexpr int borderWidth = 1;
 
 int px(qreal value)
 {
@@ -35,6 +40,25 @@ QList<Validator> rulesOf(const UiInputOptions& options)
         rules << Validators::lengthLimited(*options.maxLength);
     rules << options.validators;
     return rules;
+}
+
+// A multi-line field as low as one line (a command in a table row) keeps
+// that line whole: its top and bottom padding give way first.
+int lineHeight()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(textPixelSize);
+    return QFontMetrics(font).lineSpacing() + 1;
+}
+
+QMargins linePadding(QMargins padding, int fieldHeight)
+{
+    const int room = fieldHeight - 2 * borderWidth - lineHeight();
+    const int vertical = padding.top() + padding.bottom();
+    if (room >= vertical)
+        return padding;
+    const int top = std::max(0, room / 2);
+    return QMargins(padding.left(), top, padding.right(), std::max(0, room - top));
 }
 
 } // namespace
@@ -65,6 +89,8 @@ void UiInput::build()
         m_multi = new detail::FilteredPlainTextEdit(this);
         m_multi->setFrameShape(QFrame::NoFrame);
         m_multi->setTabChangesFocus(true);
+        // The owner's padding is the whole inset of the text.
+        m_multi->document()->setDocumentMargin(0);
         connect(m_multi, &QPlainTextEdit::textChanged, this, &UiInput::onFieldEdited);
         edit = m_multi;
     } else {
@@ -110,7 +136,11 @@ void UiInput::applyOptions()
         m_multi->setPlaceholderText(hint);
         m_multi->setReadOnly(!m_options.editable);
         m_multi->setEnabled(m_options.enabled);
-        m_multi->setInnerPadding(m_options.padding);
+        m_multi->setInnerPadding(linePadding(m_options.padding, px(fieldHeight())));
+        // A field lower than two lines has no room for a scroll bar beside its
+        // line; the caret still scrolls the text.
+        const bool oneLine = px(fieldHeight()) < 2 * lineHeight() + 2 * borderWidth;
+        m_multi->setVerticalScrollBarPolicy(oneLine ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     }
     if (m_options.maxLength)
         m_remaining = *m_options.maxLength - (m_ctrl ? m_ctrl->text().size() : 0);
@@ -241,7 +271,11 @@ void UiInput::relayout()
     m_note->setGeometry(0, height + 5, width, noteHeight - 5);
     m_note->setStyleSheet(m_message ? QStringLiteral("color: #F44336; font-size: 14px; font-weight: bold; font-style: italic;")
                                     : QStringLiteral("color: #9E9E9E; font-size: 14px; font-style: italic;"));
-    setFixedSize(width, height + (note.isEmpty() ? 0 : noteHeight));
+    // A field whose rules can put a message under it keeps that line's room
+    // while it is valid, so that what lies below does not jump under the
+    // pointer when "Required." comes or goes.
+    const bool reserved = !note.isEmpty() || !m_rules.isEmpty();
+    setFixedSize(width, height + (reserved ? noteHeight : 0));
 }
 
 void UiInput::restyle()

@@ -18,6 +18,9 @@ namespace {
 constexpr qreal trackStart = 6;
 constexpr qreal thumbSize = 12;
 constexpr int sliderHeight = 20;
+// The track is a groove darker than the dialog's 0xFF424242 box: in the
+// box's own grey it would not show, and a slider at 0 would be a lone dot.
+constexpr QRgb trackColor = 0xFF1F1F1F;
 
 } // namespace
 
@@ -91,7 +94,7 @@ void UiSlider::paintEvent(QPaintEvent*)
     const qreal middle = sliderHeight / 2.0;
     const qreal segment = (w - 32) / 10;
     for (int i = 0; i < 10; ++i)
-        painter.fillRect(QRectF(trackStart + i * (segment + 2), middle - 2, segment, 4), QColor(0x42, 0x42, 0x42));
+        painter.fillRect(QRectF(trackStart + i * (segment + 2), middle - 2, segment, 4), QColor::fromRgba(trackColor));
     const QColor primary = Theme::current().primaryColor();
     const qreal reach = (w - thumbSize) * m_shown;
     painter.fillRect(QRectF(trackStart, middle - 2, reach, 4), primary);

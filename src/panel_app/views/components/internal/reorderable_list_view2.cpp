@@ -3,6 +3,7 @@
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/cursors.h"
+#include "panel_app/platform/ui/painted_effects.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,6 +89,10 @@ ReorderableListView2::ReorderableListView2(QList<QWidget*> children, ReorderCall
         column->addWidget(boxed(m_options.footer, {padding.left(), 0, padding.right(), padding.bottom()}));
     column->addStretch(1);
     setWidget(m_body);
+    // The list lies on its owner's ground (a scroll area would fill its
+    // content with the window colour).
+    m_body->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
     rebuildRows();
 }
 
@@ -296,7 +301,7 @@ void ReorderableListView2::startDrag(int index, QPoint globalPointer)
         return;
     m_dragIndex = index;
     QWidget* row = m_rows.at(index);
-    QPixmap picture = row->grab();
+    QPixmap picture = Effects::snapshot(row);
     if (m_proxyDecorator)
         picture = m_proxyDecorator(picture, index);
     m_ghost = new QLabel(this);

@@ -58,10 +58,12 @@ ScrollArea::ScrollArea(QWidget* child, QSize size, QWidget* parent)
 
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("scroll-area-box"));
-    box->setAutoFillBackground(false);
     m_child->setParent(box);
     m_child->setFixedSize(m_size);
     setWidget(box);
+    // setWidget fills the box with the window colour: round a smaller child
+    // the ground of the area's owner shows instead.
+    box->setAutoFillBackground(false);
     layOut();
 }
 

@@ -38,6 +38,9 @@ struct TouchCellLook {
     QString label;
     QString secondLine;
     std::optional<TouchIcon> icon;
+    // The label's colour where it is not its icon's: a sink keeps the colour
+    // of its own icon when a routed source lends it the source's.
+    std::optional<QRgb> labelColor;
     std::optional<QRgb> border;
 
     bool operator==(const TouchCellLook& other) const = default;

@@ -168,8 +168,13 @@ void paintCell(QPainter& painter, const TouchCellLook& look)
         }
     }
 
-    if (look.outlined)
+    if (look.outlined) {
+        // An empty cell in edit mode draws its outline and add button: it
+        // carries the cells' soft shadow too.
+        if (!look.hasButton)
+            paintCellShadow(painter, bounds, shape, radius);
         paintDashedOutline(painter, path, look.dropHighlight ? primary : QColor::fromRgba(outlineGrey));
+    }
 }
 
 } // namespace
@@ -195,8 +200,12 @@ UiTouchButton::UiTouchButton(UiTouchButtonProps props, UiTouchButtonCallbacks ca
                 return std::nullopt;
             return LayoutElementPayload::of(m_props.element);
         },
-        // The drag takes the pointer: its release never reaches the cell.
-        .onStart = [this](const QString&) { endHold(); },
+        // The drag takes the pointer: neither its release nor its leaving
+        // ever reaches the cell, whose tools would stay up after the drop.
+        .onStart = [this](const QString&) {
+            endHold();
+            setHovered(false);
+        },
     });
     DragController::instance().registerTarget(this, {
         .accepts = [this](const QString& payload) {
@@ -209,6 +218,8 @@ UiTouchButton::UiTouchButton(UiTouchButtonProps props, UiTouchButtonCallbacks ca
         .onLeave = [this] { setDropHighlight(false); },
         .onDrop = [this](const QString& payload) {
             const auto dropped = LayoutElementPayload::find(payload);
+            // The pointer rests on this cell once the drag lets it go.
+            setHovered(true);
             if (dropped && m_callbacks.onSwap)
                 m_callbacks.onSwap(dropped);
         },

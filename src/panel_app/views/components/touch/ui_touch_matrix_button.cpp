@@ -3,6 +3,7 @@
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/platform/ui/drag_controller.h"
 #include "panel_app/platform/ui/painted_effects.h"
@@ -58,10 +59,15 @@ void paintCell(QPainter& painter, const TouchCellLook& look)
     const QRectF frame = bounds.adjusted(outlineWidth + 1, outlineWidth + 1, -outlineWidth - 1, -outlineWidth - 1);
     const QPainterPath path = shapePath(frame, TouchButtonShape::entire, UiTouchMatrixButton::radius);
     painter.fillPath(path, QColor(0, 0, 0, 179));
-    if (look.highlighted)
+    // The glow fades in and out with the press, also after the release.
+    if (!look.editable && look.pressLevel > 0) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * look.pressLevel);
         paintPressGlow(painter, path, frame, primary);
+        painter.restore();
+    }
     if (look.hovered)
-        painter.fillPath(path, withOpacity(primary, 150.0 / 255.0 * 0.25));
+        painter.fillPath(path, withOpacity(primary, 150.0 / 255.0));
     if (look.border) {
         painter.setPen(QPen(withOpacity(QColor::fromRgba(*look.border), look.highlighted ? 1.0 : 0.7), 2));
         painter.setBrush(Qt::NoBrush);
@@ -71,7 +77,7 @@ void paintCell(QPainter& painter, const TouchCellLook& look)
     // A column in the middle: icon, 10 pixels, label.
     const qreal c = look.size.width();
     const QRectF column = bounds.adjusted(0.2 * c, 5, -0.2 * c, -5);
-    const QColor content = look.highlighted ? primary : labelColorOf(look.icon);
+    const QColor content = look.highlighted ? primary : look.labelColor ? QColor::fromRgba(*look.labelColor) : labelColorOf(look.icon);
     QPixmap icon;
     qreal iconSide = 0;
     if (look.icon) {
@@ -179,6 +185,9 @@ void UiTouchMatrixButton::setEditable(bool editable)
 void UiTouchMatrixButton::rebuild()
 {
     m_face = TouchButtonFace::of(m_element ? m_element->button.get() : nullptr, m_editable);
+    // The label keeps the colour of the cell's own icon, also when a routed
+    // source lends the sink its icon.
+    m_labelColor = m_face.labelColor();
     if (isSink() && !m_editable) {
         // The routed source lends its icon (when it has one).
         const auto source = static_cast<const SinkTouchButton*>(m_element->button.get())->source.value().lock();
@@ -215,6 +224,13 @@ void UiTouchMatrixButton::setPressed(bool pressed, bool report)
             return;
     }
     m_pressed = pressed;
+    Animation::animate(this, "pressLevel", pressed && !m_editable ? 1.0 : 0.0, std::chrono::milliseconds(50));
+    update();
+}
+
+void UiTouchMatrixButton::setPressLevel(qreal level)
+{
+    m_pressLevel = level;
     update();
 }
 
@@ -274,11 +290,13 @@ TouchCellLook UiTouchMatrixButton::look() const
         .outlined = isSink(),
         .dropHighlight = m_willDragAccept,
         .highlighted = m_pressed && !m_editable,
+        .pressLevel = m_pressLevel,
         .hovered = testAttribute(Qt::WA_UnderMouse),
         .primary = Theme::current().primaryColor().rgba(),
         .font = font(),
         .label = m_face.label,
         .icon = m_face.icon,
+        .labelColor = m_labelColor.rgba(),
         .border = m_face.border ? std::optional<QRgb>(m_face.border->rgba()) : std::nullopt,
     };
 }
@@ -288,7 +306,9 @@ void UiTouchMatrixButton::paintEvent(QPaintEvent*)
     m_painted = look();
     QPainter painter(this);
     painter.setOpacity(Effects::effectiveOpacity(this));
-    painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(*m_painted, &paintCell));
+    // The frames of the press fade pass at once: drawn, not kept.
+    const bool settled = m_pressLevel == 0 || m_pressLevel == 1;
+    painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(*m_painted, &paintCell, settled));
 }
 
 } // namespace panel

@@ -30,6 +30,7 @@ struct UiTouchMatrixButtonCallbacks {
 // it and follows that routing.
 class UiTouchMatrixButton : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(qreal pressLevel READ pressLevel WRITE setPressLevel)
 public:
     static constexpr qreal radius = 4.8;
 
@@ -44,6 +45,9 @@ public:
     bool isSource() const;
 
     bool isPressed() const { return m_pressed; }
+    // How much of the press glow shows: it fades in and out over 50 ms.
+    qreal pressLevel() const { return m_pressLevel; }
+    void setPressLevel(qreal level);
     bool willDragAccept() const { return m_willDragAccept; }
     void changeWillDragAccept(bool accept);
     // Ends a press without a report: the carousel took the gesture as a swipe.
@@ -70,7 +74,9 @@ private:
     bool m_editable;
     UiTouchMatrixButtonCallbacks m_callbacks;
     TouchButtonFace m_face;
+    QColor m_labelColor;
     bool m_pressed = false;
+    qreal m_pressLevel = 0;
     bool m_willDragAccept = false;
     QMetaObject::Connection m_subscription;
     // The look of the last paint.

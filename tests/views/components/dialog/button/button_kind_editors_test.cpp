@@ -10,6 +10,7 @@
 #include "panel_app/views/components/dialog/button/set_and_get_button_dialog_content.h"
 #include "panel_app/views/components/dialog/button/source_and_sink_button_dialog_content.h"
 #include "panel_app/views/components/form/radio_button.h"
+#include "panel_app/views/device/elided_label.h"
 
 #include "views/components/dialog/button/button_editor_test.h"
 
@@ -17,6 +18,7 @@ namespace panel {
 namespace {
 
 using detail::AllInOneButtonDialogContent;
+using detail::ElidedLabel;
 using detail::SliderField;
 
 class ButtonKindEditorsTest : public test::ButtonEditorTest {
@@ -84,6 +86,28 @@ TEST_F(ButtonKindEditorsTest, EachKindOpensWithItsTitleAndSize)
     EXPECT_NE(dynamic_cast<detail::SourceAndSinkButtonDialogContent*>(editor()), nullptr);
     EXPECT_EQ(editorAs<detail::SourceAndSinkButtonDialogContent>()->role(), TouchButtonRole::source);
     EXPECT_TRUE(saved.isEmpty());
+}
+
+// Every caption of the set & get form is whole, colon included, and clear
+// of what stands at the right end of its row (a value, a preset menu).
+TEST_F(ButtonKindEditorsTest, SetAndGetCaptionsAreWholeAndClearOfTheirRowsEnd)
+{
+    open({tv});
+    edit(nullptr, TouchButtonType::setAndGet);
+    const QList<UiLabeled*> rows = editor()->form()->findChildren<UiLabeled*>();
+    ASSERT_FALSE(rows.isEmpty());
+    for (UiLabeled* labeled : rows) {
+        auto* caption = labeled->findChild<QLabel*>(QStringLiteral("labeled-caption"));
+        ASSERT_NE(caption, nullptr);
+        SCOPED_TRACE(caption->text().toStdString());
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+        EXPECT_TRUE(caption->parentWidget()->rect().contains(caption->geometry()));
+        if (QWidget* end = labeled->trailing()) {
+            EXPECT_FALSE(caption->geometry().intersects(end->geometry()));
+            EXPECT_TRUE(end->parentWidget()->rect().contains(end->geometry()));
+        }
+    }
+    pressCancel();
 }
 
 TEST_F(ButtonKindEditorsTest, GetOnlyNeedsDeviceNameMessageCommandAndTheDrawnBackground)
@@ -249,7 +273,7 @@ protected:
         QStringList texts;
         for (int i = 0; i < aio()->list()->count(); ++i) {
             QWidget* child = aio()->list()->child(i);
-            auto* text = child->findChild<QLabel*>(QStringLiteral("member-text"));
+            auto* text = child->findChild<ElidedLabel*>(QStringLiteral("member-text"));
             auto* delay = child->findChild<SliderField*>(QStringLiteral("member-delay"));
             texts << text->text() + (delay ? QStringLiteral(" ") + delay->valueText() : QString());
         }
@@ -263,6 +287,26 @@ protected:
         return names;
     }
 };
+
+// A long member name ends in "…" inside its row, and the delay's caption,
+// value and slider stay inside the row's border.
+TEST_F(AllInOneEditorTest, LongNamesEndInAnEllipsisAndTheDelayStaysInItsRow)
+{
+    open({tv}, {page({element(setOnly(QStringLiteral("Projector Power On Screen"))), element(setOnly(QStringLiteral("Projector Power Off Screen"))),
+                    element(nullptr)})});
+    home->onTouchButtonAdd(TouchButtonType::allInOne);
+    settle();
+    QWidget* row = aio()->list()->child(1);
+    auto* box = row->findChild<QWidget*>(QStringLiteral("member-box"));
+    auto* text = row->findChild<ElidedLabel*>(QStringLiteral("member-text"));
+    auto* delay = row->findChild<SliderField*>(QStringLiteral("member-delay"));
+    ASSERT_TRUE(box && text && delay);
+    EXPECT_TRUE(text->shownText() == text->text() || text->shownText().endsWith(QChar(0x2026))) << qPrintable(text->shownText());
+    EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(text->shownText()));
+    const QRect inBox(delay->mapTo(box, QPoint()), delay->size());
+    EXPECT_TRUE(box->rect().contains(inBox)) << inBox.y() << " " << inBox.height();
+    EXPECT_FALSE(QRect(text->mapTo(box, QPoint()), text->size()).intersects(inBox));
+}
 
 TEST_F(AllInOneEditorTest, ANewButtonListsThePagesButtonsItCanRun)
 {

@@ -10,6 +10,8 @@
 
 #include "views/home/page_editing_test.h"
 
+#include <QScrollArea>
+
 #include <gmock/gmock.h>
 
 namespace panel::test {
@@ -167,6 +169,44 @@ TEST_F(MatrixWizardTest, WithoutSinkRowsCreateNeedsADeviceAndASource)
     EXPECT_TRUE(sinks->createButton()->isButtonEnabled());
     press(sinks->createButton());
     EXPECT_EQ(created.size(), 2);
+}
+
+// Whether the centre of `part` shows inside the step's scrolling view.
+bool shownInStep(QWidget* step, QWidget* part)
+{
+    auto* view = step->findChild<QScrollArea*>(QStringLiteral("step-rows"));
+    if (!view || !part)
+        return false;
+    const QPoint centre = part->mapTo(view->viewport(), part->rect().center());
+    return view->viewport()->rect().contains(centre);
+}
+
+// Every field of a row lies in view at the wizard's width, and a click on it
+// gives it the keys: the row is filled with the pointer and the keyboard only.
+TEST_F(MatrixWizardTest, EveryFieldOfBothStepsIsInViewAndTakesTheKeys)
+{
+    open({matrixDevice()}, {});
+    auto* wizard = openWizard(5);
+    QWidget* source = wizard->sourceStep()->row(0);
+    for (const QString& key : {QStringLiteral("row-name"), QStringLiteral("row-value"), QStringLiteral("row-color"), QStringLiteral("row-icon")})
+        EXPECT_TRUE(shownInStep(wizard->sourceStep(), source->findChild<QWidget*>(key))) << qPrintable(key);
+    QWidget* value = rowInput(source, QStringLiteral("row-value"))->field();
+    clickWidget(value);
+    ASSERT_TRUE(value->hasFocus());
+    QTest::keyClicks(value, QStringLiteral("1"));
+    toSinkStep(wizard);
+    panel::detail::SinkButtonsStep* sinks = wizard->sinkStep();
+    pickDevice(sinks->deviceSelector(), deviceLabel(matrixDevice()));
+    QWidget* sink = sinks->row(0);
+    EXPECT_TRUE(shownInStep(sinks, sink->findChild<QWidget*>(QStringLiteral("row-icon"))));
+    for (const QString& key : {QStringLiteral("row-set"), QStringLiteral("row-set-null"), QStringLiteral("row-get"), QStringLiteral("row-result")}) {
+        QWidget* field = rowInput(sink, key)->field();
+        ASSERT_TRUE(shownInStep(sinks, field)) << qPrintable(key);
+        clickWidget(field);
+        ASSERT_TRUE(field->hasFocus()) << qPrintable(key);
+        QTest::keyClicks(field, QStringLiteral("X"));
+    }
+    EXPECT_TRUE(sinks->createButton()->isButtonEnabled());
 }
 
 TEST_F(MatrixWizardTest, CancelAndCloseHandNothingOver)

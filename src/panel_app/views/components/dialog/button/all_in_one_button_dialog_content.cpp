@@ -13,6 +13,7 @@
 #include "panel_app/views/components/icon/icon_view.h"
 #include "panel_app/views/components/icon/ui_icon.h"
 #include "panel_app/views/components/internal/reorderable_list_view2.h"
+#include "panel_app/views/device/elided_label.h"
 #include "panel_app/views/home/all_in_one_membership.h"
 #include "panel_app/views/home/home_logic.h"
 
@@ -117,22 +118,23 @@ QWidget* AllInOneButtonDialogContent::memberRow(qsizetype index)
         layout->addWidget(view);
         layout->addSpacing(20);
     }
-    auto* text = new QLabel;
-    text->setObjectName(QStringLiteral("member-text"));
-    text->setTextFormat(Qt::PlainText);
-    text->setStyleSheet(QStringLiteral("color: white; font-size: 16px;"));
     const QString full = QStringLiteral("%1.%2").arg(index + 1).arg(memberName(button));
-    text->setText(full);
+    auto* text = new ElidedLabel(full, Qt::white);
+    text->setObjectName(QStringLiteral("member-text"));
+    text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont font = text->font();
+    font.setPixelSize(16);
+    text->setFont(font);
     text->setToolTip(full);
     text->setMinimumWidth(40);
-    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(text, 1);
+    layout->addSpacing(10);
     // The first member runs at once: its delay is kept but not shown.
     if (index > 0) {
         SliderField* delay = delayField(QStringLiteral("Delay Time:"), m_delays.value(index), 160, maxDelay, [this, index](int seconds) {
             if (index < m_delays.size())
                 m_delays[index] = seconds;
-        });
+        }, true);
         delay->setObjectName(QStringLiteral("member-delay"));
         layout->addWidget(delay);
     }

@@ -17,24 +17,41 @@
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 
 #include <cmath>
 
 namespace panel::detail {
 
-SliderField::SliderField(const QString& label, qreal width, double position, const QString& text, OnMoved onMoved, QWidget* parent)
+SliderField::SliderField(const QString& label, qreal width, double position, const QString& text, OnMoved onMoved, bool compact,
+    QWidget* parent)
     : QWidget(parent)
     , m_position(position)
     , m_onMoved(std::move(onMoved))
 {
     m_value = new QLabel(text);
     m_value->setObjectName(QStringLiteral("slider-value"));
-    m_value->setStyleSheet(QStringLiteral("color: white;"));
+    m_value->setStyleSheet(compact ? QStringLiteral("color: white; font-size: 12px;") : QStringLiteral("color: white;"));
     m_slider = new UiSlider({.value = &m_position, .width = width, .onChanged = [this](double moved) { moveTo(moved); }});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new UiLabeled({.label = label, .child = m_slider, .trailing = m_value, .width = width}));
+    if (!compact) {
+        layout->addWidget(new UiLabeled({.label = label, .child = m_slider, .trailing = m_value, .width = width}));
+        return;
+    }
+    layout->setSpacing(2);
+    auto* caption = new QLabel(label);
+    caption->setObjectName(QStringLiteral("labeled-caption"));
+    caption->setStyleSheet(QStringLiteral("color: white; font-size: 12px;"));
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    line->addWidget(caption);
+    line->addWidget(m_value);
+    line->addStretch(1);
+    layout->addLayout(line);
+    layout->addWidget(m_slider);
 }
 
 QString SliderField::valueText() const
@@ -223,7 +240,8 @@ SliderField* ButtonEditor::longPressField(int* tenths, qreal width)
     });
 }
 
-SliderField* ButtonEditor::delayField(const QString& label, int seconds, qreal width, int maxSeconds, std::function<void(int)> onSeconds)
+SliderField* ButtonEditor::delayField(const QString& label, int seconds, qreal width, int maxSeconds, std::function<void(int)> onSeconds,
+    bool compact)
 {
     return new SliderField(label, width, seconds / double(maxSeconds), secondsText(seconds),
         [maxSeconds, onSeconds = std::move(onSeconds)](double position) {
@@ -231,7 +249,8 @@ SliderField* ButtonEditor::delayField(const QString& label, int seconds, qreal w
             if (onSeconds)
                 onSeconds(moved);
             return std::pair{moved / double(maxSeconds), secondsText(moved)};
-        });
+        },
+        compact);
 }
 
 std::optional<TouchDevice> ButtonEditor::deviceOf(const std::optional<QString>& uuid)

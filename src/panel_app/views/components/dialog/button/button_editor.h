@@ -35,7 +35,10 @@ public:
     // From a slider position 0..1: the position to show and the value's text.
     using OnMoved = std::function<std::pair<double, QString>(double position)>;
 
-    SliderField(const QString& label, qreal width, double position, const QString& text, OnMoved onMoved, QWidget* parent = nullptr);
+    // `compact`: a 12-px caption and the value right over the slider, with
+    // no space below, as fits a list row 50 high.
+    SliderField(const QString& label, qreal width, double position, const QString& text, OnMoved onMoved, bool compact = false,
+        QWidget* parent = nullptr);
 
     QString valueText() const;
     double position() const { return m_position.value(); }
@@ -133,7 +136,8 @@ protected:
     // "Long Press Interval:" over the editor's tenths of a second (0 to 2 s).
     static SliderField* longPressField(int* tenths, qreal width);
     // A row's delay in whole seconds from 0 to `maxSeconds`.
-    static SliderField* delayField(const QString& label, int seconds, qreal width, int maxSeconds, std::function<void(int)> onSeconds);
+    static SliderField* delayField(const QString& label, int seconds, qreal width, int maxSeconds, std::function<void(int)> onSeconds,
+        bool compact = false);
     // The configuration's device of that UUID, none when empty or unknown.
     static std::optional<TouchDevice> deviceOf(const std::optional<QString>& uuid);
     // The open configuration's first device, in its own order.

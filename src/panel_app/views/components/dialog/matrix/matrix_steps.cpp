@@ -82,13 +82,19 @@ QWidget* stepBody(bool special, qreal width, QWidget* above, const QList<QWidget
         layout->addWidget(row);
     layout->addWidget(below);
     layout->addStretch(1);
+    // The view is as wide as the step and centres the rows in it; where the
+    // window is narrower than a row, the rest of it scrolls into reach.
+    auto* centred = new QWidget;
+    auto* centring = new QHBoxLayout(centred);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addWidget(column, 0, Qt::AlignHCenter);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("step-rows"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->setWidget(column);
+    scroll->setWidget(centred);
     return scroll;
 }
 
@@ -102,7 +108,10 @@ void replaceBody(QVBoxLayout* layout, QPointer<QWidget>& body, QWidget* fresh)
         body->deleteLater();
     }
     body = fresh;
-    layout->insertWidget(2, fresh, 1, Qt::AlignHCenter);
+    // A scrolling body takes the step's whole width (it centres its rows
+    // itself); a list of fixed width is centred.
+    const Qt::Alignment alignment = qobject_cast<QScrollArea*>(fresh) ? Qt::Alignment() : Qt::AlignHCenter;
+    layout->insertWidget(2, fresh, 1, alignment);
 }
 
 void frame(QWidget* step, QVBoxLayout*& bodyLayout, const QString& header, QWidget* footer)
