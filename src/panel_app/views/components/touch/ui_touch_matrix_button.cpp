@@ -187,7 +187,7 @@ void UiTouchMatrixButton::rebuild()
     m_face = TouchButtonFace::of(m_element ? m_element->button.get() : nullptr, m_editable);
     // The label keeps the colour of the cell's own icon, also when a routed
     // source lends the sink its icon.
-    m_labelColor = m_face.labelColor();
+    m_labelColor = labelColorOf(m_face.icon);
     if (isSink() && !m_editable) {
         // The routed source lends its icon (when it has one).
         const auto source = static_cast<const SinkTouchButton*>(m_element->button.get())->source.value().lock();
