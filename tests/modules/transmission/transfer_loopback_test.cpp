@@ -167,6 +167,8 @@ struct BrokenUpload {
     qsizetype sent;
 };
 
+void PrintTo(const BrokenUpload& c, std::ostream* os) { *os << c.name; }
+
 class TransferBrokenUploadTest : public TransferLoopbackTest, public testing::WithParamInterface<BrokenUpload> {};
 
 TEST_P(TransferBrokenUploadTest, KeepsTheRunningConfigurationWholeAndTheServerListening)
