@@ -131,6 +131,8 @@ struct RunCase {
     QPoint topLeft; // of the window on the 1920 x 1080 test screen
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
 // The runner's whole road on the test's application: start, set-up, the
 // close question answered OK, the end of the application state.
 class ProgramEntryTest : public AppTest, public testing::WithParamInterface<RunCase> {

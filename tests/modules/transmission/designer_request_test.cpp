@@ -11,6 +11,8 @@ struct RequestCase {
     const char* name = nullptr;                 // announcement: the name taken, null when refused
 };
 
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
+
 class DesignerRequestTest : public testing::TestWithParam<RequestCase> {};
 
 TEST_P(DesignerRequestTest, ReadsASearchOrAnOffer)

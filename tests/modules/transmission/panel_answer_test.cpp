@@ -12,6 +12,8 @@ struct AnswerCase {
     bool accepted = false;                  // acceptStatus
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
+
 class PanelAnswerTest : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(PanelAnswerTest, ReadsTheKindAndItsValue)

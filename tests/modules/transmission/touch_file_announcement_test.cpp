@@ -21,6 +21,8 @@ struct ReadCase {
     qint64 size;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
+
 class TouchFileAnnouncementReadTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(TouchFileAnnouncementReadTest, ReadsOrRefuses)

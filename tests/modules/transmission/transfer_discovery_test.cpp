@@ -95,6 +95,8 @@ struct TypedAddress {
     const char* alert;
 };
 
+void PrintTo(const TypedAddress& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.address)); }
+
 class TransferTypedAddressTest : public TransferDiscoveryTest, public testing::WithParamInterface<TypedAddress> {};
 
 TEST_P(TransferTypedAddressTest, EndsAtOnceWithItsAlert)

@@ -229,6 +229,8 @@ struct BrokenUpload {
     Break kind;
 };
 
+void PrintTo(const BrokenUpload& c, std::ostream* os) { *os << c.name; }
+
 class TransferBrokenUploadTest : public TransferLoopbackTest, public testing::WithParamInterface<BrokenUpload> {};
 
 TEST_P(TransferBrokenUploadTest, KeepsTheRunningConfigurationWholeSendsNoStatusAndKeepsListening)

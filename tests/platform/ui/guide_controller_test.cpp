@@ -367,6 +367,8 @@ struct PlaceCase {
     QPoint topLeft;
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << "side " << static_cast<int>(c.side) << ", gap " << c.gap; }
+
 class GuideCardPlaceTest : public testing::TestWithParam<PlaceCase> {};
 
 TEST_P(GuideCardPlaceTest, PutsTheCardBySideAndGap)

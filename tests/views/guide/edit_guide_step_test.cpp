@@ -22,6 +22,8 @@ struct SideCase {
     CardSide side;
 };
 
+void PrintTo(const SideCase& c, std::ostream* os) { *os << "left " << c.left << ", width " << c.width; }
+
 class EditHelpSideTest : public AppTest, public ::testing::WithParamInterface<SideCase> {};
 
 TEST_P(EditHelpSideTest, NarrowKindsTakeTheSideWithMoreRoom)

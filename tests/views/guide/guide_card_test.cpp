@@ -39,6 +39,8 @@ struct FooterCase {
     const char* counter;
 };
 
+void PrintTo(const FooterCase& c, std::ostream* os) { *os << "order " << c.order; }
+
 class GuideCardFooterTest : public UiTest, public testing::WithParamInterface<FooterCase> {};
 
 TEST_P(GuideCardFooterTest, ShowsTheButtonsOfItsOrder)

@@ -100,6 +100,8 @@ struct BandCase {
     bool configClosed;
 };
 
+void PrintTo(const BandCase& c, std::ostream* os) { *os << (c.kind == Clean::close ? "Close" : "Back") << c.order; }
+
 class GuideCleanUpBandTest : public GuideCleanUpTest, public testing::WithParamInterface<BandCase> {};
 
 TEST_P(GuideCleanUpBandTest, UndoesWhatTheTourOpenedForItsOrder)
@@ -157,9 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, GuideCleanUpBandTest,
         BandCase{Clean::previous, 17, true, false, {}, false}, BandCase{Clean::previous, 19, false, false, {}, false},
         BandCase{Clean::previous, 23, true, false, {}, false}, BandCase{Clean::previous, 25, false, false, {}, false},
         BandCase{Clean::previous, 29, false, false, true, false}, BandCase{Clean::previous, 31, false, false, false, false}),
-    [](const auto& info) {
-        return std::string(info.param.kind == Clean::close ? "Close" : "Back") + std::to_string(info.param.order);
-    });
+    testing::PrintToStringParamName());
 
 TEST_F(GuideCleanUpTest, AMoveSoonAfterBackWaitsForItsCleanUp)
 {

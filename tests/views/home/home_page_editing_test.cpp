@@ -24,6 +24,8 @@ struct GridLayoutCase {
     const char* title;
 };
 
+void PrintTo(const GridLayoutCase& c, std::ostream* os) { *os << enumName(c.type).toStdString(); }
+
 class HomePageAddTest : public PageEditingTest, public testing::WithParamInterface<GridLayoutCase> {};
 
 TEST_P(HomePageAddTest, AddsTheTypedPageOfThePresetAndShowsIt)
@@ -59,7 +61,7 @@ TEST_P(HomePageAddTest, AddsTheTypedPageOfThePresetAndShowsIt)
 INSTANTIATE_TEST_SUITE_P(Layouts, HomePageAddTest,
     testing::Values(GridLayoutCase{TouchLayoutType::uniform2x2, "Add 2×2 Layout"}, GridLayoutCase{TouchLayoutType::uniform3x3, "Add 3×3 Layout"},
         GridLayoutCase{TouchLayoutType::uniform3x4, "Add 3×4 Layout"}, GridLayoutCase{TouchLayoutType::specific4x3, "Add 4×3 Layout"}),
-    [](const auto& info) { return std::string(enumName(info.param.type).toStdString()); });
+    testing::PrintToStringParamName());
 
 TEST_F(HomePageEditingTest, EditingChangesThePageInPlaceOnlyOnSave)
 {
@@ -317,6 +319,8 @@ struct MatrixFillCase {
     int sources; // rows kept in step 1
     int sinks;   // rows kept in step 2
 };
+
+void PrintTo(const MatrixFillCase& c, std::ostream* os) { *os << c.name; }
 
 class HomeMatrixAddTest : public PageEditingTest, public testing::WithParamInterface<MatrixFillCase> {};
 

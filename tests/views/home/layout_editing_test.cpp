@@ -118,6 +118,8 @@ struct DeleteCase {
     QList<int> delaysLeft;
 };
 
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+
 QList<std::shared_ptr<ITouchButton>> twoMembers() { return {nullptr, setOnly("A"), setOnly("B")}; }
 QList<std::shared_ptr<ITouchButton>> threeMembers() { return {nullptr, setOnly("A"), setOnly("B"), setOnly("C")}; }
 QList<std::shared_ptr<ITouchButton>> twoMembersAndPressRelease() { return {nullptr, setOnly("A"), setOnly("B"), pressAndRelease("P")}; }
@@ -260,6 +262,8 @@ struct TransformFailure {
     bool otherHalfHoldsAButton = false;
 };
 
+void PrintTo(const TransformFailure& c, std::ostream* os) { *os << c.name; }
+
 class TransformFailureTest : public LayoutEditingTest, public testing::WithParamInterface<TransformFailure> {};
 
 TEST_P(TransformFailureTest, ShowsTheFailureAndChangesNothing)
@@ -392,6 +396,8 @@ struct PasteCase {
     QList<TouchRect> membersAfter;
     bool noAddLogged = false;
 };
+
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
 
 class PasteMembershipTest : public LayoutEditingTest, public testing::WithParamInterface<PasteCase> {};
 

@@ -50,6 +50,12 @@ struct MoveCase {
     const char* after;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
+    const auto number = [](qsizetype n) { return n < 0 ? "Minus" + std::to_string(-n) : std::to_string(n); };
+    *os << "From" << number(c.from) << "To" << number(c.to);
+}
+
 class PageOrderTest : public testing::TestWithParam<MoveCase> {};
 
 TEST_P(PageOrderTest, MovesThePageIntoTheShortenedList)
@@ -68,10 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageOrderTest,
         MoveCase{0, 9, true, "BCA"},
         MoveCase{3, 0, false, "ABC"},
         MoveCase{-1, 0, false, "ABC"}),
-    [](const auto& info) {
-        const auto number = [](qsizetype n) { return n < 0 ? "Minus" + std::to_string(-n) : std::to_string(n); };
-        return "From" + number(info.param.from) + "To" + number(info.param.to);
-    });
+    testing::PrintToStringParamName());
 
 struct DeleteCase {
     const char* pages;
@@ -79,6 +82,13 @@ struct DeleteCase {
     char deleted;
     char shownAfter; // 0: none
 };
+
+void PrintTo(const DeleteCase& c, std::ostream* os)
+{
+    *os << QStringLiteral("%1Shown%2Deleted%3")
+               .arg(QString::fromLatin1(c.pages), c.shown ? QString(QLatin1Char(c.shown)) : QStringLiteral("None"), QString(QLatin1Char(c.deleted)))
+               .toStdString();
+}
 
 class PageDeleteTest : public test::LoggingTest, public testing::WithParamInterface<DeleteCase> {};
 
@@ -106,12 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageDeleteTest,
         DeleteCase{"ABC", 'A', 'B', 'A'},              // another page: the shown one stays
         DeleteCase{"ABC", 0, 'B', 'A'},                // none shown: the first page
         DeleteCase{"A", 'A', 'A', 0}),                 // the only page: none
-    [](const auto& info) {
-        const DeleteCase& c = info.param;
-        return QStringLiteral("%1Shown%2Deleted%3")
-            .arg(QString::fromLatin1(c.pages), c.shown ? QString(QLatin1Char(c.shown)) : QStringLiteral("None"), QString(QLatin1Char(c.deleted)))
-            .toStdString();
-    });
+    testing::PrintToStringParamName());
 
 TEST(PageDelete, APageNotInTheListChangesNothing)
 {
