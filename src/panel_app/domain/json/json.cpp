@@ -1,5 +1,9 @@
 #include "panel_app/domain/json/json.h"
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace panel {
 
 JsonReadError::JsonReadError(const QString& key, const QString& problem)
@@ -8,19 +12,170 @@ JsonReadError::JsonReadError(const QString& key, const QString& problem)
 {
 }
 
-Json JsonText::parse(const QByteArray& text, int maxDepth)
-{
-    const Json::parser_callback_t limitDepth = [maxDepth](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) && depth >= maxDepth)
-            throw JsonReadError(QString(), QStringLiteral("nested deeper than %1 levels.").arg(maxDepth));
+namespace {
+
+// Builds the JSON tree from the parser's events, refusing nesting beyond
+// `maxDepth`. With `byteLists`, the list under a byte list key is gathered
+// as bytes while it holds nothing else, and becomes a list again at the
+// first element that is not a byte.
+class TreeBuilder {
+public:
+    using Binary = Json::binary_t::container_type;
+
+    TreeBuilder(Json& root, int maxDepth, bool byteLists)
+        : m_root(root)
+        , m_maxDepth(maxDepth)
+        , m_byteLists(byteLists)
+    {
+    }
+
+    bool null() { return value(nullptr); }
+    bool boolean(bool v) { return value(v); }
+    bool number_integer(Json::number_integer_t v) { return value(v); }
+    bool number_unsigned(Json::number_unsigned_t v)
+    {
+        if (m_gathering && v <= 255) {
+            m_bytes.push_back(static_cast<std::uint8_t>(v));
+            return true;
+        }
+        return value(v);
+    }
+    bool number_float(Json::number_float_t v, const std::string&) { return value(v); }
+    bool string(std::string& v) { return value(std::move(v)); }
+    bool binary(Json::binary_t& v) { return value(std::move(v)); }
+
+    bool start_object(std::size_t)
+    {
+        open();
+        m_stack.push_back(place(Json::object()));
         return true;
-    };
+    }
+    bool key(std::string& name)
+    {
+        m_slot = &(*m_stack.back())[name];
+        m_byteListNext = m_byteLists && JsonText::isByteListKey(name);
+        return true;
+    }
+    bool end_object()
+    {
+        m_stack.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t)
+    {
+        const bool byteList = m_byteListNext && !m_stack.empty() && m_stack.back()->is_object();
+        open();
+        if (byteList) {
+            m_gathering = true;
+            m_bytes.clear();
+            return true;
+        }
+        m_stack.push_back(place(Json::array()));
+        return true;
+    }
+    bool end_array()
+    {
+        if (m_gathering) {
+            m_gathering = false;
+            place(Json::binary(std::exchange(m_bytes, {})));
+            return true;
+        }
+        m_stack.pop_back();
+        return true;
+    }
+
+    template<class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error)
+    {
+        throw error;
+    }
+
+private:
+    // A container starts: the depth is checked, and a byte list being
+    // gathered turns out not to be one.
+    void open()
+    {
+        if (static_cast<int>(m_stack.size()) + (m_gathering ? 1 : 0) >= m_maxDepth)
+            throw JsonReadError(QString(), QStringLiteral("nested deeper than %1 levels.").arg(m_maxDepth));
+        ungather();
+        m_byteListNext = false;
+    }
+
+    bool value(Json v)
+    {
+        ungather();
+        m_byteListNext = false;
+        place(std::move(v));
+        return true;
+    }
+
+    // The bytes gathered so far become the elements of an ordinary list.
+    void ungather()
+    {
+        if (!m_gathering)
+            return;
+        m_gathering = false;
+        Json list = Json::array();
+        list.get_ref<Json::array_t&>().reserve(m_bytes.size());
+        for (const std::uint8_t byte : m_bytes)
+            list.push_back(byte);
+        m_stack.push_back(place(std::move(list)));
+    }
+
+    Json* place(Json v)
+    {
+        if (m_stack.empty()) {
+            m_root = std::move(v);
+            return &m_root;
+        }
+        Json& parent = *m_stack.back();
+        if (parent.is_array()) {
+            auto& elements = parent.get_ref<Json::array_t&>();
+            elements.push_back(std::move(v));
+            return &elements.back();
+        }
+        *m_slot = std::move(v);
+        return m_slot;
+    }
+
+    Json& m_root;
+    const int m_maxDepth;
+    const bool m_byteLists;
+    std::vector<Json*> m_stack;
+    Json* m_slot = nullptr;
+    bool m_byteListNext = false;
+    bool m_gathering = false;
+    Binary m_bytes;
+};
+
+Json parseText(const QByteArray& text, int maxDepth, bool byteLists)
+{
+    Json root;
+    TreeBuilder builder(root, maxDepth, byteLists);
     try {
-        return Json::parse(text.constData(), text.constData() + text.size(), limitDepth);
+        Json::sax_parse(text.constData(), text.constData() + text.size(), &builder);
     } catch (const Json::exception& e) {
         // Not only parse_error: a number beyond double's range is out_of_range.
         throw JsonReadError(QString(), QStringLiteral("not valid JSON (%1).").arg(QString::fromUtf8(e.what())));
     }
+    return root;
+}
+
+} // namespace
+
+bool JsonText::isByteListKey(std::string_view key)
+{
+    return key == "bytes" || key == "imageBytes" || key == "backgroundImage" || key == "logo";
+}
+
+Json JsonText::parse(const QByteArray& text, int maxDepth)
+{
+    return parseText(text, maxDepth, false);
+}
+
+Json JsonText::parseWithByteLists(const QByteArray& text, int maxDepth)
+{
+    return parseText(text, maxDepth, true);
 }
 
 QByteArray JsonText::dump(const Json& value)

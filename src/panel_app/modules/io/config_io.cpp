@@ -31,8 +31,7 @@ QCoro::Task<std::optional<Loaded>> load(ConfigIO::LoadOptions options)
         if (options.onFilepathChanged)
             options.onFilepathChanged(path);
     }
-    const QString text = detail::Pack::unpack(path);
-    co_return Loaded{JsonText::parse(text.toUtf8()), path};
+    co_return Loaded{JsonText::parseWithByteLists(detail::Pack::unpack(path)), path};
 }
 
 } // namespace
