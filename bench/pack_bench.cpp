@@ -54,6 +54,8 @@ const Json& largeConfig()
         std::vector<Json> icons;
         for (int i = 0; i < 30; ++i)
             icons.push_back({{"type", "png"}, {"name", "icon" + std::to_string(i)}, {"bytes", byteList(random, 4096)}, {"color", nullptr}, {"size", 48.0}});
+        const Json powerIcon = {{"type", "svg"}, {"name", "btn-power"},
+            {"xml", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M11 2h2v10h-2z\"/></svg>"}, {"color", nullptr}};
         Json pages = Json::array();
         int button = 0;
         for (int p = 0; p < 200; ++p) {
@@ -65,7 +67,7 @@ const Json& largeConfig()
                     {"button",
                         {{"type", "setAndGet"}, {"name", "Button " + std::to_string(button)}, {"device", devices.begin().key()},
                             {"setCommands", {"PWR ON\r\n", "PWR OFF\r\n"}}, {"getCommand", "PWR?\r\n"}, {"expResponses", {"ON", "OFF"}},
-                            {"statusIcons", {button % 67 == 0 ? icons[button / 67] : Json("btn-power"), nullptr}}, {"longPressInterval", 0}}}});
+                            {"statusIcons", {button % 67 == 0 ? icons[button / 67] : powerIcon, nullptr}}, {"longPressInterval", 0}}}});
             }
             pages.push_back({{"friendlyName", "Room " + std::to_string(p)}, {"tab", {{"name", "Page " + std::to_string(p)}, {"icon", nullptr}}},
                 {"layout", {{"elements", std::move(elements)}, {"type", "normal"}, {"sourcePerCount", 6}, {"sinkPerCount", 6},
