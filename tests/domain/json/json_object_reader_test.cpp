@@ -116,6 +116,14 @@ TEST(JsonTextTest, ByteListsUnderTheirKeysBecomeOneBinaryValue)
     EXPECT_EQ(r.optionalBytes("bytes"), QByteArray("\x00\x80\xff", 3));
     EXPECT_EQ(r.optionalBytes("logo"), QByteArray());
     EXPECT_EQ(JsonObjectReader(json["icon"]).optionalBytes("imageBytes"), QByteArray("\x07", 1));
+
+    // A key written with an escape, and a text that looks like a byte list, read as the parser reads them.
+    const Json tricky = JsonText::parseWithByteLists(R"({"name": "\"bytes\": [1]", "by\u0074es": [ 2 ,3 ], "logo": [4]})");
+    EXPECT_EQ(tricky["name"], "\"bytes\": [1]");
+    EXPECT_EQ(JsonObjectReader(tricky).optionalBytes("bytes"), QByteArray("\x02\x03", 2));
+    EXPECT_EQ(JsonObjectReader(tricky).optionalBytes("logo"), QByteArray("\x04", 1));
+    EXPECT_THAT(jsonErrorOf([] { JsonText::parseWithByteLists(R"({"bytes": [01]})"); }), HasSubstr("not valid JSON"));
+    EXPECT_THAT(jsonErrorOf([] { JsonText::parseWithByteLists(R"({"bytes": [1,]})"); }), HasSubstr("not valid JSON"));
 }
 
 TEST(JsonTextTest, ByteListsHoldingAnythingElseFailAsWithoutThem)

@@ -1,6 +1,10 @@
 #include "panel_app/domain/json/json.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,15 +18,146 @@ JsonReadError::JsonReadError(const QString& key, const QString& problem)
 
 namespace {
 
+using Binary = Json::binary_t::container_type;
+
+// The byte lists of a text found ahead of the parser: each list of plain
+// integers 0 to 255 under a byte list key, read here at a fraction of the
+// cost of a token per number. The parser is led past them (it sees "[]"),
+// and takes their bytes at the list's end. Anything unusual (a sign, a
+// fraction, a leading zero, an escape in the key) is left to the parser.
+struct ByteListSkips {
+    struct Skip {
+        const char* from; // just after the "["
+        const char* to;   // the "]"
+        Binary bytes;
+    };
+    std::vector<Skip> skips;
+    std::size_t next = 0;
+    // The skip the parser was just led past, until its list's end takes it.
+    std::optional<std::size_t> passed;
+};
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The integers 0 to 255 of the list whose "[" is at `at`; none unless it is
+// nothing else up to its "]".
+std::optional<ByteListSkips::Skip> scanByteList(const char* at, const char* end)
+{
+    ByteListSkips::Skip skip{at + 1, nullptr, {}};
+    const char* p = at + 1;
+    for (;;) {
+        while (p < end && isSpace(*p))
+            ++p;
+        if (p == end || *p < '0' || *p > '9')
+            return std::nullopt;
+        int value = *p++ - '0';
+        if (value != 0) {
+            for (int digits = 1; p < end && *p >= '0' && *p <= '9' && digits < 3; ++digits)
+                value = value * 10 + (*p++ - '0');
+        }
+        if (value > 255 || (p < end && *p >= '0' && *p <= '9'))
+            return std::nullopt;
+        skip.bytes.push_back(static_cast<std::uint8_t>(value));
+        while (p < end && isSpace(*p))
+            ++p;
+        if (p < end && *p == ']') {
+            skip.to = p;
+            return skip;
+        }
+        if (p == end || *p != ',')
+            return std::nullopt;
+        ++p;
+    }
+}
+
+ByteListSkips findByteLists(const QByteArray& text)
+{
+    ByteListSkips found;
+    const char* p = text.constData();
+    const char* end = p + text.size();
+    while (p < end) {
+        if (*p != '"') {
+            ++p;
+            continue;
+        }
+        const char* name = ++p;
+        bool escaped = false;
+        while (p < end && *p != '"') {
+            if (*p == '\\') {
+                escaped = true;
+                ++p;
+            }
+            ++p;
+        }
+        if (p >= end)
+            break;
+        const std::string_view key(name, static_cast<std::size_t>(p - name));
+        ++p;
+        const char* after = p;
+        while (after < end && isSpace(*after))
+            ++after;
+        if (escaped || after == end || *after != ':' || !JsonText::isByteListKey(key))
+            continue;
+        ++after;
+        while (after < end && isSpace(*after))
+            ++after;
+        if (after == end || *after != '[')
+            continue;
+        if (std::optional<ByteListSkips::Skip> skip = scanByteList(after, end)) {
+            p = skip->to;
+            found.skips.push_back(std::move(*skip));
+        }
+    }
+    return found;
+}
+
+// Walks the text for the parser, stepping over the lists found ahead.
+class SkippingIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    SkippingIterator(const char* at, ByteListSkips* skips)
+        : m_at(at)
+        , m_skips(skips)
+    {
+    }
+    reference operator*() const { return *m_at; }
+    SkippingIterator& operator++()
+    {
+        ++m_at;
+        if (m_skips && m_skips->next < m_skips->skips.size() && m_at == m_skips->skips[m_skips->next].from) {
+            m_at = m_skips->skips[m_skips->next].to;
+            m_skips->passed = m_skips->next++;
+        }
+        return *this;
+    }
+    SkippingIterator operator++(int)
+    {
+        SkippingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const SkippingIterator& other) const { return m_at == other.m_at; }
+
+private:
+    const char* m_at;
+    ByteListSkips* m_skips;
+};
+
 // Builds the JSON tree from the parser's events, refusing nesting beyond
 // `maxDepth`. With `byteLists`, the list under a byte list key is gathered
 // as bytes while it holds nothing else, and becomes a list again at the
 // first element that is not a byte.
 class TreeBuilder {
 public:
-    using Binary = Json::binary_t::container_type;
-
-    TreeBuilder(Json& root, int maxDepth, bool byteLists)
+    TreeBuilder(Json& root, int maxDepth, ByteListSkips* byteLists)
         : m_root(root)
         , m_maxDepth(maxDepth)
         , m_byteLists(byteLists)
@@ -77,6 +212,10 @@ public:
     {
         if (m_gathering) {
             m_gathering = false;
+            if (m_bytes.empty() && m_byteLists->passed) {
+                m_bytes = std::move(m_byteLists->skips[*m_byteLists->passed].bytes);
+                m_byteLists->passed.reset();
+            }
             place(Json::binary(std::exchange(m_bytes, {})));
             return true;
         }
@@ -140,7 +279,7 @@ private:
 
     Json& m_root;
     const int m_maxDepth;
-    const bool m_byteLists;
+    ByteListSkips* const m_byteLists;
     std::vector<Json*> m_stack;
     Json* m_slot = nullptr;
     bool m_byteListNext = false;
@@ -151,9 +290,13 @@ private:
 Json parseText(const QByteArray& text, int maxDepth, bool byteLists)
 {
     Json root;
-    TreeBuilder builder(root, maxDepth, byteLists);
+    std::optional<ByteListSkips> skips;
+    if (byteLists)
+        skips = findByteLists(text);
+    ByteListSkips* found = skips ? &*skips : nullptr;
+    TreeBuilder builder(root, maxDepth, found);
     try {
-        Json::sax_parse(text.constData(), text.constData() + text.size(), &builder);
+        Json::sax_parse(SkippingIterator(text.constData(), found), SkippingIterator(text.constData() + text.size(), nullptr), &builder);
     } catch (const Json::exception& e) {
         // Not only parse_error: a number beyond double's range is out_of_range.
         throw JsonReadError(QString(), QStringLiteral("not valid JSON (%1).").arg(QString::fromUtf8(e.what())));
