@@ -158,7 +158,7 @@ void BM_RawUdpRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_RawUdpRoundTrip)->Unit(benchmark::kMicrosecond);
 
-const panel::bench::RegisterRatio tcpRatio({"tcp_round_trip", "BM_TcpClientRoundTrip", "BM_RawTcpRoundTrip", 1.5});
-const panel::bench::RegisterRatio udpRatio({"udp_round_trip", "BM_UdpClientRoundTrip", "BM_RawUdpRoundTrip", 1.5});
+const panel::bench::RegisterRatio tcpRatio({"tcp_round_trip", "BM_TcpClientRoundTrip", "BM_RawTcpRoundTrip", 1.2});
+const panel::bench::RegisterRatio udpRatio({"udp_round_trip", "BM_UdpClientRoundTrip", "BM_RawUdpRoundTrip", 1.2});
 
 } // namespace

@@ -87,7 +87,7 @@ void BM_MemoryWithHundredPages(benchmark::State& state)
     state.counters["bare_rss_mib"] = panel::bench::median(bare) / 1024;
     state.counters["config_mib"] = configKb / 1024;
     state.counters["peak_ratio"] = panel::bench::median(peakRatios);
-    panel::bench::reportRatio("memory", panel::bench::median(ratios), 2);
+    panel::bench::reportRatio("memory", panel::bench::median(ratios), 1.5);
 }
 BENCHMARK(BM_MemoryWithHundredPages)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,12 @@
 // Saving and loading a large configuration as a pack against the same work
 // done with the bare libraries on the same bytes: nlohmann dump, libzip
 // deflate 9 and OpenSSL's AES Crypt layers for saving; the reverse and an
-// nlohmann parse for loading.
+// nlohmann parse for loading. The program's load goes all the way from the
+// file to the configuration's records, which no bare library builds; the
+// floor beneath every load is the decryption and inflation of the file.
 #include "bench/ratio.h"
 
+#include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/json/json.h"
 #include "panel_app/modules/io/config_io.h"
 #include "panel_app/modules/io/pack.h"
@@ -51,6 +54,8 @@ const Json& largeConfig()
         std::vector<Json> icons;
         for (int i = 0; i < 30; ++i)
             icons.push_back({{"type", "png"}, {"name", "icon" + std::to_string(i)}, {"bytes", byteList(random, 4096)}, {"color", nullptr}, {"size", 48.0}});
+        const Json powerIcon = {{"type", "svg"}, {"name", "btn-power"},
+            {"xml", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M11 2h2v10h-2z\"/></svg>"}, {"color", nullptr}};
         Json pages = Json::array();
         int button = 0;
         for (int p = 0; p < 200; ++p) {
@@ -62,13 +67,13 @@ const Json& largeConfig()
                     {"button",
                         {{"type", "setAndGet"}, {"name", "Button " + std::to_string(button)}, {"device", devices.begin().key()},
                             {"setCommands", {"PWR ON\r\n", "PWR OFF\r\n"}}, {"getCommand", "PWR?\r\n"}, {"expResponses", {"ON", "OFF"}},
-                            {"statusIcons", {button % 67 == 0 ? icons[button / 67] : Json("btn-power"), nullptr}}, {"longPressInterval", 0}}}});
+                            {"statusIcons", {button % 67 == 0 ? icons[button / 67] : powerIcon, nullptr}}, {"longPressInterval", 0}}}});
             }
             pages.push_back({{"friendlyName", "Room " + std::to_string(p)}, {"tab", {{"name", "Page " + std::to_string(p)}, {"icon", nullptr}}},
                 {"layout", {{"elements", std::move(elements)}, {"type", "normal"}, {"sourcePerCount", 6}, {"sinkPerCount", 6},
                                {"sourceButtonCount", 0}, {"sinkButtonCount", 0}}}});
         }
-        return Json{{"fileVersion", 3}, {"background", {{"image", byteList(random, 2 * 1024 * 1024)}, {"transparency", 0.6}}}, {"logo", nullptr},
+        return Json{{"fileVersion", 3}, {"background", {{"imageBytes", byteList(random, 2 * 1024 * 1024)}, {"transparency", 0.6}}}, {"logo", nullptr},
             {"network", nullptr}, {"theme", nullptr}, {"pages", std::move(pages)}, {"devices", std::move(devices)}, {"stateRefreshInterval", nullptr},
             {"triggers", Json::object()}};
     }();
@@ -154,7 +159,9 @@ void rawSave(const Json& config, const QString& path)
     check(file.open(QIODevice::WriteOnly) && file.write(out) == out.size());
 }
 
-Json rawLoad(const QString& path)
+// The entry's text: OpenSSL's decryption and libzip's inflation, the work
+// no reader of a pack can skip.
+std::string rawDecryptInflate(const QString& path)
 {
     QFile file(path);
     check(file.open(QIODevice::ReadOnly));
@@ -189,7 +196,12 @@ Json rawLoad(const QString& path)
     zip_file_t* entry = zip_fopen_index(archive, 0, 0);
     check(zip_fread(entry, text.data(), stat.size) == zip_int64_t(stat.size) && zip_fclose(entry) == 0);
     zip_discard(archive);
-    return Json::parse(text);
+    return text;
+}
+
+Json rawLoad(const QString& path)
+{
+    return Json::parse(rawDecryptInflate(path));
 }
 
 // ---- The measured roads.
@@ -222,8 +234,20 @@ void BM_PackLoad(benchmark::State& state)
     Folder folder;
     const QString path = folder.path("load.orvane");
     panel::detail::Pack::pack(panel::JsonText::dump(largeConfig()), path);
+    // A record the readers refuse would throw out of the load's task, which
+    // waitFor never sees end.
+    try {
+        panel::TouchConfig::fromJson(largeConfig());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     for (auto _ : state) {
-        std::optional<Json> loaded = QCoro::waitFor(panel::ConfigIO::loadAsJson({.filepath = path}));
+        std::shared_ptr<panel::TouchConfig> loaded = QCoro::waitFor(panel::ConfigIO::loadAsInstance({.filepath = path}));
+        if (!loaded || loaded->pages.size() != 200) {
+            state.SkipWithError("the configuration was not read");
+            break;
+        }
         benchmark::DoNotOptimize(loaded);
     }
     state.counters["file_MiB"] = double(QFile(path).size()) / (1024 * 1024);
@@ -243,7 +267,20 @@ void BM_RawLoad(benchmark::State& state)
 }
 BENCHMARK(BM_RawLoad)->Unit(benchmark::kMillisecond);
 
+void BM_RawDecryptInflate(benchmark::State& state)
+{
+    Folder folder;
+    const QString path = folder.path("load.orvane");
+    panel::detail::Pack::pack(panel::JsonText::dump(largeConfig()), path);
+    for (auto _ : state) {
+        std::string text = rawDecryptInflate(path);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_RawDecryptInflate)->Unit(benchmark::kMillisecond);
+
 const panel::bench::RegisterRatio saveRatio({"pack_write", "BM_PackSave", "BM_RawSave", 1.1});
-const panel::bench::RegisterRatio loadRatio({"pack_read", "BM_PackLoad", "BM_RawLoad", 1.3});
+const panel::bench::RegisterRatio loadRatio({"pack_read", "BM_PackLoad", "BM_RawLoad", 1.15});
+const panel::bench::RegisterRatio floorRatio({"pack_load_floor", "BM_PackLoad", "BM_RawDecryptInflate", 4});
 
 } // namespace

@@ -1,7 +1,10 @@
 // A configuration pack's upload over the loopback through the designer's
 // upload client and the panel's reception (pieces of 2048 bytes, the check
 // that the pack loads, an atomically replaced file) against the same bytes
-// sent in the same pieces between two raw sockets that only count them.
+// sent in the same pieces between two raw sockets, the receiver writing them
+// to a temporary file that it syncs to disk and renames into place: a
+// received configuration must survive a power cut, so the baseline does the
+// same durable work.
 #include "bench/ratio.h"
 
 #include "panel_app/domain/config/touch_config.h"
@@ -26,6 +29,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,24 +123,71 @@ void BM_UploadThroughClients(benchmark::State& state)
 }
 BENCHMARK(BM_UploadThroughClients)->Unit(benchmark::kMillisecond);
 
+// The receiving end of the baseline: the bytes of one connection go to a
+// temporary file beside the target, synced and renamed over it at the end.
+struct DurableFile {
+    explicit DurableFile(const QString& target)
+        : target(QFile::encodeName(target))
+        , temporary(this->target + ".part")
+        , fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))
+    {
+    }
+    bool write(const QByteArray& bytes)
+    {
+        for (qsizetype at = 0; at < bytes.size();) {
+            const ssize_t written = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+            if (written <= 0)
+                return false;
+            at += written;
+        }
+        return true;
+    }
+    bool commit()
+    {
+        const bool ok = ::fsync(fd) == 0 && ::close(fd) == 0;
+        fd = -1;
+        return ok && std::rename(temporary.constData(), target.constData()) == 0;
+    }
+    ~DurableFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    QByteArray target;
+    QByteArray temporary;
+    int fd;
+};
+
 void BM_RawPieceTransfer(benchmark::State& state)
 {
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("config.orvane"));
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     const QByteArray bytes = packBytes();
     qsizetype received = 0;
+    bool stored = false;
+    std::unique_ptr<DurableFile> file;
     QEventLoop loop;
     QObject::connect(&server, &QTcpServer::newConnection, &loop, [&] {
         QTcpSocket* peer = server.nextPendingConnection();
-        QObject::connect(peer, &QTcpSocket::readyRead, peer, [&, peer] { received += peer->readAll().size(); });
-        QObject::connect(peer, &QTcpSocket::disconnected, &loop, [&, peer] {
-            received += peer->readAll().size();
+        file = std::make_unique<DurableFile>(target);
+        const auto take = [&, peer] {
+            const QByteArray chunk = peer->readAll();
+            received += chunk.size();
+            return file->write(chunk);
+        };
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, take);
+        QObject::connect(peer, &QTcpSocket::disconnected, &loop, [&, peer, take] {
+            stored = take() && file->commit();
             peer->deleteLater();
             loop.quit();
         });
     });
     for (auto _ : state) {
         received = 0;
+        stored = false;
         QTcpSocket sender;
         sender.connectToHost(QHostAddress::LocalHost, server.serverPort());
         sender.waitForConnected();
@@ -144,11 +198,13 @@ void BM_RawPieceTransfer(benchmark::State& state)
                 sender.disconnectFromHost();
         });
         loop.exec();
-        if (received != bytes.size()) {
-            state.SkipWithError("bytes lost");
+        if (received != bytes.size() || !stored) {
+            state.SkipWithError(stored ? "bytes lost" : "the file was not stored");
             break;
         }
     }
+    if (QFileInfo(target).size() != packSize)
+        state.SkipWithError("the stored file has the wrong size");
 }
 BENCHMARK(BM_RawPieceTransfer)->Unit(benchmark::kMillisecond);
 

@@ -102,6 +102,45 @@ TEST(JsonTextTest, ParseCapsNestingAndRefusesMalformedText)
         EXPECT_THAT(jsonErrorOf([text] { JsonText::parse(text); }), HasSubstr("number overflow")) << text;
 }
 
+TEST(JsonTextTest, ByteListsUnderTheirKeysBecomeOneBinaryValue)
+{
+    const Json json = JsonText::parseWithByteLists(R"({"bytes": [0, 128, 255], "logo": [], "delayTimes": [0, 1],
+        "icon": {"imageBytes": [7], "list": [[1, 2]]}})");
+    EXPECT_TRUE(json["bytes"].is_binary());
+    EXPECT_TRUE(json["logo"].is_binary());
+    EXPECT_TRUE(json["icon"]["imageBytes"].is_binary());
+    // Other keys keep their lists of numbers.
+    EXPECT_EQ(json["delayTimes"], Json::parse("[0, 1]"));
+    EXPECT_EQ(json["icon"]["list"], Json::parse("[[1, 2]]"));
+    const JsonObjectReader r(json);
+    EXPECT_EQ(r.optionalBytes("bytes"), QByteArray("\x00\x80\xff", 3));
+    EXPECT_EQ(r.optionalBytes("logo"), QByteArray());
+    EXPECT_EQ(JsonObjectReader(json["icon"]).optionalBytes("imageBytes"), QByteArray("\x07", 1));
+
+    // A key written with an escape, and a text that looks like a byte list, read as the parser reads them.
+    const Json tricky = JsonText::parseWithByteLists(R"({"name": "\"bytes\": [1]", "by\u0074es": [ 2 ,3 ], "logo": [4]})");
+    EXPECT_EQ(tricky["name"], "\"bytes\": [1]");
+    EXPECT_EQ(JsonObjectReader(tricky).optionalBytes("bytes"), QByteArray("\x02\x03", 2));
+    EXPECT_EQ(JsonObjectReader(tricky).optionalBytes("logo"), QByteArray("\x04", 1));
+    EXPECT_THAT(jsonErrorOf([] { JsonText::parseWithByteLists(R"({"bytes": [01]})"); }), HasSubstr("not valid JSON"));
+    EXPECT_THAT(jsonErrorOf([] { JsonText::parseWithByteLists(R"({"bytes": [1,]})"); }), HasSubstr("not valid JSON"));
+}
+
+TEST(JsonTextTest, ByteListsHoldingAnythingElseFailAsWithoutThem)
+{
+    // The list stays a list, so its reader refuses it by name as before.
+    for (const char* text : {R"({"bytes": [1, 256]})", R"({"bytes": [1, -1]})", R"({"bytes": [1, 2.0]})", R"({"bytes": [1, "2"]})",
+             R"({"bytes": [1, null]})", R"({"bytes": [1, [2]]})", R"({"bytes": [{"a": 1}]})", R"({"bytes": 5})"}) {
+        const auto read = [](const Json& json) { return jsonErrorOf([&] { JsonObjectReader(json, QStringLiteral("icon")).optionalBytes("bytes"); }); };
+        const std::string error = read(JsonText::parse(text));
+        EXPECT_THAT(error, HasSubstr("\"icon.bytes\": must")) << text;
+        EXPECT_EQ(read(JsonText::parseWithByteLists(text)), error) << text;
+    }
+    const QByteArray deep = "{\"bytes\":" + QByteArray(130, '[') + QByteArray(130, ']') + "}";
+    EXPECT_THAT(jsonErrorOf([&] { JsonText::parseWithByteLists(deep); }), HasSubstr("nested deeper than 128"));
+    EXPECT_THAT(jsonErrorOf([] { JsonText::parseWithByteLists("{\"bytes\": [1, 2"); }), HasSubstr("not valid JSON"));
+}
+
 TEST(JsonTextTest, DumpIsCompactAndKeepsKeyOrder)
 {
     const Json json = parsed(R"({"z": 1, "a": [1, 2], "m": "é"})");

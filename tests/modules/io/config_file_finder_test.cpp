@@ -60,7 +60,7 @@ protected:
     static QString timeText(const QString& path) { return FileModifiedTime::of(path)->toString(); }
     int cacheInterval() const
     {
-        return interval(TouchConfig::fromJson(JsonText::parse(detail::Pack::unpack(storage->cacheFile()).toUtf8())));
+        return interval(TouchConfig::fromJson(JsonText::parse(detail::Pack::unpack(storage->cacheFile()))));
     }
 
 };

@@ -117,8 +117,8 @@ TEST_F(ConfigIOTest, TheEntryHoldsTheCompactText)
     const QString path = tempPath(QStringLiteral("a.orvane"));
     m_dialogs->answerSave(path);
     ASSERT_TRUE(*test::runTask(ConfigIO::exportToFile(JsonText::dump(sampleConfig()), {.extension = QStringLiteral("orvane")})));
-    EXPECT_EQ(detail::Pack::unpack(path).toUtf8(), JsonText::dump(sampleConfig()));
-    EXPECT_FALSE(detail::Pack::unpack(path).contains(QLatin1Char('\n')));
+    EXPECT_EQ(detail::Pack::unpack(path), JsonText::dump(sampleConfig()));
+    EXPECT_FALSE(detail::Pack::unpack(path).contains('\n'));
 }
 
 TEST_F(ConfigIOTest, TheTextIsMadeOnlyOnceTheTargetIsChosen)
@@ -263,6 +263,24 @@ TEST_F(ConfigIOTest, NeverLogsThePackSecrets)
         EXPECT_FALSE(line.contains(QString::fromLatin1(BuildInfo::packPassword())));
         EXPECT_FALSE(line.contains(BuildInfo::packEntryName()));
     }
+}
+
+TEST_F(ConfigIOTest, ALoadedConfigurationSavesToTheSameBytes)
+{
+    // The writer's text for a configuration holding every kind of byte list,
+    // as read without binary byte lists.
+    const QByteArray written = JsonText::dump(TouchConfig::fromJson(JsonText::parse(R"({"fileVersion":3,
+        "background":{"imageBytes":[137,80,78,71,0,255],"transparency":0.6},"logo":[1,2,3],
+        "pages":[{"friendlyName":"Main","tab":{"name":"Main","icon":{"type":"png","name":"Logo","bytes":[0,128,255],"color":null}},
+            "layout":{"elements":[],"type":"normal","sourcePerCount":6,"sinkPerCount":6,"sourceButtonCount":0,"sinkButtonCount":0}}],
+        "devices":{},"triggers":{}})"))->toJson());
+    for (const char* list : {"[137,80,78,71,0,255]", "[1,2,3]", "[0,128,255]"})
+        ASSERT_TRUE(written.contains(list)) << list;
+    const QString path = tempPath(QStringLiteral("a.orvane"));
+    writePack(path, written);
+    const std::shared_ptr<TouchConfig> config = *test::runTask(ConfigIO::loadAsInstance({.filepath = path}));
+    ASSERT_TRUE(config);
+    EXPECT_EQ(JsonText::dump(config->toJson()), written);
 }
 
 TEST_F(ConfigIOTest, LoadsAnInstanceThroughTheUpgradeAndTheRecordReaders)

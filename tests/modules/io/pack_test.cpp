@@ -71,7 +71,7 @@ TEST_F(PackTest, WritesAndReadsBackTheText)
     const QString path = tempPath(QStringLiteral("a.orvane"));
     for (const QByteArray& text : {QByteArray("{}"), QByteArray(R"({"fileVersion":3,"name":"Salle € ✓"})"), QByteArray()}) {
         Pack::pack(text, path);
-        EXPECT_EQ(Pack::unpack(path), QString::fromUtf8(text));
+        EXPECT_EQ(Pack::unpack(path), text);
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(PackTest, FindsTheEntryByItsExactName)
 {
     const QString path = tempPath(QStringLiteral("a.orvane"));
     test::writeFile(path, packCrypt().encrypt(zipOf({{"readme.txt", "hello"}, {entryName(), R"({"a":1})"}, {"other.json", "{}"}})));
-    EXPECT_EQ(Pack::unpack(path), QStringLiteral(R"({"a":1})"));
+    EXPECT_EQ(Pack::unpack(path), QByteArray(R"({"a":1})"));
 
     for (const QByteArray& name : {QByteArray("other.json"), entryName().toLower(), QByteArray("dir/") + entryName()}) {
         test::writeFile(path, packCrypt().encrypt(zipOf({{name, "{}"}})));
@@ -119,7 +119,7 @@ TEST_F(PackTest, MalformedUtf8BecomesReplacementCharacters)
 {
     const QString path = tempPath(QStringLiteral("a.orvane"));
     test::writeFile(path, packCrypt().encrypt(zipOf({{entryName(), QByteArray("{\"name\":\"a\xff\xfe" "b\xc3\"}")}})));
-    EXPECT_EQ(Pack::unpack(path), QStringLiteral("{\"name\":\"a\uFFFD\uFFFDb\uFFFD\"}"));
+    EXPECT_EQ(Pack::unpack(path), QStringLiteral("{\"name\":\"a\uFFFD\uFFFDb\uFFFD\"}").toUtf8());
 }
 
 TEST_F(PackTest, RefusesWhatIsNotAPack)

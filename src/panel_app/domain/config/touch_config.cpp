@@ -75,7 +75,7 @@ std::shared_ptr<TouchConfig> TouchConfig::fromJson(const Json& json)
         options.theme = TouchTheme::fromJson(*theme, QStringLiteral("theme"));
     if (const Json* background = objectOrNone(r, "background"))
         options.background = TouchBackground::fromJson(*background, QStringLiteral("background"));
-    if (r.has("logo") && json.at("logo").is_array())
+    if (r.has("logo") && (json.at("logo").is_array() || json.at("logo").is_binary()))
         options.logo = r.optionalBytes("logo");
     if (const Json* network = objectOrNone(r, "network"))
         options.network = TouchNetwork::fromJson(*network, QStringLiteral("network"));

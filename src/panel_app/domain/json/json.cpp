@@ -1,5 +1,13 @@
 #include "panel_app/domain/json/json.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 namespace panel {
 
 JsonReadError::JsonReadError(const QString& key, const QString& problem)
@@ -8,19 +16,309 @@ JsonReadError::JsonReadError(const QString& key, const QString& problem)
 {
 }
 
-Json JsonText::parse(const QByteArray& text, int maxDepth)
-{
-    const Json::parser_callback_t limitDepth = [maxDepth](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) && depth >= maxDepth)
-            throw JsonReadError(QString(), QStringLiteral("nested deeper than %1 levels.").arg(maxDepth));
-        return true;
+namespace {
+
+using Binary = Json::binary_t::container_type;
+
+// The byte lists of a text found ahead of the parser: each list of plain
+// integers 0 to 255 under a byte list key, read here at a fraction of the
+// cost of a token per number. The parser is led past them (it sees "[]"),
+// and takes their bytes at the list's end. Anything unusual (a sign, a
+// fraction, a leading zero, an escape in the key) is left to the parser.
+struct ByteListSkips {
+    struct Skip {
+        const char* from; // just after the "["
+        const char* to;   // the "]"
+        Binary bytes;
     };
+    std::vector<Skip> skips;
+    std::size_t next = 0;
+    // The skip the parser was just led past, until its list's end takes it.
+    std::optional<std::size_t> passed;
+};
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The integers 0 to 255 of the list whose "[" is at `at`; none unless it is
+// nothing else up to its "]".
+std::optional<ByteListSkips::Skip> scanByteList(const char* at, const char* end)
+{
+    ByteListSkips::Skip skip{at + 1, nullptr, {}};
+    const char* p = at + 1;
+    for (;;) {
+        while (p < end && isSpace(*p))
+            ++p;
+        if (p == end || *p < '0' || *p > '9')
+            return std::nullopt;
+        int value = *p++ - '0';
+        if (value != 0) {
+            for (int digits = 1; p < end && *p >= '0' && *p <= '9' && digits < 3; ++digits)
+                value = value * 10 + (*p++ - '0');
+        }
+        if (value > 255 || (p < end && *p >= '0' && *p <= '9'))
+            return std::nullopt;
+        skip.bytes.push_back(static_cast<std::uint8_t>(value));
+        while (p < end && isSpace(*p))
+            ++p;
+        if (p < end && *p == ']') {
+            skip.to = p;
+            return skip;
+        }
+        if (p == end || *p != ',')
+            return std::nullopt;
+        ++p;
+    }
+}
+
+ByteListSkips findByteLists(const QByteArray& text)
+{
+    ByteListSkips found;
+    const char* p = text.constData();
+    const char* end = p + text.size();
+    while (p < end) {
+        if (*p != '"') {
+            ++p;
+            continue;
+        }
+        const char* name = ++p;
+        bool escaped = false;
+        while (p < end && *p != '"') {
+            if (*p == '\\') {
+                escaped = true;
+                ++p;
+            }
+            ++p;
+        }
+        if (p >= end)
+            break;
+        const std::string_view key(name, static_cast<std::size_t>(p - name));
+        ++p;
+        const char* after = p;
+        while (after < end && isSpace(*after))
+            ++after;
+        if (escaped || after == end || *after != ':' || !JsonText::isByteListKey(key))
+            continue;
+        ++after;
+        while (after < end && isSpace(*after))
+            ++after;
+        if (after == end || *after != '[')
+            continue;
+        if (std::optional<ByteListSkips::Skip> skip = scanByteList(after, end)) {
+            p = skip->to;
+            found.skips.push_back(std::move(*skip));
+        }
+    }
+    return found;
+}
+
+// Walks the text for the parser, stepping over the lists found ahead.
+class SkippingIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    SkippingIterator(const char* at, ByteListSkips* skips)
+        : m_at(at)
+        , m_skips(skips)
+    {
+    }
+    reference operator*() const { return *m_at; }
+    SkippingIterator& operator++()
+    {
+        ++m_at;
+        if (m_skips && m_skips->next < m_skips->skips.size() && m_at == m_skips->skips[m_skips->next].from) {
+            m_at = m_skips->skips[m_skips->next].to;
+            m_skips->passed = m_skips->next++;
+        }
+        return *this;
+    }
+    SkippingIterator operator++(int)
+    {
+        SkippingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const SkippingIterator& other) const { return m_at == other.m_at; }
+
+private:
+    const char* m_at;
+    ByteListSkips* m_skips;
+};
+
+// Builds the JSON tree from the parser's events, refusing nesting beyond
+// `maxDepth`. With `byteLists`, the list under a byte list key is gathered
+// as bytes while it holds nothing else, and becomes a list again at the
+// first element that is not a byte.
+class TreeBuilder {
+public:
+    TreeBuilder(Json& root, int maxDepth, ByteListSkips* byteLists)
+        : m_root(root)
+        , m_maxDepth(maxDepth)
+        , m_byteLists(byteLists)
+    {
+    }
+
+    bool null() { return value(nullptr); }
+    bool boolean(bool v) { return value(v); }
+    bool number_integer(Json::number_integer_t v) { return value(v); }
+    bool number_unsigned(Json::number_unsigned_t v)
+    {
+        if (m_gathering && v <= 255) {
+            m_bytes.push_back(static_cast<std::uint8_t>(v));
+            return true;
+        }
+        return value(v);
+    }
+    bool number_float(Json::number_float_t v, const std::string&) { return value(v); }
+    bool string(std::string& v) { return value(std::move(v)); }
+    bool binary(Json::binary_t& v) { return value(std::move(v)); }
+
+    bool start_object(std::size_t)
+    {
+        open();
+        m_stack.push_back(place(Json::object()));
+        return true;
+    }
+    bool key(std::string& name)
+    {
+        m_slot = &(*m_stack.back())[name];
+        m_byteListNext = m_byteLists && JsonText::isByteListKey(name);
+        return true;
+    }
+    bool end_object()
+    {
+        m_stack.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t)
+    {
+        const bool byteList = m_byteListNext && !m_stack.empty() && m_stack.back()->is_object();
+        open();
+        if (byteList) {
+            m_gathering = true;
+            m_bytes.clear();
+            return true;
+        }
+        m_stack.push_back(place(Json::array()));
+        return true;
+    }
+    bool end_array()
+    {
+        if (m_gathering) {
+            m_gathering = false;
+            if (m_bytes.empty() && m_byteLists->passed) {
+                m_bytes = std::move(m_byteLists->skips[*m_byteLists->passed].bytes);
+                m_byteLists->passed.reset();
+            }
+            place(Json::binary(std::exchange(m_bytes, {})));
+            return true;
+        }
+        m_stack.pop_back();
+        return true;
+    }
+
+    template<class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error)
+    {
+        throw error;
+    }
+
+private:
+    // A container starts: the depth is checked, and a byte list being
+    // gathered turns out not to be one.
+    void open()
+    {
+        if (static_cast<int>(m_stack.size()) + (m_gathering ? 1 : 0) >= m_maxDepth)
+            throw JsonReadError(QString(), QStringLiteral("nested deeper than %1 levels.").arg(m_maxDepth));
+        ungather();
+        m_byteListNext = false;
+    }
+
+    bool value(Json v)
+    {
+        ungather();
+        m_byteListNext = false;
+        place(std::move(v));
+        return true;
+    }
+
+    // The bytes gathered so far become the elements of an ordinary list.
+    void ungather()
+    {
+        if (!m_gathering)
+            return;
+        m_gathering = false;
+        Json list = Json::array();
+        list.get_ref<Json::array_t&>().reserve(m_bytes.size());
+        for (const std::uint8_t byte : m_bytes)
+            list.push_back(byte);
+        m_stack.push_back(place(std::move(list)));
+    }
+
+    Json* place(Json v)
+    {
+        if (m_stack.empty()) {
+            m_root = std::move(v);
+            return &m_root;
+        }
+        Json& parent = *m_stack.back();
+        if (parent.is_array()) {
+            auto& elements = parent.get_ref<Json::array_t&>();
+            elements.push_back(std::move(v));
+            return &elements.back();
+        }
+        *m_slot = std::move(v);
+        return m_slot;
+    }
+
+    Json& m_root;
+    const int m_maxDepth;
+    ByteListSkips* const m_byteLists;
+    std::vector<Json*> m_stack;
+    Json* m_slot = nullptr;
+    bool m_byteListNext = false;
+    bool m_gathering = false;
+    Binary m_bytes;
+};
+
+Json parseText(const QByteArray& text, int maxDepth, bool byteLists)
+{
+    Json root;
+    std::optional<ByteListSkips> skips;
+    if (byteLists)
+        skips = findByteLists(text);
+    ByteListSkips* found = skips ? &*skips : nullptr;
+    TreeBuilder builder(root, maxDepth, found);
     try {
-        return Json::parse(text.constData(), text.constData() + text.size(), limitDepth);
+        Json::sax_parse(SkippingIterator(text.constData(), found), SkippingIterator(text.constData() + text.size(), nullptr), &builder);
     } catch (const Json::exception& e) {
         // Not only parse_error: a number beyond double's range is out_of_range.
         throw JsonReadError(QString(), QStringLiteral("not valid JSON (%1).").arg(QString::fromUtf8(e.what())));
     }
+    return root;
+}
+
+} // namespace
+
+bool JsonText::isByteListKey(std::string_view key)
+{
+    return key == "bytes" || key == "imageBytes" || key == "backgroundImage" || key == "logo";
+}
+
+Json JsonText::parse(const QByteArray& text, int maxDepth)
+{
+    return parseText(text, maxDepth, false);
+}
+
+Json JsonText::parseWithByteLists(const QByteArray& text, int maxDepth)
+{
+    return parseText(text, maxDepth, true);
 }
 
 QByteArray JsonText::dump(const Json& value)

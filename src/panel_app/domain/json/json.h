@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <string_view>
 #include <stdexcept>
 
 namespace panel {
@@ -32,6 +33,15 @@ inline constexpr int maxDepth = 128;
 
 // Parses JSON text (UTF-8). Throws JsonReadError for malformed or too deep text.
 Json parse(const QByteArray& text, int maxDepth = JsonText::maxDepth);
+// The keys under which the records keep byte lists (images as lists of
+// integers 0 to 255): a reader of such a key takes a binary value too.
+bool isByteListKey(std::string_view key);
+// As parse, but a list under a byte list key that holds integers 0 to 255
+// only becomes one binary value instead of a value per byte: images are
+// most of a configuration's text, and a value per byte takes sixteen times
+// their size. A list there holding anything else stays a list, for its
+// reader to refuse by name.
+Json parseWithByteLists(const QByteArray& text, int maxDepth = JsonText::maxDepth);
 // Compact text (no indentation or line breaks), UTF-8.
 QByteArray dump(const Json& value);
 } // namespace JsonText

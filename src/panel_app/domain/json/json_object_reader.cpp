@@ -145,6 +145,10 @@ std::optional<QByteArray> JsonObjectReader::optionalBytes(const char* key) const
     const Json* value = find(key);
     if (!value)
         return std::nullopt;
+    if (value->is_binary()) {
+        const Json::binary_t& binary = value->get_binary();
+        return QByteArray(reinterpret_cast<const char*>(binary.data()), static_cast<qsizetype>(binary.size()));
+    }
     if (!value->is_array())
         fail(key, QStringLiteral("must be a list of bytes, not %1.").arg(typeName(*value)));
     QByteArray bytes;

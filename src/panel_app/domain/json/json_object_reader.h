@@ -45,6 +45,7 @@ public:
     QString stringOr(const char* key, const QString& fallback) const;
     QString requiredString(const char* key) const;
 
+    // A list of bytes, or the binary value JsonText::parseWithByteLists makes of one.
     std::optional<QByteArray> optionalBytes(const char* key) const;
     std::optional<std::uint32_t> optionalColor(const char* key) const;
 

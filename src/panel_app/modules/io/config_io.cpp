@@ -31,8 +31,7 @@ QCoro::Task<std::optional<Loaded>> load(ConfigIO::LoadOptions options)
         if (options.onFilepathChanged)
             options.onFilepathChanged(path);
     }
-    const QString text = detail::Pack::unpack(path);
-    co_return Loaded{JsonText::parse(text.toUtf8()), path};
+    co_return Loaded{JsonText::parseWithByteLists(detail::Pack::unpack(path)), path};
 }
 
 } // namespace
@@ -67,7 +66,7 @@ QCoro::Task<std::shared_ptr<TouchConfig>> ConfigIO::loadAsInstance(LoadOptions o
 
 std::shared_ptr<TouchConfig> ConfigIO::readPack(const QByteArray& packBytes, const QString& name)
 {
-    Json value = JsonText::parse(detail::Pack::unpackData(packBytes).toUtf8());
+    Json value = JsonText::parseWithByteLists(detail::Pack::unpackData(packBytes));
     upgrade(value, name);
     return TouchConfig::fromJson(value);
 }

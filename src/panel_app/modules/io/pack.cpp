@@ -5,6 +5,7 @@
 #include "panel_app/modules/io/pack_error.h"
 #include "panel_app/platform/build_info.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QSaveFile>
 
@@ -49,7 +50,7 @@ void Pack::pack(const QByteArray& text, const QString& path)
         throw PackError(QStringLiteral("Can't write `%1`: %2").arg(path, file.errorString()));
 }
 
-QString Pack::unpack(const QString& path)
+QByteArray Pack::unpack(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -74,14 +75,18 @@ QString Pack::unpack(const QString& path)
     return unpackData(encrypted);
 }
 
-QString Pack::unpackData(const QByteArray& encrypted)
+QByteArray Pack::unpackData(const QByteArray& encrypted)
 {
     if (encrypted.size() > maxFileSize)
         throw PackError(QStringLiteral("The file is too large for a configuration file (%1 MiB, at most %2 MiB).")
                             .arg(megabytes(encrypted.size()), megabytes(maxFileSize)));
     const QByteArray archive = crypt().decrypt(encrypted);
-    const QByteArray content = PackArchive::extract(archive, BuildInfo::packEntryName(), maxEntrySize);
-    return QString::fromUtf8(content);
+    QByteArray content = PackArchive::extract(archive, BuildInfo::packEntryName(), maxEntrySize);
+    // Valid text, the rule, is taken as it is: a round trip through UTF-16
+    // would cost three times its size.
+    if (QByteArrayView(content).isValidUtf8())
+        return content;
+    return QString::fromUtf8(content).toUtf8();
 }
 
 } // namespace panel::detail

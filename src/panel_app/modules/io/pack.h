@@ -21,11 +21,11 @@ public:
     // once when complete; a failure leaves what was there untouched. Throws
     // PackError.
     static void pack(const QByteArray& text, const QString& path);
-    // The JSON text of the pack at `path`, malformed UTF-8 replaced by
-    // U+FFFD. Throws PackError.
-    static QString unpack(const QString& path);
+    // The JSON text (UTF-8) of the pack at `path`, malformed UTF-8 replaced
+    // by U+FFFD. Throws PackError.
+    static QByteArray unpack(const QString& path);
     // The same for a pack already in memory (a file that has just arrived).
-    static QString unpackData(const QByteArray& encrypted);
+    static QByteArray unpackData(const QByteArray& encrypted);
 };
 
 } // namespace panel::detail
