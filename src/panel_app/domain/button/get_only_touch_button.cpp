@@ -1,6 +1,7 @@
 #include "panel_app/domain/button/get_only_touch_button.h"
 
 #include "panel_app/domain/button/button_json.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/json/json_enum.h"
 #include "panel_app/domain/touch_defaults.h"
 
@@ -36,6 +37,7 @@ Json GetOnlyTouchButton::toJson() const
 std::shared_ptr<GetOnlyTouchButton> GetOnlyTouchButton::fromJson(const Json& json, const QString& context)
 {
     const JsonObjectReader r(json, context);
+    ConfigLimits::checkSizes(r, {"commands"}, ConfigLimits::maxCommandsPerButton);
     return std::make_shared<GetOnlyTouchButton>(Options{
         .device = r.optionalString("device"),
         .name = r.stringOr("name", QString()),
