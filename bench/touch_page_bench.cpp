@@ -9,7 +9,6 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
-#include "panel_app/domain/json/json_object_reader.h"
 #include "panel_app/views/components/touch/ui_matrix_layout.h"
 #include "panel_app/views/components/touch/ui_touch_layout.h"
 
@@ -103,11 +102,11 @@ void BM_MatrixPage(benchmark::State& state)
 BENCHMARK(BM_MatrixPage);
 
 // The pages at the reading limits: as many cells as a page may hold, each
-// named with the longest text a configuration may hold. They must still
+// named with the longest name a configuration may hold. They must still
 // build and paint at once (well under a second) for the limits to stand.
 std::shared_ptr<TouchLayout> gridAtLimit()
 {
-    const QString name(JsonObjectReader::maxTextLength, QLatin1Char('n'));
+    const QString name(ConfigLimits::maxNameLength, QLatin1Char('n'));
     auto layout = std::make_shared<TouchLayout>();
     for (qsizetype i = 0; i < ConfigLimits::maxElementsPerPage; ++i) {
         const double left = 2 + (i % 32) * 28.0;
@@ -122,7 +121,7 @@ std::shared_ptr<TouchLayout> gridAtLimit()
 
 std::shared_ptr<TouchPage> matrixAtLimit()
 {
-    const QString name(JsonObjectReader::maxTextLength, QLatin1Char('n'));
+    const QString name(ConfigLimits::maxNameLength, QLatin1Char('n'));
     const qsizetype sources = ConfigLimits::maxElementsPerPage / 2;
     auto layout = std::make_shared<TouchLayout>(TouchLayoutOptions{.type = TouchLayoutPositionType::matrix,
         .sourceButtonCount = static_cast<int>(sources),

@@ -75,8 +75,8 @@ std::shared_ptr<AllInOneTouchButton> AllInOneTouchButton::fromJson(const Json& j
         members << TouchLayoutElement::fromJson(item, itemContext, enclosingAllInOnes + 1);
     });
     return std::make_shared<AllInOneTouchButton>(Options{
-        .name = r.stringOr("name", QString()),
-        .surname = r.stringOr("surname", QString()),
+        .name = r.optionalString("name", ConfigLimits::maxNameLength).value_or(QString()),
+        .surname = r.optionalString("surname", ConfigLimits::maxNameLength).value_or(QString()),
         .icon = detail::readIcon(r, "icon"),
         .touchLayoutElements = std::move(members),
         .delayTimes = r.optionalIntList("delayTimes").value_or(QList<int>()),

@@ -40,7 +40,7 @@ std::shared_ptr<GetOnlyTouchButton> GetOnlyTouchButton::fromJson(const Json& jso
     ConfigLimits::checkSizes(r, {"commands"}, ConfigLimits::maxCommandsPerButton);
     return std::make_shared<GetOnlyTouchButton>(Options{
         .device = r.optionalString("device"),
-        .name = r.stringOr("name", QString()),
+        .name = r.optionalString("name", ConfigLimits::maxNameLength).value_or(QString()),
         .icon = detail::readIcon(r, "icon"),
         .message = r.stringOr("message", QString()),
         .commands = r.optionalStringList("commands").value_or(QStringList()),

@@ -51,7 +51,7 @@ std::shared_ptr<SetAndGetTouchButton> SetAndGetTouchButton::fromJson(const Json&
     ConfigLimits::checkSizes(r, {"setCommands", "expResponses", "statusIcons", "delayTimes"}, ConfigLimits::maxCommandsPerButton);
     return std::make_shared<SetAndGetTouchButton>(Options{
         .device = r.optionalString("device"),
-        .name = r.stringOr("name", QString()),
+        .name = r.optionalString("name", ConfigLimits::maxNameLength).value_or(QString()),
         .setCommands = r.optionalStringList("setCommands").value_or(QStringList()),
         .getCommand = r.stringOr("getCommand", QString()),
         .expResponses = r.optionalStringList("expResponses").value_or(QStringList()),

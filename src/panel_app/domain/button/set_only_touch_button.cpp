@@ -73,8 +73,8 @@ std::shared_ptr<SetOnlyTouchButton> SetOnlyTouchButton::fromJson(const Json& jso
     ConfigLimits::checkSizes(r, {"devices", "commands", "delayTimes", "pressDevices", "pressCommands", "releaseCommands"},
         ConfigLimits::maxCommandsPerButton);
     return std::make_shared<SetOnlyTouchButton>(Options{
-        .name = r.stringOr("name", QString()),
-        .surname = r.stringOr("surname", QString()),
+        .name = r.optionalString("name", ConfigLimits::maxNameLength).value_or(QString()),
+        .surname = r.optionalString("surname", ConfigLimits::maxNameLength).value_or(QString()),
         .icon = detail::readIcon(r, "icon"),
         .mode = readSetOnlyTouchButtonMode(r),
         .devices = r.optionalNullableStringList("devices").value_or(QList<std::optional<QString>>()),

@@ -25,6 +25,11 @@ inline constexpr qsizetype maxTriggers = 512;
 inline constexpr qsizetype maxCommandsPerButton = 256;
 // The preset commands of a device and each of its login maps.
 inline constexpr qsizetype maxDeviceCommands = 1024;
+// A name drawn on a cell, a tab or a page title: every cell is laid out to
+// fit its name, so a page of long names is what slows the views (measured:
+// 512 cells named with 16,384 characters take seconds to build, with 256
+// well under a second). Other texts (commands) keep the reader's bound.
+inline constexpr qsizetype maxNameLength = 256;
 
 // Fails naming the key when the list or object under one of `keys` holds
 // more than `max` entries; a missing key passes. Checked before the entries

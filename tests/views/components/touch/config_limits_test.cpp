@@ -132,13 +132,20 @@ TEST_F(ConfigLimitsTest, APackAtEachLimitLoadsAndOnePastItIsRefusedNamingTheKey)
                 return config;
             },
             "\"devices.id-0.presetCommands\""},
-        {"length of a text", JsonObjectReader::maxTextLength,
+        {"length of a name", ConfigLimits::maxNameLength,
             [](qsizetype n) {
                 Json one = page();
                 one["friendlyName"] = std::string(static_cast<std::size_t>(n), 'n');
                 return withPages({one});
             },
             "\"pages[0].friendlyName\""},
+        {"length of a command", JsonObjectReader::maxTextLength,
+            [](qsizetype n) {
+                Json layout = gridLayout(1);
+                layout["elements"][0]["button"]["commands"] = {std::string(static_cast<std::size_t>(n), 'c')};
+                return withPages({page(layout)});
+            },
+            "\"pages[0].layout.elements[0].button.commands\""},
         {"length of an icon's drawing", SvgTouchIcon::maxXmlLength,
             [](qsizetype n) {
                 Json one = page();
