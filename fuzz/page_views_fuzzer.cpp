@@ -52,6 +52,13 @@ void showPage(const std::shared_ptr<panel::TouchPage>& page, bool editable)
 
 } // namespace
 
+// The system's font configuration and Qt's own process-wide painting state
+// keep allocations for the life of the process: not the program's to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libQt6Gui.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
