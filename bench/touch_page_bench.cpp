@@ -5,6 +5,7 @@
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
@@ -99,6 +100,64 @@ void BM_MatrixPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MatrixPage);
+
+// The pages at the reading limits: as many cells as a page may hold, each
+// named with the longest name a configuration may hold. They must still
+// build and paint at once (well under a second) for the limits to stand.
+std::shared_ptr<TouchLayout> gridAtLimit()
+{
+    const QString name(ConfigLimits::maxNameLength, QLatin1Char('n'));
+    auto layout = std::make_shared<TouchLayout>();
+    for (qsizetype i = 0; i < ConfigLimits::maxElementsPerPage; ++i) {
+        const double left = 2 + (i % 32) * 28.0;
+        const double top = 100 + (i / 32) * 40.0;
+        layout->elements.append(std::make_shared<TouchLayoutElement>(TouchLayoutElementOptions{
+            .position = {left, top, left + 26, top + 38},
+            .button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButtonOptions{.name = name}),
+        }));
+    }
+    return layout;
+}
+
+std::shared_ptr<TouchPage> matrixAtLimit()
+{
+    const QString name(ConfigLimits::maxNameLength, QLatin1Char('n'));
+    const qsizetype sources = ConfigLimits::maxElementsPerPage / 2;
+    auto layout = std::make_shared<TouchLayout>(TouchLayoutOptions{.type = TouchLayoutPositionType::matrix,
+        .sourceButtonCount = static_cast<int>(sources),
+        .sinkButtonCount = static_cast<int>(ConfigLimits::maxElementsPerPage - sources)});
+    for (qsizetype i = 0; i < ConfigLimits::maxElementsPerPage; ++i) {
+        std::shared_ptr<ITouchButton> button;
+        if (i < sources)
+            button = std::make_shared<SourceTouchButton>(SourceTouchButtonOptions{.name = name});
+        else
+            button = std::make_shared<SinkTouchButton>(SinkTouchButtonOptions{.name = name});
+        layout->elements.append(std::make_shared<TouchLayoutElement>(TouchLayoutElementOptions{.button = std::move(button)}));
+    }
+    return std::make_shared<TouchPage>(TouchPageOptions{.friendlyName = name, .layout = layout});
+}
+
+void BM_GridPageAtLimit(benchmark::State& state)
+{
+    const auto layout = gridAtLimit();
+    for (auto _ : state) {
+        UiTouchLayout page({.layout = layout, .title = QStringLiteral("Room")}, {});
+        page.resize(920, 760);
+        paintOnce(page);
+    }
+}
+BENCHMARK(BM_GridPageAtLimit)->Unit(benchmark::kMillisecond);
+
+void BM_MatrixPageAtLimit(benchmark::State& state)
+{
+    const auto page = matrixAtLimit();
+    for (auto _ : state) {
+        UiMatrixLayout view({.page = page, .title = page->friendlyName}, {});
+        view.resize(920, 760);
+        paintOnce(view);
+    }
+}
+BENCHMARK(BM_MatrixPageAtLimit)->Unit(benchmark::kMillisecond);
 
 const RegisterRatio gridRatio({"grid_page", "BM_GridPage", "BM_PushButtons12", 2});
 const RegisterRatio matrixRatio({"matrix_page", "BM_MatrixPage", "BM_PushButtons128", 2});

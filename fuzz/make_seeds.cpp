@@ -129,6 +129,7 @@ int main(int argc, char** argv)
     const QDir corpus(QString::fromLocal8Bit(argv[1]));
     const QByteArray json = JsonText::dump(sampleConfig()->toJson());
     write(corpus.filePath(QStringLiteral("config_reader/sample-v3.json")), json);
+    write(corpus.filePath(QStringLiteral("page_views/sample-v3.json")), json);
     write(corpus.filePath(QStringLiteral("pack_archive/sample-v3.zip")), detail::PackArchive::create(BuildInfo::packEntryName(), json));
     detail::Pack::pack(json, corpus.filePath(QStringLiteral("aes_crypt/sample-v3.vmt")));
     return 0;

@@ -147,6 +147,25 @@ TEST_F(AppLogicLoadTest, ANewestPackThatDoesNotLoadFallsBackToTheCachedCopyAndSa
     EXPECT_EQ(alerts, QStringList{QStringLiteral("The newest configuration file can't be loaded. The panel runs its last good configuration.")});
 }
 
+TEST_F(AppLogicLoadTest, APagePastTheElementLimitIsRefusedNamingTheKeyAndBuildsNothing)
+{
+    // 40,000 empty cells: a small file whose views would overflow the paint's stack.
+    Json elements = Json::array();
+    for (int i = 0; i < 40000; ++i)
+        elements.push_back({{"position", {0.0, 0.0, 1.0, 1.0}}});
+    const Json config = {{"fileVersion", 3}, {"pages", {{{"tab", Json::object()}, {"layout", {{"elements", elements}}}}}}};
+    QDir().mkpath(storage->internal());
+    detail::Pack::pack(JsonText::dump(config), storage->internal() + QStringLiteral("/huge.orvane"));
+
+    EXPECT_GE(load(), 1);
+
+    EXPECT_FALSE(state->config());
+    const std::optional<OutputEvent> logged = findLogged(QStringLiteral("Cannot load configuration file."), LogLevel::error);
+    ASSERT_TRUE(logged);
+    EXPECT_TRUE(logged->lines.join(QLatin1Char('\n')).contains(QStringLiteral("\"pages[0].layout.elements\": holds 40000 entries")));
+    EXPECT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }));
+}
+
 TEST_F(AppLogicLoadTest, ARefusedNetworkSetUpIsReportedAndTheLoadGoesOn)
 {
     device->failingMethods << QStringLiteral("setEthernetInfo");

@@ -25,7 +25,7 @@ Json SvgTouchIcon::toJson() const
 SvgTouchIcon SvgTouchIcon::fromJson(const Json& json, const QString& context)
 {
     const JsonObjectReader reader(json, context);
-    QString xml = reader.requiredString("xml");
+    QString xml = reader.requiredString("xml", maxXmlLength);
     auto [name, look] = readNameAndLook(reader);
     return SvgTouchIcon(std::move(name), std::move(xml), look);
 }

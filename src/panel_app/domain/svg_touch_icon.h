@@ -8,6 +8,9 @@ namespace panel {
 class SvgTouchIcon final : public ITouchIcon {
 public:
     static inline const QString typeName = QStringLiteral("svg");
+    // Twice what an imported icon file may hold (128 KiB): room for another
+    // tool's icons, but no drawing too large to paint in a cell.
+    static constexpr qsizetype maxXmlLength = 256 * 1024;
 
     SvgTouchIcon(QString name, QString xml, TouchIconLook look = {});
 
@@ -16,7 +19,7 @@ public:
 
     std::unique_ptr<ITouchIcon> clone() const override;
     Json toJson() const override;
-    // "xml" is required.
+    // "xml" is required, at most maxXmlLength characters.
     static SvgTouchIcon fromJson(const Json& json, const QString& context = {});
 
     bool equals(const ITouchIcon& other) const override;

@@ -392,7 +392,6 @@ TEST(TouchButtonTest, BadButtonsFailNamingTheKey)
              Case{R"({"type": "setOnly", "delayTimes": [1.5]})", R"("button.delayTimes[0]": must be an integer)"},
              Case{R"({"type": "setOnly", "devices": [null, 5]})", R"("button.devices": must hold texts or nulls only)"},
              Case{R"({"type": "setOnly", "pressDevices": [true]})", R"("button.pressDevices": must hold texts or nulls only)"},
-             Case{R"({"type": "setOnly", "mode": 1})", R"("button.mode": must be a text)"},
              Case{R"({"type": "setOnly", "longPressInterval": 1.5})", R"("button.longPressInterval": must be an integer)"},
              Case{R"({"type": "setOnly", "surname": []})", R"("button.surname": must be a text)"},
              Case{R"({"type": "setOnly", "icon": "Power"})", R"("button.icon": must be an object)"},

@@ -274,7 +274,6 @@ TEST(TouchConfigTest, BadInputsFailNamingTheKey)
              Case{R"({"pages": [{"tab": {}, "layout": {"elements": {}}}]})", R"("pages[0].layout.elements": must be a list)"},
              Case{R"({"pages": [{"tab": {}, "layout": {"sourcePerCount": "6"}}]})", R"("pages[0].layout.sourcePerCount": must be an integer)"},
              Case{R"({"pages": [{"tab": {}, "layout": {"sinkButtonCount": 1.0}}]})", R"("pages[0].layout.sinkButtonCount": must be an integer)"},
-             Case{R"({"pages": [{"tab": {}, "layout": {"type": 1}}]})", R"("pages[0].layout.type": must be a text)"},
              Case{withElement("null"), R"("pages[0].layout.elements[0]": must be an object)"},
              Case{withElement("{}"), R"("pages[0].layout.elements[0].position": is required)"},
              Case{withElement(R"({"position": "1,2,3,4"})"), R"("pages[0].layout.elements[0].position": must be a list)"},
@@ -348,6 +347,8 @@ TEST(TouchConfigTest, MatrixListsStayWithinTheElements)
         layout.elements << std::make_shared<TouchLayoutElement>();
     EXPECT_EQ(layout.sourceElements(), layout.elements.mid(0, 2));
     EXPECT_EQ(layout.sinkElements(), layout.elements.mid(2, 1)) << "a count larger than the elements stops at the end";
+    layout.sinkButtonCount = 0;
+    EXPECT_EQ(layout.sinkElements(), layout.elements.mid(2, 1)) << "the sinks are the elements after the sources";
     layout.sourceButtonCount = -1;
     EXPECT_TRUE(layout.sourceElements().isEmpty());
     EXPECT_EQ(layout.sinkElements().size(), 3);

@@ -140,12 +140,16 @@ TEST(EnumNamesTest, ReadersWithTheirOwnRulesForMissingAndUnknownTexts)
         {R"({"mode": "pressandrelease"})", mode, "pressAndRelease"},
         {R"({"mode": "x"})", mode, "pressAndRelease"},
         {R"({"mode": "Normal"})", mode, "pressAndRelease"},
-        {R"({"mode": 1})", mode, "\"mode\": must be a text"},
+        {R"({"mode": 1})", mode, "pressAndRelease"},
+        {R"({"mode": false})", mode, "pressAndRelease"},
+        {R"({"mode": null})", mode, "normal"},
         {R"({"type": "matrix"})", position, "matrix"},
         {R"({"type": "grid"})", position, "normal"},
         {R"({"type": "Matrix"})", position, "normal"},
         {R"({})", position, "normal"},
-        {R"({"type": []})", position, "\"type\": must be a text"},
+        {R"({"type": []})", position, "normal"},
+        {R"({"type": 1})", position, "normal"},
+        {R"({"type": {"matrix": true}})", position, "normal"},
     };
     for (const Case& c : cases) {
         const Json json = JsonText::parse(c.json);

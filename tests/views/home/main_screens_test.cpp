@@ -11,6 +11,7 @@
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/layout_preset.h"
 #include "panel_app/modules/io/config_io.h"
+#include "panel_app/modules/io/pack.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
@@ -34,11 +35,14 @@
 #include "panel_app/views/home/welcome_view.h"
 
 #include "modules/transmission/link_test_support.h"
+#include "support/files.h"
 #include "support/local_peers.h"
 
 #include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
+
+#include <gmock/gmock.h>
 
 namespace panel::test {
 namespace {
@@ -295,6 +299,46 @@ TEST_F(DesktopScreensTest, TheTemplateExportDropsTheAddressesOfItsCopyOnly)
     EXPECT_TRUE(read->devices.begin()->second.ip.isEmpty());
     EXPECT_EQ(read->devices.begin()->second.port, 23);
     EXPECT_EQ(read->pages.size(), 1);
+}
+
+TEST_F(DesktopScreensTest, APackPastTheReadingLimitsIsRefusedWithAMessageNamingTheKey)
+{
+    Json elements = Json::array();
+    for (int i = 0; i < 40000; ++i)
+        elements.push_back({{"position", {0.0, 0.0, 1.0, 1.0}}});
+    const Json huge = {{"fileVersion", 3}, {"pages", {{{"tab", Json::object()}, {"layout", {{"elements", elements}}}}}}};
+    const QString path = tempPath(QStringLiteral("huge.orvane"));
+    panel::detail::Pack::pack(JsonText::dump(huge), path);
+    startLoaded();
+
+    dialogs->answerOpen({path});
+    click(windowView()->toolbarButtons()[1]);
+    ASSERT_TRUE(waitUntil([this] { return dialogMessage().startsWith(QStringLiteral("Can't load configuration file.")); }));
+    EXPECT_THAT(dialogMessage().toStdString(), testing::HasSubstr("\"pages[0].layout.elements\": holds 40000 entries, more than the 512"));
+    EXPECT_FALSE(state->config());
+    EXPECT_FALSE(home->busy);
+}
+
+TEST_F(DesktopScreensTest, AnExportTooLargeForAFileSaysSoAndKeepsTheOldFileWhole)
+{
+    dialogs->answerOpen({writeTemplate(tempPath(QStringLiteral("maker.template")), 23, dialogs)});
+    std::shared_ptr<TouchConfig> config = runTask(ConfigIO::loadAsInstance({})).value_or(nullptr);
+    ASSERT_NE(config, nullptr);
+    config->devices.begin()->second.ip = QStringLiteral("127.0.0.1");
+    // A logo of 17 MiB, written as three digits and a comma a byte: 68 MiB of text.
+    config->logo = QByteArray(17 * 1024 * 1024, '\xC8');
+    startLoaded();
+    runTask(state->setConfig(config));
+    const QString target = tempPath(QStringLiteral("room.orvane"));
+    writeFile(target, QByteArray("the earlier save"));
+
+    dialogs->answerSave(target);
+    click(windowView()->toolbarButtons()[2]);
+    ASSERT_TRUE(waitUntil([this] { return dialogMessage() == QStringLiteral("Do you want to overwrite the existing file?"); }));
+    click(inDialog(QStringLiteral("dialog-ok")));
+    ASSERT_TRUE(waitUntil([this] { return dialogMessage().startsWith(QStringLiteral("Failed to export this configuration.")); }));
+    EXPECT_THAT(dialogMessage().toStdString(), testing::HasSubstr("The configuration is too large to save (68 MiB, at most 64 MiB)"));
+    EXPECT_EQ(readFile(target), QByteArray("the earlier save"));
 }
 
 TEST_F(DesktopScreensTest, SaveWithProblemsExplainsAndOpensNoFileDialog)

@@ -1,6 +1,7 @@
 #include "panel_app/domain/button/all_in_one_touch_button.h"
 
 #include "panel_app/domain/button/button_json.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/json/json_enum.h"
 #include "panel_app/utils/logger/logger.h"
@@ -67,13 +68,15 @@ std::shared_ptr<AllInOneTouchButton> AllInOneTouchButton::fromJson(const Json& j
     const JsonObjectReader r(json, context);
     if (enclosingAllInOnes >= maxNesting)
         throw JsonReadError(context, QStringLiteral("all-in-one buttons are nested deeper than %1 levels.").arg(maxNesting));
+    ConfigLimits::checkSizes(r, {"touchLayoutElements"}, ConfigLimits::maxElementsPerPage);
+    ConfigLimits::checkSizes(r, {"delayTimes"}, ConfigLimits::maxCommandsPerButton);
     QList<std::shared_ptr<TouchLayoutElement>> members;
     r.forEachItem("touchLayoutElements", [&](const Json& item, const QString& itemContext) {
         members << TouchLayoutElement::fromJson(item, itemContext, enclosingAllInOnes + 1);
     });
     return std::make_shared<AllInOneTouchButton>(Options{
-        .name = r.stringOr("name", QString()),
-        .surname = r.stringOr("surname", QString()),
+        .name = r.optionalString("name", ConfigLimits::maxNameLength).value_or(QString()),
+        .surname = r.optionalString("surname", ConfigLimits::maxNameLength).value_or(QString()),
         .icon = detail::readIcon(r, "icon"),
         .touchLayoutElements = std::move(members),
         .delayTimes = r.optionalIntList("delayTimes").value_or(QList<int>()),

@@ -1,6 +1,7 @@
 #include "panel_app/domain/button/get_only_touch_button.h"
 
 #include "panel_app/domain/button/button_json.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/json/json_enum.h"
 #include "panel_app/domain/touch_defaults.h"
 
@@ -36,9 +37,10 @@ Json GetOnlyTouchButton::toJson() const
 std::shared_ptr<GetOnlyTouchButton> GetOnlyTouchButton::fromJson(const Json& json, const QString& context)
 {
     const JsonObjectReader r(json, context);
+    ConfigLimits::checkSizes(r, {"commands"}, ConfigLimits::maxCommandsPerButton);
     return std::make_shared<GetOnlyTouchButton>(Options{
         .device = r.optionalString("device"),
-        .name = r.stringOr("name", QString()),
+        .name = r.optionalString("name", ConfigLimits::maxNameLength).value_or(QString()),
         .icon = detail::readIcon(r, "icon"),
         .message = r.stringOr("message", QString()),
         .commands = r.optionalStringList("commands").value_or(QStringList()),

@@ -1,6 +1,7 @@
 #include "panel_app/domain/button/set_and_get_touch_button.h"
 
 #include "panel_app/domain/button/button_json.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/json/json_enum.h"
 
 namespace panel {
@@ -47,9 +48,10 @@ Json SetAndGetTouchButton::toJson() const
 std::shared_ptr<SetAndGetTouchButton> SetAndGetTouchButton::fromJson(const Json& json, const QString& context)
 {
     const JsonObjectReader r(json, context);
+    ConfigLimits::checkSizes(r, {"setCommands", "expResponses", "statusIcons", "delayTimes"}, ConfigLimits::maxCommandsPerButton);
     return std::make_shared<SetAndGetTouchButton>(Options{
         .device = r.optionalString("device"),
-        .name = r.stringOr("name", QString()),
+        .name = r.optionalString("name", ConfigLimits::maxNameLength).value_or(QString()),
         .setCommands = r.optionalStringList("setCommands").value_or(QStringList()),
         .getCommand = r.stringOr("getCommand", QString()),
         .expResponses = r.optionalStringList("expResponses").value_or(QStringList()),

@@ -1,6 +1,7 @@
 #include "panel_app/domain/button/set_only_touch_button.h"
 
 #include "panel_app/domain/button/button_json.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/json/json_enum.h"
 
 #include <algorithm>
@@ -69,9 +70,11 @@ Json SetOnlyTouchButton::toJson() const
 std::shared_ptr<SetOnlyTouchButton> SetOnlyTouchButton::fromJson(const Json& json, const QString& context)
 {
     const JsonObjectReader r(json, context);
+    ConfigLimits::checkSizes(r, {"devices", "commands", "delayTimes", "pressDevices", "pressCommands", "releaseCommands"},
+        ConfigLimits::maxCommandsPerButton);
     return std::make_shared<SetOnlyTouchButton>(Options{
-        .name = r.stringOr("name", QString()),
-        .surname = r.stringOr("surname", QString()),
+        .name = r.optionalString("name", ConfigLimits::maxNameLength).value_or(QString()),
+        .surname = r.optionalString("surname", ConfigLimits::maxNameLength).value_or(QString()),
         .icon = detail::readIcon(r, "icon"),
         .mode = readSetOnlyTouchButtonMode(r),
         .devices = r.optionalNullableStringList("devices").value_or(QList<std::optional<QString>>()),

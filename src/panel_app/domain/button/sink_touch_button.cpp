@@ -2,6 +2,7 @@
 
 #include "panel_app/domain/button/button_json.h"
 #include "panel_app/domain/button/source_touch_button.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/json/json_enum.h"
 
 namespace panel {
@@ -36,7 +37,7 @@ std::shared_ptr<SinkTouchButton> SinkTouchButton::fromJson(const Json& json, con
     const JsonObjectReader r(json, context);
     return std::make_shared<SinkTouchButton>(Options{
         .icon = detail::readIcon(r, "icon"),
-        .name = r.stringOr("name", QString()),
+        .name = r.optionalString("name", ConfigLimits::maxNameLength).value_or(QString()),
         .id = r.optionalString("id"),
         .device = r.optionalString("device"),
         .getCommand = r.stringOr("getCommand", QString()),

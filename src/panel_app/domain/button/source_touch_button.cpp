@@ -3,6 +3,7 @@
 #include "panel_app/domain/button/button_json.h"
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/color_preset.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/json/json_enum.h"
 
 namespace panel {
@@ -32,7 +33,7 @@ std::shared_ptr<SourceTouchButton> SourceTouchButton::fromJson(const Json& json,
     const Json* color = r.optionalObject("color");
     return std::make_shared<SourceTouchButton>(Options{
         .icon = detail::readIcon(r, "icon"),
-        .name = r.stringOr("name", QString()),
+        .name = r.optionalString("name", ConfigLimits::maxNameLength).value_or(QString()),
         .id = r.optionalString("id"),
         .value = r.stringOr("value", QString()),
         .color = color ? std::optional(TouchColor::fromJson(*color, r.pathOf("color"))) : std::nullopt,

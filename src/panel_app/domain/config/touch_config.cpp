@@ -1,5 +1,6 @@
 #include "panel_app/domain/config/touch_config.h"
 
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/json/json_object_reader.h"
 #include "panel_app/domain/trigger/trigger.h"
@@ -16,6 +17,15 @@ const Json* objectOrNone(const JsonObjectReader& reader, const char* key)
         return nullptr;
     const Json& value = reader.json().at(key);
     return value.is_object() ? &value : nullptr;
+}
+
+// A key of the device or trigger map, a UUID where the program wrote it.
+QString mapKey(const JsonObjectReader& reader, const char* map, const std::string& key)
+{
+    if (key.size() > static_cast<std::size_t>(JsonObjectReader::maxTextLength))
+        throw ConfigLimitError(reader.pathOf(map),
+            QStringLiteral("holds a key longer than the %1 characters a configuration may have.").arg(JsonObjectReader::maxTextLength));
+    return QString::fromStdString(key);
 }
 
 QString entryContext(const char* map, const QString& key)
@@ -69,6 +79,9 @@ Json TouchConfig::toJson() const
 std::shared_ptr<TouchConfig> TouchConfig::fromJson(const Json& json)
 {
     const JsonObjectReader r(json);
+    ConfigLimits::checkSizes(r, {"pages"}, ConfigLimits::maxPages);
+    ConfigLimits::checkSizes(r, {"devices"}, ConfigLimits::maxDevices);
+    ConfigLimits::checkSizes(r, {"triggers"}, ConfigLimits::maxTriggers);
     Options options;
 
     if (const Json* theme = objectOrNone(r, "theme"))
@@ -83,13 +96,13 @@ std::shared_ptr<TouchConfig> TouchConfig::fromJson(const Json& json)
     r.forEachItem("pages", [&](const Json& item, const QString& context) { options.pages << TouchPage::fromJson(item, context); });
     if (const Json* map = r.optionalObject("triggers")) {
         for (const auto& [key, value] : map->items()) {
-            const QString uuid = QString::fromStdString(key);
+            const QString uuid = mapKey(r, "triggers", key);
             options.triggers.insert(uuid, std::make_shared<Trigger>(Trigger::fromJson(value, entryContext("triggers", uuid))));
         }
     }
     if (const Json* map = r.optionalObject("devices")) {
         for (const auto& [key, value] : map->items()) {
-            const QString uuid = QString::fromStdString(key);
+            const QString uuid = mapKey(r, "devices", key);
             options.devices.insert(uuid, TouchDevice::fromJson(value, entryContext("devices", uuid)));
         }
     }

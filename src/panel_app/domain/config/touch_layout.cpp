@@ -1,5 +1,6 @@
 #include "panel_app/domain/config/touch_layout.h"
 
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/json/json_enum.h"
 
@@ -34,8 +35,9 @@ QList<std::shared_ptr<TouchLayoutElement>> TouchLayout::sourceElements() const
 
 QList<std::shared_ptr<TouchLayoutElement>> TouchLayout::sinkElements() const
 {
-    const qsizetype sources = std::clamp<qsizetype>(sourceButtonCount, 0, elements.size());
-    return elements.mid(sources, std::clamp<qsizetype>(sinkButtonCount, 0, elements.size() - sources));
+    // Every element after the sources, whatever the stored sink count says:
+    // a sink the count leaves out would be in the file but never shown.
+    return elements.mid(std::clamp<qsizetype>(sourceButtonCount, 0, elements.size()));
 }
 
 Json TouchLayout::toJson() const
@@ -53,6 +55,7 @@ Json TouchLayout::toJson() const
 std::shared_ptr<TouchLayout> TouchLayout::fromJson(const Json& json, const QString& context)
 {
     const JsonObjectReader r(json, context);
+    ConfigLimits::checkSizes(r, {"elements"}, ConfigLimits::maxElementsPerPage);
     QList<std::shared_ptr<TouchLayoutElement>> elements;
     r.forEachItem("elements", [&](const Json& item, const QString& itemContext) { elements << TouchLayoutElement::fromJson(item, itemContext); });
     const Options defaults;

@@ -24,8 +24,8 @@ struct TouchLayoutOptions {
 
 // A page's cells and how they are drawn. On a `matrix` (Slide Layout) page
 // the first `sourceButtonCount` elements hold the source buttons and the
-// `sinkButtonCount` after them the sink buttons; grid pages keep both counts
-// at 0.
+// elements after them the sink buttons (`sinkButtonCount` of them, when the
+// file is consistent); grid pages keep both counts at 0.
 class TouchLayout {
 public:
     using Options = TouchLayoutOptions;
@@ -48,8 +48,9 @@ public:
     int sourceButtonCount;
     int sinkButtonCount;
 
-    // The source and the sink elements of a matrix page, the counts kept
-    // within the elements there are (a file may say more than it holds).
+    // The source elements of a matrix page (the source count kept within the
+    // elements there are: a file may say more than it holds) and the sink
+    // elements, all those after the sources.
     QList<std::shared_ptr<TouchLayoutElement>> sourceElements() const;
     QList<std::shared_ptr<TouchLayoutElement>> sinkElements() const;
 

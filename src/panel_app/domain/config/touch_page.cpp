@@ -1,5 +1,6 @@
 #include "panel_app/domain/config/touch_page.h"
 
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_tab.h"
 #include "panel_app/domain/json/json_object_reader.h"
@@ -38,7 +39,7 @@ std::shared_ptr<TouchPage> TouchPage::fromJson(const Json& json, const QString& 
 {
     const JsonObjectReader r(json, context);
     return std::make_shared<TouchPage>(Options{
-        .friendlyName = r.stringOr("friendlyName", QString()),
+        .friendlyName = r.optionalString("friendlyName", ConfigLimits::maxNameLength).value_or(QString()),
         .tab = TouchTab::fromJson(r.requiredObject("tab"), r.pathOf("tab")),
         .layout = TouchLayout::fromJson(r.requiredObject("layout"), r.pathOf("layout")),
     });

@@ -1,6 +1,7 @@
 #include "panel_app/domain/config/touch_tab.h"
 
 #include "panel_app/domain/button/button_json.h"
+#include "panel_app/domain/config/config_limits.h"
 
 namespace panel {
 
@@ -16,7 +17,7 @@ std::shared_ptr<TouchTab> TouchTab::fromJson(const Json& json, const QString& co
 {
     const JsonObjectReader r(json, context);
     return std::make_shared<TouchTab>(TouchTab{
-        .name = r.stringOr("name", QString()),
+        .name = r.optionalString("name", ConfigLimits::maxNameLength).value_or(QString()),
         .icon = detail::readIcon(r, "icon"),
     });
 }

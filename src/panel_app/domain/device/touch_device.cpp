@@ -1,5 +1,6 @@
 #include "panel_app/domain/device/touch_device.h"
 
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/json/json_enum.h"
 #include "panel_app/domain/link_address.h"
 #include "panel_app/domain/time_based_uuid.h"
@@ -67,6 +68,7 @@ Json TouchDevice::toJson() const
 TouchDevice TouchDevice::fromJson(const Json& json, const QString& context)
 {
     const JsonObjectReader r(json, context);
+    ConfigLimits::checkSizes(r, {"presetCommands", "telnetUserNameMap", "telnetPasswordMap"}, ConfigLimits::maxDeviceCommands);
     const Options defaults;
     return TouchDevice({
         .name = r.stringOr("name", defaults.name),

@@ -26,6 +26,14 @@ private:
     QString m_key;
 };
 
+// A configuration past one of the bounds of its reading (entries of a list,
+// length of a text): readable, but far beyond any real one. Its message
+// names the key and the bound, for the user to see.
+class ConfigLimitError : public JsonReadError {
+public:
+    using JsonReadError::JsonReadError;
+};
+
 namespace JsonText {
 // The deepest nesting of arrays and objects a configuration may have: deeper
 // text would overflow the stack of the readers, which recurse.

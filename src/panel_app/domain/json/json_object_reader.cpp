@@ -9,6 +9,24 @@ QString typeName(const Json& value)
     return QString::fromLatin1(value.type_name());
 }
 
+// The text, or none when it is longer than `maxLength` UTF-16 units. A unit
+// takes at most three bytes of UTF-8, so a huge text is refused before it
+// is converted.
+std::optional<QString> boundedText(const std::string& utf8, qsizetype maxLength)
+{
+    if (utf8.size() > static_cast<std::size_t>(maxLength) * 3)
+        return std::nullopt;
+    QString text = QString::fromStdString(utf8);
+    if (text.size() > maxLength)
+        return std::nullopt;
+    return text;
+}
+
+QString tooLong(qsizetype maxLength)
+{
+    return QStringLiteral("holds a text longer than the %1 characters a configuration may have.").arg(maxLength);
+}
+
 } // namespace
 
 std::int64_t JsonValue::toInt(const Json& value, const QString& key, JsonObjectReader::IntRange range)
@@ -34,7 +52,10 @@ QString JsonValue::toString(const Json& value, const QString& key)
 {
     if (!value.is_string())
         throw JsonReadError(key, QStringLiteral("must be a text, not %1.").arg(typeName(value)));
-    return QString::fromStdString(value.get_ref<const std::string&>());
+    std::optional<QString> text = boundedText(value.get_ref<const std::string&>(), JsonObjectReader::maxTextLength);
+    if (!text)
+        throw ConfigLimitError(key, tooLong(JsonObjectReader::maxTextLength));
+    return std::move(*text);
 }
 
 JsonObjectReader::JsonObjectReader(const Json& json, QString context)
@@ -118,14 +139,17 @@ bool JsonObjectReader::boolOr(const char* key, bool fallback) const
     return value->get<bool>();
 }
 
-std::optional<QString> JsonObjectReader::optionalString(const char* key) const
+std::optional<QString> JsonObjectReader::optionalString(const char* key, qsizetype maxLength) const
 {
     const Json* value = find(key);
     if (!value)
         return std::nullopt;
     if (!value->is_string())
         fail(key, QStringLiteral("must be a text, not %1.").arg(typeName(*value)));
-    return QString::fromStdString(value->get_ref<const std::string&>());
+    std::optional<QString> text = boundedText(value->get_ref<const std::string&>(), maxLength);
+    if (!text)
+        throw ConfigLimitError(pathOf(key), tooLong(maxLength));
+    return text;
 }
 
 QString JsonObjectReader::stringOr(const char* key, const QString& fallback) const
@@ -133,9 +157,9 @@ QString JsonObjectReader::stringOr(const char* key, const QString& fallback) con
     return optionalString(key).value_or(fallback);
 }
 
-QString JsonObjectReader::requiredString(const char* key) const
+QString JsonObjectReader::requiredString(const char* key, qsizetype maxLength) const
 {
-    if (auto value = optionalString(key))
+    if (auto value = optionalString(key, maxLength))
         return *value;
     fail(key, QStringLiteral("is required."));
 }
@@ -201,7 +225,10 @@ std::optional<QStringList> JsonObjectReader::optionalStringList(const char* key)
     for (const Json& element : *list) {
         if (!element.is_string())
             fail(key, QStringLiteral("must hold texts only, not %1.").arg(typeName(element)));
-        texts << QString::fromStdString(element.get_ref<const std::string&>());
+        std::optional<QString> text = boundedText(element.get_ref<const std::string&>(), maxTextLength);
+        if (!text)
+            throw ConfigLimitError(pathOf(key), tooLong(maxTextLength));
+        texts << std::move(*text);
     }
     return texts;
 }
@@ -220,7 +247,10 @@ std::optional<QList<std::optional<QString>>> JsonObjectReader::optionalNullableS
         }
         if (!element.is_string())
             fail(key, QStringLiteral("must hold texts or nulls only, not %1.").arg(typeName(element)));
-        texts << QString::fromStdString(element.get_ref<const std::string&>());
+        std::optional<QString> text = boundedText(element.get_ref<const std::string&>(), maxTextLength);
+        if (!text)
+            throw ConfigLimitError(pathOf(key), tooLong(maxTextLength));
+        texts << std::move(text);
     }
     return texts;
 }
@@ -245,8 +275,12 @@ std::optional<OrderedMap<QString>> JsonObjectReader::optionalStringMap(const cha
     OrderedMap<QString> map;
     for (const auto& [name, value] : object->items()) {
         if (!value.is_string())
-            fail(key, QStringLiteral("must hold texts only, not %1 under `%2`.").arg(typeName(value), QString::fromStdString(name)));
-        map.insert(QString::fromStdString(name), QString::fromStdString(value.get_ref<const std::string&>()));
+            fail(key, QStringLiteral("must hold texts only, not %1 under `%2`.").arg(typeName(value), QString::fromStdString(name).left(64)));
+        std::optional<QString> entryName = boundedText(name, maxTextLength);
+        std::optional<QString> text = boundedText(value.get_ref<const std::string&>(), maxTextLength);
+        if (!entryName || !text)
+            throw ConfigLimitError(pathOf(key), tooLong(maxTextLength));
+        map.insert(std::move(*entryName), std::move(*text));
     }
     return map;
 }

@@ -13,8 +13,9 @@ namespace panel {
 // Strict reading of one JSON object's keys. Integers must be JSON integers
 // within their field's range (no floats, not even 2.0), floats must be JSON
 // floats (94 is refused, 94.0 read), byte lists hold 0 to 255, colours 0 to
-// 0xFFFFFFFF. Null counts as missing everywhere. Every failure throws a
-// JsonReadError naming the key.
+// 0xFFFFFFFF, texts (names, commands, addresses, map keys) hold at most
+// maxTextLength UTF-16 units unless a reader allows more. Null counts as
+// missing everywhere. Every failure throws a JsonReadError naming the key.
 // The allowed values of an integer key; a 32-bit integer unless narrowed.
 struct JsonIntRange {
     std::int64_t min = std::numeric_limits<int>::min();
@@ -24,6 +25,9 @@ struct JsonIntRange {
 class JsonObjectReader {
 public:
     using IntRange = JsonIntRange;
+    // Far beyond any name or command (a long hex command is a few hundred
+    // characters), so that no label is ever laid out over a huge text.
+    static constexpr qsizetype maxTextLength = 16 * 1024;
 
     // `json` must be an object; `context` names it in errors ("devices.<id>").
     explicit JsonObjectReader(const Json& json, QString context = {});
@@ -41,9 +45,9 @@ public:
 
     bool boolOr(const char* key, bool fallback) const;
 
-    std::optional<QString> optionalString(const char* key) const;
+    std::optional<QString> optionalString(const char* key, qsizetype maxLength = maxTextLength) const;
     QString stringOr(const char* key, const QString& fallback) const;
-    QString requiredString(const char* key) const;
+    QString requiredString(const char* key, qsizetype maxLength = maxTextLength) const;
 
     // A list of bytes, or the binary value JsonText::parseWithByteLists makes of one.
     std::optional<QByteArray> optionalBytes(const char* key) const;

@@ -1,5 +1,6 @@
 #include "panel_app/domain/trigger/trigger.h"
 
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/json/json_enum.h"
 #include "panel_app/domain/link_address.h"
 #include "panel_app/domain/time_based_uuid.h"
@@ -50,6 +51,7 @@ Json Trigger::toJson() const
 Trigger Trigger::fromJson(const Json& json, const QString& context)
 {
     const JsonObjectReader r(json, context);
+    ConfigLimits::checkSizes(r, {"deviceCommandList"}, ConfigLimits::maxCommandsPerButton);
     const QString stepContext = context.isEmpty() ? QStringLiteral("deviceCommandList") : context + QStringLiteral(".deviceCommandList");
     QList<TriggerDeviceCommand> steps;
     if (const Json* list = r.optionalArray("deviceCommandList")) {

@@ -6,9 +6,17 @@ namespace panel {
 
 SetOnlyTouchButtonMode readSetOnlyTouchButtonMode(const JsonObjectReader& reader, const char* key)
 {
-    const QString text = reader.stringOr(key, QString());
-    if (text.isEmpty() || text == enumName(SetOnlyTouchButtonMode::normal))
+    // Any JSON value is accepted: only the absent, empty or "normal" mode is
+    // `normal`, whatever else is stored means press and release.
+    const Json& json = reader.json();
+    const auto it = json.find(key);
+    if (it == json.end() || it->is_null())
         return SetOnlyTouchButtonMode::normal;
+    if (it->is_string()) {
+        const QString text = QString::fromStdString(it->get_ref<const std::string&>());
+        if (text.isEmpty() || text == enumName(SetOnlyTouchButtonMode::normal))
+            return SetOnlyTouchButtonMode::normal;
+    }
     return SetOnlyTouchButtonMode::pressAndRelease;
 }
 

@@ -20,7 +20,8 @@ struct EnumNames<SetOnlyTouchButtonMode> {
 };
 
 // The stored mode: `normal` when missing, null, the empty text or "normal";
-// any other text gives `pressAndRelease` (never an error).
+// any other value, of whatever JSON type, gives `pressAndRelease` (never an
+// error).
 SetOnlyTouchButtonMode readSetOnlyTouchButtonMode(const JsonObjectReader& reader, const char* key = "mode");
 
 } // namespace panel

@@ -20,7 +20,8 @@ struct EnumNames<TouchLayoutPositionType> {
 };
 
 // The stored position type: only the exact text "matrix" gives `matrix`;
-// anything else, missing and null included, gives `normal`.
+// anything else, of whatever JSON type, missing and null included, gives
+// `normal`.
 TouchLayoutPositionType readTouchLayoutPositionType(const JsonObjectReader& reader, const char* key = "type");
 
 } // namespace panel

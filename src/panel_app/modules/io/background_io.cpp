@@ -1,11 +1,31 @@
 #include "panel_app/modules/io/background_io.h"
 
+#include "panel_app/domain/config/config_size.h"
 #include "panel_app/modules/io/picked_file_read.h"
 #include "panel_app/platform/file_dialogs.h"
+#include "panel_app/utils/logger/logger.h"
+#include "panel_app/views/components/dialog/ui_dialog.h"
 
 #include <QImageReader>
+#include <QLocale>
 
 namespace panel {
+
+namespace {
+
+QString sizeText(qint64 bytes)
+{
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+} // namespace
+
+QString BackgroundIO::tooLargeMessage(qint64 room)
+{
+    return QStringLiteral("This image is too large for the configuration, which can't be saved past %1 (images are stored at "
+                          "about four times their size). An image of up to %2 fits.")
+        .arg(sizeText(ConfigSize::maxTextSize), sizeText(ConfigSize::imageBytesFitting(room)));
+}
 
 QStringList BackgroundIO::imageExtensions()
 {
@@ -18,7 +38,7 @@ QStringList BackgroundIO::imageExtensions()
     return extensions;
 }
 
-QCoro::Task<std::optional<QByteArray>> BackgroundIO::open()
+QCoro::Task<std::optional<QByteArray>> BackgroundIO::open(std::optional<qint64> room)
 {
     const std::shared_ptr<FileDialogs> dialogs = FileDialogs::current();
     FileDialogRequest request{.title = QStringLiteral("Select a background image file"), .extensions = imageExtensions()};
@@ -27,7 +47,19 @@ QCoro::Task<std::optional<QByteArray>> BackgroundIO::open()
     const std::optional<QString> path = detail::firstPickedPath(files);
     if (!path)
         co_return std::nullopt;
-    co_return detail::readPickedFile(*path);
+    if (!room)
+        co_return detail::readPickedFile(*path);
+    // A byte takes at least two characters (a digit and a comma): reading
+    // one byte past half the room is enough to know that it can't fit.
+    const qint64 readLimit = std::max<qint64>(0, *room / 2) + 1;
+    const QByteArray bytes = detail::readPickedFile(*path, readLimit);
+    if (bytes.size() >= readLimit || ConfigSize::bytesTextSize(bytes) > *room) {
+        const QString message = tooLargeMessage(*room);
+        Log::warning(QStringLiteral("Refused the image `%1`: %2").arg(*path, message));
+        UiDialog::alert(message);
+        co_return std::nullopt;
+    }
+    co_return bytes;
 }
 
 } // namespace panel

@@ -31,8 +31,8 @@ QString megabytes(qint64 bytes)
 void Pack::pack(const QByteArray& text, const QString& path)
 {
     if (text.size() > maxEntrySize)
-        throw PackError(QStringLiteral("The configuration is too large to save (%1 MiB, at most %2 MiB).")
-                            .arg(megabytes(text.size()), megabytes(maxEntrySize)));
+        throw PackSizeError(QStringLiteral("The configuration is too large to save (%1 MiB, at most %2 MiB): use smaller images.")
+                                .arg(megabytes(text.size()), megabytes(maxEntrySize)));
     const QByteArray archive = PackArchive::create(BuildInfo::packEntryName(), text);
     const QByteArray encrypted = crypt().encrypt(archive);
 

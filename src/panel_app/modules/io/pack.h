@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel_app/domain/config/config_size.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,7 +14,7 @@ public:
     // A configuration of this size is far beyond any real one (pages of
     // buttons, a few images as byte lists); the JSON tree takes about five
     // times its text, so larger entries are refused rather than read.
-    static constexpr qint64 maxEntrySize = 64LL * 1024 * 1024;
+    static constexpr qint64 maxEntrySize = ConfigSize::maxTextSize;
     // Deflate never grows a text by more than a fraction of a percent, so a
     // bigger file can't hold an entry within the limit.
     static constexpr qint64 maxFileSize = maxEntrySize + 1024 * 1024;

@@ -16,4 +16,11 @@ public:
     }
 };
 
+// A configuration too large for a pack: its message says how large and what
+// a pack holds, for the user to see.
+class PackSizeError : public PackError {
+public:
+    using PackError::PackError;
+};
+
 } // namespace panel

@@ -71,8 +71,14 @@ bool sameFile(const QString& a, const QString& b)
 
 // Removes the temporary archive however the export ends.
 struct RemoveWhenDone {
-    QString path;
+    // A constructor of its own: clang (the fuzz tree) has no parenthesised
+    // aggregate initialisation for `emplace`.
+    explicit RemoveWhenDone(QString removed)
+        : path(std::move(removed))
+    {
+    }
     ~RemoveWhenDone() { QFile::remove(path); }
+    QString path;
 };
 
 // Shows the window again however the reset ends.

@@ -6,6 +6,7 @@
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/json/json.h"
 #include "panel_app/modules/io/config_io.h"
+#include "panel_app/modules/io/pack_error.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/platform.h"
@@ -144,7 +145,16 @@ QCoro::Task<> HomeLogic::onConfigurationLoad()
         co_return;
     if (failure) {
         Log::error(QStringLiteral("Can't load configuration file."), {.error = errorText(failure), .stackTrace = currentStackTrace()});
-        UiDialog::alert(QStringLiteral("Can't load configuration file. Please check the file format or version."));
+        // A file past the reading limits is well formed: the key and the
+        // bound say what to look at.
+        QString shown = QStringLiteral("Can't load configuration file. Please check the file format or version.");
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ConfigLimitError& e) {
+            shown += QLatin1Char('\n') + QString::fromStdString(e.what());
+        } catch (...) {
+        }
+        UiDialog::alert(shown);
     } else if (config) {
         AppLogic* current = appState();
         if (current) {
@@ -238,7 +248,15 @@ QCoro::Task<> HomeLogic::exportProject(QPointer<HomeLogic> self, QString extensi
     if (failure) {
         const QString message = QStringLiteral("Failed to export this %1.").arg(what);
         Log::error(message, {.error = errorText(failure), .stackTrace = currentStackTrace()});
-        UiDialog::alert(message, {.icon = statusIcon(QStringLiteral("icon-error"), redError, 48)});
+        // A size the user can mend is said; other causes are in the log.
+        QString shown = message;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const PackSizeError& e) {
+            shown += QLatin1Char('\n') + QString::fromStdString(e.what());
+        } catch (...) {
+        }
+        UiDialog::alert(shown, {.icon = statusIcon(QStringLiteral("icon-error"), redError, 48)});
     } else if (path) {
         Log::info(QStringLiteral("Exported the configuration #%1 to `%2`.").arg(identityHashText(config.get()), *path));
     }

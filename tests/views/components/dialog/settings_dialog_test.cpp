@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QImage>
 
+#include <gmock/gmock.h>
+
 namespace panel::test {
 namespace {
 
@@ -248,6 +250,33 @@ TEST_F(SettingsDialogTest, PickedImagesAreValidatedBeforeSave)
     save();
     EXPECT_EQ(config->logo, bytesOf(logo));
     EXPECT_EQ(config->background->imageBytes, bytesOf(background));
+}
+
+TEST_F(SettingsDialogTest, AnImageThatWouldTakeTheConfigurationPastWhatAFileHoldsIsRefusedAtImport)
+{
+    UiSettingsDialogContent* content = open();
+    ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    // 19 MiB of bytes written as three digits and a comma each: 76 MiB of text.
+    const QString huge = tempPath(QStringLiteral("huge.jpg"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(19 * 1024 * 1024, '\xC8'));
+    }
+    pick(QStringLiteral("settings-background"), huge);
+    ASSERT_TRUE(waitUntil([this] { return topText(QStringLiteral("dialog-message")).startsWith(QStringLiteral("This image is too large")); }));
+    EXPECT_THAT(topText(QStringLiteral("dialog-message")).toStdString(), testing::MatchesRegex(".*An image of up to 1[56]\\.[0-9] MB fits\\."));
+    press(QStringLiteral("dialog-close"));
+    ASSERT_TRUE(waitUntil([this] { return openDialogs() == 1; }));
+
+    // The field still shows what it held, and a fitting image is taken.
+    const QString fitting = writeImage(QStringLiteral("bg.png"));
+    pick(QStringLiteral("settings-background"), fitting);
+    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    save();
+    ASSERT_TRUE(config->background);
+    EXPECT_EQ(config->background->imageBytes, bytesOf(fitting));
 }
 
 TEST_F(SettingsDialogTest, CancelAndCloseWriteNothing)

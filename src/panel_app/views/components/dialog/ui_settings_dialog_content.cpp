@@ -1,6 +1,7 @@
 #include "panel_app/views/components/dialog/ui_settings_dialog_content.h"
 
 #include "panel_app/app/app_logic.h"
+#include "panel_app/domain/config/config_size.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/theme_preset.h"
 #include "panel_app/domain/touch_defaults.h"
@@ -206,6 +207,7 @@ detail::ImageUploaderOptions UiSettingsDialogContent::logoOptions()
         .fit = detail::ImageFit::contain,
         .onChanged = [self](const std::optional<QByteArray>& bytes) { if (self) self->onLogoChanged(bytes); },
         .onValidityChanged = [self](bool valid) { if (self) self->setLogoValid(valid); },
+        .room = [self] { return self ? self->imageRoom(true) : 0; },
     };
 }
 
@@ -221,7 +223,20 @@ detail::ImageUploaderOptions UiSettingsDialogContent::backgroundOptions()
         .fit = detail::ImageFit::cover,
         .onChanged = [self](const std::optional<QByteArray>& bytes) { if (self) self->onBackgroundChanged(bytes); },
         .onValidityChanged = [self](bool valid) { if (self) self->setBackgroundValid(valid); },
+        .room = [self] { return self ? self->imageRoom(false) : 0; },
     };
+}
+
+qint64 UiSettingsDialogContent::imageRoom(bool logo) const
+{
+    const std::shared_ptr<TouchConfig> config = openConfig();
+    if (!config)
+        return ConfigSize::imageRoom(0);
+    // Both images as stored now, then this dialog's other image in place of its stored one.
+    const std::optional<QByteArray> storedBackground = config->background ? config->background->imageBytes : std::nullopt;
+    const qint64 others = ConfigSize::textSize(*config) - ConfigSize::bytesTextSize(config->logo) - ConfigSize::bytesTextSize(storedBackground)
+        + ConfigSize::bytesTextSize(logo ? m_bgBytes : m_logoBytes);
+    return ConfigSize::imageRoom(others);
 }
 
 void UiSettingsDialogContent::showValues()

@@ -68,6 +68,9 @@ private:
     QWidget* buildBody();
     detail::ImageUploaderOptions logoOptions();
     detail::ImageUploaderOptions backgroundOptions();
+    // The JSON text a picked logo (or background) may take: the
+    // configuration as Save would write it, without that image.
+    qint64 imageRoom(bool logo) const;
     void setLogoValid(bool valid);
     void setBackgroundValid(bool valid);
     void showValues();

@@ -31,11 +31,14 @@ const QString invalidText = QStringLiteral("Invalid Image");
 // One pick of a file. The uploader may be rebuilt or gone when the dialog
 // answers: the pick is then told to no one.
 struct UploadRun {
-    static QCoro::Task<> execute(QPointer<ImageUploader> view, std::function<void(const std::optional<QByteArray>&)> onChanged)
+    static QCoro::Task<> execute(QPointer<ImageUploader> view, std::function<void(const std::optional<QByteArray>&)> onChanged,
+        std::function<qint64()> room)
     {
         std::optional<QByteArray> bytes;
         try {
-            QCoro::Task<std::optional<QByteArray>> opening = BackgroundIO::open();
+            // Asked as the file dialog opens, which holds every edit back meanwhile.
+            QCoro::Task<std::optional<QByteArray>> opening
+                = BackgroundIO::open(room ? std::optional<qint64>(room()) : std::nullopt);
             bytes = co_await std::move(opening);
         } catch (...) {
             // The error goes to the error guard; the box is idle again.
@@ -132,7 +135,7 @@ void ImageUploader::upload()
     if (m_uploading)
         return;
     setUploading(true);
-    detach(UploadRun::execute(QPointer<ImageUploader>(this), m_options.onChanged));
+    detach(UploadRun::execute(QPointer<ImageUploader>(this), m_options.onChanged, m_options.room));
 }
 
 UploadBox::UploadBox(int side, std::function<void()> onPress, QWidget* parent)

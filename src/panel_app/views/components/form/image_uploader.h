@@ -35,6 +35,10 @@ struct ImageUploaderOptions {
     std::function<void(const std::optional<QByteArray>& bytes)> onChanged;
     // Whether the shown bytes decode; told after the frame of each build.
     std::function<void(bool valid)> onValidityChanged;
+    // The characters of the configuration's JSON text a picked image may
+    // take, asked as the file dialog opens; a larger one is refused with a
+    // notice. Unset: no limit.
+    std::function<qint64()> room;
 };
 
 class ImagePreviewBox;

@@ -209,6 +209,43 @@ TEST_F(ButtonKindEditorsTest, SetAndGetStatusesStayBetweenOneAndFiveAndKeepTheir
     EXPECT_EQ(empty->longPressInterval, 0);
 }
 
+TEST_F(ButtonKindEditorsTest, SetAndGetShowsAndKeepsEveryStatusOfARecordWithMoreThanFive)
+{
+    open({tv});
+    // As a hand-edited file or another tool may hold it: seven statuses.
+    const QStringList commands{"a", "b", "c", "d", "e", "f", "g"};
+    const QStringList replies{"A", "B", "C", "D", "E", "F", "G"};
+    auto record = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{.device = tv.uuid,
+        .name = QStringLiteral("Input"),
+        .setCommands = commands,
+        .getCommand = QStringLiteral("in?"),
+        .expResponses = replies,
+        .delayTimes = {0, 0, 0, 0, 0, 0, 7}});
+    edit(record);
+    ASSERT_EQ(editorAs<detail::SetAndGetButtonDialogContent>()->statusCount(), 7);
+    EXPECT_EQ(input(QStringLiteral("Set Command 7:"))->controller()->text(), QStringLiteral("g"));
+    EXPECT_EQ(slider(QStringLiteral("Delay 7:"))->valueText(), QStringLiteral("7s"));
+    for (int k = 1; k <= 7; ++k) {
+        EXPECT_FALSE(button(QStringLiteral("row-add-%1").arg(k))->isButtonEnabled()) << k;
+        EXPECT_TRUE(button(QStringLiteral("row-delete-%1").arg(k))->isButtonEnabled()) << k;
+    }
+    ASSERT_TRUE(saveEnabled());
+    pressSave();
+    auto made = last<SetAndGetTouchButton>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->setCommands, commands);
+    EXPECT_EQ(made->expResponses, replies);
+    EXPECT_EQ(made->delayTimes.value(6), 7);
+
+    // Removing down to fewer than five lets statuses be added again.
+    edit(made);
+    click(button(QStringLiteral("row-delete-7")));
+    click(button(QStringLiteral("row-delete-6")));
+    EXPECT_FALSE(button(QStringLiteral("row-add-1"))->isButtonEnabled());
+    click(button(QStringLiteral("row-delete-5")));
+    EXPECT_TRUE(button(QStringLiteral("row-add-1"))->isButtonEnabled());
+}
+
 TEST_F(ButtonKindEditorsTest, SourceAndSinkSaveTheRoleShownWithANewIdentity)
 {
     open({tv, hex});

@@ -51,7 +51,8 @@ QWidget* background(BackgroundField field)
         .image = std::move(field.image),
         .size = QSize(150, 90),
         .onChanged = std::move(field.onChanged),
-        .onValidityChanged = std::move(field.onValidityChanged)});
+        .onValidityChanged = std::move(field.onValidityChanged),
+        .room = std::move(field.room)});
 }
 
 } // namespace panel::detail::ButtonEditorFields

@@ -71,6 +71,8 @@ struct BackgroundField {
     std::function<void(const std::optional<QByteArray>&)> onChanged;
     // Whether the shown bytes decode; told after the field has been drawn.
     std::function<void(bool)> onValidityChanged;
+    // The JSON text a picked image may take in the configuration.
+    std::function<qint64()> room;
 };
 
 // The background image with its upload box.

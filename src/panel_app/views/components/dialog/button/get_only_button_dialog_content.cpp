@@ -1,6 +1,11 @@
 #include "panel_app/views/components/dialog/button/get_only_button_dialog_content.h"
 
+#include "panel_app/app/app_logic.h"
+#include "panel_app/domain/config/config_size.h"
+#include "panel_app/domain/config/for_each_button.h"
+#include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/touch_defaults.h"
+#include "panel_app/platform/state_container.h"
 #include "panel_app/views/components/dialog/button/button_editor_fields.h"
 #include "panel_app/views/components/form/device_selector.h"
 #include "panel_app/views/components/form/hint_icon.h"
@@ -17,6 +22,12 @@ GetOnlyButtonDialogContent::GetOnlyButtonDialogContent(std::shared_ptr<GetOnlyTo
     m_device = deviceOf(button.device);
     m_icon = button.icon;
     m_bgBytes = button.backgroundImage ? *button.backgroundImage : TouchDefaults::getOnlyButtonBackgroundImageBytes();
+    if (const AppLogic* state = StateContainer::instance().find<AppLogic>(); state && state->config()) {
+        forEachButton(*state->config(), [&](ITouchButton& held) {
+            if (&held == &button)
+                m_storedBgText = ConfigSize::bytesTextSize(button.backgroundImage);
+        });
+    }
     m_nameCtrl = controller(button.name);
     m_msgCtrl = controller(button.message);
     if (button.commands.isEmpty())
@@ -60,8 +71,16 @@ QList<QWidget*> GetOnlyButtonDialogContent::formRows()
     rows << ButtonEditorFields::background({.label = QStringLiteral("Background:"),
         .image = m_bgBytes,
         .onChanged = [this](const std::optional<QByteArray>& bytes) { onBackgroundImageChanged(bytes); },
-        .onValidityChanged = [this](bool valid) { onBackgroundImageValidityChanged(valid); }});
+        .onValidityChanged = [this](bool valid) { onBackgroundImageValidityChanged(valid); },
+        .room = [this] { return backgroundRoom(); }});
     return rows;
+}
+
+qint64 GetOnlyButtonDialogContent::backgroundRoom() const
+{
+    const AppLogic* state = StateContainer::instance().find<AppLogic>();
+    const qint64 stored = state && state->config() ? ConfigSize::textSize(*state->config()) : 0;
+    return ConfigSize::imageRoom(stored - m_storedBgText);
 }
 
 void GetOnlyButtonDialogContent::onDeviceChanged(const TouchDevice& device)

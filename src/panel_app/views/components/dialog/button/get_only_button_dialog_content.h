@@ -37,10 +37,16 @@ protected:
     void apply() override;
 
 private:
+    // The JSON text a picked background may take.
+    qint64 backgroundRoom() const;
+
     OnApply m_onApply;
     std::optional<TouchDevice> m_device;
     std::optional<TouchIcon> m_icon;
     QByteArray m_bgBytes;
+    // What the edited record's background takes of the configuration's
+    // text now: 0 for a button not in it yet.
+    qint64 m_storedBgText = 0;
     bool m_bgValid = false;
     TextController* m_nameCtrl = nullptr;
     TextController* m_msgCtrl = nullptr;

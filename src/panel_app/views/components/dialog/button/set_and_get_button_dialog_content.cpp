@@ -28,9 +28,10 @@ SetAndGetButtonDialogContent::SetAndGetButtonDialogContent(std::shared_ptr<SetAn
     m_nameCtrl = controller(button.name);
     m_getCmdCtrl = controller(button.getCommand);
     m_longPressTenths = std::clamp(button.longPressInterval, 0, 20);
-    // Never more statuses than the editor can show; never an index past a list's end.
-    const qsizetype count = std::min(button.setCommands.size(), maxStatuses);
-    for (qsizetype i = 0; i < count; ++i) {
+    // Every status the record holds is shown and saved, also beyond the five
+    // the editor adds up to (a hand-edited file, another tool): an edit
+    // never drops one unseen. Never an index past a list's end.
+    for (qsizetype i = 0; i < button.setCommands.size(); ++i) {
         Status status = newStatus();
         status.icon = button.statusIconAt(i);
         status.setCommand->setText(button.setCommands[i]);

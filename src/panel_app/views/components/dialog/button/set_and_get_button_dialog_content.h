@@ -15,7 +15,8 @@ namespace detail {
 // The editor of a set & get button: one device, a name, the long-press
 // interval, the icon for an unmatched status and the get command, then one
 // to five statuses across, each with its set command, expected result
-// (unique among the statuses), delay and icon.
+// (unique among the statuses), delay and icon. A record holding more than
+// five shows and keeps them all; statuses are then only removed, not added.
 class SetAndGetButtonDialogContent : public ButtonEditor {
     Q_OBJECT
 public:
