@@ -203,7 +203,7 @@ void BM_RawPieceTransfer(benchmark::State& state)
             break;
         }
     }
-    if (QFileInfo(target).size() != packSize)
+    if (QFileInfo(target).size() != bytes.size())
         state.SkipWithError("the stored file has the wrong size");
 }
 BENCHMARK(BM_RawPieceTransfer)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 // Backspace, Enter, Tab and Shift+Tab, each followed by a space, and Escape;
 // after each key what the field shows, where the focus is and whether the
 // dialog is still open.
-#include "views/screen_walk.h"
+#include "support/screen_walk.h"
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"

@@ -2,7 +2,7 @@
 // empty configuration. A failure reads in one line: screen | widget | text |
 // what is wrong. Known failures still to mend are listed in
 // tests/support/screen_audit_known_failures.txt.
-#include "views/screen_walk.h"
+#include "support/screen_walk.h"
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"

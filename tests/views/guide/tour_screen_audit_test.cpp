@@ -7,7 +7,7 @@
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/platform/ui/guide_overlay.h"
 #include "support/screen_audit.h"
-#include "views/screen_walk.h"
+#include "support/screen_walk.h"
 
 namespace panel::test {
 namespace {

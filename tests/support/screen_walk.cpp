@@ -1,4 +1,4 @@
-#include "views/screen_walk.h"
+#include "support/screen_walk.h"
 
 #include "panel_app/domain/button/all_in_one_touch_button.h"
 #include "panel_app/domain/button/get_only_touch_button.h"
