@@ -41,12 +41,14 @@ QString timeText(const QTime& time, int microsOfSecond, int decimalPlaces)
     return QString(text.data(), length);
 }
 
-struct LocalMoment {
-    QDateTime dateTime;
-    int microsOfSecond;
+// Whole seconds since the epoch and the microseconds into the last one
+// (never negative, also before 1970).
+struct SplitTime {
+    qint64 seconds;
+    int micros;
 };
 
-LocalMoment toLocal(std::chrono::system_clock::time_point time)
+SplitTime split(std::chrono::system_clock::time_point time)
 {
     using namespace std::chrono;
     const auto sinceEpoch = duration_cast<microseconds>(time.time_since_epoch()).count();
@@ -56,6 +58,17 @@ LocalMoment toLocal(std::chrono::system_clock::time_point time)
         micros += 1000000;
         --seconds;
     }
+    return {seconds, static_cast<int>(micros)};
+}
+
+struct LocalMoment {
+    QDateTime dateTime;
+    int microsOfSecond;
+};
+
+LocalMoment toLocal(std::chrono::system_clock::time_point time)
+{
+    const auto [seconds, micros] = split(time);
     // The conversion to local time asks the time zone rules each time; a
     // log writes many lines in the same second, so the last second's answer
     // is kept (per thread: lines may be written from several).
@@ -65,7 +78,7 @@ LocalMoment toLocal(std::chrono::system_clock::time_point time)
         lastLocal = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
         lastSecond = seconds;
     }
-    return {lastLocal, static_cast<int>(micros)};
+    return {lastLocal, micros};
 }
 
 } // namespace
@@ -96,14 +109,7 @@ QString toTimeString(std::chrono::system_clock::time_point time, TimeStringOptio
 {
     // Every log line is stamped here: localtime_r reads the time zone once,
     // where a local QDateTime reads the zone file again at every call.
-    using namespace std::chrono;
-    const auto sinceEpoch = duration_cast<microseconds>(time.time_since_epoch()).count();
-    auto seconds = sinceEpoch / 1000000;
-    auto micros = sinceEpoch % 1000000;
-    if (micros < 0) {
-        micros += 1000000;
-        --seconds;
-    }
+    const auto [seconds, micros] = split(time);
     const std::time_t whole = static_cast<std::time_t>(seconds);
     std::tm local{};
     if (!::localtime_r(&whole, &local)) {
@@ -111,7 +117,7 @@ QString toTimeString(std::chrono::system_clock::time_point time, TimeStringOptio
         return timeText(moment.dateTime.time(), moment.microsOfSecond, options.decimalPlaces);
     }
     // A leap second reads as the last second of its minute.
-    return timeText(QTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59)), static_cast<int>(micros), options.decimalPlaces);
+    return timeText(QTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59)), micros, options.decimalPlaces);
 }
 
 QString toNoFormatString(std::chrono::system_clock::time_point time)
