@@ -137,10 +137,11 @@ void UiInput::applyOptions()
         m_multi->setReadOnly(!m_options.editable);
         m_multi->setEnabled(m_options.enabled);
         m_multi->setInnerPadding(linePadding(m_options.padding, px(fieldHeight())));
-        // A field lower than two lines has no room for a scroll bar beside its
-        // line; the caret still scrolls the text.
+        // A field lower than two lines has no room for a scroll bar beside or
+        // under its line; the caret still scrolls the text.
         const bool oneLine = px(fieldHeight()) < 2 * lineHeight() + 2 * borderWidth;
         m_multi->setVerticalScrollBarPolicy(oneLine ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        m_multi->setHorizontalScrollBarPolicy(oneLine ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     }
     if (m_options.maxLength)
         m_remaining = *m_options.maxLength - (m_ctrl ? m_ctrl->text().size() : 0);
