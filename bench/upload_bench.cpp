@@ -2,10 +2,12 @@
 // upload client and the panel's reception (pieces of 2048 bytes, the check
 // that the pack loads, an atomically replaced file) against the same bytes
 // sent in the same pieces between two raw sockets, the receiver writing them
-// to a temporary file that it syncs to disk and renames into place: a
-// received configuration must survive a power cut, so the baseline does the
-// same durable work.
+// to a temporary file that it syncs to disk and renames into place (a
+// received configuration must survive a power cut), then decrypting and
+// inflating the pack with the bare libraries, the floor of the panel's check
+// that the pack loads.
 #include "bench/ratio.h"
+#include "bench/raw_pack.h"
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/discovery/udp_search_response_entity.h"
@@ -180,7 +182,9 @@ void BM_RawPieceTransfer(benchmark::State& state)
         };
         QObject::connect(peer, &QTcpSocket::readyRead, peer, take);
         QObject::connect(peer, &QTcpSocket::disconnected, &loop, [&, peer, take] {
-            stored = take() && file->commit();
+            // The part of the panel's check that no reader can skip, with the
+            // bare libraries: the pack decrypts and inflates.
+            stored = take() && file->commit() && !panel::bench::rawDecryptInflate(target).empty();
             peer->deleteLater();
             loop.quit();
         });
