@@ -103,7 +103,10 @@ QWidget* SetAndGetButtonDialogContent::statusLine(qsizetype i)
     line->setObjectName(QStringLiteral("status-") + k);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(20);
+    // The five parts at their widths, with their required marks, fill the
+    // 1000-wide column with 14 between them; a wider gap squeezed the
+    // command field under its own box.
+    row->setSpacing(14);
     row->addWidget(rowButtons({.row = static_cast<int>(i + 1),
                        .canDelete = m_statuses.size() > 1,
                        .canAdd = m_statuses.size() < maxStatuses,
