@@ -38,15 +38,9 @@ protected:
         PanelTest::SetUp();
         QDir().mkpath(storage->internal());
         Timings timings;
-        timings.loadingEnd = 20ms;
-        timings.configAlertDelay = 20ms;
-        timings.themeNotifyDelay = 0ms;
         timings.recordSecond = 50ms;
         timings.replyLimit = 1000ms;
-        Timings::set(timings);
-        AppInfo facts;
-        facts.storagePath = storage->dataDir();
-        AppInfo::setProvider([facts] { return facts; });
+        test::useQuickPanelLoad(*storage, timings);
         state = &StateContainer::instance().put(std::make_unique<AppLogic>());
         state->setHomeRegistration([] { HomeLogic::registerInstance(); });
         setErrorHandler(&AppLogic::reportError);

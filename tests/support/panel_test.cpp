@@ -1,5 +1,6 @@
 #include "support/panel_test.h"
 
+#include "panel_app/app/app_info.h"
 #include "panel_app/platform/native_channel.h"
 #include "panel_app/platform/permissions.h"
 #include "panel_app/platform/platform.h"
@@ -15,6 +16,18 @@ void PanelTest::SetUp()
     LogFactory::init(storage->dataDir());
     Platform::setPanel(true);
     device = SimulatedPanelDevice::install();
+}
+
+void useQuickPanelLoad(const PanelStorage& storage, Timings timings)
+{
+    using namespace std::chrono_literals;
+    timings.loadingEnd = 20ms;
+    timings.configAlertDelay = 20ms;
+    timings.themeNotifyDelay = 0ms;
+    Timings::set(timings);
+    AppInfo facts;
+    facts.storagePath = storage.dataDir();
+    AppInfo::setProvider([facts] { return facts; });
 }
 
 void PanelTest::TearDown()

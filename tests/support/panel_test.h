@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel_app/platform/simulated_panel_device.h"
+#include "panel_app/platform/timings.h"
 #include "support/app_test.h"
 #include "support/panel_storage.h"
 
@@ -26,5 +27,10 @@ protected:
 private:
     QStringList m_volumes;
 };
+
+// A panel load as the application state runs it, with its loading end,
+// alert and theme notice shortened (`timings` holds any other changes) and
+// the application facts pointing at the folders of `storage`.
+void useQuickPanelLoad(const PanelStorage& storage, Timings timings = Timings());
 
 } // namespace panel::test

@@ -12,6 +12,7 @@
 #include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
 #include "panel_app/views/home/home_logic.h"
 #include "support/files.h"
+#include "support/panel_test.h"
 #include "support/full_folder.h"
 #include "support/wait.h"
 
@@ -61,14 +62,7 @@ TEST_F(TransferFullDiskTest, AReloadThatAFullDataFolderStopsIsReportedOnceAndThe
     const auto full = std::make_unique<FullFolder>(storage->dataDir());
     if (!full->available())
         GTEST_SKIP() << full->why().toStdString();
-    Timings timings = Timings::current();
-    timings.loadingEnd = 20ms;
-    timings.configAlertDelay = 20ms;
-    timings.themeNotifyDelay = 0ms;
-    Timings::set(timings);
-    AppInfo facts;
-    facts.storagePath = storage->dataDir();
-    AppInfo::setProvider([facts] { return facts; });
+    test::useQuickPanelLoad(*storage, Timings::current());
     AppLogic* state = &StateContainer::instance().put(std::make_unique<AppLogic>());
     QStringList alerts;
     state->setAlertPresenter([&alerts](const QString& text, QSize) { alerts << text; });

@@ -15,6 +15,7 @@
 #include "panel_app/platform/state_container.h"
 #include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
 #include "support/files.h"
+#include "support/panel_test.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -407,14 +408,7 @@ protected:
     void SetUp() override
     {
         TransferLoopbackTest::SetUp();
-        Timings timings = Timings::current();
-        timings.loadingEnd = 20ms;
-        timings.configAlertDelay = 20ms;
-        timings.themeNotifyDelay = 0ms;
-        Timings::set(timings);
-        AppInfo facts;
-        facts.storagePath = storage->dataDir();
-        AppInfo::setProvider([facts] { return facts; });
+        test::useQuickPanelLoad(*storage, Timings::current());
         state = &StateContainer::instance().put(std::make_unique<AppLogic>());
         state->setHomeRegistration([] { PanelTransferWiring::connect(HomeLogic::registerInstance()); });
         ASSERT_TRUE(runTask(state->init()));
