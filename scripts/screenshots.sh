@@ -41,6 +41,9 @@ fi
 GALLERY="$BUILD_DIR/gallery"
 rm -rf "$GALLERY"
 mkdir -p "$GALLERY"
-VELMORA_GALLERY_DIR="$GALLERY" DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb \
-    "$BUILD_DIR/tests/panel_app_tests" --gtest_filter='*ScreenAudit.*' >"$GALLERY/audit.log" 2>&1 || true
+# The audits lie in the views' test executables (the tour's among them).
+for tests in "$BUILD_DIR"/tests/views*_tests; do
+    VELMORA_GALLERY_DIR="$GALLERY" DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb \
+        "$tests" --gtest_filter='*ScreenAudit.*' >>"$GALLERY/audit.log" 2>&1 || true
+done
 echo "$(ls "$GALLERY"/*.png | wc -l) screens in $GALLERY (the audit's log: $GALLERY/audit.log)"

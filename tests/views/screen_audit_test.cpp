@@ -143,7 +143,8 @@ TEST_F(DesignerScreenAudit, MatrixWizards)
     ASSERT_NE(field, nullptr);
     scrollIntoView(field);
     clickAt(field);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    ASSERT_EQ(QApplication::focusWidget(), field) << "the source's value field takes no focus from a click";
+    QTest::keyClicks(field, QStringLiteral("1"));
     ASSERT_TRUE(clickKey(QStringLiteral("editor-submit")));
     ASSERT_TRUE(dialogShows(QStringLiteral("sink-step")));
     audit(QStringLiteral("designer/matrix-wizard-sinks"));
