@@ -13,14 +13,14 @@ namespace {
 
 bool ended()
 {
-    return AppShutdown::instance().hasEnded() || !StateContainer::instance().find<AppLogic>();
+    return AppShutdown::instance().hasEnded() || !hasApp();
 }
 
 } // namespace
 
 QCoro::Task<> loadApplication()
 {
-    QPointer<AppLogic> state = StateContainer::instance().find<AppLogic>();
+    QPointer<AppLogic> state = hasApp() ? &app() : nullptr;
     if (!state || ended())
         co_return;
     QCoro::Task<> loading = state->load();

@@ -40,10 +40,9 @@ namespace {
 QList<TouchDevice> devicesOfTheOpenConfiguration()
 {
     QList<TouchDevice> devices;
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    if (!state || !state->config())
+    if (!hasApp() || !app().config())
         return devices;
-    for (const auto& [uuid, device] : state->config()->devices)
+    for (const auto& [uuid, device] : app().config()->devices)
         devices << device;
     return devices;
 }
@@ -388,6 +387,11 @@ AppLogic& app()
     if (!state)
         throw std::logic_error("The application state is read before it is registered.");
     return *state;
+}
+
+bool hasApp()
+{
+    return StateContainer::instance().find<AppLogic>() != nullptr;
 }
 
 } // namespace panel

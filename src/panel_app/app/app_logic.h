@@ -142,5 +142,9 @@ private:
 // The registered application state. Reading it before it is registered is
 // a programming error (std::logic_error).
 AppLogic& app();
+// Whether app() can be read: false before the start registers the state and
+// once the exit has taken the state container down, which work that outlives
+// a wait (a tour's clean-up, the end of a load) checks before it reads.
+bool hasApp();
 
 } // namespace panel

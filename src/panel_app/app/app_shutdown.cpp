@@ -2,7 +2,6 @@
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/platform/detach.h"
-#include "panel_app/platform/state_container.h"
 
 #include <QCoroSignal>
 
@@ -39,7 +38,7 @@ bool AppShutdown::hasEnded() const
 {
     if (!m_begun)
         return false;
-    const AppLogic* current = StateContainer::instance().find<AppLogic>();
+    const AppLogic* current = hasApp() ? &app() : nullptr;
     return !current || current == m_ended;
 }
 

@@ -4,7 +4,6 @@
 #include "panel_app/app/application_theme.h"
 #include "panel_app/domain/theme_data.h"
 #include "panel_app/domain/touch_defaults.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/platform/ui/theme.h"
@@ -19,8 +18,7 @@ AppView::AppView(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("app-view"));
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    setWindowTitle(state ? state->appInfo().appName : QStringLiteral("Velmora Touch"));
+    setWindowTitle(hasApp() ? app().appInfo().appName : QStringLiteral("Velmora Touch"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const ThemeData theme = makeThemeData(TouchDefaults::theme().color);
     ApplicationTheme::apply(theme);

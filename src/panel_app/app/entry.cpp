@@ -69,8 +69,8 @@ int runProgram(GuardedApplication& application)
     const int code = application.exec();
     // Whatever ended the event loop, the application state ends once.
     main.window.reset();
-    if (auto* state = StateContainer::instance().find<AppLogic>()) {
-        AppShutdown::instance().begin(*state);
+    if (hasApp()) {
+        AppShutdown::instance().begin(app());
         QCoro::waitFor(AppShutdown::instance().whenDone());
     } else {
         QCoro::waitFor(LogFactory::destroy());

@@ -1,5 +1,6 @@
 #include "panel_app/app/home_wiring.h"
 
+#include "panel_app/app/app_logic.h"
 #include "panel_app/app/panel_transfer_wiring.h"
 #include "panel_app/views/components/dialog/show_settings_dialog.h"
 #include "panel_app/views/components/dialog/show_transfer_dialog.h"
@@ -13,10 +14,10 @@ void connectHome(HomeLogic& home)
 {
     PanelTransferWiring::connect(home);
     home.setLaunchers({
-        .deviceManagement = [] { showDeviceManagementDialog(); },
-        .triggerManagement = [] { showTriggerDialog(); },
+        .deviceManagement = [] { showDeviceManagementDialog(app().config()); },
+        .triggerManagement = [] { showTriggerDialog(app().config()); },
         .transferManagement = [] { showTransferDialog(); },
-        .settings = [](std::function<void()> onApplied) { showSettingsDialog(std::move(onApplied)); },
+        .settings = [](std::function<void()> onApplied) { showSettingsDialog(app().config(), std::move(onApplied)); },
     });
 }
 

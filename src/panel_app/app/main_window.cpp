@@ -4,7 +4,6 @@
 #include "panel_app/app/app_view.h"
 #include "panel_app/app/window_set_up.h"
 #include "panel_app/platform/platform.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/frameless_window.h"
 #include "panel_app/views/home/close_guard.h"
 
@@ -25,8 +24,7 @@ MainWindow MainWindow::create()
 
 void MainWindow::show(bool fullScreen) const
 {
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    const QString title = state ? state->appInfo().appName : QStringLiteral("Velmora Touch");
+    const QString title = hasApp() ? app().appInfo().appName : QStringLiteral("Velmora Touch");
     if (Platform::isPanel()) {
         window->setWindowTitle(title);
         window->resize(1280, 800);

@@ -71,7 +71,7 @@ protected:
     UiDeviceManagementDialogContent* open()
     {
         runTask(state->setConfig(config));
-        showDeviceManagementDialog();
+        showDeviceManagementDialog(state->config());
         settle();
         return dialog();
     }

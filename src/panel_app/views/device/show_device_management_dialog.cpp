@@ -1,19 +1,18 @@
 #include "panel_app/views/device/show_device_management_dialog.h"
 
-#include "panel_app/app/app_logic.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/device/ui_device_management_dialog_content.h"
 
 namespace panel {
 
-void showDeviceManagementDialog()
+void showDeviceManagementDialog(std::shared_ptr<TouchConfig> config)
 {
-    if (!app().config()) {
+    if (!config) {
         Log::warning(QStringLiteral("Device management needs an open configuration."));
         return;
     }
-    UiDialog::edit(new UiDeviceManagementDialogContent, 600, QStringLiteral("Device Management"), {.width = 840});
+    UiDialog::edit(new UiDeviceManagementDialogContent(std::move(config)), 600, QStringLiteral("Device Management"), {.width = 840});
 }
 
 } // namespace panel

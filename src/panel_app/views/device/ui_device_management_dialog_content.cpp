@@ -54,9 +54,8 @@ struct Column {
 };
 constexpr Column fixedColumns[] = {{"Commands", 100}, {"Address", 180}, {"Keep-Alive", 100}, {"Status", 90}, {"Operation", 120}};
 
-std::shared_ptr<TouchConfig> openConfig()
+std::shared_ptr<TouchConfig> required(std::shared_ptr<TouchConfig> config)
 {
-    std::shared_ptr<TouchConfig> config = app().config();
     if (!config)
         throw std::logic_error("The device management dialog needs an open configuration.");
     return config;
@@ -178,9 +177,9 @@ void reportImportFailure(const std::exception_ptr& error)
 
 } // namespace
 
-UiDeviceManagementDialogContent::UiDeviceManagementDialogContent(QWidget* parent)
+UiDeviceManagementDialogContent::UiDeviceManagementDialogContent(std::shared_ptr<TouchConfig> config, QWidget* parent)
     : UiDialogContent(parent)
-    , m_config(openConfig())
+    , m_config(required(std::move(config)))
     , m_checks(new detail::ReachabilityChecks(this))
 {
     auto* layout = new QVBoxLayout(this);

@@ -50,8 +50,8 @@ struct DeviceListBackOptions {
 class UiDeviceManagementDialogContent : public UiDialogContent, public detail::EditorState {
     Q_OBJECT
 public:
-    // The open configuration is required (std::logic_error without one).
-    explicit UiDeviceManagementDialogContent(QWidget* parent = nullptr);
+    // `config`, the open configuration, is required (std::logic_error without one).
+    explicit UiDeviceManagementDialogContent(std::shared_ptr<TouchConfig> config, QWidget* parent = nullptr);
     ~UiDeviceManagementDialogContent() override;
 
     using BackOptions = DeviceListBackOptions;

@@ -45,7 +45,8 @@ QCoro::Task<> cleanUp(Clean kind, int order)
     co_await QCoro::sleepFor(Timings::current().guideCleanupDelay);
 
     HomeLogic* home = StateContainer::instance().find<HomeLogic>();
-    AppLogic* state = StateContainer::instance().find<AppLogic>();
+    // The exit may have taken the state down during the delay.
+    AppLogic* state = hasApp() ? &panel::app() : nullptr;
     const auto closeTopmostDialog = [&host] {
         OverlayHost* window = host ? OverlayHost::of(host) : OverlayHost::main();
         if (!window || !window->closeTopmostDialog())

@@ -27,11 +27,6 @@ HomeLogic* home()
     return StateContainer::instance().find<HomeLogic>();
 }
 
-AppLogic* app()
-{
-    return StateContainer::instance().find<AppLogic>();
-}
-
 void run(const std::function<void()>& action)
 {
     if (action)
@@ -127,8 +122,8 @@ QCoro::Task<> tourStepLeft(QPointer<GuideStep> step, int number, int toOrder)
         break;
     case 10:
         if (toOrder == 8) {
-            if (AppLogic* state = app())
-                co_await state->setConfig(nullptr);
+            if (hasApp())
+                co_await app().setConfig(nullptr);
             if (HomeLogic* logic = home())
                 logic->onConfigurationNew();
             co_await QCoro::sleepFor(timings.tourOpenWait);
@@ -161,10 +156,9 @@ QCoro::Task<> tourStepLeft(QPointer<GuideStep> step, int number, int toOrder)
         if (toOrder == 20) {
             run(actions.onAddPages);
         } else if (toOrder == 18) {
-            AppLogic* state = app();
             HomeLogic* logic = home();
-            if (state && state->config() && logic) {
-                state->config()->pages.clear();
+            if (hasApp() && app().config() && logic) {
+                app().config()->pages.clear();
                 logic->onPageSelected(nullptr);
                 logic->update();
                 logic->onPageAdd(TouchLayoutType::uniform3x3);

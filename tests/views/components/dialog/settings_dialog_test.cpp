@@ -39,7 +39,7 @@ protected:
     // Opens the dialog and waits until both images have been validated.
     UiSettingsDialogContent* open()
     {
-        showSettingsDialog([this] { ++applied; });
+        showSettingsDialog(state->config(), [this] { ++applied; });
         settle();
         auto* content = top<UiSettingsDialogContent>(QStringLiteral("settings-dialog"));
         if (content) {
@@ -298,7 +298,7 @@ TEST_F(SettingsDialogTest, CancelAndCloseWriteNothing)
 TEST_F(SettingsDialogTest, NothingOpensWithoutAConfiguration)
 {
     ASSERT_TRUE(runTask(state->setConfig(nullptr)));
-    showSettingsDialog([this] { ++applied; });
+    showSettingsDialog(state->config(), [this] { ++applied; });
     settle();
     EXPECT_EQ(openDialogs(), 0);
 }

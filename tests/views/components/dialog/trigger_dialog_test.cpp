@@ -39,7 +39,7 @@ protected:
 
     UiTriggerDialogContent* open()
     {
-        showTriggerDialog();
+        showTriggerDialog(state->config());
         settle();
         return top<UiTriggerDialogContent>(QStringLiteral("trigger-dialog"));
     }
@@ -342,7 +342,7 @@ TEST_F(TriggerDialogTest, StoredAddressesThatDoNotSplitOpenEmpty)
         {QStringLiteral("a:b"), 7000, QString(), QString()},
     };
     for (const Case& c : cases) {
-        TriggerEditPage form(makeTrigger(QStringLiteral("T"), c.ip, c.port), {});
+        TriggerEditPage form(config, makeTrigger(QStringLiteral("T"), c.ip, c.port), {});
         EXPECT_EQ(form.addressText()->text(), c.address) << c.ip.toStdString();
         EXPECT_EQ(form.portText()->text(), c.portText) << c.ip.toStdString();
     }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <memory>
+
 namespace panel {
 
-// Opens "Trigger Management" (1080 x 600) over the open configuration's
-// triggers and returns at once. Without an open configuration there is
-// nothing to manage: it logs a warning and opens nothing.
-void showTriggerDialog();
+class TouchConfig;
+
+// Opens "Trigger Management" (1080 x 600) over the triggers of `config`, the
+// open configuration, and returns at once. Without an open configuration
+// there is nothing to manage: it logs a warning and opens nothing.
+void showTriggerDialog(std::shared_ptr<TouchConfig> config);
 
 } // namespace panel

@@ -1,9 +1,7 @@
 #include "panel_app/views/components/dialog/trigger_edit_page.h"
 
-#include "panel_app/app/app_logic.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/trigger/trigger.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/theme.h"
@@ -46,18 +44,9 @@ constexpr int rowFieldWidth = 243;
 constexpr qsizetype nameLength = 25;
 const QString nameHint = QStringLiteral("Input the trigger name");
 
-std::shared_ptr<TouchConfig> openConfig()
+std::optional<TouchDevice> deviceOf(const TouchConfig* config, const QString& uuid)
 {
-    AppLogic* state = StateContainer::instance().find<AppLogic>();
-    return state ? state->config() : nullptr;
-}
-
-std::optional<TouchDevice> deviceOf(const QString& uuid)
-{
-    if (uuid.isEmpty())
-        return std::nullopt;
-    const std::shared_ptr<TouchConfig> config = openConfig();
-    if (!config)
+    if (uuid.isEmpty() || !config)
         return std::nullopt;
     if (const TouchDevice* device = config->devices.find(uuid))
         return *device;
@@ -95,8 +84,9 @@ QWidget* loginField(const QString& label, TextController* controller, bool hidde
 
 } // namespace
 
-TriggerEditPage::TriggerEditPage(std::shared_ptr<const Trigger> trigger, Back onBack, QWidget* parent)
+TriggerEditPage::TriggerEditPage(std::shared_ptr<const TouchConfig> config, std::shared_ptr<const Trigger> trigger, Back onBack, QWidget* parent)
     : QWidget(parent)
+    , m_config(std::move(config))
     , m_trigger(std::move(trigger))
     , m_onBack(std::move(onBack))
 {
@@ -121,7 +111,7 @@ TriggerEditPage::TriggerEditPage(std::shared_ptr<const Trigger> trigger, Back on
         m_protocol = m_trigger->protocol;
         for (const TriggerDeviceCommand& step : m_trigger->deviceCommandList) {
             const int delay = std::clamp(step.delayTime, 0, maxDelay);
-            m_rows.push_back({.device = deviceOf(step.device),
+            m_rows.push_back({.device = deviceOf(m_config.get(), step.device),
                 .command = new TextController(step.command, this),
                 .desc = new TextController(step.desc, this),
                 .delay = step.delayTime,
@@ -404,8 +394,8 @@ void TriggerEditPage::onSave()
     });
 
     // Two triggers on one port would fight over it, whatever their protocols.
-    if (const std::shared_ptr<TouchConfig> config = openConfig()) {
-        for (const auto& [uuid, other] : config->triggers) {
+    if (m_config) {
+        for (const auto& [uuid, other] : m_config->triggers) {
             if (other && other->port == result->port && !(m_trigger && uuid == m_trigger->uuid)) {
                 Toasts::error(QStringLiteral("Port is occupied"));
                 return;

@@ -20,6 +20,7 @@ namespace panel {
 
 class ButtonBase;
 class TextController;
+class TouchConfig;
 class Trigger;
 
 namespace detail {
@@ -37,8 +38,9 @@ public:
     static constexpr int maxRows = 5;
     static constexpr int maxDelay = 30; // seconds
 
-    // `trigger` none: a new trigger.
-    TriggerEditPage(std::shared_ptr<const Trigger> trigger, Back onBack, QWidget* parent = nullptr);
+    // `trigger` none: a new trigger. `config` is the open configuration: its
+    // devices fill the rows, its triggers hold the ports already taken.
+    TriggerEditPage(std::shared_ptr<const TouchConfig> config, std::shared_ptr<const Trigger> trigger, Back onBack, QWidget* parent = nullptr);
     ~TriggerEditPage() override;
 
     // The rows of device commands.
@@ -93,6 +95,7 @@ private:
     QWidget* buildRow(int k);
     void scrollToEndSoon();
 
+    std::shared_ptr<const TouchConfig> m_config;
     std::shared_ptr<const Trigger> m_trigger;
     Back m_onBack;
     bool m_done = false;

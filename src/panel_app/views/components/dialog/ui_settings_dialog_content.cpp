@@ -6,7 +6,6 @@
 #include "panel_app/domain/theme_preset.h"
 #include "panel_app/domain/touch_defaults.h"
 #include "panel_app/platform/detach.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/animation.h"
 #include "panel_app/utils/helper/argument_error.h"
 #include "panel_app/utils/helper/subnet_mask.h"
@@ -48,12 +47,6 @@ int rounded(double value)
     return static_cast<int>(std::floor(value + 0.5));
 }
 
-std::shared_ptr<TouchConfig> openConfig()
-{
-    AppLogic* state = StateContainer::instance().find<AppLogic>();
-    return state ? state->config() : nullptr;
-}
-
 // The stored text, or none for a blank one.
 std::optional<QString> unlessBlank(const QString& text)
 {
@@ -72,15 +65,16 @@ QLabel* valueText(const QString& key)
 
 } // namespace
 
-UiSettingsDialogContent::UiSettingsDialogContent(std::function<void()> onApplied, QWidget* parent)
+UiSettingsDialogContent::UiSettingsDialogContent(std::shared_ptr<TouchConfig> config, std::function<void()> onApplied, QWidget* parent)
     : UiDialogContent(parent)
+    , m_config(std::move(config))
     , m_onApplied(std::move(onApplied))
 {
     setObjectName(QStringLiteral("settings-dialog"));
     m_ethIp = new TextController(this);
     m_ethMask = new TextController(this);
     m_ethGateway = new TextController(this);
-    if (const std::shared_ptr<TouchConfig> config = openConfig()) {
+    if (const std::shared_ptr<TouchConfig>& config = m_config) {
         m_theme = config->theme;
         m_logoBytes = config->logo;
         if (config->background) {
@@ -229,7 +223,7 @@ detail::ImageUploaderOptions UiSettingsDialogContent::backgroundOptions()
 
 qint64 UiSettingsDialogContent::imageRoom(bool logo) const
 {
-    const std::shared_ptr<TouchConfig> config = openConfig();
+    const std::shared_ptr<TouchConfig>& config = m_config;
     if (!config)
         return ConfigSize::imageRoom(0);
     // Both images as stored now, then this dialog's other image in place of its stored one.
@@ -356,7 +350,7 @@ void UiSettingsDialogContent::onSave()
 {
     if (m_done || !saveEnabled())
         return;
-    const std::shared_ptr<TouchConfig> config = openConfig();
+    const std::shared_ptr<TouchConfig> config = m_config;
     if (!config) {
         Log::warning(QStringLiteral("The settings have no open configuration to go into."));
         return;

@@ -9,6 +9,7 @@
 #include <QByteArray>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -17,6 +18,7 @@ namespace panel {
 
 class ButtonBase;
 class TextController;
+class TouchConfig;
 
 namespace detail {
 class Dropdown;
@@ -28,8 +30,8 @@ class IpModeSelector;
 
 // The settings of the whole panel: theme, logo, background and its
 // transparency, the state refresh interval and the panel's Ethernet set-up.
-// Nothing changes before Save, which writes into the open configuration and
-// hands it to the application state again. A value left at its default
+// Nothing changes before Save, which writes into `config`, the open
+// configuration, and hands it to the application state again. A value left at its default
 // (none) is stored as none, so the configuration keeps following the default.
 class UiSettingsDialogContent : public UiDialogContent, public detail::EditorState {
     Q_OBJECT
@@ -37,7 +39,7 @@ public:
     static constexpr int minInterval = 5;
     static constexpr int maxInterval = 120;
 
-    explicit UiSettingsDialogContent(std::function<void()> onApplied, QWidget* parent = nullptr);
+    UiSettingsDialogContent(std::shared_ptr<TouchConfig> config, std::function<void()> onApplied, QWidget* parent = nullptr);
     ~UiSettingsDialogContent() override;
 
     void onThemeChanged(const TouchTheme& theme);
@@ -75,6 +77,7 @@ private:
     void setBackgroundValid(bool valid);
     void showValues();
 
+    std::shared_ptr<TouchConfig> m_config;
     std::function<void()> m_onApplied;
     std::optional<TouchTheme> m_theme;
     std::optional<QByteArray> m_logoBytes;

@@ -1,9 +1,7 @@
 #include "panel_app/views/components/dialog/ui_trigger_dialog_content.h"
 
-#include "panel_app/app/app_logic.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/trigger/trigger.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/theme.h"
@@ -78,14 +76,13 @@ QFrame* rowDivider()
 
 } // namespace
 
-UiTriggerDialogContent::UiTriggerDialogContent(QWidget* parent)
+UiTriggerDialogContent::UiTriggerDialogContent(std::shared_ptr<TouchConfig> config, QWidget* parent)
     : UiDialogContent(parent)
+    , m_config(std::move(config))
     , m_checks(new detail::ReachabilityChecks(this))
 {
     setObjectName(QStringLiteral("trigger-dialog"));
     connect(m_checks, &detail::ReachabilityChecks::changed, this, [this] { rebuild(); });
-    if (AppLogic* state = StateContainer::instance().find<AppLogic>())
-        m_config = state->config();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -324,7 +321,7 @@ void UiTriggerDialogContent::onAdd()
 {
     QPointer<UiTriggerDialogContent> self(this);
     std::shared_ptr<TouchConfig> config = m_config;
-    auto* page = new detail::TriggerEditPage(nullptr, [self, config](std::shared_ptr<Trigger> result) {
+    auto* page = new detail::TriggerEditPage(m_config, nullptr, [self, config](std::shared_ptr<Trigger> result) {
         if (!self)
             return;
         self->onBack({
@@ -347,7 +344,7 @@ void UiTriggerDialogContent::onEdit(const std::shared_ptr<Trigger>& trigger)
     if (!trigger)
         return;
     QPointer<UiTriggerDialogContent> self(this);
-    auto* page = new detail::TriggerEditPage(trigger, [self, trigger](std::shared_ptr<Trigger> result) {
+    auto* page = new detail::TriggerEditPage(m_config, trigger, [self, trigger](std::shared_ptr<Trigger> result) {
         if (!self)
             return;
         const bool addressChanged = result && result->ip != trigger->ip;

@@ -45,7 +45,7 @@ struct TriggerDialogBackOptions {
 class UiTriggerDialogContent : public UiDialogContent, public detail::EditorState {
     Q_OBJECT
 public:
-    explicit UiTriggerDialogContent(QWidget* parent = nullptr);
+    explicit UiTriggerDialogContent(std::shared_ptr<TouchConfig> config, QWidget* parent = nullptr);
     ~UiTriggerDialogContent() override;
 
     using BackOptions = TriggerDialogBackOptions;

@@ -4,7 +4,6 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/carousel.h"
 #include "panel_app/utils/logger/logger.h"
@@ -33,8 +32,7 @@ constexpr QRgb labelColor = 0xFFCDCDCD;
 // own) nothing is remembered.
 TouchPageMap* pageMap()
 {
-    AppLogic* state = StateContainer::instance().find<AppLogic>();
-    return state ? &state->touchPageMap() : nullptr;
+    return hasApp() ? &app().touchPageMap() : nullptr;
 }
 
 QWidget* listLabel(const QString& text, QWidget* parent)

@@ -1,6 +1,5 @@
 #include "panel_app/views/components/dialog/button/button_edit_dialog.h"
 
-#include "panel_app/app/app_logic.h"
 #include "panel_app/domain/button/all_in_one_touch_button.h"
 #include "panel_app/domain/button/get_only_touch_button.h"
 #include "panel_app/domain/button/set_and_get_touch_button.h"

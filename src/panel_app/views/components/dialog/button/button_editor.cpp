@@ -2,7 +2,6 @@
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/domain/config/touch_config.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/utils/helper/identity_hash.h"
@@ -257,19 +256,19 @@ std::optional<TouchDevice> ButtonEditor::deviceOf(const std::optional<QString>& 
 {
     if (!uuid || uuid->isEmpty())
         return std::nullopt;
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    if (!state || !state->config())
+    const std::shared_ptr<TouchConfig>& config = app().config();
+    if (!config)
         return std::nullopt;
-    const TouchDevice* device = state->config()->devices.find(*uuid);
+    const TouchDevice* device = config->devices.find(*uuid);
     return device ? std::optional<TouchDevice>(*device) : std::nullopt;
 }
 
 std::optional<TouchDevice> ButtonEditor::firstDevice()
 {
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    if (!state || !state->config() || state->config()->devices.size() == 0)
+    const std::shared_ptr<TouchConfig>& config = app().config();
+    if (!config || config->devices.size() == 0)
         return std::nullopt;
-    return state->config()->devices.begin()->second;
+    return config->devices.begin()->second;
 }
 
 QString ButtonEditor::validityText() const

@@ -5,7 +5,6 @@
 #include "panel_app/domain/config/for_each_button.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/touch_defaults.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/views/components/dialog/button/button_editor_fields.h"
 #include "panel_app/views/components/form/device_selector.h"
 #include "panel_app/views/components/form/hint_icon.h"
@@ -22,8 +21,8 @@ GetOnlyButtonDialogContent::GetOnlyButtonDialogContent(std::shared_ptr<GetOnlyTo
     m_device = deviceOf(button.device);
     m_icon = button.icon;
     m_bgBytes = button.backgroundImage ? *button.backgroundImage : TouchDefaults::getOnlyButtonBackgroundImageBytes();
-    if (const AppLogic* state = StateContainer::instance().find<AppLogic>(); state && state->config()) {
-        forEachButton(*state->config(), [&](ITouchButton& held) {
+    if (const std::shared_ptr<TouchConfig>& config = app().config()) {
+        forEachButton(*config, [&](ITouchButton& held) {
             if (&held == &button)
                 m_storedBgText = ConfigSize::bytesTextSize(button.backgroundImage);
         });
@@ -78,8 +77,8 @@ QList<QWidget*> GetOnlyButtonDialogContent::formRows()
 
 qint64 GetOnlyButtonDialogContent::backgroundRoom() const
 {
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    const qint64 stored = state && state->config() ? ConfigSize::textSize(*state->config()) : 0;
+    const std::shared_ptr<TouchConfig>& config = app().config();
+    const qint64 stored = config ? ConfigSize::textSize(*config) : 0;
     return ConfigSize::imageRoom(stored - m_storedBgText);
 }
 

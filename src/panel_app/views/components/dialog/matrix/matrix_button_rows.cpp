@@ -6,7 +6,6 @@
 #include "panel_app/domain/color_preset.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/icon_preset.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/guide/edit_guide_step.h"
 #include "panel_app/views/guide/guide.h"
@@ -230,10 +229,10 @@ std::optional<TouchDevice> configuredDevice(const std::optional<QString>& uuid)
 {
     if (!uuid || uuid->isEmpty())
         return std::nullopt;
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    if (!state || !state->config())
+    const std::shared_ptr<TouchConfig>& config = app().config();
+    if (!config)
         return std::nullopt;
-    const TouchDevice* device = state->config()->devices.find(*uuid);
+    const TouchDevice* device = config->devices.find(*uuid);
     return device ? std::optional<TouchDevice>(*device) : std::nullopt;
 }
 
