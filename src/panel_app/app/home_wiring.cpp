@@ -2,6 +2,7 @@
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/panel_transfer_wiring.h"
+#include "panel_app/platform/detach.h"
 #include "panel_app/views/components/dialog/show_settings_dialog.h"
 #include "panel_app/views/components/dialog/show_transfer_dialog.h"
 #include "panel_app/views/components/dialog/show_trigger_dialog.h"
@@ -14,10 +15,19 @@ void connectHome(HomeLogic& home)
 {
     PanelTransferWiring::connect(home);
     home.setLaunchers({
-        .deviceManagement = [] { showDeviceManagementDialog(app().config()); },
+        .deviceManagement =
+            [] {
+                showDeviceManagementDialog(app().config(), [](const std::shared_ptr<TouchConfig>& templateConfig, bool devices, bool pages, bool settings) {
+                    app().mergeFromTemplate(templateConfig, devices, pages, settings);
+                });
+            },
         .triggerManagement = [] { showTriggerDialog(app().config()); },
         .transferManagement = [] { showTransferDialog(); },
-        .settings = [](std::function<void()> onApplied) { showSettingsDialog(app().config(), std::move(onApplied)); },
+        .settings =
+            [](std::function<void()> onApplied) {
+                showSettingsDialog(
+                    app().config(), [](std::shared_ptr<TouchConfig> config) { detach(app().setConfig(std::move(config))); }, std::move(onApplied));
+            },
     });
 }
 

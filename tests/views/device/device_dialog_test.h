@@ -71,7 +71,10 @@ protected:
     UiDeviceManagementDialogContent* open()
     {
         runTask(state->setConfig(config));
-        showDeviceManagementDialog(state->config());
+        // The template's choice goes to the application state, as the home wiring does.
+        showDeviceManagementDialog(state->config(), [this](const std::shared_ptr<TouchConfig>& templateConfig, bool devices, bool pages, bool settings) {
+            state->mergeFromTemplate(templateConfig, devices, pages, settings);
+        });
         settle();
         return dialog();
     }

@@ -6,13 +6,14 @@
 
 namespace panel {
 
-void showDeviceManagementDialog(std::shared_ptr<TouchConfig> config)
+void showDeviceManagementDialog(std::shared_ptr<TouchConfig> config,
+    std::function<void(const std::shared_ptr<TouchConfig>& templateConfig, bool devices, bool pages, bool settings)> mergeTemplate)
 {
     if (!config) {
         Log::warning(QStringLiteral("Device management needs an open configuration."));
         return;
     }
-    UiDialog::edit(new UiDeviceManagementDialogContent(std::move(config)), 600, QStringLiteral("Device Management"), {.width = 840});
+    UiDialog::edit(new UiDeviceManagementDialogContent(std::move(config), std::move(mergeTemplate)), 600, QStringLiteral("Device Management"), {.width = 840});
 }
 
 } // namespace panel

@@ -1,6 +1,5 @@
 #include "panel_app/views/device/ui_device_management_dialog_content.h"
 
-#include "panel_app/app/app_logic.h"
 #include "panel_app/domain/config/device_references.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/device/touch_device.h"
@@ -177,9 +176,10 @@ void reportImportFailure(const std::exception_ptr& error)
 
 } // namespace
 
-UiDeviceManagementDialogContent::UiDeviceManagementDialogContent(std::shared_ptr<TouchConfig> config, QWidget* parent)
+UiDeviceManagementDialogContent::UiDeviceManagementDialogContent(std::shared_ptr<TouchConfig> config, TemplateMerge mergeTemplate, QWidget* parent)
     : UiDialogContent(parent)
     , m_config(required(std::move(config)))
+    , m_mergeTemplate(std::move(mergeTemplate))
     , m_checks(new detail::ReachabilityChecks(this))
 {
     auto* layout = new QVBoxLayout(this);
@@ -572,8 +572,10 @@ QCoro::Task<> UiDeviceManagementDialogContent::onLoadTemplate()
         co_return;
     }
 
-    auto* choices = new detail::TemplateImportDialog([self, templateConfig](bool addDevices, bool addLayouts, bool overrideSettings) {
-        app().mergeFromTemplate(templateConfig, addDevices, addLayouts, overrideSettings);
+    // The choice may come after this dialog is gone: the merge is held by value.
+    auto* choices = new detail::TemplateImportDialog([self, templateConfig, merge = self->m_mergeTemplate](bool addDevices, bool addLayouts, bool overrideSettings) {
+        if (merge)
+            merge(templateConfig, addDevices, addLayouts, overrideSettings);
         QTimer::singleShot(Timings::current().templateImportSettle, qApp, [self] {
             if (self)
                 self->updateWaiting(false);

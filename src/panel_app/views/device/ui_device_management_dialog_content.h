@@ -50,8 +50,12 @@ struct DeviceListBackOptions {
 class UiDeviceManagementDialogContent : public UiDialogContent, public detail::EditorState {
     Q_OBJECT
 public:
+    // Takes what the user chose of a template just read into the open
+    // configuration (the application state does, with its theme and listeners).
+    using TemplateMerge = std::function<void(const std::shared_ptr<TouchConfig>& templateConfig, bool devices, bool pages, bool settings)>;
+
     // `config`, the open configuration, is required (std::logic_error without one).
-    explicit UiDeviceManagementDialogContent(std::shared_ptr<TouchConfig> config, QWidget* parent = nullptr);
+    UiDeviceManagementDialogContent(std::shared_ptr<TouchConfig> config, TemplateMerge mergeTemplate, QWidget* parent = nullptr);
     ~UiDeviceManagementDialogContent() override;
 
     using BackOptions = DeviceListBackOptions;
@@ -100,6 +104,7 @@ private:
     bool isShown() const;
 
     std::shared_ptr<TouchConfig> m_config;
+    TemplateMerge m_mergeTemplate;
     detail::ReachabilityChecks* m_checks = nullptr;
     std::optional<QString> m_awaitingDelete;
     int m_savedTableOffset = 0;

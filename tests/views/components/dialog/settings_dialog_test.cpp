@@ -1,5 +1,6 @@
 #include "panel_app/domain/preset_assets.h"
 #include "panel_app/domain/theme_preset.h"
+#include "panel_app/platform/detach.h"
 #include "panel_app/platform/file_dialogs.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/views/components/dialog/show_settings_dialog.h"
@@ -36,10 +37,17 @@ protected:
         runTask(LogFactory::destroy());
     }
 
+    // Save hands the configuration back to the application state, as the home wiring does.
+    void showSettings()
+    {
+        showSettingsDialog(
+            state->config(), [this](std::shared_ptr<TouchConfig> saved) { detach(state->setConfig(std::move(saved))); }, [this] { ++applied; });
+    }
+
     // Opens the dialog and waits until both images have been validated.
     UiSettingsDialogContent* open()
     {
-        showSettingsDialog(state->config(), [this] { ++applied; });
+        showSettings();
         settle();
         auto* content = top<UiSettingsDialogContent>(QStringLiteral("settings-dialog"));
         if (content) {
@@ -298,7 +306,7 @@ TEST_F(SettingsDialogTest, CancelAndCloseWriteNothing)
 TEST_F(SettingsDialogTest, NothingOpensWithoutAConfiguration)
 {
     ASSERT_TRUE(runTask(state->setConfig(nullptr)));
-    showSettingsDialog(state->config(), [this] { ++applied; });
+    showSettings();
     settle();
     EXPECT_EQ(openDialogs(), 0);
 }

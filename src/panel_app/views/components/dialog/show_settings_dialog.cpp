@@ -6,13 +6,14 @@
 
 namespace panel {
 
-void showSettingsDialog(std::shared_ptr<TouchConfig> config, std::function<void()> onApplied)
+void showSettingsDialog(std::shared_ptr<TouchConfig> config, std::function<void(std::shared_ptr<TouchConfig>)> commit,
+    std::function<void()> onApplied)
 {
     if (!config) {
         Log::warning(QStringLiteral("The settings need an open configuration."));
         return;
     }
-    UiDialog::edit(new UiSettingsDialogContent(std::move(config), std::move(onApplied)), 684, QStringLiteral("Settings"));
+    UiDialog::edit(new UiSettingsDialogContent(std::move(config), std::move(commit), std::move(onApplied)), 684, QStringLiteral("Settings"));
 }
 
 } // namespace panel

@@ -1,11 +1,9 @@
 #include "panel_app/views/components/dialog/ui_settings_dialog_content.h"
 
-#include "panel_app/app/app_logic.h"
 #include "panel_app/domain/config/config_size.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/theme_preset.h"
 #include "panel_app/domain/touch_defaults.h"
-#include "panel_app/platform/detach.h"
 #include "panel_app/platform/ui/animation.h"
 #include "panel_app/utils/helper/argument_error.h"
 #include "panel_app/utils/helper/subnet_mask.h"
@@ -65,9 +63,10 @@ QLabel* valueText(const QString& key)
 
 } // namespace
 
-UiSettingsDialogContent::UiSettingsDialogContent(std::shared_ptr<TouchConfig> config, std::function<void()> onApplied, QWidget* parent)
+UiSettingsDialogContent::UiSettingsDialogContent(std::shared_ptr<TouchConfig> config, Commit commit, std::function<void()> onApplied, QWidget* parent)
     : UiDialogContent(parent)
     , m_config(std::move(config))
+    , m_commit(std::move(commit))
     , m_onApplied(std::move(onApplied))
 {
     setObjectName(QStringLiteral("settings-dialog"));
@@ -373,7 +372,8 @@ void UiSettingsDialogContent::onSave()
         network.gateway = unlessBlank(m_ethGateway->text());
     }
     config->network = network;
-    detach(app().setConfig(config));
+    if (m_commit)
+        m_commit(config);
 
     std::function<void()> applied = m_onApplied;
     UiDialog::close(this);

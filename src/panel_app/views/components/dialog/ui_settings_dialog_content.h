@@ -31,7 +31,8 @@ class IpModeSelector;
 // The settings of the whole panel: theme, logo, background and its
 // transparency, the state refresh interval and the panel's Ethernet set-up.
 // Nothing changes before Save, which writes into `config`, the open
-// configuration, and hands it to the application state again. A value left at its default
+// configuration, and hands it to `commit` (the application state takes it
+// again). A value left at its default
 // (none) is stored as none, so the configuration keeps following the default.
 class UiSettingsDialogContent : public UiDialogContent, public detail::EditorState {
     Q_OBJECT
@@ -39,7 +40,9 @@ public:
     static constexpr int minInterval = 5;
     static constexpr int maxInterval = 120;
 
-    UiSettingsDialogContent(std::shared_ptr<TouchConfig> config, std::function<void()> onApplied, QWidget* parent = nullptr);
+    using Commit = std::function<void(std::shared_ptr<TouchConfig> config)>;
+
+    UiSettingsDialogContent(std::shared_ptr<TouchConfig> config, Commit commit, std::function<void()> onApplied, QWidget* parent = nullptr);
     ~UiSettingsDialogContent() override;
 
     void onThemeChanged(const TouchTheme& theme);
@@ -78,6 +81,7 @@ private:
     void showValues();
 
     std::shared_ptr<TouchConfig> m_config;
+    Commit m_commit;
     std::function<void()> m_onApplied;
     std::optional<TouchTheme> m_theme;
     std::optional<QByteArray> m_logoBytes;

@@ -1,12 +1,11 @@
 #include "panel_app/views/components/dialog/button/button_editor.h"
 
-#include "panel_app/app/app_logic.h"
-#include "panel_app/domain/config/touch_config.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/form/name_input.h"
+#include "panel_app/views/components/form/open_devices.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/ui_labeled.h"
 #include "panel_app/views/components/form/ui_slider.h"
@@ -256,19 +255,19 @@ std::optional<TouchDevice> ButtonEditor::deviceOf(const std::optional<QString>& 
 {
     if (!uuid || uuid->isEmpty())
         return std::nullopt;
-    const std::shared_ptr<TouchConfig>& config = app().config();
-    if (!config)
-        return std::nullopt;
-    const TouchDevice* device = config->devices.find(*uuid);
-    return device ? std::optional<TouchDevice>(*device) : std::nullopt;
+    for (const TouchDevice& device : OpenDevices::current()) {
+        if (device.uuid == *uuid)
+            return device;
+    }
+    return std::nullopt;
 }
 
 std::optional<TouchDevice> ButtonEditor::firstDevice()
 {
-    const std::shared_ptr<TouchConfig>& config = app().config();
-    if (!config || config->devices.size() == 0)
+    const QList<TouchDevice> devices = OpenDevices::current();
+    if (devices.isEmpty())
         return std::nullopt;
-    return config->devices.begin()->second;
+    return devices.first();
 }
 
 QString ButtonEditor::validityText() const

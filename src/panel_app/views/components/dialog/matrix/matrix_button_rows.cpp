@@ -1,10 +1,8 @@
 #include "panel_app/views/components/dialog/matrix/matrix_button_rows.h"
 
-#include "panel_app/app/app_logic.h"
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/domain/color_preset.h"
-#include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/icon_preset.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/guide/edit_guide_step.h"
@@ -15,6 +13,7 @@
 #include "panel_app/views/components/form/icon_picker.h"
 #include "panel_app/views/components/form/multiline_input.h"
 #include "panel_app/views/components/form/name_input.h"
+#include "panel_app/views/components/form/open_devices.h"
 #include "panel_app/views/components/form/source_value_input.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/ui_dropdown_pickers.h"
@@ -229,11 +228,11 @@ std::optional<TouchDevice> configuredDevice(const std::optional<QString>& uuid)
 {
     if (!uuid || uuid->isEmpty())
         return std::nullopt;
-    const std::shared_ptr<TouchConfig>& config = app().config();
-    if (!config)
-        return std::nullopt;
-    const TouchDevice* device = config->devices.find(*uuid);
-    return device ? std::optional<TouchDevice>(*device) : std::nullopt;
+    for (const TouchDevice& device : OpenDevices::current()) {
+        if (device.uuid == *uuid)
+            return device;
+    }
+    return std::nullopt;
 }
 
 void showMatrixWizard(const std::function<UiDialogContent*()>& build, const QString& title)
