@@ -256,13 +256,17 @@ TEST_F(AppLogicTest, ReportErrorWithoutALogWritesToTheConsole)
 
 TEST_F(AppLogicTest, AppFindsTheRegisteredStateAndFailsWithoutOne)
 {
+    EXPECT_FALSE(hasApp());
     EXPECT_THROW(app(), std::logic_error);
     AppLogic& first = registered();
+    EXPECT_TRUE(hasApp());
     EXPECT_EQ(&app(), &first);
     EXPECT_EQ(&app(), &first);
     StateContainer::instance().reset();
+    EXPECT_FALSE(hasApp());
     EXPECT_THROW(app(), std::logic_error);
     AppLogic& second = registered();
+    EXPECT_TRUE(hasApp());
     EXPECT_EQ(&app(), &second);
 }
 

@@ -207,6 +207,24 @@ TEST_F(GuideCleanUpTest, CloseAndFinishAreAlwaysAllowed)
     EXPECT_EQ(tour.overlay(), nullptr);
 }
 
+TEST_F(GuideCleanUpTest, AnExitDuringTheCleanUpsWaitLeavesTheGoneStateAlone)
+{
+    ASSERT_TRUE(runTask(state->setConfig(std::make_shared<TouchConfig>())));
+    QStringList errors;
+    setErrorHandler([&errors](const QString& error, const QString&) { errors << error; });
+    GuideController& tour = Guide::appCtrl();
+    // Order 30 would set the mode and close the configuration once the wait is over.
+    Guide::handleClose(30);
+    ASSERT_TRUE(tour.isHeld());
+    main.window.reset();
+    StateContainer::instance().reset();
+    state = nullptr;
+    home = nullptr;
+    EXPECT_TRUE(waitUntil([&tour] { return !tour.isHeld(); }));
+    EXPECT_FALSE(hasApp());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 class GuideStripsTest : public GuideCleanUpTest {
 protected:
     void SetUp() override
