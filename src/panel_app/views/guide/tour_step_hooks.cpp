@@ -12,7 +12,10 @@
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/ui_create_dialog_content.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
+#include "panel_app/views/home/home_button_editing.h"
+#include "panel_app/views/home/home_commands.h"
 #include "panel_app/views/home/home_logic.h"
+#include "panel_app/views/home/home_page_editing.h"
 
 #include <QCoroTimer>
 
@@ -130,7 +133,7 @@ QCoro::Task<> tourStepLeft(QPointer<GuideStep> step, int number, int toOrder)
             if (AppLogic* state = app())
                 co_await state->setConfig(nullptr);
             if (HomeLogic* logic = home())
-                logic->onConfigurationNew();
+                logic->commands().onConfigurationNew();
             co_await QCoro::sleepFor(timings.tourOpenWait);
             // The dialog just opened registered its controller.
             if (auto* create = StateContainer::instance().find<UiCreateDialogContentLogic>())
@@ -167,7 +170,7 @@ QCoro::Task<> tourStepLeft(QPointer<GuideStep> step, int number, int toOrder)
                 state->config()->pages.clear();
                 logic->onPageSelected(nullptr);
                 logic->update();
-                logic->onPageAdd(TouchLayoutType::uniform3x3);
+                logic->pageEditing().onPageAdd(TouchLayoutType::uniform3x3);
             }
             co_await QCoro::sleepFor(timings.tourReopenWait);
         }
@@ -199,7 +202,7 @@ QCoro::Task<> tourStepLeft(QPointer<GuideStep> step, int number, int toOrder)
     case 28:
         if (toOrder == 26) {
             if (HomeLogic* logic = home())
-                logic->onTouchButtonAdd(TouchButtonType::setOnly, tourCell());
+                logic->buttonEditing().onTouchButtonAdd(TouchButtonType::setOnly, tourCell());
             co_await QCoro::sleepFor(timings.tourOpenWait);
         }
         break;

@@ -21,6 +21,7 @@
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/home/button_log_text.h"
 #include "panel_app/views/home/home_logic.h"
+#include "panel_app/views/home/running_configuration.h"
 
 #include <QCoroTimer>
 #include <QSet>
@@ -68,7 +69,7 @@ QCoro::Task<bool> waitPendingLogin(Run run, std::optional<QString> deviceUuid)
     const TouchDevice* device = deviceUuid && run.config ? run.config->devices.find(*deviceUuid) : nullptr;
     if (!device || !run.live())
         co_return true;
-    const std::shared_ptr<IClient> client = run.home->deviceClients()->find(*device);
+    const std::shared_ptr<IClient> client = run.home->running().deviceClients()->find(*device);
     auto* telnet = dynamic_cast<TelnetClient*>(client.get());
     if (!telnet || !telnet->isConnected())
         co_return true;
@@ -108,7 +109,7 @@ QCoro::Task<> sendSteps(Run run, std::shared_ptr<SetOnlyTouchButton> button, QLi
         }
         if (!run.live())
             co_return;
-        QCoro::Task<CommandOutcome> sending = run.home->response(*button, step.device, button->name, step.command);
+        QCoro::Task<CommandOutcome> sending = run.home->running().response(*button, step.device, button->name, step.command);
         const CommandOutcome outcome = co_await std::move(sending);
         if (outcome.failed) {
             Log::warning(QStringLiteral("Aborted: an error occurred while sending %1%2/%3 for %4 button.")
@@ -142,7 +143,7 @@ QCoro::Task<> handleGetOnlyButton(Run run, std::shared_ptr<GetOnlyTouchButton> b
         const QString command = button->commands[k];
         std::optional<QString> reply = QString();
         if (!command.isEmpty()) {
-            QCoro::Task<CommandOutcome> sending = run.home->response(*button, button->device, button->name, command);
+            QCoro::Task<CommandOutcome> sending = run.home->running().response(*button, button->device, button->name, command);
             const CommandOutcome outcome = co_await std::move(sending);
             if (!run.live())
                 co_return;
@@ -179,13 +180,13 @@ bool underSettleRule(const Run& run, const SetAndGetTouchButton& button)
 // or none when the run ended first or the reply came too late.
 QCoro::Task<std::optional<int>> queryStatus(Run run, std::shared_ptr<SetAndGetTouchButton> button)
 {
-    const quint64 generation = run.home->nextQueryGeneration();
-    QCoro::Task<CommandOutcome> sending = run.home->response(*button, button->device, button->name, button->getCommand);
+    const quint64 generation = run.home->running().nextQueryGeneration();
+    QCoro::Task<CommandOutcome> sending = run.home->running().response(*button, button->device, button->name, button->getCommand);
     const CommandOutcome outcome = co_await std::move(sending);
     if (!run.live())
         co_return std::nullopt;
     const int status = static_cast<int>(button->expResponses.indexOf(outcome.reply.value_or(QString())));
-    if (!run.home->acceptQueryReply(button, generation))
+    if (!run.home->running().acceptQueryReply(button, generation))
         co_return std::nullopt;
     button->status.set(status);
     Log::info(QStringLiteral("The button %1 status is: %2.").arg(describe(*button)).arg(status));
@@ -225,7 +226,7 @@ QCoro::Task<> handleSetAndGetButton(QPointer<HomeLogic> home, std::shared_ptr<Se
         co_await std::move(waiting);
         if (!run.live())
             co_return;
-        QCoro::Task<CommandOutcome> sending = run.home->response(*button, button->device, button->name, button->setCommands[next]);
+        QCoro::Task<CommandOutcome> sending = run.home->running().response(*button, button->device, button->name, button->setCommands[next]);
         const CommandOutcome outcome = co_await std::move(sending);
         if (!run.live())
             co_return;
@@ -260,14 +261,14 @@ QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<S
 
     bool matches = true;
     if (!queryOnly) {
-        QCoro::Task<CommandOutcome> setting = run.home->response(*sink, sink->device, sink->name, withValue(sink->setCommand));
+        QCoro::Task<CommandOutcome> setting = run.home->running().response(*sink, sink->device, sink->name, withValue(sink->setCommand));
         const CommandOutcome outcome = co_await std::move(setting);
         if (!run.live())
             co_return;
         matches = outcome.reply.has_value();
     }
     if (matches) {
-        QCoro::Task<CommandOutcome> getting = run.home->response(*sink, sink->device, sink->name, withValue(sink->getCommand));
+        QCoro::Task<CommandOutcome> getting = run.home->running().response(*sink, sink->device, sink->name, withValue(sink->getCommand));
         const CommandOutcome outcome = co_await std::move(getting);
         if (!run.live())
             co_return;
@@ -283,7 +284,7 @@ QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<S
     }
     sink->source.set({});
     if (!sink->setNullCommand.isEmpty()) {
-        QCoro::Task<CommandOutcome> unbinding = run.home->response(*sink, sink->device, sink->name, sink->setNullCommand, false);
+        QCoro::Task<CommandOutcome> unbinding = run.home->running().response(*sink, sink->device, sink->name, sink->setNullCommand, false);
         co_await std::move(unbinding);
     }
 }
@@ -315,7 +316,7 @@ QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, s
     } else {
         Log::info(QStringLiteral("The sink button %1 will unbind from its source button.").arg(describe(*sink)));
         if (!sink->setNullCommand.isEmpty()) {
-            QCoro::Task<CommandOutcome> unbinding = run.home->response(*sink, sink->device, sink->name, sink->setNullCommand, false);
+            QCoro::Task<CommandOutcome> unbinding = run.home->running().response(*sink, sink->device, sink->name, sink->setNullCommand, false);
             co_await std::move(unbinding);
             if (!run.live())
                 co_return;

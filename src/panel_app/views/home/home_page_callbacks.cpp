@@ -2,6 +2,7 @@
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/platform/state_container.h"
+#include "panel_app/views/home/home_button_editing.h"
 #include "panel_app/views/home/home_logic.h"
 
 #include <QPointer>
@@ -20,7 +21,7 @@ TouchPageCallbacks homePageCallbacks(HomeLogic& home)
         },
         .onSwap = [controller](const TouchPageCallbacks::Element& target, const TouchPageCallbacks::Element& dropped) {
             if (controller)
-                controller->onLayoutElementSwap(target, dropped);
+                controller->buttonEditing().onLayoutElementSwap(target, dropped);
         },
         .onMatrixDrag = [controller](const TouchPageCallbacks::Element& sink, const TouchPageCallbacks::Element& source) {
             if (controller)

@@ -1,22 +1,20 @@
-// HomeLogic's roads through the page dialog and the matrix wizards. The
-// dialogs run while the user works, so every save first checks that the
-// configuration and the page it was opened for are still the open ones: a
-// page deleted or a configuration replaced meanwhile takes nothing.
-#include "panel_app/views/home/home_logic.h"
+#include "panel_app/views/home/home_page_editing.h"
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/domain/button/source_and_sink_touch_button.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_page.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/matrix/matrix_dialog.h"
 #include "panel_app/views/components/dialog/matrix/special_matrix_dialog.h"
 #include "panel_app/views/components/dialog/page/page_edit_dialog.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
+#include "panel_app/views/components/icon/ui_icon.h"
+#include "panel_app/views/home/home_logic.h"
 #include "panel_app/views/home/matrix_button_placement.h"
+#include "panel_app/views/home/page_list_editing.h"
 
 #include <QPointer>
 
@@ -24,36 +22,41 @@ namespace panel {
 
 namespace {
 
-std::shared_ptr<TouchConfig> openConfig()
+// The white delete glyph of the deletion question.
+QWidget* deleteGlyph()
 {
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    return state ? state->config() : nullptr;
+    return UiIcon::svg(QStringLiteral("icon-delete"), {.color = QColor(Qt::white), .width = 56, .height = 56});
 }
 
 // The configuration a dialog was opened for, when it is still the open one.
-std::shared_ptr<TouchConfig> stillOpen(const std::weak_ptr<TouchConfig>& opened)
+std::shared_ptr<TouchConfig> stillOpen(const HomeLogic& home, const std::weak_ptr<TouchConfig>& opened)
 {
     std::shared_ptr<TouchConfig> config = opened.lock();
-    return config && config == openConfig() ? config : nullptr;
+    return config && config == home.openConfig() ? config : nullptr;
 }
 
 // Whether `page` is still one of the pages of the configuration it was opened in.
-bool pageStillOpen(const std::weak_ptr<TouchConfig>& opened, const std::shared_ptr<TouchPage>& page)
+bool pageStillOpen(const HomeLogic& home, const std::weak_ptr<TouchConfig>& opened, const std::shared_ptr<TouchPage>& page)
 {
-    const std::shared_ptr<TouchConfig> config = stillOpen(opened);
+    const std::shared_ptr<TouchConfig> config = stillOpen(home, opened);
     return config && page && config->pages.contains(page);
 }
 
 } // namespace
 
-void HomeLogic::onPageAdd(TouchLayoutType type)
+HomePageEditing::HomePageEditing(HomeLogic& home)
+    : m_home(home)
 {
-    onAddButtonTap(false);
-    QPointer<HomeLogic> self(this);
-    const std::weak_ptr<TouchConfig> opened = openConfig();
+}
+
+void HomePageEditing::onPageAdd(TouchLayoutType type)
+{
+    m_home.onAddButtonTap(false);
+    QPointer<HomeLogic> self(&m_home);
+    const std::weak_ptr<TouchConfig> opened = m_home.openConfig();
     showPageEditDialog(
         [self, opened](std::shared_ptr<TouchPage> page) {
-            const std::shared_ptr<TouchConfig> config = stillOpen(opened);
+            const std::shared_ptr<TouchConfig> config = self ? stillOpen(*self, opened) : nullptr;
             if (!self || !config || !page) {
                 Log::info(QStringLiteral("The new page was dropped: its configuration is no longer open."));
                 return;
@@ -65,15 +68,15 @@ void HomeLogic::onPageAdd(TouchLayoutType type)
         {.type = type});
 }
 
-void HomeLogic::onPageTabEdit(std::shared_ptr<TouchPage> page)
+void HomePageEditing::onPageTabEdit(std::shared_ptr<TouchPage> page)
 {
     if (!page)
         return;
-    QPointer<HomeLogic> self(this);
-    const std::weak_ptr<TouchConfig> opened = openConfig();
+    QPointer<HomeLogic> self(&m_home);
+    const std::weak_ptr<TouchConfig> opened = m_home.openConfig();
     showPageEditDialog(
         [self, opened, page](std::shared_ptr<TouchPage>) {
-            if (!self || !pageStillOpen(opened, page))
+            if (!self || !pageStillOpen(*self, opened, page))
                 return;
             self->update();
             Log::info(QStringLiteral("The page #%1 was modified.").arg(identityHashText(page.get())));
@@ -81,19 +84,19 @@ void HomeLogic::onPageTabEdit(std::shared_ptr<TouchPage> page)
         {.page = page});
 }
 
-void HomeLogic::onMatrixButtonsAdd()
+void HomePageEditing::onMatrixButtonsAdd()
 {
-    onAddButtonTap(false);
-    const std::shared_ptr<TouchPage> page = m_currentPage;
+    m_home.onAddButtonTap(false);
+    const std::shared_ptr<TouchPage> page = m_home.currentPage();
     const qsizetype free = page && page->layout ? countFreeElements(*page->layout) : 0;
     if (free <= 1) {
         UiDialog::alert(QStringLiteral("There is no more space to place two button on the selected page."), {.height = 220});
         return;
     }
-    QPointer<HomeLogic> self(this);
-    const std::weak_ptr<TouchConfig> opened = openConfig();
+    QPointer<HomeLogic> self(&m_home);
+    const std::weak_ptr<TouchConfig> opened = m_home.openConfig();
     showMatrixDialog(static_cast<int>(free), [self, opened, page](QList<std::shared_ptr<SourceAndSinkTouchButton>> buttons) {
-        if (!self || !pageStillOpen(opened, page) || !page->layout) {
+        if (!self || !pageStillOpen(*self, opened, page) || !page->layout) {
             Log::info(QStringLiteral("The new matrix buttons were dropped: their page is no longer open."));
             return;
         }
@@ -102,16 +105,16 @@ void HomeLogic::onMatrixButtonsAdd()
     });
 }
 
-void HomeLogic::onListEdit(bool startWithSinks, std::shared_ptr<TouchPage> page)
+void HomePageEditing::onListEdit(bool startWithSinks, std::shared_ptr<TouchPage> page)
 {
     if (!page)
         return;
     std::shared_ptr<TouchPage> copy = page->copy();
-    QPointer<HomeLogic> self(this);
-    const std::weak_ptr<TouchConfig> opened = openConfig();
+    QPointer<HomeLogic> self(&m_home);
+    const std::weak_ptr<TouchConfig> opened = m_home.openConfig();
     showSpecialMatrixDialog(startWithSinks,
         [self, opened, page](std::shared_ptr<TouchPage> edited) {
-            if (!self || !edited || !pageStillOpen(opened, page)) {
+            if (!self || !edited || !pageStillOpen(*self, opened, page)) {
                 Log::info(QStringLiteral("The edited lists were dropped: their page is no longer open."));
                 return;
             }
@@ -119,6 +122,37 @@ void HomeLogic::onListEdit(bool startWithSinks, std::shared_ptr<TouchPage> page)
             self->update();
         },
         std::move(copy));
+}
+
+void HomePageEditing::onPageOrder(qsizetype from, qsizetype to)
+{
+    const std::shared_ptr<TouchConfig> config = m_home.openConfig();
+    if (!config)
+        return;
+    if (!movePage(config->pages, from, to))
+        return;
+    m_home.update();
+}
+
+void HomePageEditing::onPageDelete(std::shared_ptr<TouchPage> page)
+{
+    if (!page)
+        return;
+    QPointer<HomeLogic> self(&m_home);
+    UiDialog::confirm(QStringLiteral("Are you sure you want to delete this layout?\nNote that all buttons in this layout will also be deleted."),
+        [self, page] {
+            AppLogic* state = self ? self->state() : nullptr;
+            // The configuration may have been replaced while the question was open.
+            if (!self || !state || !state->config() || !state->config()->pages.contains(page))
+                return;
+            state->touchPageMap().remove(page);
+            const PageDeletion deletion = deletePage(state->config()->pages, page, self->currentPage());
+            if (!deletion.deleted)
+                return;
+            self->onPageSelected(deletion.pageToShow);
+            self->update();
+        },
+        {.height = 280, .icon = deleteGlyph(), .width = 420});
 }
 
 } // namespace panel

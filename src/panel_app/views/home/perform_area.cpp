@@ -10,10 +10,11 @@
 #include "panel_app/domain/touch_defaults.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/components/icon/icon_view.h"
 #include "panel_app/views/components/touch/ui_matrix_layout.h"
 #include "panel_app/views/components/touch/ui_touch_layout.h"
+#include "panel_app/views/guide/app_guide_step.h"
+#include "panel_app/views/home/home_commands.h"
 #include "panel_app/views/home/home_logic.h"
 #include "panel_app/views/home/home_page_callbacks.h"
 #include "panel_app/views/home/page_list.h"
@@ -201,7 +202,7 @@ void PerformArea::refreshPage()
     TouchPageCallbacks callbacks = homePageCallbacks(*m_home);
     callbacks.onTitleTap = [logic] {
         if (logic)
-            logic->onTitleTap();
+            logic->commands().onTitleTap();
     };
     callbacks.onListEdit = [self](bool sinks, const std::shared_ptr<TouchPage>& edited) {
         if (self && self->m_editing.onListEdit)
