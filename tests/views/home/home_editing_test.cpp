@@ -121,6 +121,25 @@ TEST_F(HomeEditingTest, SplitThenMergeRestoresTheCellAndAFailedTransformToasts)
     EXPECT_EQ(cells.size(), 1);
 }
 
+TEST_F(HomeEditingTest, AnEditOfTheOpenConfigurationReachesTheScreensWithoutBeingAnnounced)
+{
+    auto config = open({}, {row({setOnly("A"), nullptr})});
+    const auto& cells = config->pages[0]->layout->elements;
+    EXPECT_EQ(notifications([&] {
+        config->editPage(config->pages[0], [&](TouchPage&) {
+            cells[1]->button = setOnly("B");
+            return true;
+        });
+    }),
+        1);
+    EXPECT_EQ(notifications([&] { config->appendPage(row({setOnly("C")}, QStringLiteral("Second"))); }), 1);
+
+    // A configuration that was replaced no longer reaches them.
+    auto next = open({}, {row({setOnly("D")})});
+    EXPECT_EQ(notifications([&] { config->appendPage(row({})); }), 0);
+    EXPECT_EQ(notifications([&] { next->appendPage(row({})); }), 1);
+}
+
 TEST_F(HomeEditingTest, SwapExchangesButtonsOfTwoCells)
 {
     auto config = open({}, {row({setOnly("A"), setOnly("B")})});

@@ -37,16 +37,19 @@ QWidget* deleteGlyph()
     return UiIcon::svg(QStringLiteral("icon-delete"), {.color = QColor(Qt::white), .width = 56, .height = 56});
 }
 
-// The layout of `page` when the page is still in the open configuration and
-// still holds `element`: a tap, an answer or an editor's save acts on the
-// configuration as it is now, not as it was when the cell was drawn, the
-// question asked or the editor opened.
-TouchLayout* layoutHolding(const HomeLogic& home, const std::shared_ptr<TouchPage>& page, const std::shared_ptr<TouchLayoutElement>& element)
+// Runs `edit` on the layout of `page` when the page is still in the open
+// configuration and still holds `element`: a tap, an answer or an editor's
+// save acts on the configuration as it is now, not as it was when the cell
+// was drawn, the question asked or the editor opened. The configuration
+// tells the screens of the change `edit` reports. False when the cell has
+// gone or nothing changed.
+bool editCell(const HomeLogic& home, const std::shared_ptr<TouchPage>& page, const std::shared_ptr<TouchLayoutElement>& element,
+    const std::function<bool(TouchLayout& layout)>& edit)
 {
     const std::shared_ptr<TouchConfig> config = home.openConfig();
-    if (!config || !page || !page->layout || !element || !config->pages.contains(page))
-        return nullptr;
-    return page->layout->elements.contains(element) ? page->layout.get() : nullptr;
+    if (!config || !element)
+        return false;
+    return config->editPage(page, [&](TouchPage& held) { return held.layout && held.layout->elements.contains(element) && edit(*held.layout); });
 }
 
 std::shared_ptr<TouchLayoutElement> firstEmptyElement(const TouchLayout* layout)
@@ -158,15 +161,16 @@ void HomeButtonEditing::onTouchButtonAdd(TouchButtonType type, std::shared_ptr<T
         [self, page, target, onSaved = std::move(onSaved)](std::shared_ptr<ITouchButton> button) {
             if (!self || !button)
                 return;
-            TouchLayout* layout = layoutHolding(*self, page, target);
-            if (!layout) {
+            const bool placed = editCell(*self, page, target, [&](TouchLayout& layout) {
+                target->button = button;
+                if (onSaved)
+                    onSaved(layout, target);
+                return true;
+            });
+            if (!placed) {
                 Log::warning(QStringLiteral("The new button %1 was dropped: its cell is no longer on a page.").arg(hashAndType(*button)));
                 return;
             }
-            target->button = button;
-            if (onSaved)
-                onSaved(*layout, target);
-            self->update();
             Log::info(QStringLiteral("Add a new button: %1.").arg(hashAndType(*button)));
         },
         {.type = type});
@@ -182,15 +186,16 @@ void HomeButtonEditing::onTouchButtonEdit(const std::shared_ptr<TouchLayoutEleme
         [self, page, element](std::shared_ptr<ITouchButton> button) {
             if (!self || !button)
                 return;
-            TouchLayout* layout = layoutHolding(*self, page, element);
-            if (!layout) {
+            const QString old = element->button ? hashAndType(*element->button) : QStringLiteral("#0(none)");
+            const bool replaced = editCell(*self, page, element, [&](TouchLayout& layout) {
+                element->button = button;
+                followEdit(layout, element);
+                return true;
+            });
+            if (!replaced) {
                 Log::warning(QStringLiteral("The edited button %1 was dropped: its cell is no longer on a page.").arg(hashAndType(*button)));
                 return;
             }
-            const QString old = element->button ? hashAndType(*element->button) : QStringLiteral("#0(none)");
-            element->button = button;
-            followEdit(*layout, element);
-            self->update();
             Log::info(QStringLiteral("The button %1 was modified, its new hash code is %2.").arg(old, hashAndType(*button)));
         },
         {.button = element->button});
@@ -198,8 +203,9 @@ void HomeButtonEditing::onTouchButtonEdit(const std::shared_ptr<TouchLayoutEleme
 
 void HomeButtonEditing::onLayoutElementSwap(std::shared_ptr<TouchLayoutElement> first, std::shared_ptr<TouchLayoutElement> second)
 {
-    if (swapElementButtons(first, second))
-        m_home.update();
+    // The two cells of a drag are on the page shown.
+    if (const std::shared_ptr<TouchConfig> config = m_home.openConfig())
+        config->editPage(m_home.currentPage(), [&](TouchPage&) { return swapElementButtons(first, second); });
 }
 
 bool HomeButtonEditing::buttonPasteEnabled() const
@@ -221,11 +227,8 @@ void HomeButtonEditing::onTouchButtonDelete(const std::shared_ptr<TouchLayoutEle
     const std::shared_ptr<TouchPage> page = m_home.currentPage();
     UiDialog::confirm(QStringLiteral("Are you sure you want to delete this button?"),
         [self, page, element] {
-            TouchLayout* layout = self ? layoutHolding(*self, page, element) : nullptr;
-            if (!layout)
-                return;
-            if (deleteElementButton(*layout, *element))
-                self->update();
+            if (self)
+                editCell(*self, page, element, [&](TouchLayout& layout) { return deleteElementButton(layout, *element) != nullptr; });
         },
         {.height = 260, .icon = deleteGlyph()});
 }
@@ -238,23 +241,23 @@ void HomeButtonEditing::onTouchButtonCopy(const std::shared_ptr<TouchLayoutEleme
 
 void HomeButtonEditing::onTouchButtonWillPaste(const std::shared_ptr<TouchLayoutElement>& element)
 {
-    TouchLayout* layout = layoutHolding(m_home, m_home.currentPage(), element);
-    if (!layout || !m_clipboard->copied)
+    const std::optional<Json>& copied = m_clipboard->copied;
+    if (!copied)
         return;
-    if (pasteButton(*layout, element, *m_clipboard->copied))
-        m_home.update();
+    editCell(m_home, m_home.currentPage(), element, [&](TouchLayout& layout) { return pasteButton(layout, element, *copied) != nullptr; });
 }
 
 void HomeButtonEditing::onTouchButtonShapeWillTransform(const std::shared_ptr<TouchLayoutElement>& element)
 {
-    const std::shared_ptr<TouchPage>& page = m_home.currentPage();
-    TouchLayout* layout = page ? page->layout.get() : nullptr;
-    const std::optional<QString> failure = layout ? transformElementShape(*layout, element) : shapeTransformFailure();
-    if (failure) {
-        HomeLogic::notifyException(*failure);
-        return;
+    std::optional<QString> failure = shapeTransformFailure();
+    if (const std::shared_ptr<TouchConfig> config = m_home.openConfig()) {
+        config->editPage(m_home.currentPage(), [&](TouchPage& page) {
+            failure = page.layout ? transformElementShape(*page.layout, element) : shapeTransformFailure();
+            return !failure;
+        });
     }
-    m_home.update();
+    if (failure)
+        HomeLogic::notifyException(*failure);
 }
 
 } // namespace panel

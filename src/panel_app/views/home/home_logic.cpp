@@ -97,6 +97,15 @@ std::shared_ptr<TouchConfig> HomeLogic::openConfig() const
     return m_state ? m_state->config() : nullptr;
 }
 
+void HomeLogic::listenToOpenConfig()
+{
+    const std::shared_ptr<TouchConfig> config = openConfig();
+    if (m_configListening && config == m_listenedConfig.lock())
+        return;
+    m_listenedConfig = config;
+    m_configListening = config ? config->listen([this] { update(); }) : nullptr;
+}
+
 QCoro::Task<> HomeLogic::releaseAllResource()
 {
     QCoro::Task<> releasing = m_running->releaseAll();
@@ -108,8 +117,10 @@ void HomeLogic::onInit()
     if (AppLogic* state = m_state)
         state->subscribe(this, [this] {
             m_running->endWorkOfReplacedConfiguration();
+            listenToOpenConfig();
             update();
         });
+    listenToOpenConfig();
     m_ipTimer = periodicTimer(Timings::current().ipCheckPeriod, this, [this] { detach(getCurrentIP()); });
 }
 

@@ -118,6 +118,8 @@ private:
     void onActionTap(const std::shared_ptr<TouchLayoutElement>& element);
     void onReleaseTap(const std::shared_ptr<TouchLayoutElement>& element);
     static QCoro::Task<> checkUpgrade(QPointer<HomeLogic> self, int buildNumber);
+    // Every edit of the open configuration's pages notifies this controller's screens.
+    void listenToOpenConfig();
 
     QPointer<AppLogic> m_state;
     std::unique_ptr<HomeCommands> m_commands;
@@ -125,6 +127,8 @@ private:
     std::unique_ptr<HomeButtonEditing> m_buttonEditing;
     std::unique_ptr<RunningConfiguration> m_running;
 
+    std::weak_ptr<TouchConfig> m_listenedConfig;
+    std::shared_ptr<const void> m_configListening;
     std::shared_ptr<TouchPage> m_currentPage;
     std::shared_ptr<SourceTouchButton> m_selectedSource;
     bool m_addPanelVisible = false;

@@ -35,13 +35,6 @@ std::shared_ptr<TouchConfig> stillOpen(const HomeLogic& home, const std::weak_pt
     return config && config == home.openConfig() ? config : nullptr;
 }
 
-// Whether `page` is still one of the pages of the configuration it was opened in.
-bool pageStillOpen(const HomeLogic& home, const std::weak_ptr<TouchConfig>& opened, const std::shared_ptr<TouchPage>& page)
-{
-    const std::shared_ptr<TouchConfig> config = stillOpen(home, opened);
-    return config && page && config->pages.contains(page);
-}
-
 } // namespace
 
 HomePageEditing::HomePageEditing(HomeLogic& home)
@@ -61,7 +54,7 @@ void HomePageEditing::onPageAdd(TouchLayoutType type)
                 Log::info(QStringLiteral("The new page was dropped: its configuration is no longer open."));
                 return;
             }
-            config->pages.append(page);
+            config->appendPage(page);
             self->onPageSelected(page);
             Log::info(QStringLiteral("Add a new page: (%1)#%2.").arg(page->friendlyName, identityHashText(page.get())));
         },
@@ -76,9 +69,11 @@ void HomePageEditing::onPageTabEdit(std::shared_ptr<TouchPage> page)
     const std::weak_ptr<TouchConfig> opened = m_home.openConfig();
     showPageEditDialog(
         [self, opened, page](std::shared_ptr<TouchPage>) {
-            if (!self || !pageStillOpen(*self, opened, page))
+            const std::shared_ptr<TouchConfig> config = self ? stillOpen(*self, opened) : nullptr;
+            // The dialog has changed the page in place; its configuration
+            // tells the screens.
+            if (!config || !config->editPage(page, [](TouchPage&) { return true; }))
                 return;
-            self->update();
             Log::info(QStringLiteral("The page #%1 was modified.").arg(identityHashText(page.get())));
         },
         {.page = page});
@@ -96,12 +91,13 @@ void HomePageEditing::onMatrixButtonsAdd()
     QPointer<HomeLogic> self(&m_home);
     const std::weak_ptr<TouchConfig> opened = m_home.openConfig();
     showMatrixDialog(static_cast<int>(free), [self, opened, page](QList<std::shared_ptr<SourceAndSinkTouchButton>> buttons) {
-        if (!self || !pageStillOpen(*self, opened, page) || !page->layout) {
+        const std::shared_ptr<TouchConfig> config = self ? stillOpen(*self, opened) : nullptr;
+        const bool open = config && config->pages.contains(page) && page->layout;
+        if (!open) {
             Log::info(QStringLiteral("The new matrix buttons were dropped: their page is no longer open."));
             return;
         }
-        placeMatrixButtons(*page->layout, buttons);
-        self->update();
+        config->editPage(page, [&](TouchPage& held) { return placeMatrixButtons(*held.layout, buttons) > 0; });
     });
 }
 
@@ -114,12 +110,13 @@ void HomePageEditing::onListEdit(bool startWithSinks, std::shared_ptr<TouchPage>
     const std::weak_ptr<TouchConfig> opened = m_home.openConfig();
     showSpecialMatrixDialog(startWithSinks,
         [self, opened, page](std::shared_ptr<TouchPage> edited) {
-            if (!self || !edited || !pageStillOpen(*self, opened, page)) {
+            const std::shared_ptr<TouchConfig> config = self && edited ? stillOpen(*self, opened) : nullptr;
+            const bool open = config && config->editPage(page, [&](TouchPage& held) {
+                held.copyInstance(*edited);
+                return true;
+            });
+            if (!open)
                 Log::info(QStringLiteral("The edited lists were dropped: their page is no longer open."));
-                return;
-            }
-            page->copyInstance(*edited);
-            self->update();
         },
         std::move(copy));
 }
@@ -127,11 +124,8 @@ void HomePageEditing::onListEdit(bool startWithSinks, std::shared_ptr<TouchPage>
 void HomePageEditing::onPageOrder(qsizetype from, qsizetype to)
 {
     const std::shared_ptr<TouchConfig> config = m_home.openConfig();
-    if (!config)
-        return;
-    if (!movePage(config->pages, from, to))
-        return;
-    m_home.update();
+    if (config)
+        config->editPages([&](QList<std::shared_ptr<TouchPage>>& pages) { return movePage(pages, from, to); });
 }
 
 void HomePageEditing::onPageDelete(std::shared_ptr<TouchPage> page)
@@ -142,15 +136,18 @@ void HomePageEditing::onPageDelete(std::shared_ptr<TouchPage> page)
     UiDialog::confirm(QStringLiteral("Are you sure you want to delete this layout?\nNote that all buttons in this layout will also be deleted."),
         [self, page] {
             AppLogic* state = self ? self->state() : nullptr;
+            const std::shared_ptr<TouchConfig> config = state ? state->config() : nullptr;
             // The configuration may have been replaced while the question was open.
-            if (!self || !state || !state->config() || !state->config()->pages.contains(page))
+            if (!config || !config->pages.contains(page))
                 return;
             state->touchPageMap().remove(page);
-            const PageDeletion deletion = deletePage(state->config()->pages, page, self->currentPage());
-            if (!deletion.deleted)
-                return;
-            self->onPageSelected(deletion.pageToShow);
-            self->update();
+            PageDeletion deletion;
+            config->editPages([&](QList<std::shared_ptr<TouchPage>>& pages) {
+                deletion = deletePage(pages, page, self->currentPage());
+                return deletion.deleted;
+            });
+            if (deletion.deleted)
+                self->onPageSelected(deletion.pageToShow);
         },
         {.height = 280, .icon = deleteGlyph(), .width = 420});
 }

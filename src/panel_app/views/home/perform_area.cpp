@@ -308,8 +308,10 @@ void PerformArea::addDemoPages()
     AppLogic* state = appState();
     if (!state || !state->config() || !m_home)
         return;
-    state->config()->pages << demoPage(QStringLiteral("Layout 2"), 1) << demoPage(QStringLiteral("Layout 3"), 2);
-    m_home->update();
+    state->config()->editPages([](QList<std::shared_ptr<TouchPage>>& pages) {
+        pages << demoPage(QStringLiteral("Layout 2"), 1) << demoPage(QStringLiteral("Layout 3"), 2);
+        return true;
+    });
 }
 
 void PerformArea::removeDemoPages()
@@ -317,10 +319,11 @@ void PerformArea::removeDemoPages()
     AppLogic* state = appState();
     if (!state || !state->config() || !m_home)
         return;
-    QList<std::shared_ptr<TouchPage>>& pages = state->config()->pages;
-    for (int i = 0; i < 2 && !pages.isEmpty(); ++i)
-        pages.removeLast();
-    m_home->update();
+    state->config()->editPages([](QList<std::shared_ptr<TouchPage>>& pages) {
+        for (int i = 0; i < 2 && !pages.isEmpty(); ++i)
+            pages.removeLast();
+        return true;
+    });
 }
 
 } // namespace panel
