@@ -15,7 +15,6 @@
 #include "panel_app/modules/transmission/telnet_client.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/precise_sleep.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/logger/logger.h"
@@ -32,26 +31,26 @@ namespace {
 
 using ButtonLogText::describe;
 
-std::shared_ptr<TouchConfig> openConfig()
-{
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    return state ? state->config() : nullptr;
-}
-
-bool isEditable()
-{
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    return state && state->editable();
-}
-
 // A button's sequence, tied to the controller and to the configuration it
 // started in: once either is gone, nothing more is sent or written.
 struct Run {
-    QPointer<HomeLogic> home;
-    std::shared_ptr<TouchConfig> config = openConfig();
+    explicit Run(QPointer<HomeLogic> owner)
+        : home(std::move(owner))
+        , config(home ? home->openConfig() : nullptr)
+    {
+    }
 
-    bool live() const { return home && openConfig() == config; }
+    QPointer<HomeLogic> home;
+    std::shared_ptr<TouchConfig> config;
+
+    bool live() const { return home && home->openConfig() == config; }
 };
+
+bool editable(const HomeLogic& home)
+{
+    const AppLogic* state = home.state();
+    return state && state->editable();
+}
 
 QCoro::Task<> waitSeconds(int seconds)
 {
@@ -373,7 +372,7 @@ QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton>
 
 void handleButtonInteraction(HomeLogic& home, const std::shared_ptr<ITouchButton>& button)
 {
-    if (!button || isEditable())
+    if (!button || editable(home))
         return;
     Log::info(QStringLiteral("Tap a %1 button: #%2.").arg(ButtonLogText::typeText(*button), ButtonLogText::hashCode(button.get())));
     const Run run{&home};
@@ -408,7 +407,7 @@ void handleButtonInteraction(HomeLogic& home, const std::shared_ptr<ITouchButton
 
 void onTouchButtonRelease(HomeLogic& home, const std::shared_ptr<ITouchButton>& button)
 {
-    if (!button || isEditable() || button->type() != TouchButtonType::setOnly)
+    if (!button || editable(home) || button->type() != TouchButtonType::setOnly)
         return;
     auto setOnly = std::static_pointer_cast<SetOnlyTouchButton>(button);
     if (setOnly->mode != SetOnlyTouchButtonMode::pressAndRelease)

@@ -25,8 +25,8 @@ bool CloseGuard::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_window || event->type() != QEvent::Close)
         return false;
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
     HomeLogic* home = StateContainer::instance().find<HomeLogic>();
+    const AppLogic* state = home ? home->state() : nullptr;
     if (m_allowed || Platform::isPanel() || !state || !home || state->loading())
         return false;
     event->ignore();

@@ -1,7 +1,6 @@
 #include "panel_app/views/home/home_page_callbacks.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/views/home/home_button_editing.h"
 #include "panel_app/views/home/home_logic.h"
 
@@ -27,12 +26,12 @@ TouchPageCallbacks homePageCallbacks(HomeLogic& home)
             if (controller)
                 controller->onLayoutElementMatrixDrag(sink, source);
         },
-        .turnOnSideLight = [](const TouchColor& color) {
-            if (AppLogic* state = StateContainer::instance().find<AppLogic>())
+        .turnOnSideLight = [controller](const TouchColor& color) {
+            if (AppLogic* state = controller ? controller->state() : nullptr)
                 state->turnOnSideLight(color);
         },
-        .turnOffSideLight = [] {
-            if (AppLogic* state = StateContainer::instance().find<AppLogic>())
+        .turnOffSideLight = [controller] {
+            if (AppLogic* state = controller ? controller->state() : nullptr)
                 state->turnOffSideLight();
         },
     };

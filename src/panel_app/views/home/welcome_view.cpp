@@ -3,7 +3,6 @@
 #include "panel_app/app/app_logic.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/platform.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/views/components/icon/icon_view.h"
 #include "panel_app/views/components/icon/ui_icon.h"
@@ -117,7 +116,7 @@ void WelcomeView::buildDesktop(HomeLogic& home)
 {
     QPointer<HomeLogic> logic(&home);
     QPointer<WelcomeView> self(this);
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
+    const AppLogic* state = home.state();
     const QString appName = state ? state->appInfo().appName : QStringLiteral("Velmora Touch");
 
     auto* row = new QHBoxLayout(this);

@@ -5,7 +5,6 @@
 #include "panel_app/platform/assets.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/platform.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/drag_area.h"
@@ -40,11 +39,6 @@ namespace {
 constexpr auto slideTime = 150ms;
 const QColor frameColor(0x2B, 0x2B, 0x2B);
 const QColor menuColor(0x3A, 0x3A, 0x3A);
-
-AppLogic* appState()
-{
-    return StateContainer::instance().find<AppLogic>();
-}
 
 // A layer that takes every press on it and hands it to `onTap`.
 class Shield : public QWidget {
@@ -169,13 +163,13 @@ WindowView::WindowView(HomeLogic& home, QWidget* parent)
 
 bool WindowView::hasConfig() const
 {
-    const AppLogic* state = appState();
+    const AppLogic* state = m_home ? m_home->state() : nullptr;
     return state && state->config();
 }
 
 bool WindowView::canEdit() const
 {
-    const AppLogic* state = appState();
+    const AppLogic* state = m_home ? m_home->state() : nullptr;
     return state && state->config() && state->editable();
 }
 
@@ -443,7 +437,7 @@ void WindowView::refresh()
         layOut();
         return;
     }
-    const AppLogic* state = appState();
+    const AppLogic* state = m_home ? m_home->state() : nullptr;
     const bool config = hasConfig();
     const bool edit = canEdit();
     const bool enabled[] = {true, true, config, config, config, edit};
