@@ -12,7 +12,7 @@ class TouchLayout;
 class TouchLayoutElement;
 
 // Adding, editing, copying, pasting, moving and deleting the buttons of the
-// current page. Part of the home controller; it holds the copied button.
+// current page, for the home controller; it holds the copied button.
 // The editors hand a new record back on Save; the callbacks act on the page
 // as it is then, and drop the record when its cell has gone.
 class HomeButtonEditing {

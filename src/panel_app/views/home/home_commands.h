@@ -16,7 +16,7 @@ class HomeLogic;
 class TouchConfig;
 
 // The commands of the designer's toolbar, menus and window, and the debug
-// tool's unlock taps. Part of the home controller: it notifies through it.
+// tool's unlock taps, for the home controller, which notifies for them.
 class HomeCommands {
 public:
     // The dialogs that other parts of the program open, set at start-up; an

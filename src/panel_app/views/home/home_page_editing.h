@@ -11,7 +11,7 @@ class TouchPage;
 enum class TouchLayoutType;
 
 // Adding, editing, moving and deleting the pages of the open configuration,
-// and the buttons that the matrix wizards make. Part of the home controller.
+// and the buttons that the matrix wizards make, for the home controller.
 // The dialogs run while the user works, so every save first checks that the
 // configuration and the page it was opened for are still the open ones.
 class HomePageEditing {

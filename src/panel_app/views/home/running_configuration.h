@@ -22,7 +22,7 @@ class TouchConfig;
 
 // The work the open configuration does while it runs: the state refresh,
 // the devices' keep-alive, the triggers' listeners and the device clients
-// they share. Part of the home controller; its timers tick in its context.
+// they share, for the home controller; its timers tick in its context.
 class RunningConfiguration {
 public:
     explicit RunningConfiguration(HomeLogic& home);
