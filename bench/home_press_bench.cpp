@@ -18,6 +18,7 @@
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 #include "panel_app/views/home/home_logic.h"
+#include "panel_app/views/home/running_configuration.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -172,7 +173,7 @@ void refreshPage(benchmark::State& state, int buttons)
     quiet.open(records, cells);
     const auto refresh = [&] {
         const int before = quiet.replies;
-        QCoro::waitFor(quiet.home->refreshState());
+        QCoro::waitFor(quiet.home->running().refreshState());
         runUntil([&] { return quiet.replies >= before + buttons; });
     };
     refresh(); // connects every client

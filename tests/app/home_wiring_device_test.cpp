@@ -1,7 +1,8 @@
 #include "panel_app/app/home_wiring.h"
-
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/views/device/ui_device_management_dialog_content.h"
+#include "panel_app/views/home/home_commands.h"
+
 
 #include "support/fake_pinger.h"
 #include "views/home/main_screens_test.h"
@@ -23,9 +24,9 @@ TEST_F(HomeWiringDeviceTest, TheManagementMenuOpensDeviceManagement)
     runTask(state->setConfig(config));
 
     click(windowView()->toolbarButtons()[5]);
-    ASSERT_TRUE(home->toolMenuVisible);
+    ASSERT_TRUE(home->commands().toolMenuVisible());
     click(find(QStringLiteral("tool-menu-0")));
-    EXPECT_FALSE(home->toolMenuVisible);
+    EXPECT_FALSE(home->commands().toolMenuVisible());
     ASSERT_TRUE(waitUntil([&] { return inDialog<UiDeviceManagementDialogContent>(QString()) != nullptr; }));
     EXPECT_EQ(inDialog<QLabel>(QStringLiteral("dialog-title"))->text(), QStringLiteral("Device Management"));
     EXPECT_NE(inDialog(QStringLiteral("device-row-") + projector.uuid), nullptr);

@@ -11,6 +11,7 @@
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/views/home/home_logic.h"
+#include "panel_app/views/home/running_configuration.h"
 
 #include "app/app_test_helpers.h"
 #include "support/local_peers.h"
@@ -90,7 +91,7 @@ TEST_F(PanelReloadTest, AConfigurationWithoutPagesEndsTheKeepAliveOfTheOneBefore
     ASSERT_TRUE(runTask(state->load()));
     ASSERT_TRUE(runTask(home->onAppLoaded()));
     ASSERT_TRUE(waitUntil([&] { return device.received().count("PING\r\n") >= 2; }));
-    ASSERT_TRUE(home->refreshTimer());
+    ASSERT_TRUE(home->running().refreshTimer());
 
     // The upload of a configuration with neither pages nor devices.
     putPack(QStringLiteral("second.orvane"), TouchConfig(), 0s);
@@ -98,7 +99,7 @@ TEST_F(PanelReloadTest, AConfigurationWithoutPagesEndsTheKeepAliveOfTheOneBefore
     ASSERT_TRUE(state->config());
     ASSERT_TRUE(state->config()->pages.isEmpty());
 
-    EXPECT_EQ(home->keepAliveTimerCount(), 0);
+    EXPECT_EQ(home->running().keepAliveTimerCount(), 0);
     const qsizetype pings = device.received().count("PING\r\n");
     // Several keep-alive periods of the old device pass in silence, and its
     // end leaves no failure behind on a panel without devices.
@@ -107,8 +108,8 @@ TEST_F(PanelReloadTest, AConfigurationWithoutPagesEndsTheKeepAliveOfTheOneBefore
     EXPECT_EQ(device.received().count("PING\r\n"), pings);
     EXPECT_EQ(loggedCount(QStringLiteral("Failed to connect to")), 0);
     // The refresh timer runs again, for the new configuration.
-    ASSERT_TRUE(home->refreshTimer());
-    EXPECT_EQ(home->refreshTimer()->interval(), TouchConfig::defaultStateRefreshInterval * 50);
+    ASSERT_TRUE(home->running().refreshTimer());
+    EXPECT_EQ(home->running().refreshTimer()->interval(), TouchConfig::defaultStateRefreshInterval * 50);
 }
 
 TEST_F(PanelReloadTest, ARandomBytesPackIsLoggedAsUncaughtOnceAndAlertedOnce)

@@ -9,6 +9,7 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/views/components/form/ui_input.h"
+#include "panel_app/views/home/home_page_editing.h"
 #include "panel_app/views/home/loading_placeholder.h"
 
 #include <QClipboard>
@@ -240,7 +241,7 @@ TEST_F(DialogKeyboardTest, PageDialog)
 {
     startLoaded();
     openConfig(demandingConfig());
-    home->onPageTabEdit(state->config()->pages.first());
+    home->pageEditing().onPageTabEdit(state->config()->pages.first());
     ASSERT_TRUE(dialogShows(QStringLiteral("page-editor")));
     typeIntoEveryField(QStringLiteral("page dialog"));
 }

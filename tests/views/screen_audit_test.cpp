@@ -7,10 +7,13 @@
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_page.h"
-#include "panel_app/views/components/touch/ui_touch_layout.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/simulated_panel_device.h"
+#include "panel_app/views/components/touch/ui_touch_layout.h"
 #include "panel_app/views/home/back_pressed.h"
+#include "panel_app/views/home/home_button_editing.h"
+#include "panel_app/views/home/home_commands.h"
+#include "panel_app/views/home/home_page_editing.h"
 #include "panel_app/views/home/perform_area.h"
 
 #include <QLineEdit>
@@ -63,7 +66,7 @@ TEST_F(DesignerScreenAudit, WorkspaceInEditAndPreviewWithItsPanels)
     settle();
     clickAt(windowView()->toolbarButtons()[5]);
     audit(QStringLiteral("designer/management-menu"));
-    home->showSetting();
+    home->commands().showSetting();
     settle();
     home->onPageSelected(state->config()->pages.first());
     clickAt(windowView()->toolbarButtons()[4]);
@@ -94,7 +97,7 @@ TEST_F(DesignerScreenAudit, PageDialogKindPickerAndEveryButtonEditor)
     startLoaded();
     openConfig(demandingConfig());
     const std::shared_ptr<TouchPage> page = state->config()->pages.first();
-    home->onPageTabEdit(page);
+    home->pageEditing().onPageTabEdit(page);
     ASSERT_TRUE(dialogShows(QStringLiteral("page-editor")));
     audit(QStringLiteral("designer/page-dialog"));
     closeDialog();
@@ -120,7 +123,7 @@ TEST_F(DesignerScreenAudit, PageDialogKindPickerAndEveryButtonEditor)
     // The same editors new, on an empty cell.
     for (const auto& [type, name] : {std::pair{TouchButtonType::setOnly, "set-only"}, std::pair{TouchButtonType::getOnly, "get-only"},
              std::pair{TouchButtonType::setAndGet, "set-and-get"}, std::pair{TouchButtonType::allInOne, "all-in-one"}}) {
-        home->onTouchButtonAdd(type, page->layout->elements.at(8));
+        home->buttonEditing().onTouchButtonAdd(type, page->layout->elements.at(8));
         ASSERT_TRUE(dialogShows(QStringLiteral("dialog-close"))) << name;
         audit(QStringLiteral("designer/new-%1-editor").arg(QLatin1String(name)));
         closeDialog();
@@ -133,7 +136,7 @@ TEST_F(DesignerScreenAudit, MatrixWizards)
     openConfig(demandingConfig());
     home->onPageSelected(state->config()->pages.at(2));
     settle();
-    home->onMatrixButtonsAdd();
+    home->pageEditing().onMatrixButtonsAdd();
     ASSERT_TRUE(dialogShows(QStringLiteral("dialog-close")));
     audit(QStringLiteral("designer/matrix-wizard-sources"));
     // The sink step, after the source's value was typed in.
@@ -151,11 +154,11 @@ TEST_F(DesignerScreenAudit, MatrixWizards)
     closeDialog();
     home->onPageSelected(state->config()->pages.at(1));
     settle();
-    home->onListEdit(false, state->config()->pages.at(1));
+    home->pageEditing().onListEdit(false, state->config()->pages.at(1));
     ASSERT_TRUE(dialogShows(QStringLiteral("dialog-close")));
     audit(QStringLiteral("designer/slide-wizard-sources"));
     closeDialog();
-    home->onListEdit(true, state->config()->pages.at(1));
+    home->pageEditing().onListEdit(true, state->config()->pages.at(1));
     ASSERT_TRUE(dialogShows(QStringLiteral("dialog-close")));
     audit(QStringLiteral("designer/slide-wizard-sinks"));
 }

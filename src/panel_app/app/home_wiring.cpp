@@ -7,6 +7,7 @@
 #include "panel_app/views/components/dialog/show_transfer_dialog.h"
 #include "panel_app/views/components/dialog/show_trigger_dialog.h"
 #include "panel_app/views/device/show_device_management_dialog.h"
+#include "panel_app/views/home/home_commands.h"
 #include "panel_app/views/home/home_logic.h"
 
 namespace panel {
@@ -14,7 +15,7 @@ namespace panel {
 void connectHome(HomeLogic& home)
 {
     PanelTransferWiring::connect(home);
-    home.setLaunchers({
+    home.commands().setLaunchers({
         .deviceManagement =
             [] {
                 showDeviceManagementDialog(app().config(), [](const std::shared_ptr<TouchConfig>& templateConfig, bool devices, bool pages, bool settings) {

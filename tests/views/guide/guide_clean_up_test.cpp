@@ -115,7 +115,7 @@ TEST_P(GuideCleanUpBandTest, UndoesWhatTheTourOpenedForItsOrder)
         home->onAddButtonTap(true);
     const OverlayHandle dialog = UiDialog::alert(QStringLiteral("A dialog of the tour"));
     ASSERT_TRUE(dialog.isOpen());
-    ASSERT_EQ(home->addPanelVisible, startEditable);
+    ASSERT_EQ(home->addPanelVisible(), startEditable);
 
     if (c.kind == Clean::close)
         Guide::handleClose(c.order);
@@ -129,9 +129,9 @@ TEST_P(GuideCleanUpBandTest, UndoesWhatTheTourOpenedForItsOrder)
     EXPECT_EQ(dialog.isOpen(), !c.dialogClosed);
     EXPECT_EQ(state->config() == nullptr, c.configClosed);
     if (c.panelShut) {
-        EXPECT_FALSE(home->addPanelVisible);
+        EXPECT_FALSE(home->addPanelVisible());
     } else if (startEditable && !c.configClosed) {
-        EXPECT_TRUE(home->addPanelVisible);
+        EXPECT_TRUE(home->addPanelVisible());
     }
     if (c.editable) {
         EXPECT_EQ(state->editable(), *c.editable);

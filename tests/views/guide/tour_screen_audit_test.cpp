@@ -6,6 +6,7 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/platform/ui/guide_overlay.h"
+#include "panel_app/views/home/home_page_editing.h"
 #include "support/screen_audit.h"
 #include "support/screen_walk.h"
 
@@ -64,7 +65,7 @@ TEST_F(HelpScreenAudit, TheHelpOfEveryEditorThatHasOne)
     }
     home->onPageSelected(state->config()->pages.at(1));
     settle();
-    home->onListEdit(false, state->config()->pages.at(1));
+    home->pageEditing().onListEdit(false, state->config()->pages.at(1));
     ASSERT_TRUE(dialogShows(QStringLiteral("dialog-close")));
     if (QWidget* help = inDialog(QStringLiteral("dialog-help"))) {
         clickAt(help);

@@ -7,12 +7,13 @@
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/config/touch_tab.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/views/components/dialog/ui_create_dialog_content.h"
 #include "panel_app/platform/ui/guide_overlay.h"
+#include "panel_app/views/components/dialog/ui_create_dialog_content.h"
 #include "panel_app/views/guide/guide_card_button.h"
 #include "panel_app/views/guide/guide_text_view.h"
 #include "panel_app/views/guide/tour_card_texts.h"
 #include "panel_app/views/home/device_client_pool.h"
+#include "panel_app/views/home/running_configuration.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -68,7 +69,7 @@ protected:
         };
         const bool preview = order == 29 || order == 30;
         expect(state->editable() != preview, preview ? "preview mode" : "edit mode");
-        expect(home->addPanelVisible == (order >= 13 && order <= 16), "the add panel open only at 13 to 16");
+        expect(home->addPanelVisible() == (order >= 13 && order <= 16), "the add panel open only at 13 to 16");
         if (order <= 8) {
             expect(!config, "no configuration");
         } else {
@@ -124,7 +125,7 @@ protected:
                 expect(placed == (order >= 27), "\"Power off\" in the second cell from 27 on");
         }
         // The demo device is never reached.
-        expect(home->deviceClients()->size() == 0, "no device client");
+        expect(home->running().deviceClients()->size() == 0, "no device client");
         return wrong.join(QStringLiteral(", "));
     }
 
@@ -189,11 +190,11 @@ protected:
             wrong << QStringLiteral("a configuration is open");
         if (!topDialog().isEmpty())
             wrong << QStringLiteral("a dialog is open");
-        if (home->addPanelVisible)
+        if (home->addPanelVisible())
             wrong << QStringLiteral("the add panel is open");
         if (!state->editable())
             wrong << QStringLiteral("preview mode");
-        if (home->deviceClients()->size() != 0)
+        if (home->running().deviceClients()->size() != 0)
             wrong << QStringLiteral("a device client");
         return wrong.join(QStringLiteral(", "));
     }

@@ -1,6 +1,7 @@
 #include "panel_app/domain/button/set_and_get_touch_button.h"
 #include "panel_app/domain/trigger/trigger.h"
 #include "panel_app/platform/detach.h"
+#include "panel_app/views/home/running_configuration.h"
 
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"
@@ -36,7 +37,7 @@ protected:
 
     bool triggerListening() const
     {
-        const auto clients = home->triggerClients()->snapshot();
+        const auto clients = home->running().triggerClients()->snapshot();
         return clients.size() == 1 && clients.first()->isConnected();
     }
 
@@ -63,8 +64,8 @@ TEST_F(HomeBackgroundWorkTest, TheRefreshIntervalComesFromTheConfiguration)
         config->stateRefreshInterval = c.seconds;
         runTask(state->setConfig(config));
         home->onEditableChanged();
-        ASSERT_TRUE(home->refreshTimer());
-        EXPECT_EQ(home->refreshTimer()->interval(), c.interval * 50);
+        ASSERT_TRUE(home->running().refreshTimer());
+        EXPECT_EQ(home->running().refreshTimer()->interval(), c.interval * 50);
         EXPECT_EQ(loggedContaining(QStringLiteral("The state refresh interval %1 is not above 0").arg(c.seconds.value_or(0)), LogLevel::warning), c.warned);
     }
 }
@@ -76,13 +77,13 @@ TEST_F(HomeBackgroundWorkTest, TheRefreshTimerQueriesTheShownPageAndStopsWithThe
         .device = QStringLiteral("tv"), .setCommands = {QStringLiteral("SET")}, .getCommand = QStringLiteral("GET"), .expResponses = {QStringLiteral("on")}});
     auto config = open({device(QStringLiteral("tv"), Protocol::tcp, peer.port())}, {page({element(button)})});
     config->stateRefreshInterval = 4;
-    home->startOrStopRefreshTimer();
+    home->running().startOrStopRefreshTimer();
     ASSERT_TRUE(waitUntil([&] { return peer.received().count("GET\r\n") >= 3; }));
     EXPECT_EQ(button->status.value(), 0);
     EXPECT_FALSE(peer.received().contains("SET"));
 
     runTask(state->setConfig(nullptr));
-    EXPECT_TRUE(waitUntil([&] { return !home->refreshTimer(); }));
+    EXPECT_TRUE(waitUntil([&] { return !home->running().refreshTimer(); }));
 }
 
 TEST_F(HomeBackgroundWorkTest, KeepAliveSendsEachDevicesCommandAtItsInterval)
@@ -98,14 +99,14 @@ TEST_F(HomeBackgroundWorkTest, KeepAliveSendsEachDevicesCommandAtItsInterval)
     zero.survivalInterval = 0;
     open({alive, blank, zero});
 
-    home->startKeepAlive();
-    EXPECT_EQ(home->keepAliveTimerCount(), 1);
+    home->running().startKeepAlive();
+    EXPECT_EQ(home->running().keepAliveTimerCount(), 1);
     EXPECT_TRUE(loggedContaining(QStringLiteral("The keep-alive interval 0 of the device dev-zero is not above 0"), LogLevel::warning));
     ASSERT_TRUE(waitUntil([&] { return peer.received().count("PING\r\n") >= 3; }));
     EXPECT_TRUE(loggedContaining(QStringLiteral("device-dev-tv:cmd:PING----time:1")));
 
-    home->stopKeepAlive();
-    EXPECT_EQ(home->keepAliveTimerCount(), 0);
+    home->running().stopKeepAlive();
+    EXPECT_EQ(home->running().keepAliveTimerCount(), 0);
 }
 
 // Whether a log line of the command tagged by a button of that class holds `part`.
@@ -143,7 +144,7 @@ TEST_F(HomeBackgroundWorkTest, AKeepAliveReplyIsNeverTakenForTheReplyOfTheNextCo
     auto config = open({tv});
     const auto shown = page({element(button)});
     config->pages << shown;
-    home->startKeepAlive();
+    home->running().startKeepAlive();
 
     ASSERT_TRUE(waitUntil([&] { return peer.received().contains("PING\r\n"); }));
     test::processEventsFor(20ms);
@@ -165,7 +166,7 @@ TEST_F(HomeBackgroundWorkTest, ADeviceThatNeverAnswersItsKeepAliveIsShown)
     tv.activateCommands = QStringLiteral("PING");
     tv.survivalInterval = 1;
     open({tv});
-    home->startKeepAlive();
+    home->running().startKeepAlive();
 
     // The ticks that come while it waits for its reply send nothing more.
     test::processEventsFor(1000ms);
@@ -183,20 +184,20 @@ TEST_F(HomeBackgroundWorkTest, ReplacingTheConfigurationEndsItsKeepAliveTriggers
     alive.survivalInterval = 1;
     auto first = open({alive});
     addTrigger(*first, Protocol::udp, test::freeUdpPort());
-    home->startKeepAlive();
-    home->startOrStopRefreshTimer();
+    home->running().startKeepAlive();
+    home->running().startOrStopRefreshTimer();
     ASSERT_TRUE(waitUntil([&] { return triggerListening() && peer.received().contains("PING\r\n"); }));
 
     // Settings change the open configuration in place: its work goes on.
     runTask(state->setConfig(first));
-    EXPECT_EQ(home->keepAliveTimerCount(), 1);
-    EXPECT_TRUE(home->refreshTimer());
+    EXPECT_EQ(home->running().keepAliveTimerCount(), 1);
+    EXPECT_TRUE(home->running().refreshTimer());
 
     // A configuration without pages or devices holds nothing to start.
     runTask(state->setConfig(std::make_shared<TouchConfig>()));
-    EXPECT_EQ(home->keepAliveTimerCount(), 0);
-    EXPECT_FALSE(home->refreshTimer());
-    EXPECT_TRUE(waitUntil([&] { return !home->triggerClients()->snapshot().first()->isConnected(); }));
+    EXPECT_EQ(home->running().keepAliveTimerCount(), 0);
+    EXPECT_FALSE(home->running().refreshTimer());
+    EXPECT_TRUE(waitUntil([&] { return !home->running().triggerClients()->snapshot().first()->isConnected(); }));
     const qsizetype pings = peer.received().count("PING\r\n");
     test::processEventsFor(300ms);
     EXPECT_EQ(peer.received().count("PING\r\n"), pings);
@@ -208,7 +209,7 @@ TEST_F(HomeBackgroundWorkTest, AUdpTriggerRunsItsStepsOnlyForItsExactCommandFrom
     const quint16 port = test::freeUdpPort();
     auto config = open({device(QStringLiteral("tv"), Protocol::tcp, tv.port())});
     addTrigger(*config, Protocol::udp, port);
-    home->startKeepAlive();
+    home->running().startKeepAlive();
     ASSERT_TRUE(waitUntil([&] { return triggerListening(); }));
 
     sendDatagram(QStringLiteral("127.0.0.2"), port, "GO");
@@ -230,7 +231,7 @@ TEST_F(HomeBackgroundWorkTest, ATcpTriggerConnectsOutAndAFailedStepDoesNotStopTh
     auto config = open({device(QStringLiteral("tv"), Protocol::tcp, tv.port())});
     auto trigger = addTrigger(*config, Protocol::tcp, controller.port());
     trigger->deviceCommandList.prepend({.device = QStringLiteral("gone"), .command = QStringLiteral("X")});
-    home->startKeepAlive();
+    home->running().startKeepAlive();
     ASSERT_TRUE(waitUntil([&] { return triggerListening() && !controller.openClients().isEmpty(); }));
 
     controller.openClients().first()->write("GO");
@@ -244,40 +245,40 @@ TEST_F(HomeBackgroundWorkTest, EditedTriggersGetNewClientsAndRemovedOnesLoseThei
     const quint16 firstPort = test::freeUdpPort();
     auto config = open({device(QStringLiteral("tv"), Protocol::tcp, tv.port())});
     auto trigger = addTrigger(*config, Protocol::udp, firstPort);
-    home->startKeepAlive();
+    home->running().startKeepAlive();
     ASSERT_TRUE(waitUntil([&] { return triggerListening(); }));
-    const auto firstClient = home->triggerClients()->snapshot().first();
+    const auto firstClient = home->running().triggerClients()->snapshot().first();
 
     // Restarting with the same settings keeps the client.
-    home->startKeepAlive();
+    home->running().startKeepAlive();
     ASSERT_TRUE(waitUntil([&] { return triggerListening(); }));
-    EXPECT_EQ(home->triggerClients()->snapshot().first(), firstClient);
+    EXPECT_EQ(home->running().triggerClients()->snapshot().first(), firstClient);
 
     const quint16 secondPort = test::freeUdpPort();
     trigger->port = secondPort;
-    home->startKeepAlive();
-    ASSERT_TRUE(waitUntil([&] { return triggerListening() && home->triggerClients()->snapshot().first() != firstClient; }));
+    home->running().startKeepAlive();
+    ASSERT_TRUE(waitUntil([&] { return triggerListening() && home->running().triggerClients()->snapshot().first() != firstClient; }));
     sendDatagram(QStringLiteral("127.0.0.1"), secondPort, "GO");
     ASSERT_TRUE(waitUntil([&] { return tv.received().startsWith("POWER\r\n"); }));
 
     // releaseAllResource closes the trigger clients but keeps them.
     runTask(home->releaseAllResource());
-    EXPECT_EQ(home->triggerClients()->size(), 1);
-    EXPECT_FALSE(home->triggerClients()->snapshot().first()->isConnected());
+    EXPECT_EQ(home->running().triggerClients()->size(), 1);
+    EXPECT_FALSE(home->running().triggerClients()->snapshot().first()->isConnected());
 
     config->triggers.remove(trigger->uuid);
-    home->startKeepAlive();
-    EXPECT_TRUE(home->triggerClients()->isEmpty());
+    home->running().startKeepAlive();
+    EXPECT_TRUE(home->running().triggerClients()->isEmpty());
 }
 
 TEST_F(HomeBackgroundWorkTest, AnInvalidTriggerAddressIsShown)
 {
     auto config = open({});
     addTrigger(*config, Protocol::udp, 7000, QStringLiteral("300.1.1.1"));
-    home->startKeepAlive();
+    home->running().startKeepAlive();
     ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
     EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Can't send message to target device, the address is empty or invalid.")});
-    EXPECT_TRUE(home->triggerClients()->isEmpty());
+    EXPECT_TRUE(home->running().triggerClients()->isEmpty());
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
+#include "panel_app/utils/logger/outside_text.h"
 #include "panel_app/views/home/device_client_pool.h"
 #include "panel_app/views/home/device_command_path.h"
-#include "panel_app/utils/logger/outside_text.h"
+#include "panel_app/views/home/running_configuration.h"
 
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"
@@ -24,7 +25,7 @@ class HomeCommandPathTest : public test::HomeTest {
 protected:
     CommandOutcome send(const QString& uuid, const QString& command, bool waitResponse = true)
     {
-        auto outcome = runTask(home->response(m_button, uuid, QStringLiteral("probe"), command, waitResponse), 20s);
+        auto outcome = runTask(home->running().response(m_button, uuid, QStringLiteral("probe"), command, waitResponse), 20s);
         EXPECT_TRUE(outcome.has_value());
         return outcome.value_or(CommandOutcome{.failed = true});
     }
@@ -84,7 +85,7 @@ TEST_F(HomeCommandPathTest, EveryFailureShowsItsToastAndTheClientRulesHold)
         EXPECT_FALSE(outcome.reply);
         ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
         EXPECT_EQ(toastTexts(), QStringList{c.toast});
-        EXPECT_EQ(home->deviceClients()->size(), c.poolSize);
+        EXPECT_EQ(home->running().deviceClients()->size(), c.poolSize);
     }
     EXPECT_TRUE(loggedContaining(QStringLiteral(" Invalid address: 127.0.1:%1.").arg(silent.port()), LogLevel::error));
 }
@@ -104,11 +105,11 @@ TEST_F(HomeCommandPathTest, ReplyComesBackAndAnEditedDeviceGetsANewClient)
     config->devices.find(QStringLiteral("tv"))->port = second.port();
     EXPECT_EQ(send(QStringLiteral("tv"), QStringLiteral("POWER")).reply, QStringLiteral("YES"));
     EXPECT_EQ(second.received(), "POWER\r\n");
-    EXPECT_EQ(home->deviceClients()->size(), 2);
+    EXPECT_EQ(home->running().deviceClients()->size(), 2);
     EXPECT_EQ(toastCount(), 0);
 
     runTask(home->releaseAllResource());
-    EXPECT_TRUE(home->deviceClients()->isEmpty());
+    EXPECT_TRUE(home->running().deviceClients()->isEmpty());
 }
 
 TEST_F(HomeCommandPathTest, EditModeDisconnectsKeptClientsThatReconnectLater)
@@ -116,18 +117,18 @@ TEST_F(HomeCommandPathTest, EditModeDisconnectsKeptClientsThatReconnectLater)
     LocalTcpPeer peer(LocalTcpPeer::answer("OK"));
     open({device(QStringLiteral("tv"), Protocol::tcp, peer.port())});
     send(QStringLiteral("tv"), QStringLiteral("A"));
-    const std::shared_ptr<IClient> client = home->deviceClients()->find(state->config()->devices.find(QStringLiteral("tv"))[0]);
+    const std::shared_ptr<IClient> client = home->running().deviceClients()->find(state->config()->devices.find(QStringLiteral("tv"))[0]);
     ASSERT_TRUE(client);
 
     home->onEditableChanged();
     EXPECT_TRUE(state->editable());
     EXPECT_TRUE(waitUntil([&] { return !client->isConnected(); }));
-    EXPECT_EQ(home->deviceClients()->size(), 1);
+    EXPECT_EQ(home->running().deviceClients()->size(), 1);
 
     home->onEditableChanged();
     EXPECT_EQ(send(QStringLiteral("tv"), QStringLiteral("B")).reply, QStringLiteral("OK"));
     EXPECT_EQ(peer.connectionCount(), 2);
-    EXPECT_EQ(home->deviceClients()->find(state->config()->devices.find(QStringLiteral("tv"))[0]), client);
+    EXPECT_EQ(home->running().deviceClients()->find(state->config()->devices.find(QStringLiteral("tv"))[0]), client);
 }
 
 TEST_F(HomeCommandPathTest, ADeviceThatStreamsLeavesShortLinesInTheLog)
@@ -187,7 +188,7 @@ TEST_F(HomeCommandPathTest, ARefusedTelnetLoginDropsTheClient)
     EXPECT_TRUE(send(QStringLiteral("sw"), QStringLiteral("status")).failed);
     ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
     EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Failed to log in to 127.0.0.1:%1").arg(server.port())});
-    EXPECT_TRUE(home->deviceClients()->isEmpty());
+    EXPECT_TRUE(home->running().deviceClients()->isEmpty());
     EXPECT_TRUE(loggedContaining(QStringLiteral(" Failed to login in to `127.0.0.1:%1`.").arg(server.port()), LogLevel::error));
 }
 

@@ -1,11 +1,12 @@
 #include "panel_app/domain/button/all_in_one_touch_button.h"
 #include "panel_app/domain/button/get_only_touch_button.h"
 #include "panel_app/domain/button/set_only_touch_button.h"
+#include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/views/components/dialog/button/button_type_select_dialog.h"
 #include "panel_app/views/components/form/radio_button.h"
 #include "panel_app/views/components/others/button_tile.h"
-#include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/views/home/all_in_one_membership.h"
+#include "panel_app/views/home/home_button_editing.h"
 
 #include "views/components/dialog/button/button_editor_test.h"
 
@@ -88,10 +89,10 @@ TEST_F(HomeButtonEditingTest, AddingFromTheAddPanelFillsTheFirstEmptyCellAndHide
 {
     auto config = open({tv}, {cellsPage({setOnly("A"), nullptr, nullptr})});
     home->onAddButtonTap(true);
-    ASSERT_TRUE(home->addPanelVisible);
-    home->onTouchButtonAdd(TouchButtonType::setOnly);
+    ASSERT_TRUE(home->addPanelVisible());
+    home->buttonEditing().onTouchButtonAdd(TouchButtonType::setOnly);
     settle();
-    EXPECT_FALSE(home->addPanelVisible);
+    EXPECT_FALSE(home->addPanelVisible());
     EXPECT_EQ(dialogTitle(), QStringLiteral("Add Set only Button"));
     saveSetOnly(QStringLiteral("Power"));
     EXPECT_EQ(dialogCount(), 0);
@@ -126,7 +127,7 @@ TEST_F(HomeButtonEditingTest, AddingThroughACellFillsThatCellAndJoinsTheAllInOne
     EXPECT_EQ(allInOne->delayTimes, (QList<int>{0, 3, 0}));
 
     // From the add panel the new button stays out of the run.
-    home->onTouchButtonAdd(TouchButtonType::setOnly);
+    home->buttonEditing().onTouchButtonAdd(TouchButtonType::setOnly);
     settle();
     saveSetOnly(QStringLiteral("Panel"));
     EXPECT_EQ(nameIn(cells[3]), QStringLiteral("Panel"));
@@ -169,7 +170,7 @@ TEST_F(HomeButtonEditingTest, APageWithoutRoomOrNotReadyForAnAllInOneRefusesWith
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         auto config = open({tv}, {cellsPage(each.buttons)});
-        home->onTouchButtonAdd(each.type);
+        home->buttonEditing().onTouchButtonAdd(each.type);
         settle();
         EXPECT_EQ(alertText(), each.alert);
         clickKey(QStringLiteral("dialog-close"));
@@ -177,13 +178,13 @@ TEST_F(HomeButtonEditingTest, APageWithoutRoomOrNotReadyForAnAllInOneRefusesWith
     }
 
     auto config = open({tv}, {allInOnePage({setOnly("A"), setOnly("B"), nullptr})});
-    home->onTouchButtonAdd(TouchButtonType::allInOne);
+    home->buttonEditing().onTouchButtonAdd(TouchButtonType::allInOne);
     settle();
     EXPECT_EQ(alertText(), QStringLiteral("The selected page already has an All in One type button."));
     clickKey(QStringLiteral("dialog-close"));
 
     open({tv}, {cellsPage({setOnly("A"), setOnly("B"), setOnly("P", SetOnlyMode::pressAndRelease), nullptr})});
-    home->onTouchButtonAdd(TouchButtonType::allInOne);
+    home->buttonEditing().onTouchButtonAdd(TouchButtonType::allInOne);
     settle();
     EXPECT_EQ(dialogTitle(), QStringLiteral("Add All in One Button"));
 }

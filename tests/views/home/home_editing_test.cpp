@@ -3,6 +3,8 @@
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/home/all_in_one_membership.h"
+#include "panel_app/views/home/home_button_editing.h"
+#include "panel_app/views/home/home_page_editing.h"
 
 #include "views/components/view_helpers.h"
 #include "views/home/home_test.h"
@@ -82,10 +84,10 @@ TEST_F(HomeEditingTest, CopyThenPasteGivesIndependentButtonsAndAnEmptyCopyDisabl
 {
     auto config = open({}, {row({setOnly("A"), nullptr, nullptr, nullptr})});
     const auto& cells = config->pages[0]->layout->elements;
-    EXPECT_FALSE(home->buttonPasteEnabled());
+    EXPECT_FALSE(home->buttonEditing().buttonPasteEnabled());
 
     tap(cells[0], LayoutElementTapType::copy);
-    EXPECT_TRUE(home->buttonPasteEnabled());
+    EXPECT_TRUE(home->buttonEditing().buttonPasteEnabled());
     tap(cells[1], LayoutElementTapType::paste);
     tap(cells[2], LayoutElementTapType::paste);
     EXPECT_EQ(nameIn(cells[1]), QStringLiteral("A"));
@@ -93,10 +95,10 @@ TEST_F(HomeEditingTest, CopyThenPasteGivesIndependentButtonsAndAnEmptyCopyDisabl
     EXPECT_NE(cells[1]->button, cells[2]->button);
 
     state->setEditable(false);
-    EXPECT_FALSE(home->buttonPasteEnabled());
+    EXPECT_FALSE(home->buttonEditing().buttonPasteEnabled());
     state->setEditable(true);
     tap(cells[3], LayoutElementTapType::copy);
-    EXPECT_FALSE(home->buttonPasteEnabled());
+    EXPECT_FALSE(home->buttonEditing().buttonPasteEnabled());
 }
 
 TEST_F(HomeEditingTest, SplitThenMergeRestoresTheCellAndAFailedTransformToasts)
@@ -119,24 +121,43 @@ TEST_F(HomeEditingTest, SplitThenMergeRestoresTheCellAndAFailedTransformToasts)
     EXPECT_EQ(cells.size(), 1);
 }
 
+TEST_F(HomeEditingTest, AnEditOfTheOpenConfigurationReachesTheScreensWithoutBeingAnnounced)
+{
+    auto config = open({}, {row({setOnly("A"), nullptr})});
+    const auto& cells = config->pages[0]->layout->elements;
+    EXPECT_EQ(notifications([&] {
+        config->editPage(config->pages[0], [&](TouchPage&) {
+            cells[1]->button = setOnly("B");
+            return true;
+        });
+    }),
+        1);
+    EXPECT_EQ(notifications([&] { config->appendPage(row({setOnly("C")}, QStringLiteral("Second"))); }), 1);
+
+    // A configuration that was replaced no longer reaches them.
+    auto next = open({}, {row({setOnly("D")})});
+    EXPECT_EQ(notifications([&] { config->appendPage(row({})); }), 0);
+    EXPECT_EQ(notifications([&] { next->appendPage(row({})); }), 1);
+}
+
 TEST_F(HomeEditingTest, SwapExchangesButtonsOfTwoCells)
 {
     auto config = open({}, {row({setOnly("A"), setOnly("B")})});
     const auto& cells = config->pages[0]->layout->elements;
-    EXPECT_EQ(notifications([&] { home->onLayoutElementSwap(cells[0], cells[1]); }), 1);
+    EXPECT_EQ(notifications([&] { home->buttonEditing().onLayoutElementSwap(cells[0], cells[1]); }), 1);
     EXPECT_EQ(nameIn(cells[0]), QStringLiteral("B"));
-    EXPECT_EQ(notifications([&] { home->onLayoutElementSwap(cells[0], cells[0]); }), 0);
+    EXPECT_EQ(notifications([&] { home->buttonEditing().onLayoutElementSwap(cells[0], cells[0]); }), 0);
 }
 
 TEST_F(HomeEditingTest, PageOrderMovesAPageAndIgnoresIndicesOutOfRange)
 {
     auto config = open({}, {row({}, "P0"), row({}, "P1"), row({}, "P2")});
     const auto shown = home->currentPage();
-    home->onPageOrder(0, 2);
+    home->pageEditing().onPageOrder(0, 2);
     EXPECT_EQ(config->pages[2]->friendlyName, QStringLiteral("P0"));
     EXPECT_EQ(home->currentPage(), shown);
-    home->onPageOrder(5, 0);
-    home->onPageOrder(-1, 0);
+    home->pageEditing().onPageOrder(5, 0);
+    home->pageEditing().onPageOrder(-1, 0);
     EXPECT_EQ(config->pages[0]->friendlyName, QStringLiteral("P1"));
 }
 
@@ -158,7 +179,7 @@ TEST_F(HomeEditingTest, DeletingPagesSelectsThePageThatTakesItsPlace)
         auto config = open({}, {row({}, "P0"), row({}, "P1"), row({}, "P2")});
         home->onPageSelected(config->pages[c.shown]);
         const auto victim = config->pages[c.deleted];
-        home->onPageDelete(victim);
+        home->pageEditing().onPageDelete(victim);
         answer("dialog-ok");
         EXPECT_FALSE(config->pages.contains(victim));
         ASSERT_TRUE(home->currentPage());
@@ -166,7 +187,7 @@ TEST_F(HomeEditingTest, DeletingPagesSelectsThePageThatTakesItsPlace)
     }
 
     auto config = open({}, {row({}, "Only")});
-    home->onPageDelete(config->pages[0]);
+    home->pageEditing().onPageDelete(config->pages[0]);
     answer("dialog-ok");
     EXPECT_TRUE(config->pages.isEmpty());
     EXPECT_FALSE(home->currentPage());
@@ -175,15 +196,15 @@ TEST_F(HomeEditingTest, DeletingPagesSelectsThePageThatTakesItsPlace)
 TEST_F(HomeEditingTest, TheAddPanelShowsOnlyInEditModeWithAConfiguration)
 {
     home->onAddButtonTap();
-    EXPECT_FALSE(home->addPanelVisible);
+    EXPECT_FALSE(home->addPanelVisible());
     open({}, {row({})});
     home->onAddButtonTap();
-    EXPECT_TRUE(home->addPanelVisible);
+    EXPECT_TRUE(home->addPanelVisible());
     home->onAddButtonTap();
-    EXPECT_FALSE(home->addPanelVisible);
+    EXPECT_FALSE(home->addPanelVisible());
     state->setEditable(false);
     home->onAddButtonTap(true);
-    EXPECT_FALSE(home->addPanelVisible);
+    EXPECT_FALSE(home->addPanelVisible());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/platform/platform.h"
+#include "panel_app/views/home/home_commands.h"
+#include "panel_app/views/home/running_configuration.h"
 
 #include "support/local_peers.h"
 #include "views/home/home_test.h"
@@ -41,14 +43,13 @@ protected:
 
 TEST_F(HomeLogicTest, StartsWithItsInitialStateAndTheAddressTimer)
 {
-    EXPECT_FALSE(home->addPanelVisible);
-    EXPECT_FALSE(home->toolMenuVisible);
-    EXPECT_FALSE(home->supportHovered);
-    EXPECT_FALSE(home->busy);
-    EXPECT_FALSE(home->clipboard);
+    EXPECT_FALSE(home->addPanelVisible());
+    EXPECT_FALSE(home->commands().toolMenuVisible());
+    EXPECT_FALSE(home->commands().supportHovered());
+    EXPECT_FALSE(home->commands().busy());
     EXPECT_EQ(home->currentPage(), nullptr);
     EXPECT_EQ(home->ipText(), QString());
-    EXPECT_EQ(home->toolNames,
+    EXPECT_EQ(HomeCommands::toolNames(),
         (QStringList{QStringLiteral("Device Management"), QStringLiteral("Trigger Management"), QStringLiteral("Transfer Management")}));
     ASSERT_TRUE(home->ipTimer());
     EXPECT_TRUE(home->ipTimer()->isActive());
@@ -94,14 +95,14 @@ TEST_F(HomeLogicTest, TheLoadedConfigurationStartsOnlyOnceLoadingHasEnded)
     runTask(home->onAppLoaded());
     EXPECT_TRUE(logged(QStringLiteral("onAppLoaded----")));
     EXPECT_EQ(home->currentPage(), nullptr);
-    EXPECT_FALSE(home->refreshTimer());
+    EXPECT_FALSE(home->running().refreshTimer());
 
     state->finishLoading();
     runTask(home->onAppLoaded());
     EXPECT_TRUE(logged(QStringLiteral("startKeepAlive----")));
     EXPECT_EQ(home->currentPage(), first);
-    ASSERT_TRUE(home->refreshTimer());
-    EXPECT_EQ(home->refreshTimer()->interval(), 30 * 50);
+    ASSERT_TRUE(home->running().refreshTimer());
+    EXPECT_EQ(home->running().refreshTimer()->interval(), 30 * 50);
 }
 
 TEST_F(HomeLogicTest, AConfigurationWithoutPagesOnlyNotifiesAndStillRefreshes)
@@ -111,7 +112,7 @@ TEST_F(HomeLogicTest, AConfigurationWithoutPagesOnlyNotifiesAndStillRefreshes)
     EXPECT_EQ(countNotifications([&] { runTask(home->onAppLoaded()); }), 1);
     EXPECT_FALSE(logged(QStringLiteral("startKeepAlive----")));
     EXPECT_EQ(home->currentPage(), nullptr);
-    EXPECT_TRUE(home->refreshTimer());
+    EXPECT_TRUE(home->running().refreshTimer());
 }
 
 TEST_F(HomeLogicTest, TheEditSwitchStopsAndStartsTheBackgroundWork)
@@ -121,18 +122,18 @@ TEST_F(HomeLogicTest, TheEditSwitchStopsAndStartsTheBackgroundWork)
     state->finishLoading();
     open({}, {page({})});
     runTask(home->onAppLoaded());
-    ASSERT_TRUE(home->refreshTimer());
+    ASSERT_TRUE(home->running().refreshTimer());
     light.clear();
 
     home->onEditableChanged();
     EXPECT_TRUE(state->editable());
-    EXPECT_FALSE(home->refreshTimer());
+    EXPECT_FALSE(home->running().refreshTimer());
     EXPECT_TRUE(logged(QStringLiteral("stop KeepAlive")));
     EXPECT_EQ(light, QStringList{QStringLiteral("off")});
 
     home->onEditableChanged();
     EXPECT_FALSE(state->editable());
-    EXPECT_TRUE(home->refreshTimer());
+    EXPECT_TRUE(home->running().refreshTimer());
 }
 
 TEST_F(HomeLogicTest, TheDesktopHasNoEthernetAddress)

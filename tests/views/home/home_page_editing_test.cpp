@@ -3,12 +3,14 @@
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/domain/icon_preset.h"
 #include "panel_app/domain/layout_preset.h"
-#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/views/components/form/icon_picker.h"
 #include "panel_app/views/components/form/name_input.h"
 #include "panel_app/views/components/icon/ui_icon_preview.h"
+#include "panel_app/views/guide/app_guide_step.h"
+#include "panel_app/views/home/home_button_editing.h"
 #include "panel_app/views/home/home_editing_bindings.h"
+#include "panel_app/views/home/home_page_editing.h"
 
 #include "views/home/page_editing_test.h"
 
@@ -32,7 +34,7 @@ TEST_P(HomePageAddTest, AddsTheTypedPageOfThePresetAndShowsIt)
 {
     const GridLayoutCase& c = GetParam();
     const auto config = open({}, {page({})});
-    home->onPageAdd(c.type);
+    home->pageEditing().onPageAdd(c.type);
     settle();
     EXPECT_EQ(topTitle(), QString::fromUtf8(c.title));
     auto* editor = top<UiPageDialogContent>();
@@ -68,7 +70,7 @@ TEST_F(HomePageEditingTest, EditingChangesThePageInPlaceOnlyOnSave)
     const std::shared_ptr<TouchPage> shown = page({}, QStringLiteral("Main"));
     shown->tab->icon = TouchPresets::icons().tabIcons().first();
     const auto config = open({}, {shown});
-    home->onPageTabEdit(shown);
+    home->pageEditing().onPageTabEdit(shown);
     settle();
     EXPECT_EQ(topTitle(), QStringLiteral("Edit Layout"));
     auto* editor = top<UiPageDialogContent>();
@@ -83,7 +85,7 @@ TEST_F(HomePageEditingTest, EditingChangesThePageInPlaceOnlyOnSave)
     EXPECT_EQ(shown->tab->name, QStringLiteral("Main"));
 
     // Blanks are a name as typed; deleting the icon saves a tab without one.
-    home->onPageTabEdit(shown);
+    home->pageEditing().onPageTabEdit(shown);
     settle();
     editor = top<UiPageDialogContent>();
     type(editor->friendlyNameInput()->input(), QStringLiteral("   "));
@@ -103,7 +105,7 @@ TEST_F(HomePageEditingTest, AStoredNameTooLongKeepsSaveDisabledUntilShortened)
     const std::shared_ptr<TouchPage> shown = page({});
     shown->friendlyName = QString(62, QLatin1Char('n'));
     open({}, {shown});
-    home->onPageTabEdit(shown);
+    home->pageEditing().onPageTabEdit(shown);
     settle();
     auto* editor = top<UiPageDialogContent>();
     EXPECT_EQ(editor->friendlyNameInput()->input()->noteText(), QStringLiteral("Exceeded: 2"));
@@ -115,7 +117,7 @@ TEST_F(HomePageEditingTest, AStoredNameTooLongKeepsSaveDisabledUntilShortened)
 TEST_F(HomePageEditingTest, TheTourActionsFillSaveClearAndExit)
 {
     const auto config = open({}, {});
-    home->onPageAdd(TouchLayoutType::uniform3x3);
+    home->pageEditing().onPageAdd(TouchLayoutType::uniform3x3);
     settle();
     auto* box = topDialog()->findChild<QWidget*>(QStringLiteral("dialog-box"));
     ASSERT_NE(box, nullptr);
@@ -166,7 +168,7 @@ TEST_F(HomePageEditingTest, TheTourActionsFillSaveClearAndExit)
 TEST_F(HomePageEditingTest, CancelAndTheCloseButtonAddNoPage)
 {
     const auto config = open({}, {});
-    home->onPageAdd(TouchLayoutType::uniform2x2);
+    home->pageEditing().onPageAdd(TouchLayoutType::uniform2x2);
     settle();
     press(top<UiPageDialogContent>()->cancelButton());
     // The add panel's tiles reach the same road through the screens' bindings.
@@ -183,7 +185,7 @@ TEST_F(HomePageEditingTest, SavesAfterTheConfigurationWasReplacedTakeNothing)
 {
     const std::shared_ptr<TouchPage> shown = page({}, QStringLiteral("Main"));
     open({}, {shown});
-    home->onPageAdd(TouchLayoutType::uniform2x2);
+    home->pageEditing().onPageAdd(TouchLayoutType::uniform2x2);
     settle();
     auto* adding = top<UiPageDialogContent>();
     type(adding->friendlyNameInput()->input(), QStringLiteral("Late"));
@@ -201,7 +203,7 @@ TEST_F(HomePageEditingTest, ASlidePageIsAddedThroughTheSpecialWizardAndEditedAga
 {
     const TouchDevice switcher = matrixDevice();
     const auto config = open({switcher}, {});
-    home->onPageAdd(TouchLayoutType::specific2xN);
+    home->pageEditing().onPageAdd(TouchLayoutType::specific2xN);
     settle();
     EXPECT_EQ(topTitle(), QStringLiteral("Add Slide Layout Layout"));
     auto* editor = top<UiPageDialogContent>();
@@ -255,7 +257,7 @@ TEST_F(HomePageEditingTest, ASlidePageIsAddedThroughTheSpecialWizardAndEditedAga
     const QString firstSourceId = std::dynamic_pointer_cast<SourceTouchButton>(layout.elements.at(0)->button)->id;
 
     // Editing its sink list: at the sink step, the device preselected.
-    home->onListEdit(true, added);
+    home->pageEditing().onListEdit(true, added);
     settle();
     ASSERT_TRUE(waitUntil([&] {
         auto* again = top<UiMatrixSpecialButtonsDialogContent>();
@@ -284,7 +286,7 @@ TEST_F(HomePageEditingTest, ASlidePageIsAddedThroughTheSpecialWizardAndEditedAga
 TEST_F(HomePageEditingTest, CancellingTheSpecialWizardAddsOrChangesNothing)
 {
     const auto config = open({}, {});
-    home->onPageAdd(TouchLayoutType::specific2xN);
+    home->pageEditing().onPageAdd(TouchLayoutType::specific2xN);
     settle();
     auto* editor = top<UiPageDialogContent>();
     type(editor->friendlyNameInput()->input(), QStringLiteral("Matrix"));
@@ -302,7 +304,7 @@ TEST_F(HomePageEditingTest, CancellingTheSpecialWizardAddsOrChangesNothing)
     const std::shared_ptr<TouchPage> slide = page({});
     slide->layout->type = TouchLayoutPositionType::matrix;
     config->pages << slide;
-    home->onListEdit(false, slide);
+    home->pageEditing().onListEdit(false, slide);
     settle();
     wizard = top<UiMatrixSpecialButtonsDialogContent>();
     wizard->sourceStep()->onPageCountChanged(3);
@@ -334,7 +336,7 @@ TEST_P(HomeMatrixAddTest, TheWizardFillsTheFreeCellsInPageOrder)
     grid->layout->elements.at(0)->button = allInOne;
     open({switcher}, {grid});
     // The add panel's "Matrix" tile.
-    home->onTouchButtonAdd(TouchButtonType::matrix);
+    home->buttonEditing().onTouchButtonAdd(TouchButtonType::matrix);
     settle();
     EXPECT_EQ(topTitle(), QStringLiteral("Create Matrix Buttons"));
     auto* wizard = top<UiMatrixButtonsDialogContent>();
@@ -397,7 +399,7 @@ TEST_F(HomePageEditingTest, TheMatrixWizardNeedsTwoFreeCells)
 {
     const std::shared_ptr<TouchPage> grid = gridPage(3, {0, 1});
     open({}, {grid});
-    home->onMatrixButtonsAdd();
+    home->pageEditing().onMatrixButtonsAdd();
     settle();
     auto* message = topDialog() ? topDialog()->findChild<QLabel*>(QStringLiteral("dialog-message")) : nullptr;
     ASSERT_NE(message, nullptr);
@@ -410,12 +412,12 @@ TEST_F(HomePageEditingTest, MatrixButtonsForADeletedPageOrACancelledWizardGoNowh
     const TouchDevice switcher = matrixDevice();
     const std::shared_ptr<TouchPage> grid = gridPage(4);
     const auto config = open({switcher}, {grid});
-    home->onMatrixButtonsAdd();
+    home->pageEditing().onMatrixButtonsAdd();
     settle();
     press(top<UiMatrixButtonsDialogContent>()->sourceStep()->cancelButton());
     EXPECT_EQ(countFreeCells(grid), 4);
 
-    home->onMatrixButtonsAdd();
+    home->pageEditing().onMatrixButtonsAdd();
     settle();
     auto* wizard = top<UiMatrixButtonsDialogContent>();
     type(rowInput(wizard->sourceStep()->row(0), QStringLiteral("row-value")), QStringLiteral("1"));

@@ -17,8 +17,8 @@
 #include "panel_app/modules/transmission/udp_search_server.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/ui/drag_area.h"
-#include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/platform/ui/speech_bubble.h"
+#include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/views/components/dialog/ui_create_dialog_content.h"
 #include "panel_app/views/components/form/template_browser.h"
 #include "panel_app/views/components/form/text_controller.h"
@@ -29,6 +29,7 @@
 #include "panel_app/views/components/touch/ui_touch_tab.h"
 #include "panel_app/views/home/close_guard.h"
 #include "panel_app/views/home/debug_tool_view.h"
+#include "panel_app/views/home/home_commands.h"
 #include "panel_app/views/home/loading_placeholder.h"
 #include "panel_app/views/home/page_list.h"
 #include "panel_app/views/home/perform_area.h"
@@ -95,10 +96,10 @@ TEST_F(DesktopScreensTest, StartsOnThePlaceholderThenWelcomesWithOnlyNewAndLoad)
     EXPECT_TRUE(windowView()->supportButton()->isButtonEnabled());
 
     // The version bubble follows the pointer over Support.
-    home->onSupportButtonEnter();
+    home->commands().onSupportButtonEnter();
     EXPECT_TRUE(windowView()->versionBubble()->isVisible());
     EXPECT_EQ(windowView()->versionBubble()->text(), QStringLiteral("Version ") + state->appInfo().version);
-    home->onSupportButtonExit();
+    home->commands().onSupportButtonExit();
     EXPECT_FALSE(windowView()->versionBubble()->isVisible());
 }
 
@@ -213,7 +214,7 @@ TEST_F(DesktopScreensTest, CreateFromATemplatePreviewPressSaveAndReload)
     const QString saved = tempPath(QStringLiteral("room.orvane"));
     dialogs->answerSave(saved);
     click(windowView()->toolbarButtons()[2]);
-    ASSERT_TRUE(waitUntil([this, saved] { return QFile::exists(saved) && !home->busy; }));
+    ASSERT_TRUE(waitUntil([this, saved] { return QFile::exists(saved) && !home->commands().busy(); }));
     ASSERT_EQ(dialogs->saveRequests().size(), 2u);
     EXPECT_EQ(dialogs->saveRequests().back().proposedName, QStringLiteral("Projector.orvane"));
 
@@ -224,7 +225,7 @@ TEST_F(DesktopScreensTest, CreateFromATemplatePreviewPressSaveAndReload)
         return dialogMessage() == QStringLiteral("The current configuration will be abandoned if you open a file. Do you want to continue?");
     }));
     click(inDialog(QStringLiteral("dialog-ok")));
-    ASSERT_TRUE(waitUntil([this, created] { return state->config() && state->config() != created && !home->busy; }));
+    ASSERT_TRUE(waitUntil([this, created] { return state->config() && state->config() != created && !home->commands().busy(); }));
     EXPECT_TRUE(state->editable()) << "a loaded configuration opens in edit mode";
     const std::shared_ptr<TouchConfig> loaded = state->config();
     EXPECT_EQ(loaded->pages.size(), created->pages.size());
@@ -235,7 +236,7 @@ TEST_F(DesktopScreensTest, CreateFromATemplatePreviewPressSaveAndReload)
 TEST_F(DesktopScreensTest, ThirdPartyDeviceRoadHandsOverOneDevice)
 {
     startLoaded();
-    home->onConfigurationNew();
+    home->commands().onConfigurationNew();
     ASSERT_TRUE(waitUntil([this] { return inDialog(QStringLiteral("create-third-party")) != nullptr; }));
     click(inDialog(QStringLiteral("create-third-party")));
     auto* content = inDialog<UiCreateDialogContent>(QStringLiteral("create-dialog"));
@@ -268,7 +269,7 @@ TEST_F(DesktopScreensTest, ThirdPartyDeviceRoadHandsOverOneDevice)
     EXPECT_TRUE(logged(QStringLiteral("Create a new configuration: #") + identityHashText(config.get()) + QLatin1Char('.')));
 
     // A new configuration over an open one asks first; the next opening starts at the choice.
-    home->onConfigurationNew();
+    home->commands().onConfigurationNew();
     ASSERT_TRUE(waitUntil([this] {
         return dialogMessage() == QStringLiteral("The new configuration will overwrite the current configuration. Do you want to continue?");
     }));
@@ -290,7 +291,7 @@ TEST_F(DesktopScreensTest, TheTemplateExportDropsTheAddressesOfItsCopyOnly)
     const QString exported = tempPath(QStringLiteral("demo.template"));
     dialogs->answerSave(exported);
     click(windowView()->toolbarButtons()[3]);
-    ASSERT_TRUE(waitUntil([this, exported] { return QFile::exists(exported) && !home->busy; }));
+    ASSERT_TRUE(waitUntil([this, exported] { return QFile::exists(exported) && !home->commands().busy(); }));
     EXPECT_EQ(dialogs->saveRequests().back().proposedName, QStringLiteral("Projector.template"));
     EXPECT_EQ(config->devices.begin()->second.ip, QStringLiteral("127.0.0.1")) << "the open configuration keeps its address";
     dialogs->answerOpen({exported});
@@ -316,7 +317,7 @@ TEST_F(DesktopScreensTest, APackPastTheReadingLimitsIsRefusedWithAMessageNamingT
     ASSERT_TRUE(waitUntil([this] { return dialogMessage().startsWith(QStringLiteral("Can't load configuration file.")); }));
     EXPECT_THAT(dialogMessage().toStdString(), testing::HasSubstr("\"pages[0].layout.elements\": holds 40000 entries, more than the 512"));
     EXPECT_FALSE(state->config());
-    EXPECT_FALSE(home->busy);
+    EXPECT_FALSE(home->commands().busy());
 }
 
 TEST_F(DesktopScreensTest, AnExportTooLargeForAFileSaysSoAndKeepsTheOldFileWhole)
@@ -350,28 +351,28 @@ TEST_F(DesktopScreensTest, SaveWithProblemsExplainsAndOpensNoFileDialog)
     EXPECT_EQ(dialogMessage(),
         QStringLiteral("Cannot export this project because no layout at all. Please check your configuration carefully and try again."));
     EXPECT_TRUE(dialogs->saveRequests().empty());
-    EXPECT_FALSE(home->busy);
+    EXPECT_FALSE(home->commands().busy());
 }
 
 TEST_F(DesktopScreensTest, ManagementMenuOpensTheTransferDialogThroughItsLauncher)
 {
     int opened = 0;
-    home->setLaunchers({.transferManagement = [&opened] { ++opened; }});
+    home->commands().setLaunchers({.transferManagement = [&opened] { ++opened; }});
     startLoaded();
     runTask(state->setConfig(std::make_shared<TouchConfig>()));
     click(windowView()->toolbarButtons()[5]);
-    ASSERT_TRUE(home->toolMenuVisible);
+    ASSERT_TRUE(home->commands().toolMenuVisible());
     EXPECT_TRUE(windowView()->menuShield()->isVisible());
     EXPECT_EQ(windowView()->toolMenu()->y(), WindowView::menuShownTop);
-    home->onClickToolButton(QStringLiteral("Nothing"));
-    EXPECT_TRUE(home->toolMenuVisible) << "an unknown name leaves the menu open";
+    home->commands().onClickToolButton(QStringLiteral("Nothing"));
+    EXPECT_TRUE(home->commands().toolMenuVisible()) << "an unknown name leaves the menu open";
     click(find(QStringLiteral("tool-menu-2")));
     EXPECT_EQ(opened, 1);
-    EXPECT_FALSE(home->toolMenuVisible);
-    home->onTransferManage();
+    EXPECT_FALSE(home->commands().toolMenuVisible());
+    home->commands().onTransferManage();
     EXPECT_EQ(opened, 2);
     // Without a launcher nothing opens and nothing fails.
-    home->onClickToolButton(QStringLiteral("Device Management"));
+    home->commands().onClickToolButton(QStringLiteral("Device Management"));
     EXPECT_TRUE(logged(QStringLiteral("`Device Management` is not available in this build yet.")));
 }
 
@@ -456,11 +457,11 @@ TEST_F(DesktopScreensTest, TheBusyVeilCoversTheWindowWhileAFileDialogIsOpen)
 {
     startLoaded();
     dialogs->answerOpen({});
-    detach(home->onConfigurationLoad());
-    EXPECT_TRUE(home->busy);
+    detach(home->commands().onConfigurationLoad());
+    EXPECT_TRUE(home->commands().busy());
     EXPECT_TRUE(windowView()->busyVeil()->isVisible());
-    detach(home->onConfigurationLoad()); // ignored while busy
-    ASSERT_TRUE(waitUntil([this] { return !home->busy; }));
+    detach(home->commands().onConfigurationLoad()); // ignored while busy
+    ASSERT_TRUE(waitUntil([this] { return !home->commands().busy(); }));
     EXPECT_FALSE(windowView()->busyVeil()->isVisible());
     EXPECT_EQ(dialogs->openRequests().size(), 1u);
     EXPECT_EQ(state->config(), nullptr);

@@ -47,6 +47,33 @@ TouchConfig::TouchConfig(Options options)
 {
 }
 
+ChangeNotifier::Handle TouchConfig::listen(ChangeNotifier::Listener listener)
+{
+    return m_changes.listen(std::move(listener));
+}
+
+void TouchConfig::appendPage(std::shared_ptr<TouchPage> page)
+{
+    pages.append(std::move(page));
+    m_changes.notify();
+}
+
+bool TouchConfig::editPages(const std::function<bool(QList<std::shared_ptr<TouchPage>>& pages)>& edit)
+{
+    if (!edit(pages))
+        return false;
+    m_changes.notify();
+    return true;
+}
+
+bool TouchConfig::editPage(const std::shared_ptr<TouchPage>& page, const std::function<bool(TouchPage& page)>& edit)
+{
+    if (!page || !pages.contains(page) || !edit(*page))
+        return false;
+    m_changes.notify();
+    return true;
+}
+
 std::shared_ptr<TouchConfig> TouchConfig::copy() const
 {
     return fromJson(toJson());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel_app/domain/config/change_notifier.h"
 #include "panel_app/domain/config/touch_network.h"
 #include "panel_app/domain/device/touch_device.h"
 #include "panel_app/domain/json/json_fwd.h"
@@ -10,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,7 +35,9 @@ struct TouchConfigOptions {
 
 // The root of a configuration. Pages and triggers are shared objects that
 // editors and the runtime change in place; devices are values kept in the
-// map, changed in place by the device editor. Every key of `devices` and
+// map, changed in place by the device editor. The pages are edited through
+// editPages and editPage, which tell the listeners: the screens that show
+// them never wait for an edit to be announced by hand. Every key of `devices` and
 // `triggers` is the `uuid` of the record under it; buttons and trigger steps
 // name devices by that key.
 class TouchConfig {
@@ -58,6 +62,18 @@ public:
     std::optional<int> stateRefreshInterval; // seconds; none: defaultStateRefreshInterval
     OrderedMap<std::shared_ptr<Trigger>> triggers;
 
+    // Every change made through the functions below reaches `listener`
+    // until the returned handle is dropped. A copy has no listeners.
+    [[nodiscard]] ChangeNotifier::Handle listen(ChangeNotifier::Listener listener);
+    // Appends `page` to the page list.
+    void appendPage(std::shared_ptr<TouchPage> page);
+    // Runs `edit` on the page list; the change it reports (true) is told.
+    bool editPages(const std::function<bool(QList<std::shared_ptr<TouchPage>>& pages)>& edit);
+    // Runs `edit` on `page` when the page is one of this configuration's;
+    // the change it reports (true) is told. False when the page is not
+    // here (nothing runs) or nothing changed.
+    bool editPage(const std::shared_ptr<TouchPage>& page, const std::function<bool(TouchPage& page)>& edit);
+
     // A deep copy through the JSON form.
     std::shared_ptr<TouchConfig> copy() const;
 
@@ -70,6 +86,9 @@ public:
     // fails. "fileVersion" and unknown keys are ignored. Throws JsonReadError
     // naming the key; nothing is kept of a configuration that fails.
     static std::shared_ptr<TouchConfig> fromJson(const Json& json);
+
+private:
+    ChangeNotifier m_changes;
 };
 
 } // namespace panel

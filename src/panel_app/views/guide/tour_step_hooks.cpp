@@ -12,7 +12,10 @@
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/ui_create_dialog_content.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
+#include "panel_app/views/home/home_button_editing.h"
+#include "panel_app/views/home/home_commands.h"
 #include "panel_app/views/home/home_logic.h"
+#include "panel_app/views/home/home_page_editing.h"
 
 #include <QCoroTimer>
 
@@ -125,7 +128,7 @@ QCoro::Task<> tourStepLeft(QPointer<GuideStep> step, int number, int toOrder)
             if (hasApp())
                 co_await app().setConfig(nullptr);
             if (HomeLogic* logic = home())
-                logic->onConfigurationNew();
+                logic->commands().onConfigurationNew();
             co_await QCoro::sleepFor(timings.tourOpenWait);
             // The dialog just opened registered its controller.
             if (auto* create = StateContainer::instance().find<UiCreateDialogContentLogic>())
@@ -161,7 +164,7 @@ QCoro::Task<> tourStepLeft(QPointer<GuideStep> step, int number, int toOrder)
                 app().config()->pages.clear();
                 logic->onPageSelected(nullptr);
                 logic->update();
-                logic->onPageAdd(TouchLayoutType::uniform3x3);
+                logic->pageEditing().onPageAdd(TouchLayoutType::uniform3x3);
             }
             co_await QCoro::sleepFor(timings.tourReopenWait);
         }
@@ -193,7 +196,7 @@ QCoro::Task<> tourStepLeft(QPointer<GuideStep> step, int number, int toOrder)
     case 28:
         if (toOrder == 26) {
             if (HomeLogic* logic = home())
-                logic->onTouchButtonAdd(TouchButtonType::setOnly, tourCell());
+                logic->buttonEditing().onTouchButtonAdd(TouchButtonType::setOnly, tourCell());
             co_await QCoro::sleepFor(timings.tourOpenWait);
         }
         break;

@@ -15,12 +15,12 @@
 #include "panel_app/modules/transmission/telnet_client.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/precise_sleep.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/home/button_log_text.h"
 #include "panel_app/views/home/home_logic.h"
+#include "panel_app/views/home/running_configuration.h"
 
 #include <QCoroTimer>
 #include <QSet>
@@ -31,26 +31,26 @@ namespace {
 
 using ButtonLogText::describe;
 
-std::shared_ptr<TouchConfig> openConfig()
-{
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    return state ? state->config() : nullptr;
-}
-
-bool isEditable()
-{
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    return state && state->editable();
-}
-
 // A button's sequence, tied to the controller and to the configuration it
 // started in: once either is gone, nothing more is sent or written.
 struct Run {
-    QPointer<HomeLogic> home;
-    std::shared_ptr<TouchConfig> config = openConfig();
+    explicit Run(QPointer<HomeLogic> owner)
+        : home(std::move(owner))
+        , config(home ? home->openConfig() : nullptr)
+    {
+    }
 
-    bool live() const { return home && openConfig() == config; }
+    QPointer<HomeLogic> home;
+    std::shared_ptr<TouchConfig> config;
+
+    bool live() const { return home && home->openConfig() == config; }
 };
+
+bool editable(const HomeLogic& home)
+{
+    const AppLogic* state = home.state();
+    return state && state->editable();
+}
 
 QCoro::Task<> waitSeconds(int seconds)
 {
@@ -68,7 +68,7 @@ QCoro::Task<bool> waitPendingLogin(Run run, std::optional<QString> deviceUuid)
     const TouchDevice* device = deviceUuid && run.config ? run.config->devices.find(*deviceUuid) : nullptr;
     if (!device || !run.live())
         co_return true;
-    const std::shared_ptr<IClient> client = run.home->deviceClients()->find(*device);
+    const std::shared_ptr<IClient> client = run.home->running().deviceClients()->find(*device);
     auto* telnet = dynamic_cast<TelnetClient*>(client.get());
     if (!telnet || !telnet->isConnected())
         co_return true;
@@ -108,7 +108,7 @@ QCoro::Task<> sendSteps(Run run, std::shared_ptr<SetOnlyTouchButton> button, QLi
         }
         if (!run.live())
             co_return;
-        QCoro::Task<CommandOutcome> sending = run.home->response(*button, step.device, button->name, step.command);
+        QCoro::Task<CommandOutcome> sending = run.home->running().response(*button, step.device, button->name, step.command);
         const CommandOutcome outcome = co_await std::move(sending);
         if (outcome.failed) {
             Log::warning(QStringLiteral("Aborted: an error occurred while sending %1%2/%3 for %4 button.")
@@ -142,7 +142,7 @@ QCoro::Task<> handleGetOnlyButton(Run run, std::shared_ptr<GetOnlyTouchButton> b
         const QString command = button->commands[k];
         std::optional<QString> reply = QString();
         if (!command.isEmpty()) {
-            QCoro::Task<CommandOutcome> sending = run.home->response(*button, button->device, button->name, command);
+            QCoro::Task<CommandOutcome> sending = run.home->running().response(*button, button->device, button->name, command);
             const CommandOutcome outcome = co_await std::move(sending);
             if (!run.live())
                 co_return;
@@ -179,13 +179,13 @@ bool underSettleRule(const Run& run, const SetAndGetTouchButton& button)
 // or none when the run ended first or the reply came too late.
 QCoro::Task<std::optional<int>> queryStatus(Run run, std::shared_ptr<SetAndGetTouchButton> button)
 {
-    const quint64 generation = run.home->nextQueryGeneration();
-    QCoro::Task<CommandOutcome> sending = run.home->response(*button, button->device, button->name, button->getCommand);
+    const quint64 generation = run.home->running().nextQueryGeneration();
+    QCoro::Task<CommandOutcome> sending = run.home->running().response(*button, button->device, button->name, button->getCommand);
     const CommandOutcome outcome = co_await std::move(sending);
     if (!run.live())
         co_return std::nullopt;
     const int status = static_cast<int>(button->expResponses.indexOf(outcome.reply.value_or(QString())));
-    if (!run.home->acceptQueryReply(button, generation))
+    if (!run.home->running().acceptQueryReply(button, generation))
         co_return std::nullopt;
     button->status.set(status);
     Log::info(QStringLiteral("The button %1 status is: %2.").arg(describe(*button)).arg(status));
@@ -225,7 +225,7 @@ QCoro::Task<> handleSetAndGetButton(QPointer<HomeLogic> home, std::shared_ptr<Se
         co_await std::move(waiting);
         if (!run.live())
             co_return;
-        QCoro::Task<CommandOutcome> sending = run.home->response(*button, button->device, button->name, button->setCommands[next]);
+        QCoro::Task<CommandOutcome> sending = run.home->running().response(*button, button->device, button->name, button->setCommands[next]);
         const CommandOutcome outcome = co_await std::move(sending);
         if (!run.live())
             co_return;
@@ -260,14 +260,14 @@ QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<S
 
     bool matches = true;
     if (!queryOnly) {
-        QCoro::Task<CommandOutcome> setting = run.home->response(*sink, sink->device, sink->name, withValue(sink->setCommand));
+        QCoro::Task<CommandOutcome> setting = run.home->running().response(*sink, sink->device, sink->name, withValue(sink->setCommand));
         const CommandOutcome outcome = co_await std::move(setting);
         if (!run.live())
             co_return;
         matches = outcome.reply.has_value();
     }
     if (matches) {
-        QCoro::Task<CommandOutcome> getting = run.home->response(*sink, sink->device, sink->name, withValue(sink->getCommand));
+        QCoro::Task<CommandOutcome> getting = run.home->running().response(*sink, sink->device, sink->name, withValue(sink->getCommand));
         const CommandOutcome outcome = co_await std::move(getting);
         if (!run.live())
             co_return;
@@ -283,7 +283,7 @@ QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<S
     }
     sink->source.set({});
     if (!sink->setNullCommand.isEmpty()) {
-        QCoro::Task<CommandOutcome> unbinding = run.home->response(*sink, sink->device, sink->name, sink->setNullCommand, false);
+        QCoro::Task<CommandOutcome> unbinding = run.home->running().response(*sink, sink->device, sink->name, sink->setNullCommand, false);
         co_await std::move(unbinding);
     }
 }
@@ -315,7 +315,7 @@ QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, s
     } else {
         Log::info(QStringLiteral("The sink button %1 will unbind from its source button.").arg(describe(*sink)));
         if (!sink->setNullCommand.isEmpty()) {
-            QCoro::Task<CommandOutcome> unbinding = run.home->response(*sink, sink->device, sink->name, sink->setNullCommand, false);
+            QCoro::Task<CommandOutcome> unbinding = run.home->running().response(*sink, sink->device, sink->name, sink->setNullCommand, false);
             co_await std::move(unbinding);
             if (!run.live())
                 co_return;
@@ -372,7 +372,7 @@ QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton>
 
 void handleButtonInteraction(HomeLogic& home, const std::shared_ptr<ITouchButton>& button)
 {
-    if (!button || isEditable())
+    if (!button || editable(home))
         return;
     Log::info(QStringLiteral("Tap a %1 button: #%2.").arg(ButtonLogText::typeText(*button), ButtonLogText::hashCode(button.get())));
     const Run run{&home};
@@ -407,7 +407,7 @@ void handleButtonInteraction(HomeLogic& home, const std::shared_ptr<ITouchButton
 
 void onTouchButtonRelease(HomeLogic& home, const std::shared_ptr<ITouchButton>& button)
 {
-    if (!button || isEditable() || button->type() != TouchButtonType::setOnly)
+    if (!button || editable(home) || button->type() != TouchButtonType::setOnly)
         return;
     auto setOnly = std::static_pointer_cast<SetOnlyTouchButton>(button);
     if (setOnly->mode != SetOnlyTouchButtonMode::pressAndRelease)

@@ -4,8 +4,9 @@
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/guide_controller.h"
+#include "panel_app/views/guide/guide.h"
+#include "panel_app/views/home/home_commands.h"
 #include "panel_app/views/home/home_logic.h"
 
 #include <QCloseEvent>
@@ -24,8 +25,8 @@ bool CloseGuard::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_window || event->type() != QEvent::Close)
         return false;
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
     HomeLogic* home = StateContainer::instance().find<HomeLogic>();
+    const AppLogic* state = home ? home->state() : nullptr;
     if (m_allowed || Platform::isPanel() || !state || !home || state->loading())
         return false;
     event->ignore();
@@ -41,7 +42,7 @@ QCoro::Task<> CloseGuard::ask(QPointer<CloseGuard> self)
     if (!self || !home)
         co_return;
     self->m_asking = true;
-    QCoro::Task<bool> asking = home->onWindowWillClose();
+    QCoro::Task<bool> asking = home->commands().onWindowWillClose();
     const bool close = co_await std::move(asking);
     if (!self)
         co_return;

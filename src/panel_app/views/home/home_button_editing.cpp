@@ -1,8 +1,4 @@
-// HomeLogic's roads through the button editors: a new button from the add
-// panel or from an empty cell's add control, and the edit of a cell's
-// button. The editors hand a new record back on Save; the callbacks act on
-// the page as it is then, and drop the record when its cell has gone.
-#include "panel_app/views/home/home_logic.h"
+#include "panel_app/views/home/home_button_editing.h"
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/domain/button/all_in_one_touch_button.h"
@@ -12,13 +8,17 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
-#include "panel_app/platform/state_container.h"
+#include "panel_app/domain/json/json.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/button/button_edit_dialog.h"
 #include "panel_app/views/components/dialog/button/button_type_select_dialog.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
+#include "panel_app/views/components/icon/ui_icon.h"
 #include "panel_app/views/home/all_in_one_membership.h"
 #include "panel_app/views/home/button_log_text.h"
+#include "panel_app/views/home/home_logic.h"
+#include "panel_app/views/home/home_page_editing.h"
+#include "panel_app/views/home/layout_editing.h"
 
 #include <QPointer>
 
@@ -31,15 +31,25 @@ void refuse(const QString& message)
     UiDialog::alert(message, {.height = 220});
 }
 
-// The layout that holds `element`, when its page is still in the open
-// configuration: a save that arrives after the page was deleted or the
-// configuration replaced finds none.
-TouchLayout* savedCellLayout(const std::shared_ptr<TouchPage>& page, const std::shared_ptr<TouchLayoutElement>& element)
+// The white delete glyph of the deletion question.
+QWidget* deleteGlyph()
 {
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
-    if (!state || !state->config() || !page || !page->layout || !element || !state->config()->pages.contains(page))
-        return nullptr;
-    return page->layout->elements.contains(element) ? page->layout.get() : nullptr;
+    return UiIcon::svg(QStringLiteral("icon-delete"), {.color = QColor(Qt::white), .width = 56, .height = 56});
+}
+
+// Runs `edit` on the layout of `page` when the page is still in the open
+// configuration and still holds `element`: a tap, an answer or an editor's
+// save acts on the configuration as it is now, not as it was when the cell
+// was drawn, the question asked or the editor opened. The configuration
+// tells the screens of the change `edit` reports. False when the cell has
+// gone or nothing changed.
+bool editCell(const HomeLogic& home, const std::shared_ptr<TouchPage>& page, const std::shared_ptr<TouchLayoutElement>& element,
+    const std::function<bool(TouchLayout& layout)>& edit)
+{
+    const std::shared_ptr<TouchConfig> config = home.openConfig();
+    if (!config || !element)
+        return false;
+    return config->editPage(page, [&](TouchPage& held) { return held.layout && held.layout->elements.contains(element) && edit(*held.layout); });
 }
 
 std::shared_ptr<TouchLayoutElement> firstEmptyElement(const TouchLayout* layout)
@@ -95,25 +105,37 @@ void followEdit(TouchLayout& layout, const std::shared_ptr<TouchLayoutElement>& 
 
 } // namespace
 
-void HomeLogic::onTouchButtonWillAdd(const std::shared_ptr<TouchLayoutElement>& element)
+struct HomeButtonEditing::Clipboard {
+    std::optional<Json> copied;
+};
+
+HomeButtonEditing::HomeButtonEditing(HomeLogic& home)
+    : m_home(home)
+    , m_clipboard(std::make_unique<Clipboard>())
 {
-    QPointer<HomeLogic> self(this);
+}
+
+HomeButtonEditing::~HomeButtonEditing() = default;
+
+void HomeButtonEditing::onTouchButtonWillAdd(const std::shared_ptr<TouchLayoutElement>& element)
+{
+    QPointer<HomeLogic> self(&m_home);
     showButtonTypeSelectDialog([self, element](TouchButtonType type) {
         if (!self)
             return;
         // An all-in-one button takes its members itself.
-        self->onTouchButtonAdd(type, element, type == TouchButtonType::allInOne ? ButtonSaved() : ButtonSaved(&joinAllInOne));
+        self->buttonEditing().onTouchButtonAdd(type, element, type == TouchButtonType::allInOne ? ButtonSaved() : ButtonSaved(&joinAllInOne));
     });
 }
 
-void HomeLogic::onTouchButtonAdd(TouchButtonType type, std::shared_ptr<TouchLayoutElement> element, ButtonSaved onSaved)
+void HomeButtonEditing::onTouchButtonAdd(TouchButtonType type, std::shared_ptr<TouchLayoutElement> element, ButtonSaved onSaved)
 {
-    onAddButtonTap(false);
-    const std::shared_ptr<TouchPage> page = m_currentPage;
+    m_home.onAddButtonTap(false);
+    const std::shared_ptr<TouchPage> page = m_home.currentPage();
     const TouchLayout* layout = page ? page->layout.get() : nullptr;
 
     if (type == TouchButtonType::matrix) {
-        onMatrixButtonsAdd();
+        m_home.pageEditing().onMatrixButtonsAdd();
         return;
     }
 
@@ -134,47 +156,108 @@ void HomeLogic::onTouchButtonAdd(TouchButtonType type, std::shared_ptr<TouchLayo
         }
     }
 
-    QPointer<HomeLogic> self(this);
+    QPointer<HomeLogic> self(&m_home);
     showButtonEditDialog(
         [self, page, target, onSaved = std::move(onSaved)](std::shared_ptr<ITouchButton> button) {
             if (!self || !button)
                 return;
-            TouchLayout* layout = savedCellLayout(page, target);
-            if (!layout) {
+            const bool placed = editCell(*self, page, target, [&](TouchLayout& layout) {
+                target->button = button;
+                if (onSaved)
+                    onSaved(layout, target);
+                return true;
+            });
+            if (!placed) {
                 Log::warning(QStringLiteral("The new button %1 was dropped: its cell is no longer on a page.").arg(hashAndType(*button)));
                 return;
             }
-            target->button = button;
-            if (onSaved)
-                onSaved(*layout, target);
-            self->update();
             Log::info(QStringLiteral("Add a new button: %1.").arg(hashAndType(*button)));
         },
         {.type = type});
 }
 
-void HomeLogic::onTouchButtonEdit(const std::shared_ptr<TouchLayoutElement>& element)
+void HomeButtonEditing::onTouchButtonEdit(const std::shared_ptr<TouchLayoutElement>& element)
 {
     if (!element->button)
         return;
-    QPointer<HomeLogic> self(this);
-    const std::shared_ptr<TouchPage> page = m_currentPage;
+    QPointer<HomeLogic> self(&m_home);
+    const std::shared_ptr<TouchPage> page = m_home.currentPage();
     showButtonEditDialog(
         [self, page, element](std::shared_ptr<ITouchButton> button) {
             if (!self || !button)
                 return;
-            TouchLayout* layout = savedCellLayout(page, element);
-            if (!layout) {
+            const QString old = element->button ? hashAndType(*element->button) : QStringLiteral("#0(none)");
+            const bool replaced = editCell(*self, page, element, [&](TouchLayout& layout) {
+                element->button = button;
+                followEdit(layout, element);
+                return true;
+            });
+            if (!replaced) {
                 Log::warning(QStringLiteral("The edited button %1 was dropped: its cell is no longer on a page.").arg(hashAndType(*button)));
                 return;
             }
-            const QString old = element->button ? hashAndType(*element->button) : QStringLiteral("#0(none)");
-            element->button = button;
-            followEdit(*layout, element);
-            self->update();
             Log::info(QStringLiteral("The button %1 was modified, its new hash code is %2.").arg(old, hashAndType(*button)));
         },
         {.button = element->button});
+}
+
+void HomeButtonEditing::onLayoutElementSwap(std::shared_ptr<TouchLayoutElement> first, std::shared_ptr<TouchLayoutElement> second)
+{
+    // The two cells of a drag are on the page shown.
+    if (const std::shared_ptr<TouchConfig> config = m_home.openConfig())
+        config->editPage(m_home.currentPage(), [&](TouchPage&) { return swapElementButtons(first, second); });
+}
+
+bool HomeButtonEditing::buttonPasteEnabled() const
+{
+    const AppLogic* state = m_home.state();
+    return panel::buttonPasteEnabled(state && state->editable(), m_clipboard->copied);
+}
+
+void HomeButtonEditing::forgetCopiedButton()
+{
+    m_clipboard->copied.reset();
+}
+
+void HomeButtonEditing::onTouchButtonDelete(const std::shared_ptr<TouchLayoutElement>& element)
+{
+    if (!element->button)
+        return;
+    QPointer<HomeLogic> self(&m_home);
+    const std::shared_ptr<TouchPage> page = m_home.currentPage();
+    UiDialog::confirm(QStringLiteral("Are you sure you want to delete this button?"),
+        [self, page, element] {
+            if (self)
+                editCell(*self, page, element, [&](TouchLayout& layout) { return deleteElementButton(layout, *element) != nullptr; });
+        },
+        {.height = 260, .icon = deleteGlyph()});
+}
+
+void HomeButtonEditing::onTouchButtonCopy(const std::shared_ptr<TouchLayoutElement>& element)
+{
+    m_clipboard->copied = copyElementButton(*element);
+    m_home.update();
+}
+
+void HomeButtonEditing::onTouchButtonWillPaste(const std::shared_ptr<TouchLayoutElement>& element)
+{
+    const std::optional<Json>& copied = m_clipboard->copied;
+    if (!copied)
+        return;
+    editCell(m_home, m_home.currentPage(), element, [&](TouchLayout& layout) { return pasteButton(layout, element, *copied) != nullptr; });
+}
+
+void HomeButtonEditing::onTouchButtonShapeWillTransform(const std::shared_ptr<TouchLayoutElement>& element)
+{
+    std::optional<QString> failure = shapeTransformFailure();
+    if (const std::shared_ptr<TouchConfig> config = m_home.openConfig()) {
+        config->editPage(m_home.currentPage(), [&](TouchPage& page) {
+            failure = page.layout ? transformElementShape(*page.layout, element) : shapeTransformFailure();
+            return !failure;
+        });
+    }
+    if (failure)
+        HomeLogic::notifyException(*failure);
 }
 
 } // namespace panel

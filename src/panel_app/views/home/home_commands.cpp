@@ -1,6 +1,4 @@
-// The commands of the designer's toolbar, menus and window, and the debug
-// tool's unlock taps: members of HomeLogic.
-#include "panel_app/views/home/home_logic.h"
+#include "panel_app/views/home/home_commands.h"
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/domain/config/touch_config.h"
@@ -10,7 +8,6 @@
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/platform.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/await_closed.h"
 #include "panel_app/views/guide/guide.h"
@@ -20,7 +17,10 @@
 #include "panel_app/views/components/dialog/ui_create_dialog_content.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/icon/ui_icon.h"
+#include "panel_app/views/home/home_button_editing.h"
+#include "panel_app/views/home/home_logic.h"
 #include "panel_app/views/home/project_check.h"
+#include "panel_app/views/home/running_configuration.h"
 
 #include <QCoroTimer>
 
@@ -37,11 +37,6 @@ const QColor redError(0xF4, 0x43, 0x36);
 QWidget* statusIcon(const QString& name, const QColor& color, double size)
 {
     return UiIcon::svg(name, {.color = color, .width = size, .height = size});
-}
-
-AppLogic* appState()
-{
-    return StateContainer::instance().find<AppLogic>();
 }
 
 QString errorText(const std::exception_ptr& error)
@@ -72,60 +67,72 @@ QCoro::Task<bool> ask(QString question, UiDialog::ConfirmOptions options, std::c
 
 } // namespace
 
-void HomeLogic::setBusy(bool value)
+HomeCommands::HomeCommands(HomeLogic& home)
+    : m_home(home)
 {
-    if (busy == value)
-        return;
-    busy = value;
-    update();
 }
 
-void HomeLogic::installConfiguration(std::shared_ptr<TouchConfig> config, const QString& verb)
+const QStringList& HomeCommands::toolNames()
 {
-    AppLogic* state = appState();
+    static const QStringList names{QStringLiteral("Device Management"), QStringLiteral("Trigger Management"),
+        QStringLiteral("Transfer Management")};
+    return names;
+}
+
+void HomeCommands::setBusy(bool value)
+{
+    if (m_busy == value)
+        return;
+    m_busy = value;
+    m_home.update();
+}
+
+void HomeCommands::installConfiguration(std::shared_ptr<TouchConfig> config, const QString& verb)
+{
+    AppLogic* state = m_home.state();
     if (!state || !config)
         return;
-    clipboard.reset();
+    m_home.buttonEditing().forgetCopiedButton();
     if (!state->editable())
         state->setEditable(true);
     Log::info(QStringLiteral("%1 a new configuration: #%2.").arg(verb, identityHashText(config.get())));
     detach(state->setConfig(std::move(config)));
 }
 
-void HomeLogic::onConfigurationNew()
+void HomeCommands::onConfigurationNew()
 {
-    AppLogic* state = appState();
+    AppLogic* state = m_home.state();
     if (!state)
         return;
-    QPointer<HomeLogic> self(this);
+    QPointer<HomeLogic> self(&m_home);
     auto open = [self] {
         showCreatingDialog([self](std::shared_ptr<TouchConfig> config) {
             if (self)
-                self->installConfiguration(std::move(config), QStringLiteral("Create"));
+                self->commands().installConfiguration(std::move(config), QStringLiteral("Create"));
         });
     };
     if (!state->config()) {
         open();
         return;
     }
-    stopKeepAlive();
+    m_home.running().stopKeepAlive();
     UiDialog::confirm(QStringLiteral("The new configuration will overwrite the current configuration. Do you want to continue?"), open);
 }
 
-QCoro::Task<> HomeLogic::onConfigurationLoad()
+QCoro::Task<> HomeCommands::onConfigurationLoad()
 {
-    if (busy)
+    if (m_busy)
         co_return;
-    QPointer<HomeLogic> self(this);
-    AppLogic* state = appState();
+    QPointer<HomeLogic> self(&m_home);
+    AppLogic* state = m_home.state();
     if (!state)
         co_return;
     if (state->config()) {
-        stopKeepAlive();
+        m_home.running().stopKeepAlive();
         QCoro::Task<bool> asking = ask(QStringLiteral("The current configuration will be abandoned if you open a file. Do you want to continue?"),
             {}, Timings::current().dialogPollStepFast);
         const bool proceed = co_await std::move(asking);
-        if (!self || !proceed || self->busy)
+        if (!self || !proceed || m_busy)
             co_return;
     }
     setBusy(true);
@@ -156,9 +163,9 @@ QCoro::Task<> HomeLogic::onConfigurationLoad()
         }
         UiDialog::alert(shown);
     } else if (config) {
-        AppLogic* current = appState();
+        AppLogic* current = m_home.state();
         if (current) {
-            clipboard.reset();
+            m_home.buttonEditing().forgetCopiedButton();
             if (!current->editable())
                 current->setEditable(true);
             const QString identity = identityHashText(config.get());
@@ -169,11 +176,11 @@ QCoro::Task<> HomeLogic::onConfigurationLoad()
     setBusy(false);
 }
 
-QCoro::Task<> HomeLogic::onConfigurationSave()
+QCoro::Task<> HomeCommands::onConfigurationSave()
 {
-    AppLogic* state = appState();
+    AppLogic* state = m_home.state();
     const std::shared_ptr<TouchConfig> config = state ? state->config() : nullptr;
-    if (!config || busy)
+    if (!config || m_busy)
         co_return;
     const QStringList problems = ProjectCheck::problems(*config);
     const QString opening = QStringLiteral("Cannot export this project because");
@@ -189,17 +196,17 @@ QCoro::Task<> HomeLogic::onConfigurationSave()
                 .textAlign = Qt::AlignLeft, .width = 500});
         co_return;
     }
-    QCoro::Task<> exporting = exportProject(this, QStringLiteral("orvane"), ProjectCheck::fileName(*config), config, QStringLiteral("configuration"));
+    QCoro::Task<> exporting = exportProject(&m_home, QStringLiteral("orvane"), ProjectCheck::fileName(*config), config, QStringLiteral("configuration"));
     co_await std::move(exporting);
 }
 
-QCoro::Task<> HomeLogic::onTemplateExport()
+QCoro::Task<> HomeCommands::onTemplateExport()
 {
-    AppLogic* state = appState();
+    AppLogic* state = m_home.state();
     const std::shared_ptr<TouchConfig> config = state ? state->config() : nullptr;
-    if (!config || busy)
+    if (!config || m_busy)
         co_return;
-    QPointer<HomeLogic> self(this);
+    QPointer<HomeLogic> self(&m_home);
     const QStringList problems = ProjectCheck::problems(*config);
     if (!problems.isEmpty()) {
         QCoro::Task<bool> asking = ask(QStringLiteral("Warning: Your configuration project is not completed. Are you sure you want to export it "
@@ -209,7 +216,7 @@ QCoro::Task<> HomeLogic::onTemplateExport()
                 .textAlign = Qt::AlignLeft, .width = 500},
             Timings::current().dialogPollStepFast);
         const bool proceed = co_await std::move(asking);
-        if (!self || !proceed || self->busy)
+        if (!self || !proceed || m_busy)
             co_return;
     }
     // A copy without addresses: the open configuration keeps its own.
@@ -220,12 +227,12 @@ QCoro::Task<> HomeLogic::onTemplateExport()
     co_await std::move(exporting);
 }
 
-QCoro::Task<> HomeLogic::exportProject(QPointer<HomeLogic> self, QString extension, QString fileName, std::shared_ptr<TouchConfig> config,
+QCoro::Task<> HomeCommands::exportProject(QPointer<HomeLogic> self, QString extension, QString fileName, std::shared_ptr<TouchConfig> config,
     QString what)
 {
-    if (!self || self->busy)
+    if (!self || self->commands().busy())
         co_return;
-    self->setBusy(true);
+    self->commands().setBusy(true);
     std::optional<QString> path;
     std::exception_ptr failure;
     try {
@@ -261,18 +268,18 @@ QCoro::Task<> HomeLogic::exportProject(QPointer<HomeLogic> self, QString extensi
         Log::info(QStringLiteral("Exported the configuration #%1 to `%2`.").arg(identityHashText(config.get()), *path));
     }
     if (self)
-        self->setBusy(false);
+        self->commands().setBusy(false);
 }
 
-void HomeLogic::showSetting()
+void HomeCommands::showSetting()
 {
-    toolMenuVisible = !toolMenuVisible;
-    update();
+    m_toolMenuVisible = !m_toolMenuVisible;
+    m_home.update();
 }
 
-void HomeLogic::onClickToolButton(const QString& name)
+void HomeCommands::onClickToolButton(const QString& name)
 {
-    const qsizetype index = toolNames.indexOf(name);
+    const qsizetype index = toolNames().indexOf(name);
     if (index < 0)
         return;
     const std::function<void()>* launcher = nullptr;
@@ -291,18 +298,18 @@ void HomeLogic::onClickToolButton(const QString& name)
         (*launcher)();
     else
         Log::info(QStringLiteral("`%1` is not available in this build yet.").arg(name));
-    toolMenuVisible = false;
-    update();
+    m_toolMenuVisible = false;
+    m_home.update();
 }
 
-void HomeLogic::onTransferManage()
+void HomeCommands::onTransferManage()
 {
-    onClickToolButton(toolNames.value(2));
+    onClickToolButton(toolNames().value(2));
 }
 
-void HomeLogic::onSettingsButtonTap()
+void HomeCommands::onSettingsButtonTap()
 {
-    const AppLogic* state = appState();
+    const AppLogic* state = m_home.state();
     if (!state || !state->config() || !state->editable())
         return;
     if (!m_launchers.settings) {
@@ -312,67 +319,67 @@ void HomeLogic::onSettingsButtonTap()
     m_launchers.settings([] { Log::info(QStringLiteral("The advanced properties of configuration may have been modified.")); });
 }
 
-void HomeLogic::startUsageGuide(QWidget* context)
+void HomeCommands::startUsageGuide(QWidget* context)
 {
     Log::info(QStringLiteral("Start usage guide."));
     Guide::appCtrl().start(context);
 }
 
-void HomeLogic::exitUsageGuide()
+void HomeCommands::exitUsageGuide()
 {
     Log::info(QStringLiteral("Exit usage guide."));
-    if (AppLogic* state = appState())
+    if (AppLogic* state = m_home.state())
         detach(state->setConfig(nullptr));
 }
 
-void HomeLogic::onSupportButtonTap()
+void HomeCommands::onSupportButtonTap()
 {
     if (!Platform::isDesktop())
         return;
-    if (AppLogic* state = appState())
+    if (AppLogic* state = m_home.state())
         state->willOpenDebugTool();
 }
 
-void HomeLogic::onSupportButtonEnter()
+void HomeCommands::onSupportButtonEnter()
 {
-    if (supportHovered)
+    if (m_supportHovered)
         return;
-    supportHovered = true;
-    update();
+    m_supportHovered = true;
+    m_home.update();
 }
 
-void HomeLogic::onSupportButtonExit()
+void HomeCommands::onSupportButtonExit()
 {
-    if (!supportHovered)
+    if (!m_supportHovered)
         return;
-    supportHovered = false;
-    update();
+    m_supportHovered = false;
+    m_home.update();
 }
 
-void HomeLogic::onEmptyIconTap()
+void HomeCommands::onEmptyIconTap()
 {
     if (!Platform::isPanel())
         return;
-    if (AppLogic* state = appState())
+    if (AppLogic* state = m_home.state())
         state->willOpenDebugTool();
 }
 
-void HomeLogic::onTitleTap()
+void HomeCommands::onTitleTap()
 {
     onEmptyIconTap();
 }
 
-QCoro::Task<bool> HomeLogic::onWindowWillClose()
+QCoro::Task<bool> HomeCommands::onWindowWillClose()
 {
     // One question at a time: a second request while it is open is no answer.
     if (m_closeQuestionOpen)
         co_return false;
     m_closeQuestionOpen = true;
-    QPointer<HomeLogic> self(this);
+    QPointer<HomeLogic> self(&m_home);
     QCoro::Task<bool> asking = ask(QStringLiteral("Are you sure you want to exit the application?"), {}, Timings::current().dialogPollStep);
     const bool answer = co_await std::move(asking);
     if (self)
-        self->m_closeQuestionOpen = false;
+        self->commands().m_closeQuestionOpen = false;
     co_return answer;
 }
 

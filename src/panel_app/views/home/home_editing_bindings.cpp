@@ -1,6 +1,8 @@
 #include "panel_app/views/home/home_editing_bindings.h"
 
+#include "panel_app/views/home/home_button_editing.h"
 #include "panel_app/views/home/home_logic.h"
+#include "panel_app/views/home/home_page_editing.h"
 
 #include <QPointer>
 
@@ -16,32 +18,32 @@ HomeEditing HomeEditing::of(HomeLogic& home)
     };
     editing.onPageOrder = [logic](qsizetype from, qsizetype to) {
         if (logic)
-            logic->onPageOrder(from, to);
+            logic->pageEditing().onPageOrder(from, to);
     };
     editing.onPageDelete = [logic](Page page) {
         if (logic)
-            logic->onPageDelete(std::move(page));
+            logic->pageEditing().onPageDelete(std::move(page));
     };
     editing.onPageAdd = [logic](TouchLayoutType type) {
         if (logic)
-            logic->onPageAdd(type);
+            logic->pageEditing().onPageAdd(type);
     };
     editing.onPageTabEdit = [logic](Page page) {
         if (logic)
-            logic->onPageTabEdit(std::move(page));
+            logic->pageEditing().onPageTabEdit(std::move(page));
     };
     editing.onListEdit = [logic](bool sinks, Page page) {
         if (logic)
-            logic->onListEdit(sinks, std::move(page));
+            logic->pageEditing().onListEdit(sinks, std::move(page));
     };
     editing.onLayoutElementSwap = [logic](Element target, Element dropped) {
         if (logic)
-            logic->onLayoutElementSwap(std::move(target), std::move(dropped));
+            logic->buttonEditing().onLayoutElementSwap(std::move(target), std::move(dropped));
     };
-    editing.buttonPasteEnabled = [logic] { return logic && logic->buttonPasteEnabled(); };
+    editing.buttonPasteEnabled = [logic] { return logic && logic->buttonEditing().buttonPasteEnabled(); };
     editing.onTouchButtonAdd = [logic](TouchButtonType type) {
         if (logic)
-            logic->onTouchButtonAdd(type);
+            logic->buttonEditing().onTouchButtonAdd(type);
     };
     return editing;
 }

@@ -30,11 +30,6 @@ HomePage::Loader& loader()
     return current;
 }
 
-AppLogic* appState()
-{
-    return StateContainer::instance().find<AppLogic>();
-}
-
 QCoro::Task<> leaveUnlessLocked(QPointer<QWidget> window)
 {
     std::optional<QVariant> status;
@@ -90,13 +85,14 @@ void HomePage::setLoader(Loader value)
 
 HomePage::HomePage(QWidget* parent)
     : QWidget(parent)
+    , m_state(&app())
     , m_home(StateContainer::instance().find<HomeLogic>())
 {
     setObjectName(QStringLiteral("home-page"));
     m_placeholder = new LoadingPlaceholder(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) { onLifecycleChanged(lifecycleOf(state, Platform::isDesktop())); });
-    if (AppLogic* state = appState())
+    if (AppLogic* state = m_state)
         state->subscribe(this, [this] { refresh(); });
     refresh();
 }
@@ -105,7 +101,7 @@ HomePage::~HomePage()
 {
     Log::info(QStringLiteral("App dispose."));
     disconnect(qApp, nullptr, this, nullptr);
-    if (AppLogic* state = appState())
+    if (AppLogic* state = m_state)
         AppShutdown::instance().begin(*state);
 }
 
@@ -146,7 +142,7 @@ void HomePage::resizeEvent(QResizeEvent* event)
 
 void HomePage::refresh()
 {
-    const AppLogic* state = appState();
+    const AppLogic* state = m_state;
     const bool loading = !state || state->loading();
     if (!loading && !m_window && m_home) {
         // Built once and kept: later rebuilds keep the frame's own state.
@@ -180,7 +176,7 @@ namespace panel {
 void HomePage::onLifecycleChanged(AppLifecycleState lifecycle)
 {
     Log::info(QStringLiteral("App lifecycle state was changed to `%1`.").arg(lifecycleName(lifecycle)));
-    AppLogic* state = appState();
+    AppLogic* state = m_state;
     if (!state || AppShutdown::instance().hasEnded())
         return;
     if (lifecycle == AppLifecycleState::paused) {

@@ -8,6 +8,7 @@
 
 namespace panel {
 
+class AppLogic;
 class HomeLogic;
 class LoadingPlaceholder;
 class WindowView;
@@ -53,6 +54,8 @@ private:
     void showOrHideDebugLayer();
     void leaveProgram();
 
+    // The application state shown; none once it has gone (at exit).
+    QPointer<AppLogic> m_state;
     QPointer<HomeLogic> m_home;
     LoadingPlaceholder* m_placeholder = nullptr;
     WindowView* m_window = nullptr;

@@ -1,7 +1,7 @@
 #include "panel_app/views/home/home_page_callbacks.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/platform/state_container.h"
+#include "panel_app/views/home/home_button_editing.h"
 #include "panel_app/views/home/home_logic.h"
 
 #include <QPointer>
@@ -20,18 +20,18 @@ TouchPageCallbacks homePageCallbacks(HomeLogic& home)
         },
         .onSwap = [controller](const TouchPageCallbacks::Element& target, const TouchPageCallbacks::Element& dropped) {
             if (controller)
-                controller->onLayoutElementSwap(target, dropped);
+                controller->buttonEditing().onLayoutElementSwap(target, dropped);
         },
         .onMatrixDrag = [controller](const TouchPageCallbacks::Element& sink, const TouchPageCallbacks::Element& source) {
             if (controller)
                 controller->onLayoutElementMatrixDrag(sink, source);
         },
-        .turnOnSideLight = [](const TouchColor& color) {
-            if (AppLogic* state = StateContainer::instance().find<AppLogic>())
+        .turnOnSideLight = [controller](const TouchColor& color) {
+            if (AppLogic* state = controller ? controller->state() : nullptr)
                 state->turnOnSideLight(color);
         },
-        .turnOffSideLight = [] {
-            if (AppLogic* state = StateContainer::instance().find<AppLogic>())
+        .turnOffSideLight = [controller] {
+            if (AppLogic* state = controller ? controller->state() : nullptr)
                 state->turnOffSideLight();
         },
     };

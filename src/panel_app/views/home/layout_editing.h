@@ -14,8 +14,9 @@ class TouchLayout;
 class TouchLayoutElement;
 
 // The editing operations on the cells of one page that need no dialog. Each
-// works on the page's layout records in place and leaves the notification of
-// the screens to the caller; the confirmations come before.
+// works on the page's layout records in place; the caller runs it through
+// the configuration's editPage, which tells the screens, and asks for the
+// confirmations before.
 
 // Exchanges the buttons of two different elements (true), leaving their
 // rectangles, shapes and the all-in-one members as they are. When one of

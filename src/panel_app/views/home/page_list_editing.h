@@ -9,7 +9,8 @@ namespace panel {
 class TouchPage;
 
 // Changes of a configuration's page list that need no dialog. The caller
-// asks for confirmation first and notifies the screens after.
+// asks for confirmation first and runs them through the configuration's
+// editPages, which tells the screens.
 
 // Moves the page at `from` to index `to` of the list without it (clamped to
 // the ends). False, changing nothing, when `from` is no index of the list.

@@ -9,11 +9,11 @@
 #include "panel_app/domain/layout_preset.h"
 #include "panel_app/domain/touch_defaults.h"
 #include "panel_app/platform/platform.h"
-#include "panel_app/platform/state_container.h"
-#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/components/icon/icon_view.h"
 #include "panel_app/views/components/touch/ui_matrix_layout.h"
 #include "panel_app/views/components/touch/ui_touch_layout.h"
+#include "panel_app/views/guide/app_guide_step.h"
+#include "panel_app/views/home/home_commands.h"
 #include "panel_app/views/home/home_logic.h"
 #include "panel_app/views/home/home_page_callbacks.h"
 #include "panel_app/views/home/page_list.h"
@@ -27,11 +27,6 @@
 namespace panel {
 
 namespace {
-
-AppLogic* appState()
-{
-    return StateContainer::instance().find<AppLogic>();
-}
 
 QPixmap decoded(const QByteArray& bytes)
 {
@@ -101,7 +96,7 @@ PerformArea::PerformArea(HomeLogic& home, QWidget* parent)
 
 void PerformArea::refresh()
 {
-    const AppLogic* state = appState();
+    const AppLogic* state = m_home ? m_home->state() : nullptr;
     if (!state || !m_home)
         return;
     if (!state->config())
@@ -152,7 +147,7 @@ void PerformArea::showConfiguration()
         m_welcome->deleteLater();
         m_welcome = nullptr;
     }
-    const AppLogic* state = appState();
+    const AppLogic* state = m_home ? m_home->state() : nullptr;
     const std::shared_ptr<TouchConfig> config = state->config();
     const std::shared_ptr<TouchPage>& current = m_home->currentPage();
     if (!current || !config->pages.contains(current))
@@ -192,7 +187,7 @@ void PerformArea::showConfiguration()
 
 void PerformArea::refreshPage()
 {
-    const AppLogic* state = appState();
+    const AppLogic* state = m_home ? m_home->state() : nullptr;
     const std::shared_ptr<TouchPage> page = m_home->currentPage();
     const bool editable = state->editable();
     const bool matrix = page && page->layout && page->layout->type == TouchLayoutPositionType::matrix;
@@ -201,7 +196,7 @@ void PerformArea::refreshPage()
     TouchPageCallbacks callbacks = homePageCallbacks(*m_home);
     callbacks.onTitleTap = [logic] {
         if (logic)
-            logic->onTitleTap();
+            logic->commands().onTitleTap();
     };
     callbacks.onListEdit = [self](bool sinks, const std::shared_ptr<TouchPage>& edited) {
         if (self && self->m_editing.onListEdit)
@@ -250,7 +245,7 @@ void PerformArea::refreshPage()
 
 void PerformArea::refreshIpLine()
 {
-    const AppLogic* state = appState();
+    const AppLogic* state = m_home ? m_home->state() : nullptr;
     const bool shown = Platform::isPanel() && state && state->config() && !state->editable() && m_home && !m_home->ipText().isEmpty();
     m_ip->setVisible(shown);
     if (shown)
@@ -285,7 +280,7 @@ void PerformArea::resizeEvent(QResizeEvent* event)
 
 void PerformArea::paintEvent(QPaintEvent*)
 {
-    const AppLogic* state = appState();
+    const AppLogic* state = m_home ? m_home->state() : nullptr;
     if (!state || !state->config())
         return;
     QPainter painter(this);
@@ -304,22 +299,25 @@ void PerformArea::paintEvent(QPaintEvent*)
 
 void PerformArea::addDemoPages()
 {
-    AppLogic* state = appState();
+    AppLogic* state = m_home ? m_home->state() : nullptr;
     if (!state || !state->config() || !m_home)
         return;
-    state->config()->pages << demoPage(QStringLiteral("Layout 2"), 1) << demoPage(QStringLiteral("Layout 3"), 2);
-    m_home->update();
+    state->config()->editPages([](QList<std::shared_ptr<TouchPage>>& pages) {
+        pages << demoPage(QStringLiteral("Layout 2"), 1) << demoPage(QStringLiteral("Layout 3"), 2);
+        return true;
+    });
 }
 
 void PerformArea::removeDemoPages()
 {
-    AppLogic* state = appState();
+    AppLogic* state = m_home ? m_home->state() : nullptr;
     if (!state || !state->config() || !m_home)
         return;
-    QList<std::shared_ptr<TouchPage>>& pages = state->config()->pages;
-    for (int i = 0; i < 2 && !pages.isEmpty(); ++i)
-        pages.removeLast();
-    m_home->update();
+    state->config()->editPages([](QList<std::shared_ptr<TouchPage>>& pages) {
+        for (int i = 0; i < 2 && !pages.isEmpty(); ++i)
+            pages.removeLast();
+        return true;
+    });
 }
 
 } // namespace panel

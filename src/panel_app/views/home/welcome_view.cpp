@@ -3,10 +3,10 @@
 #include "panel_app/app/app_logic.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/platform.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/views/components/icon/icon_view.h"
 #include "panel_app/views/components/icon/ui_icon.h"
+#include "panel_app/views/home/home_commands.h"
 #include "panel_app/views/home/home_logic.h"
 
 #include <QHBoxLayout>
@@ -116,7 +116,7 @@ void WelcomeView::buildDesktop(HomeLogic& home)
 {
     QPointer<HomeLogic> logic(&home);
     QPointer<WelcomeView> self(this);
-    const AppLogic* state = StateContainer::instance().find<AppLogic>();
+    const AppLogic* state = home.state();
     const QString appName = state ? state->appInfo().appName : QStringLiteral("Velmora Touch");
 
     auto* row = new QHBoxLayout(this);
@@ -131,17 +131,17 @@ void WelcomeView::buildDesktop(HomeLogic& home)
     left->addWidget(label(QStringLiteral("Getting Started:\n"), QStringLiteral("color: white; font-size: 18px; font-weight: bold; font-style: italic;")));
     auto* create = new WelcomeLink(QStringLiteral("icon-new-config"), QStringLiteral("Create a new configuration"), [logic] {
         if (logic)
-            logic->onConfigurationNew();
+            logic->commands().onConfigurationNew();
     });
     create->setObjectName(QStringLiteral("welcome-new"));
     auto* load = new WelcomeLink(QStringLiteral("icon-new-open"), QStringLiteral("Load an existing configuration"), [logic] {
         if (logic)
-            detach(logic->onConfigurationLoad());
+            detach(logic->commands().onConfigurationLoad());
     });
     load->setObjectName(QStringLiteral("welcome-load"));
     auto* tour = new WelcomeLink(QStringLiteral("icon-support"), QStringLiteral("Open user tutorial"), [logic, self] {
         if (logic && self)
-            logic->startUsageGuide(self);
+            logic->commands().startUsageGuide(self);
     });
     tour->setObjectName(QStringLiteral("welcome-tour"));
     left->addWidget(create);
@@ -166,7 +166,7 @@ void WelcomeView::buildPanel(HomeLogic& home)
     column->addStretch(1);
     auto* icon = new TapIcon([logic] {
         if (logic)
-            logic->onEmptyIconTap();
+            logic->commands().onEmptyIconTap();
     });
     icon->setObjectName(QStringLiteral("welcome-empty-icon"));
     column->addWidget(icon, 0, Qt::AlignHCenter);

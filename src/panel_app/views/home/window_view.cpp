@@ -5,12 +5,10 @@
 #include "panel_app/platform/assets.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/platform.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/drag_area.h"
 #include "panel_app/platform/ui/frameless_window.h"
-#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/platform/ui/loading_animation.h"
 #include "panel_app/platform/ui/speech_bubble.h"
 #include "panel_app/platform/ui/theme.h"
@@ -18,7 +16,9 @@
 #include "panel_app/views/components/internal/scroll_area.h"
 #include "panel_app/views/components/others/button_tile.h"
 #include "panel_app/views/components/others/ui_button.h"
+#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/home/desktop_geometry.h"
+#include "panel_app/views/home/home_commands.h"
 #include "panel_app/views/home/home_logic.h"
 #include "panel_app/views/home/perform_area.h"
 
@@ -39,11 +39,6 @@ namespace {
 constexpr auto slideTime = 150ms;
 const QColor frameColor(0x2B, 0x2B, 0x2B);
 const QColor menuColor(0x3A, 0x3A, 0x3A);
-
-AppLogic* appState()
-{
-    return StateContainer::instance().find<AppLogic>();
-}
 
 // A layer that takes every press on it and hands it to `onTap`.
 class Shield : public QWidget {
@@ -137,7 +132,7 @@ WindowView::WindowView(HomeLogic& home, QWidget* parent)
     }
     // The whole frame, for the tour's last step.
     QPointer<HomeLogic> logic(&home);
-    new AppGuideStep35(this, {.onFinish = [logic] { if (logic) logic->exitUsageGuide(); }});
+    new AppGuideStep35(this, {.onFinish = [logic] { if (logic) logic->commands().exitUsageGuide(); }});
 
     m_canvas = new ScrollArea(m_performArea, DesktopGeometry::canvasSize, this);
     m_canvas->setObjectName(QStringLiteral("window-canvas"));
@@ -145,7 +140,7 @@ WindowView::WindowView(HomeLogic& home, QWidget* parent)
         if (m_editing.onAddButtonTap)
             m_editing.onAddButtonTap(std::nullopt);
     }, this);
-    m_menuShield = new Shield(QStringLiteral("menu-shield"), [logic] { if (logic) logic->showSetting(); }, this);
+    m_menuShield = new Shield(QStringLiteral("menu-shield"), [logic] { if (logic) logic->commands().showSetting(); }, this);
     buildAddPanel();
     buildMenu();
     buildSidebar();
@@ -168,13 +163,13 @@ WindowView::WindowView(HomeLogic& home, QWidget* parent)
 
 bool WindowView::hasConfig() const
 {
-    const AppLogic* state = appState();
+    const AppLogic* state = m_home ? m_home->state() : nullptr;
     return state && state->config();
 }
 
 bool WindowView::canEdit() const
 {
-    const AppLogic* state = appState();
+    const AppLogic* state = m_home ? m_home->state() : nullptr;
     return state && state->config() && state->editable();
 }
 
@@ -182,7 +177,7 @@ std::function<void()> WindowView::dismissAndCall(std::function<void()> action)
 {
     QPointer<WindowView> self(this);
     return [self, action = std::move(action)] {
-        if (self && self->m_home && self->m_home->addPanelVisible && self->m_editing.onAddButtonTap)
+        if (self && self->m_home && self->m_home->addPanelVisible() && self->m_editing.onAddButtonTap)
             self->m_editing.onAddButtonTap(std::nullopt);
         if (action)
             action();
@@ -219,17 +214,17 @@ void WindowView::buildTitleBar()
     };
     const QList<Tool> list{
         {QStringLiteral("icon-new-config"), QStringLiteral("Create a new configuration"), QStringLiteral("tool-new"),
-            [logic] { if (logic) logic->onConfigurationNew(); }},
+            [logic] { if (logic) logic->commands().onConfigurationNew(); }},
         {QStringLiteral("icon-new-open"), QStringLiteral("Load an existing configuration"), QStringLiteral("tool-load"),
-            [logic] { if (logic) detach(logic->onConfigurationLoad()); }},
+            [logic] { if (logic) detach(logic->commands().onConfigurationLoad()); }},
         {QStringLiteral("icon-pad-save"), QStringLiteral("Export for Tavela"), QStringLiteral("tool-export"),
-            [logic] { if (logic) detach(logic->onConfigurationSave()); }},
+            [logic] { if (logic) detach(logic->commands().onConfigurationSave()); }},
         {QStringLiteral("icon-pc-save"), QStringLiteral("Export as template file"), QStringLiteral("tool-template"),
-            [logic] { if (logic) detach(logic->onTemplateExport()); }},
+            [logic] { if (logic) detach(logic->commands().onTemplateExport()); }},
         {QStringLiteral("icon-new-preview"), QStringLiteral("Preview"), QStringLiteral("tool-preview"),
             [logic] { if (logic) logic->onEditableChanged(); }},
         {QStringLiteral("icon-device-manage"), QStringLiteral("Management"), QStringLiteral("tool-management"),
-            [logic] { if (logic) logic->showSetting(); }},
+            [logic] { if (logic) logic->commands().showSetting(); }},
     };
     for (const Tool& tool : list) {
         ButtonBase* button = UiButton::icon(dismissAndCall(tool.action), tool.glyph, {.key = tool.key});
@@ -249,7 +244,7 @@ void WindowView::buildTitleBar()
         }
         tools->addWidget(button);
     }
-    new AppGuideStep4(m_toolbar[0], {.onCreate = [logic] { if (logic) logic->onConfigurationNew(); }});
+    new AppGuideStep4(m_toolbar[0], {.onCreate = [logic] { if (logic) logic->commands().onConfigurationNew(); }});
     new AppGuideStep34(m_toolbar[2]);
     new AppGuideStep32(m_toolbar[5]);
     row->addWidget(m_toolbarBox);
@@ -306,12 +301,12 @@ void WindowView::buildSidebar()
     divider->setFixedHeight(1);
     column->addWidget(divider);
     column->addStretch(1);
-    m_settings = UiButton::icon(dismissAndCall([logic] { if (logic) logic->onSettingsButtonTap(); }), QStringLiteral("icon-settings"),
+    m_settings = UiButton::icon(dismissAndCall([logic] { if (logic) logic->commands().onSettingsButtonTap(); }), QStringLiteral("icon-settings"),
         {.key = QStringLiteral("sidebar-settings")});
     new AppGuideStep33(m_settings);
     column->addWidget(m_settings, 0, Qt::AlignHCenter);
     column->addSpacing(18);
-    m_support = UiButton::icon(dismissAndCall([logic] { if (logic) logic->onSupportButtonTap(); }), QStringLiteral("icon-support"),
+    m_support = UiButton::icon(dismissAndCall([logic] { if (logic) logic->commands().onSupportButtonTap(); }), QStringLiteral("icon-support"),
         {.key = QStringLiteral("sidebar-support")});
     m_support->setAttribute(Qt::WA_Hover);
     m_support->installEventFilter(this);
@@ -323,9 +318,9 @@ bool WindowView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_support && m_home) {
         if (event->type() == QEvent::Enter)
-            m_home->onSupportButtonEnter();
+            m_home->commands().onSupportButtonEnter();
         else if (event->type() == QEvent::Leave)
-            m_home->onSupportButtonExit();
+            m_home->commands().onSupportButtonExit();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -404,7 +399,7 @@ void WindowView::buildMenu()
     auto* column = new QVBoxLayout(m_menu);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const QStringList names = m_home->toolNames;
+    const QStringList names = HomeCommands::toolNames();
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (i > 0) {
             auto* divider = new Panel(QStringLiteral("tool-menu-divider"), QColor(255, 255, 255, 30), nullptr);
@@ -412,7 +407,7 @@ void WindowView::buildMenu()
             column->addWidget(divider);
         }
         const QString name = names[i];
-        ButtonBase* entry = UiButton::text([logic, name] { if (logic) logic->onClickToolButton(name); }, name,
+        ButtonBase* entry = UiButton::text([logic, name] { if (logic) logic->commands().onClickToolButton(name); }, name,
             {.borderColor = Qt::transparent, .height = 60, .key = QStringLiteral("tool-menu-%1").arg(i), .minWidth = menuWidth,
                 .textColor = Qt::white});
         column->addWidget(entry);
@@ -442,7 +437,7 @@ void WindowView::refresh()
         layOut();
         return;
     }
-    const AppLogic* state = appState();
+    const AppLogic* state = m_home ? m_home->state() : nullptr;
     const bool config = hasConfig();
     const bool edit = canEdit();
     const bool enabled[] = {true, true, config, config, config, edit};
@@ -464,23 +459,23 @@ void WindowView::refresh()
         tile->setButtonEnabled(pages);
     m_maximize->setIcon(maximizeGlyph(), 24);
 
-    m_bubble->setVisible(m_home->supportHovered);
+    m_bubble->setVisible(m_home->commands().supportHovered());
     if (state) {
         auto* text = m_bubble->findChild<QLabel*>(QStringLiteral("speech-bubble-text"));
         text->setText(QStringLiteral("Version ") + state->appInfo().version);
         m_bubble->resize(m_bubble->sizeHint());
     }
-    m_veil->setVisible(m_home->busy);
-    m_addShield->setVisible(m_home->addPanelVisible);
-    m_menuShield->setVisible(m_home->toolMenuVisible);
+    m_veil->setVisible(m_home->commands().busy());
+    m_addShield->setVisible(m_home->addPanelVisible());
+    m_menuShield->setVisible(m_home->commands().toolMenuVisible());
 
-    if (m_addShown != m_home->addPanelVisible) {
-        m_addShown = m_home->addPanelVisible;
+    if (m_addShown != m_home->addPanelVisible()) {
+        m_addShown = m_home->addPanelVisible();
         Animation::animate(m_addPanel, "pos", QPoint(m_addShown ? DesktopGeometry::canvasLeft : addPanelHiddenLeft, DesktopGeometry::sidebarTop),
             slideTime);
     }
-    if (m_menuShown != m_home->toolMenuVisible) {
-        m_menuShown = m_home->toolMenuVisible;
+    if (m_menuShown != m_home->commands().toolMenuVisible()) {
+        m_menuShown = m_home->commands().toolMenuVisible();
         Animation::animate(m_menu, "pos", QPoint(menuLeft, m_menuShown ? menuShownTop : menuHiddenTop), slideTime);
     }
     layOut();

@@ -11,6 +11,7 @@
 #include "panel_app/views/components/dialog/button/source_and_sink_button_dialog_content.h"
 #include "panel_app/views/components/form/radio_button.h"
 #include "panel_app/views/device/elided_label.h"
+#include "panel_app/views/home/home_button_editing.h"
 
 #include "views/components/dialog/button/button_editor_test.h"
 
@@ -331,7 +332,7 @@ TEST_F(AllInOneEditorTest, LongNamesEndInAnEllipsisAndTheDelayStaysInItsRow)
 {
     open({tv}, {page({element(setOnly(QStringLiteral("Projector Power On Screen"))), element(setOnly(QStringLiteral("Projector Power Off Screen"))),
                     element(nullptr)})});
-    home->onTouchButtonAdd(TouchButtonType::allInOne);
+    home->buttonEditing().onTouchButtonAdd(TouchButtonType::allInOne);
     settle();
     QWidget* row = aio()->list()->child(1);
     auto* box = row->findChild<QWidget*>(QStringLiteral("member-box"));
@@ -350,7 +351,7 @@ TEST_F(AllInOneEditorTest, ANewButtonListsThePagesButtonsItCanRun)
     auto config = open({tv}, {page({element(setOnly("Hold", SetOnlyTouchButtonMode::pressAndRelease)), element(setOnly("A")),
                                  element(std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.name = QStringLiteral("B")})),
                                  element(nullptr)})});
-    home->onTouchButtonAdd(TouchButtonType::allInOne);
+    home->buttonEditing().onTouchButtonAdd(TouchButtonType::allInOne);
     settle();
     EXPECT_EQ(dialogTitle(), QStringLiteral("Add All in One Button"));
     EXPECT_EQ(shownRows(), (QStringList{"1.A", "2.B 0s"}));

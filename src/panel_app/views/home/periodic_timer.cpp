@@ -1,0 +1,18 @@
+#include "panel_app/views/home/periodic_timer.h"
+
+#include <QTimer>
+
+namespace panel {
+
+std::unique_ptr<QTimer> periodicTimer(std::chrono::milliseconds interval, QObject* context, std::function<void()> onTick)
+{
+    auto timer = std::make_unique<QTimer>();
+    // The periods are whole seconds: a coarse timer would fire up to 5 % early.
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(interval);
+    QObject::connect(timer.get(), &QTimer::timeout, context, std::move(onTick));
+    timer->start();
+    return timer;
+}
+
+} // namespace panel
