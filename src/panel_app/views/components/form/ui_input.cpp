@@ -1,6 +1,7 @@
 #include "panel_app/views/components/form/ui_input.h"
 
 #include "panel_app/platform/ui/theme.h"
+#include "panel_app/views/components/form/caret_line_edit.h"
 #include "panel_app/views/components/form/filtered_plain_text_edit.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/text_input_filter.h"
@@ -95,7 +96,7 @@ void UiInput::build()
         connect(m_multi, &QPlainTextEdit::textChanged, this, &UiInput::onFieldEdited);
         edit = m_multi;
     } else {
-        m_line = new QLineEdit(this);
+        m_line = new detail::CaretLineEdit(this);
         m_line->setFrame(false);
         m_validator = new TextInputValidator({}, [this] { return m_ctrl ? m_ctrl->text() : QString(); }, m_line);
         m_line->setValidator(m_validator);
