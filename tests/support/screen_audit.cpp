@@ -323,9 +323,11 @@ QString reachProblem(const QWidget* widget, const QWidget* window, QRect box)
                     .arg(rect.width())
                     .arg(rect.intersected(view).height())
                     .arg(rect.height());
-            // Scrolled into view, it lies within the viewport.
+            // Scrolled into view, it lies within the viewport; one longer
+            // than the view is read by scrolling through it, a view at a time.
             rect.moveLeft(std::clamp(rect.x(), 0, std::max(0, view.width() - rect.width())));
             rect.moveTop(std::clamp(rect.y(), 0, std::max(0, view.height() - rect.height())));
+            rect = rect.intersected(view);
             continue;
         }
         const QRect shown = rect.intersected(parent->rect());

@@ -12,8 +12,11 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextImageFormat>
+#include <QUrl>
 
 namespace panel::test {
 namespace {
@@ -172,11 +175,24 @@ TEST_F(GuideCardTest, RowsHoldTheirIconsAndTexts)
 {
     std::unique_ptr<QWidget> row(GuideText::row({GuideText::text(QStringLiteral("see the ")), GuideText::icon(QStringLiteral("icon-edit")),
         GuideText::text(QStringLiteral(" and ")), GuideText::icon(QStringLiteral("icon-help"), QSize(20, 20), QColor(255, 255, 255, 138))}));
-    const QList<IconView*> icons = row->findChildren<IconView*>();
-    ASSERT_EQ(icons.size(), 2);
-    EXPECT_EQ(icons[0]->glyphName(), QStringLiteral("icon-edit"));
-    EXPECT_EQ(icons[1]->boxSize(), QSizeF(20, 20));
-    EXPECT_EQ(row->findChildren<GuideTextView*>().size(), 2);
+    // One text with the icons inline, in order.
+    auto* view = qobject_cast<GuideTextView*>(row.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->text(), QStringLiteral("see the  and "));
+    QList<QTextImageFormat> images;
+    for (QTextBlock block = view->document().begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                images << it.fragment().charFormat().toImageFormat();
+        }
+    }
+    ASSERT_EQ(images.size(), 2);
+    EXPECT_TRUE(images[0].name().contains(QStringLiteral("icon-edit")));
+    EXPECT_EQ(QSizeF(images[1].width(), images[1].height()), QSizeF(20, 20));
+    EXPECT_FALSE(view->document().resource(QTextDocument::ImageResource, QUrl(images[1].name())).value<QImage>().isNull());
+    // A row longer than its width wraps instead of widening what holds it.
+    EXPECT_EQ(view->minimumSizeHint().width(), 0);
+    EXPECT_GT(view->heightForWidth(60), view->heightForWidth(600));
 
     std::unique_ptr<QWidget> iconRow(GuideText::iconRow(QStringLiteral("icon-new-config"), QStringLiteral("New.")));
     ASSERT_EQ(iconRow->findChildren<IconView*>().size(), 1);

@@ -1,6 +1,8 @@
 #include "panel_app/platform/ui/frameless_window.h"
 
 #include <QEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -82,6 +84,25 @@ void FramelessWindow::changeEvent(QEvent* event)
         return;
     m_maximized = now;
     Q_EMIT maximizedChanged(now);
+}
+
+void FramelessWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Without a window manager nobody else activates a new window, and
+    // another window's leaving hands the keyboard to none: a click in a
+    // field would then set the focus of a window that gets no keys.
+    if (QWindow* handle = windowHandle()) {
+        handle->installEventFilter(this);
+        handle->requestActivate();
+    }
+}
+
+bool FramelessWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched == windowHandle() && !windowHandle()->isActive())
+        windowHandle()->requestActivate();
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace panel

@@ -9,6 +9,8 @@ namespace panel {
 // every QWidget window does (close, hide, show, resize, minimum size) it
 // minimises, maximises and restores, tracks the maximised state however it
 // changes (a double click on a drag area, the system), and centres itself.
+// Where no window manager gives windows the keyboard (the panel's own X
+// server), it takes it itself when shown and when pressed.
 class FramelessWindow : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +37,8 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_maximized = false;

@@ -1,11 +1,15 @@
 #include "panel_app/views/guide/guide_text.h"
 
+#include "panel_app/views/components/icon/icon_view.h"
 #include "panel_app/views/components/icon/ui_icon.h"
 #include "panel_app/views/guide/guide_text_view.h"
 
 #include <QHBoxLayout>
 #include <QTextCursor>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace panel::GuideText {
 
@@ -107,24 +111,37 @@ RowPiece icon(const QString& name, std::optional<QSize> size, std::optional<QCol
 
 QWidget* row(const QList<RowPiece>& pieces)
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (const RowPiece& piece : pieces) {
-        if (!piece.icon.isEmpty()) {
-            UiIcon::SvgOptions options{.color = piece.iconColor};
-            if (piece.iconSize) {
-                options.width = piece.iconSize->width();
-                options.height = piece.iconSize->height();
-            }
-            layout->addWidget(UiIcon::svg(piece.icon, options), 0, Qt::AlignVCenter);
-        } else {
-            layout->addWidget(build({p(piece.text)}, false), 0, Qt::AlignVCenter);
+    // One text with the icons inline, so that a row longer than its card
+    // wraps as any text does instead of widening the card past its edge.
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(font());
+    QTextCursor cursor(document.get());
+    QTextBlockFormat block;
+    block.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+    cursor.setBlockFormat(block);
+    cursor.setBlockCharFormat(formatOf(Span::Kind::plain));
+    for (qsizetype index = 0; index < pieces.size(); ++index) {
+        const RowPiece& piece = pieces.at(index);
+        if (piece.icon.isEmpty()) {
+            cursor.insertText(piece.text, formatOf(Span::Kind::plain));
+            continue;
         }
+        UiIcon::SvgOptions options{.color = piece.iconColor};
+        if (piece.iconSize) {
+            options.width = piece.iconSize->width();
+            options.height = piece.iconSize->height();
+        }
+        const std::unique_ptr<IconView> icon(UiIcon::svg(piece.icon, options));
+        const QString name = QStringLiteral("icon:%1:%2").arg(piece.icon).arg(index);
+        document->addResource(QTextDocument::ImageResource, QUrl(name), icon->pixmap().toImage());
+        QTextImageFormat image;
+        image.setName(name);
+        image.setWidth(icon->boxSize().width());
+        image.setHeight(icon->boxSize().height());
+        image.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        cursor.insertImage(image);
     }
-    layout->addStretch(1);
-    return row;
+    return new GuideTextView(std::move(document), true);
 }
 
 QWidget* iconRow(const QString& iconName, const QString& text)

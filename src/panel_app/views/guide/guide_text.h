@@ -45,7 +45,7 @@ GuideTextView* s(const QString& text);
 // One rich text made of `spans`, wrapping to its width.
 GuideTextView* rich(const QList<Span>& spans);
 
-// A piece of a row: a text on one line, or one of the program's SVG icons
+// A piece of a row: a text, or one of the program's SVG icons
 // (at its own size unless one is given, tinted when a colour is given).
 struct RowPiece {
     QString text;
@@ -58,7 +58,8 @@ struct RowPiece {
 RowPiece text(const QString& text);
 RowPiece icon(const QString& name, std::optional<QSize> size = std::nullopt, std::optional<QColor> color = std::nullopt);
 
-// The pieces side by side, left-aligned, without added spaces.
+// The pieces side by side in one text that wraps to its width, the icons
+// inline and centred on the line, left-aligned, without added spaces.
 QWidget* row(const QList<RowPiece>& pieces);
 // An icon row: the icon at its own size, then the text.
 QWidget* iconRow(const QString& iconName, const QString& text);

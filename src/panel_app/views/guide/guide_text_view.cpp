@@ -3,11 +3,13 @@
 #include "panel_app/platform/ui/painted_effects.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QUrl>
 
 #include <cmath>
 
@@ -29,6 +31,18 @@ std::unique_ptr<QTextDocument> shadowOf(const QTextDocument& document)
     QTextCharFormat black;
     black.setForeground(Qt::black);
     cursor.mergeCharFormat(black);
+    // Inline icons cast no shadow: in the shadow they keep their room, clear.
+    for (QTextBlock block = shadow->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QUrl name(format.toImageFormat().name());
+            QImage clear(document.resource(QTextDocument::ImageResource, name).value<QImage>().size(), QImage::Format_ARGB32_Premultiplied);
+            clear.fill(Qt::transparent);
+            shadow->addResource(QTextDocument::ImageResource, name, clear);
+        }
+    }
     return shadow;
 }
 
@@ -55,7 +69,8 @@ GuideTextView::~GuideTextView() = default;
 
 QString GuideTextView::text() const
 {
-    return m_document->toPlainText();
+    // Its inline icons are no words.
+    return m_document->toPlainText().remove(QChar::ObjectReplacementCharacter);
 }
 
 int GuideTextView::heightForWidth(int width) const

@@ -19,7 +19,7 @@ public:
     GuideTextView(std::unique_ptr<QTextDocument> document, bool wrap, QWidget* parent = nullptr);
     ~GuideTextView() override;
 
-    // The text as shown, without its formats.
+    // The text as shown, without its formats and inline icons.
     QString text() const;
     const QTextDocument& document() const { return *m_document; }
 

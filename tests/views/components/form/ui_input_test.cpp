@@ -1,9 +1,11 @@
 #include "views/components/form/form_test.h"
 
+#include "panel_app/platform/ui/theme.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/ui_input.h"
 
 #include <QClipboard>
+#include <QImage>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -218,6 +220,47 @@ TEST_F(UiInputTest, DisposedControllerLeavesTheFieldAlone)
     EXPECT_EQ(input->controller(), nullptr);
     QTest::keyClicks(line(input), QStringLiteral("a"));
     SUCCEED();
+}
+
+} // namespace
+} // namespace panel::test
+
+namespace panel::test {
+namespace {
+
+using UiInputCaretTest = UiInputTest;
+
+// The columns of `field` where the theme's primary colour is painted, across its text's middle row.
+QList<int> primaryColumns(QWidget* field)
+{
+    const QImage image = field->grab().toImage();
+    const QColor primary = Theme::current().primaryColor();
+    QList<int> columns;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, image.height() / 2);
+        if (std::abs(pixel.red() - primary.red()) < 8 && std::abs(pixel.green() - primary.green()) < 8 && std::abs(pixel.blue() - primary.blue()) < 8)
+            columns << x;
+    }
+    return columns;
+}
+
+// The text cursor of both kinds of field is one pixel wide in the theme's
+// primary colour, where the text ends; a field without the focus shows none.
+TEST_F(UiInputCaretTest, TheTextCursorIsOnePixelInThePrimaryColour)
+{
+    for (const bool multiline : {false, true}) {
+        UiInput* input = field({.height = 32, .multiline = multiline});
+        QWidget* edit = input->field();
+        EXPECT_TRUE(primaryColumns(edit).isEmpty()) << multiline;
+        edit->setFocus();
+        ASSERT_TRUE(waitUntil([edit] { return edit->hasFocus(); }));
+        QTest::keyClicks(edit, QStringLiteral("POWER"));
+        const QList<int> columns = primaryColumns(edit);
+        ASSERT_EQ(columns.size(), 1) << multiline;
+        EXPECT_GT(columns.first(), 30) << "after the typed text";
+        edit->clearFocus();
+        ASSERT_TRUE(waitUntil([edit] { return primaryColumns(edit).isEmpty(); })) << multiline;
+    }
 }
 
 } // namespace

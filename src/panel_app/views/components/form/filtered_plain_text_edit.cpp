@@ -1,8 +1,11 @@
 #include "panel_app/views/components/form/filtered_plain_text_edit.h"
 
+#include "panel_app/views/components/form/text_caret.h"
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -29,7 +32,18 @@ std::optional<QString> insertedBy(const QKeyEvent* event)
 
 FilteredPlainTextEdit::FilteredPlainTextEdit(QWidget* parent)
     : QPlainTextEdit(parent)
+    , m_caret(new TextCaret(this, viewport()))
 {
+    setCursorWidth(0);
+}
+
+void FilteredPlainTextEdit::paintEvent(QPaintEvent* event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (!textCursor().hasSelection()) {
+        QPainter painter(viewport());
+        m_caret->paint(painter, cursorRect());
+    }
 }
 
 void FilteredPlainTextEdit::keyPressEvent(QKeyEvent* event)

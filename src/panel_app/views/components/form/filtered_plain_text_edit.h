@@ -6,9 +6,12 @@
 
 namespace panel::detail {
 
+class TextCaret;
+
 // A multi-line edit that passes every insertion of the user (typed keys,
 // Enter, input-method commits, paste and drop) through a filter. Text set by
-// the program (setPlainText) is never filtered.
+// the program (setPlainText) is never filtered. It shows the program's text
+// cursor (TextCaret).
 class FilteredPlainTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -22,11 +25,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void insertFiltered(const QString& text);
 
     TextInputFilter m_filter;
+    TextCaret* m_caret;
 };
 
 } // namespace panel::detail

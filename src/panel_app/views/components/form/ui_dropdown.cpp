@@ -6,6 +6,7 @@
 #include "panel_app/views/components/form/fading_label.h"
 #include "panel_app/views/components/others/ui_button.h"
 
+#include <QFontMetrics>
 #include <QPointer>
 
 #include <cmath>
@@ -71,7 +72,7 @@ detail::DropdownDescription command(const TouchDevice* device, std::function<voi
     description.popupMinWidth = options.popupWidth.value_or(defaultWidth);
     description.childBuilder = [enabled](DropdownController& controller) -> QWidget* {
         QPointer<DropdownController> owner(&controller);
-        return UiButton::text(
+        ButtonBase* button = UiButton::text(
             [owner] {
                 if (!owner)
                     return;
@@ -87,6 +88,12 @@ detail::DropdownDescription command(const TouchDevice* device, std::function<voi
                 .enabled = enabled,
                 .height = 30,
                 .textColor = QColor(0xFF919191u)});
+        // A narrow inset: the menu shares its caption row with the label of
+        // command fields as narrow as 190 px.
+        QFont font = button->font();
+        font.setPixelSize(14);
+        button->setMinimumWidth(QFontMetrics(font).horizontalAdvance(button->text()) + 2 * 8);
+        return button;
     };
     auto picked = std::make_shared<std::function<void(const QString&)>>(std::move(onSelected));
     description.popupBuilder = [names, picked](QSize constraints, DropdownController& controller) -> QWidget* {

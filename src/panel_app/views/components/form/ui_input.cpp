@@ -1,6 +1,7 @@
 #include "panel_app/views/components/form/ui_input.h"
 
 #include "panel_app/platform/ui/theme.h"
+#include "panel_app/views/components/form/caret_line_edit.h"
 #include "panel_app/views/components/form/filtered_plain_text_edit.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/text_input_filter.h"
@@ -69,6 +70,7 @@ UiInput::UiInput(UiInputOptions options, QWidget* parent)
 {
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("input-note"));
+    m_note->setWordWrap(true);
     build();
     attach(m_options.controller);
     applyOptions();
@@ -94,7 +96,7 @@ void UiInput::build()
         connect(m_multi, &QPlainTextEdit::textChanged, this, &UiInput::onFieldEdited);
         edit = m_multi;
     } else {
-        m_line = new QLineEdit(this);
+        m_line = new detail::CaretLineEdit(this);
         m_line->setFrame(false);
         m_validator = new TextInputValidator({}, [this] { return m_ctrl ? m_ctrl->text() : QString(); }, m_line);
         m_line->setValidator(m_validator);
@@ -267,16 +269,29 @@ void UiInput::relayout()
     const int height = px(fieldHeight());
     field()->setGeometry(0, 0, width, height);
     const QString note = noteText();
+    // Under a field too narrow for it the note wraps. The room kept is the
+    // larger of the note's and the count's at the limit, so that the fields
+    // below stay put as the count turns into a message and back.
+    const auto wrappedHeight = [this, width](const QString& text, bool bold) {
+        QFont font = m_note->font();
+        font.setPixelSize(textPixelSize);
+        font.setItalic(true);
+        font.setBold(bold);
+        return QFontMetrics(font).boundingRect(QRect(0, 0, width, 1 << 16), Qt::TextWordWrap, text).height();
+    };
+    int noteLines = std::max(noteHeight - 5, wrappedHeight(note, m_message.has_value()));
+    if (m_options.maxLength)
+        noteLines = std::max(noteLines, wrappedHeight(QStringLiteral("Characters remaining: %1").arg(*m_options.maxLength), false));
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
-    m_note->setGeometry(0, height + 5, width, noteHeight - 5);
+    m_note->setGeometry(0, height + 5, width, noteLines);
     m_note->setStyleSheet(m_message ? QStringLiteral("color: #F44336; font-size: 14px; font-weight: bold; font-style: italic;")
                                     : QStringLiteral("color: #9E9E9E; font-size: 14px; font-style: italic;"));
     // A field whose rules can put a message under it keeps that line's room
     // while it is valid, so that what lies below does not jump under the
     // pointer when "Required." comes or goes.
     const bool reserved = !note.isEmpty() || !m_rules.isEmpty();
-    setFixedSize(width, height + (reserved ? noteHeight : 0));
+    setFixedSize(width, height + (reserved ? noteLines + 5 : 0));
 }
 
 void UiInput::restyle()

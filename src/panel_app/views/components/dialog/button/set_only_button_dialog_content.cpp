@@ -64,6 +64,8 @@ QList<QWidget*> SetOnlyButtonDialogContent::formRows()
     }});
     rows << new SetOnlyTouchButtonModeSelector(m_mode, [this](SetOnlyTouchButtonMode mode) { onButtonModeChanged(mode); });
 
+    // The row buttons stand one above the other: side by side the two would
+    // not fit beside the 360-wide command field in the 410-wide column.
     if (m_mode == SetOnlyTouchButtonMode::normal) {
         rows << longPressField(&m_longPressTenths, 360);
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
@@ -79,7 +81,8 @@ QList<QWidget*> SetOnlyButtonDialogContent::formRows()
                     .canDelete = m_rows.size() > 1,
                     .canAdd = i == m_rows.size() - 1,
                     .onDelete = [this, i] { onItemRemove(i); },
-                    .onAdd = [this, i] { onItemAdd(i); }})});
+                    .onAdd = [this, i] { onItemAdd(i); },
+                    .vertical = true})});
             rows << delayField(QStringLiteral("Delay %1:").arg(k), m_rows[i].delay, 360, 30, [this, i](int seconds) {
                 if (i < m_rows.size())
                     m_rows[i].delay = seconds;
@@ -104,7 +107,8 @@ QList<QWidget*> SetOnlyButtonDialogContent::formRows()
                 .canDelete = m_pressRows.size() > 1,
                 .canAdd = i == m_pressRows.size() - 1,
                 .onDelete = [this, i] { onPressItemRemove(i); },
-                .onAdd = [this, i] { onPressItemAdd(i); }})});
+                .onAdd = [this, i] { onPressItemAdd(i); },
+                .vertical = true})});
     }
     return rows;
 }

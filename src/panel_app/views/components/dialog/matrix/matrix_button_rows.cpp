@@ -28,7 +28,6 @@ namespace panel::detail {
 
 namespace {
 
-constexpr int fieldGap = 10;
 
 // A controller whose every change lands in the button's field.
 template<typename Button, typename Holder>
@@ -55,7 +54,10 @@ QWidget* rowOf(const QString& key, QList<QWidget*> fields)
     row->setObjectName(key);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(fieldGap);
+    // Every field after the delete button starts with its 10-px column of the
+    // required star: that column is the space between fields, which keeps
+    // the sink row within its 1250-wide column and clear of a drag handle.
+    layout->setSpacing(0);
     for (QWidget* field : fields)
         layout->addWidget(field, 0, Qt::AlignTop);
     layout->addStretch(1);

@@ -22,6 +22,10 @@ namespace panel {
 namespace {
 
 constexpr qreal columnWidth = 410;
+// The fields lie right of the required star's 10-px column; the icon
+// dropdown leaves room for its 8-px gap and 32-px preview, ending with them.
+constexpr qreal nameWidth = columnWidth - 10;
+constexpr qreal iconWidth = nameWidth - 8 - 32;
 
 QList<TouchIcon> tabIcons()
 {
@@ -50,7 +54,7 @@ UiPageDialogContent::UiPageDialogContent(std::shared_ptr<TouchPage> page, std::f
         .hint = QStringLiteral("Input friendly name"),
         .required = true,
         .maxLength = 60,
-        .width = columnWidth,
+        .width = nameWidth,
         .onValidate = validator()});
     m_friendlyName->setObjectName(QStringLiteral("page-friendly-name"));
     m_tabName = new detail::NameInput({.label = QStringLiteral("Tab Name:"),
@@ -58,14 +62,14 @@ UiPageDialogContent::UiPageDialogContent(std::shared_ptr<TouchPage> page, std::f
         .hint = QStringLiteral("Input the tab name"),
         .required = true,
         .maxLength = 30,
-        .width = columnWidth,
+        .width = nameWidth,
         .onValidate = validator()});
     m_tabName->setObjectName(QStringLiteral("page-tab-name"));
     m_iconPicker = new detail::IconPicker({.icons = tabIcons(),
         .icon = m_icon,
         .label = QStringLiteral("Tab Icon:"),
         .onChanged = [this](std::optional<TouchIcon> icon) { onIconChanged(std::move(icon)); },
-        .width = columnWidth});
+        .width = iconWidth});
     m_iconPicker->setObjectName(QStringLiteral("page-tab-icon"));
 
     auto* body = new detail::DialogContent(
@@ -139,7 +143,7 @@ void UiPageDialogContent::onIconChanged(std::optional<TouchIcon> icon)
         .icon = m_icon,
         .label = QStringLiteral("Tab Icon:"),
         .onChanged = [this](std::optional<TouchIcon> changed) { onIconChanged(std::move(changed)); },
-        .width = columnWidth};
+        .width = iconWidth};
     m_iconPicker->setOptions(std::move(options));
 }
 
