@@ -4,6 +4,7 @@
 #include "panel_app/domain/value/enum_names.h"
 #include "panel_app/modules/io/config_io.h"
 #include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/ipv4_host_address.h"
 #include "panel_app/modules/transmission/link_wakeup.h"
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
 #include "panel_app/modules/transmission/transfer_listener.h"

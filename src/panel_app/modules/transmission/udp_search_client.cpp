@@ -1,6 +1,7 @@
 #include "panel_app/modules/transmission/udp_search_client.h"
 
 #include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/discovery_socket.h"
 #include "panel_app/modules/transmission/panel_answer.h"
 #include "panel_app/platform/settings.h"
 #include "panel_app/modules/transmission/transfer_listener.h"

@@ -4,6 +4,7 @@
 #include "panel_app/domain/json/json.h"
 #include "panel_app/modules/transmission/designer_request.h"
 #include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/discovery_socket.h"
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/modules/transmission/touch_file_announcement.h"
