@@ -79,7 +79,12 @@ endif()
 function(panel_add_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "SOURCES;BELOW")
   add_library(${name} STATIC ${LAYER_SOURCES})
-  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # Linked into the program's shared library, which exports only what its
+  # runner calls (app/panel_app_export.h).
+  set_target_properties(${name} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
 
   set(include_dir ${CMAKE_BINARY_DIR}/layers/${name})
   file(REMOVE_RECURSE ${include_dir})
