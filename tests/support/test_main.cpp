@@ -1,6 +1,7 @@
 // One offscreen QApplication for the whole test process.
 #include "panel_app/app/application_theme.h"
 #include "panel_app/app/guarded_application.h"
+#include "panel_app/app/toolkit_wiring.h"
 #include "panel_app/domain/theme_data.h"
 #include "panel_app/domain/touch_defaults.h"
 #include "support/fake_pinger.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     panel::test::FakePinger::install();
     panel::GuardedApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Velmora Touch Tests"));
+    panel::ToolkitWiring::connect();
     // Every view is measured and painted as in the program, whatever test
     // ran before: the theme's ground and font are the application's from the start.
     panel::ApplicationTheme::apply(panel::makeThemeData(panel::TouchDefaults::theme().color));

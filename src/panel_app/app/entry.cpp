@@ -5,6 +5,7 @@
 #include "panel_app/app/guarded_application.h"
 #include "panel_app/app/main_window.h"
 #include "panel_app/app/startup.h"
+#include "panel_app/app/toolkit_wiring.h"
 #include "panel_app/platform/build_info.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/platform.h"
@@ -30,6 +31,7 @@ int runProgram(GuardedApplication& application)
     application.setApplicationName(BuildInfo::appName());
     application.setApplicationVersion(BuildInfo::version());
     Platform::configure(application.arguments());
+    ToolkitWiring::connect();
     PrintSink::install();
     installErrorGuard();
 #if PANEL_TEST_CONTROL

@@ -16,6 +16,12 @@ void connect(HomeLogic& home)
         .open = [] { UdpSearchServer::getInstance().openBroadcastSocketServer(); },
         .close = [] { UdpSearchServer::getInstance().closeBroadcastSocket(); },
     });
+    UdpSearchServer::setIdentity([]() -> std::optional<UdpSearchServer::Identity> {
+        const AppLogic* state = StateContainer::instance().find<AppLogic>();
+        if (!state)
+            return std::nullopt;
+        return UdpSearchServer::Identity{state->appInfo().appName, state->appInfo().version};
+    });
     TcpUpLoadClient::getInstance().setReload(&reload);
 }
 

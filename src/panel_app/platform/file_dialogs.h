@@ -31,11 +31,15 @@ public:
     // dialog asks nothing about an existing file: that question is the caller's.
     virtual QCoro::Task<std::optional<QString>> saveFile(FileDialogRequest request) = 0;
 
-    // The installed implementation (the Qt dialogs unless one was installed).
-    // Hold the pointer across the await: installing another doesn't end it.
+    // The installed implementation (the toolkit's dialogs unless one was
+    // installed). Hold the pointer across the await: installing another
+    // doesn't end it.
     static std::shared_ptr<FileDialogs> current();
-    // Replaces the implementation; none puts the Qt dialogs back.
+    // Replaces the implementation; none puts the toolkit's dialogs back.
     static void install(std::shared_ptr<FileDialogs> dialogs);
+    // The toolkit's dialogs, given by the screens at the start: this layer
+    // has no widgets. Without them every dialog is cancelled, which is logged.
+    static void installToolkitDialogs(std::shared_ptr<FileDialogs> dialogs);
 };
 
 } // namespace panel

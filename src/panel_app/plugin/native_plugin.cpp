@@ -6,12 +6,11 @@
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/process_exit.h"
 #include "panel_app/platform/timings.h"
-#include "panel_app/platform/ui/await_closed.h"
+#include "panel_app/platform/user_alerts.h"
 #include "panel_app/plugin/install_plugin.h"
 #include "panel_app/plugin/plugin_errors.h"
 #include "panel_app/plugin/utils_plugin.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/views/components/dialog/ui_dialog.h"
 
 #include <QCoroTimer>
 #include <QDeadlineTimer>
@@ -39,9 +38,9 @@ State& state()
     return s;
 }
 
-UiDialog::AlertOptions installAlert()
+UserAlert installAlert(const QString& text)
 {
-    return {.barrierDismissible = true, .buttonText = QStringLiteral("Confirm"), .height = 225, .width = 320};
+    return {.text = text, .buttonText = QStringLiteral("Confirm"), .barrierDismissible = true, .width = 320, .height = 225};
 }
 
 // The argument as a log text: maps as "{key: value, ...}".
@@ -209,10 +208,9 @@ QCoro::Task<bool> awaitAuxiliaryApp(std::shared_ptr<AuxiliaryInstall> install)
 QCoro::Task<bool> showAndAwaitClose(QString text)
 {
     auto closedByUser = std::make_shared<bool>(false);
-    UiDialog::AlertOptions options = installAlert();
-    options.onClose = [closedByUser] { *closedByUser = true; };
-    const OverlayHandle alert = UiDialog::alert(text, std::move(options));
-    QCoro::Task<> closing = awaitClosed(alert);
+    UserAlert alert = installAlert(text);
+    alert.onClose = [closedByUser] { *closedByUser = true; };
+    QCoro::Task<> closing = UserAlerts::closed(UserAlerts::show(std::move(alert)));
     co_await std::move(closing);
     co_return *closedByUser;
 }
@@ -278,7 +276,7 @@ QCoro::Task<> NativePlugin::noticeAppInstall()
         co_return;
     }
     Log::warning(QStringLiteral("The auxiliary application `%1` is still not installed.").arg(auxiliaryAppId));
-    UiDialog::alert(notInstalledText, installAlert());
+    UserAlerts::show(installAlert(notInstalledText));
     QCoro::Task<> locking = setLock(true);
     co_await std::move(locking);
 }

@@ -119,10 +119,10 @@ TEST_F(TransferDiscoveryTest, AReplacedNoticeIsNotAcceptedAndTheLatestAcceptsOnc
     DatagramCatcher designerEnd(designerPort);
     designerEnd.sendTo(panelPort, "Tavela:file_name_first.orvane_10");
     ASSERT_TRUE(waitUntil([&] { return server().noticeShowing(); }));
-    const OverlayHandle first = server().notice();
+    ASSERT_EQ(host->entries().size(), 1);
+    const OverlayHandle first = host->entries().first();
     designerEnd.sendTo(panelPort, "Tavela:file_name_<b>second<b>.orvane_20");
-    ASSERT_TRUE(waitUntil([&] { return server().notice().isOpen() && !(server().notice() == first); }));
-    EXPECT_FALSE(first.isOpen());
+    ASSERT_TRUE(waitUntil([&] { return server().noticeShowing() && !first.isOpen(); }));
     EXPECT_EQ(host->entries().size(), 1);
     // The name is shown as plain text.
     EXPECT_EQ(topMessage(), QStringLiteral("Do you want to receive <b>second<b>.orvane from 127.0.0.1 as the default configuration file\uFF1F"));
@@ -140,7 +140,8 @@ TEST_F(TransferDiscoveryTest, TheNoticesButtonAcceptsOnceAndTheTimerThenDoesNoth
     DatagramCatcher designerEnd(designerPort);
     designerEnd.sendTo(panelPort, "Tavela:file_name_a.orvane_10");
     ASSERT_TRUE(waitUntil([&] { return server().noticeShowing(); }));
-    auto* confirm = server().notice().widget()->findChild<ButtonBase*>(QStringLiteral("dialog-close"));
+    ASSERT_EQ(host->entries().size(), 1);
+    auto* confirm = host->entries().first().widget()->findChild<ButtonBase*>(QStringLiteral("dialog-close"));
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->text(), QStringLiteral("Confirm"));
     confirm->click();

@@ -41,12 +41,9 @@ TEST(Ipv4AddressTest, FourNumbersWithNothingBeforeOrAfter)
     }
 }
 
-TEST(Ipv4AddressTest, HostAddressComesFromThePlainNumber)
+TEST(Ipv4AddressTest, TheNumberIsTheDottedTextInDecimal)
 {
-    // Other parsers read "010" as octal or refuse "09": the number is taken as written in decimal.
-    EXPECT_EQ(Ipv4Address::toHostAddress(QStringLiteral("09.1.1.01")), QHostAddress(QStringLiteral("9.1.1.1")));
-    EXPECT_EQ(Ipv4Address::toHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QHostAddress::LocalHost));
-    EXPECT_EQ(Ipv4Address::toHostAddress(QStringLiteral("localhost")), std::nullopt);
+    EXPECT_EQ(Ipv4Address::toNumber(QStringLiteral("09.1.1.01")), 0x09010101u);
     EXPECT_EQ(Ipv4Address::toNumber(QStringLiteral("1.2.3.4")), 0x01020304u);
     EXPECT_EQ(Ipv4Address::fromNumber(0xC0A80114u), QStringLiteral("192.168.1.20"));
 }

@@ -3,8 +3,8 @@
 #include "panel_app/domain/config/config_size.h"
 #include "panel_app/modules/io/picked_file_read.h"
 #include "panel_app/platform/file_dialogs.h"
+#include "panel_app/platform/user_alerts.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/views/components/dialog/ui_dialog.h"
 
 #include <QImageReader>
 #include <QLocale>
@@ -56,7 +56,7 @@ QCoro::Task<std::optional<QByteArray>> BackgroundIO::open(std::optional<qint64> 
     if (bytes.size() >= readLimit || ConfigSize::bytesTextSize(bytes) > *room) {
         const QString message = tooLargeMessage(*room);
         Log::warning(QStringLiteral("Refused the image `%1`: %2").arg(*path, message));
-        UiDialog::alert(message);
+        UserAlerts::show({.text = message});
         co_return std::nullopt;
     }
     co_return bytes;

@@ -3,8 +3,8 @@
 #include "panel_app/modules/io/file_read_error.h"
 #include "panel_app/modules/io/picked_file_read.h"
 #include "panel_app/platform/file_dialogs.h"
+#include "panel_app/platform/user_alerts.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/views/components/dialog/ui_dialog.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -42,7 +42,7 @@ QCoro::Task<std::optional<TouchIcon>> IconIO::open()
     // to know it is too large.
     const QByteArray bytes = detail::readPickedFile(*path, maxFileSize + 1);
     if (bytes.size() > maxFileSize) {
-        UiDialog::notice();
+        UserAlerts::iconSizeNotice();
         co_return std::nullopt;
     }
     const QString extension = path->section(QLatin1Char('.'), -1).toLower();

@@ -4,15 +4,16 @@
 #include "panel_app/domain/value/enum_names.h"
 #include "panel_app/modules/io/config_io.h"
 #include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/ipv4_host_address.h"
 #include "panel_app/modules/transmission/link_wakeup.h"
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
+#include "panel_app/modules/transmission/transfer_listener.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/settings.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/utils/helper/ipv4_address.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -35,7 +36,7 @@ std::unique_ptr<TcpUpLoadClient>& slot()
 void markFailed(const TcpUpLoadClient::Record& panel, const QString& reason)
 {
     Log::info(QStringLiteral("File uploaded failed"), {.error = reason});
-    if (TransferManagementDialogLogic* logic = TransferManagementDialogLogic::getTransferLogic())
+    if (TransferListener* logic = TransferListener::find())
         logic->updateProgress(TransferProgressStatus::error, panel);
 }
 
@@ -113,7 +114,7 @@ QCoro::Task<bool> sendBytes(QByteArray bytes, TcpUpLoadClient::Record panel, qui
     QTimer refresh;
     QObject::connect(&refresh, &QTimer::timeout, [&progressDue] {
         progressDue = true;
-        TransferManagementDialogLogic::notifyLogic();
+        TransferListener::notify();
     });
     refresh.start(Timings::current().uploadRefreshPeriod);
 

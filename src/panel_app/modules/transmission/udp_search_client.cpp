@@ -1,13 +1,14 @@
 #include "panel_app/modules/transmission/udp_search_client.h"
 
 #include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/discovery_socket.h"
 #include "panel_app/modules/transmission/panel_answer.h"
 #include "panel_app/platform/settings.h"
+#include "panel_app/modules/transmission/transfer_listener.h"
 #include "panel_app/platform/timings.h"
+#include "panel_app/platform/user_alerts.h"
 #include "panel_app/utils/helper/ipv4_address.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
-#include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/utils/logger/outside_text.h"
 
 #include <QDateTime>
@@ -27,7 +28,7 @@ std::unique_ptr<UdpSearchClient>& slot()
 
 void showAlert(const QString& message, bool barrierDismissible)
 {
-    UiDialog::alert(message, {.barrierDismissible = barrierDismissible, .buttonText = QStringLiteral("Confirm"), .height = 225, .width = 320});
+    UserAlerts::show({.text = message, .buttonText = QStringLiteral("Confirm"), .barrierDismissible = barrierDismissible, .width = 320, .height = 225});
 }
 
 } // namespace
@@ -106,7 +107,7 @@ void UdpSearchClient::closeSocket()
         m_socket->close();
         m_socket.reset();
     }
-    TransferManagementDialogLogic::notifyLogic();
+    TransferListener::notify();
 }
 
 void UdpSearchClient::send(const QString& text, const QHostAddress& address)
@@ -151,7 +152,7 @@ void UdpSearchClient::checkOffline()
         const bool stale = record->lastTime != 0 && now - record->lastTime >= age;
         record->status = stale ? DeviceTransferStatus::offline : DeviceTransferStatus::online;
     }
-    TransferManagementDialogLogic::notifyLogic();
+    TransferListener::notify();
 }
 
 void UdpSearchClient::closeBroadcastSocket()
@@ -162,7 +163,7 @@ void UdpSearchClient::closeBroadcastSocket()
     clearDeviceList();
     m_added.clear();
     m_confirmed.clear();
-    TransferManagementDialogLogic::notifyLogic();
+    TransferListener::notify();
 }
 
 void UdpSearchClient::clearDeviceList()
@@ -201,16 +202,16 @@ void UdpSearchClient::handleResponseData(const QString& text, const QString& sou
             return;
         }
         m_deviceList.append(std::make_shared<UdpSearchResponseEntity>(std::move(entity)));
-        if (TransferManagementDialogLogic* logic = TransferManagementDialogLogic::getTransferLogic())
+        if (TransferListener* logic = TransferListener::find())
             logic->addCheckItem();
-        TransferManagementDialogLogic::notifyLogic();
+        TransferListener::notify();
         return;
     }
     case PanelAnswer::Kind::acceptStatus: {
         const Record record = findByIp(source);
         if (!record)
             return;
-        TransferManagementDialogLogic* logic = TransferManagementDialogLogic::getTransferLogic();
+        TransferListener* logic = TransferListener::find();
         if (answer->accepted) {
             Log::info(QStringLiteral("start upload file"));
             if (logic)
@@ -227,7 +228,7 @@ void UdpSearchClient::handleResponseData(const QString& text, const QString& sou
         const Record record = findByIp(source);
         if (!record)
             return;
-        if (TransferManagementDialogLogic* logic = TransferManagementDialogLogic::getTransferLogic())
+        if (TransferListener* logic = TransferListener::find())
             logic->onFileReceived(record);
         return;
     }
@@ -236,7 +237,7 @@ void UdpSearchClient::handleResponseData(const QString& text, const QString& sou
 
 bool UdpSearchClient::makeRoom()
 {
-    TransferManagementDialogLogic* logic = TransferManagementDialogLogic::getTransferLogic();
+    TransferListener* logic = TransferListener::find();
     qsizetype oldest = -1;
     for (qsizetype i = 0; i < m_deviceList.size(); ++i) {
         if (logic && logic->holds(static_cast<int>(i)))

@@ -1,22 +1,20 @@
 #include "panel_app/modules/transmission/udp_search_server.h"
 
-#include "panel_app/app/app_logic.h"
 #include "panel_app/domain/discovery/udp_search_response_entity.h"
 #include "panel_app/domain/json/json.h"
 #include "panel_app/modules/transmission/designer_request.h"
 #include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/discovery_socket.h"
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/modules/transmission/touch_file_announcement.h"
+#include "panel_app/modules/transmission/transfer_listener.h"
 #include "panel_app/platform/build_info.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/preferences.h"
 #include "panel_app/platform/settings.h"
-#include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
-#include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/utils/logger/outside_text.h"
 
 #include <QDir>
@@ -32,6 +30,12 @@ std::unique_ptr<UdpSearchServer>& slot()
 {
     static std::unique_ptr<UdpSearchServer> instance;
     return instance;
+}
+
+std::function<std::optional<UdpSearchServer::Identity>()>& identitySource()
+{
+    static std::function<std::optional<UdpSearchServer::Identity>()> source;
+    return source;
 }
 
 bool isSharedStorage(const QString& path)
@@ -56,6 +60,11 @@ UdpSearchServer& UdpSearchServer::getInstance()
     if (!slot())
         slot().reset(new UdpSearchServer);
     return *slot();
+}
+
+void UdpSearchServer::setIdentity(std::function<std::optional<Identity>()> identity)
+{
+    identitySource() = std::move(identity);
 }
 
 void UdpSearchServer::resetInstance()
@@ -121,7 +130,7 @@ void UdpSearchServer::closeBroadcastSocket()
         m_socket->close();
         m_socket.reset();
     }
-    TransferManagementDialogLogic::notifyLogic();
+    TransferListener::notify();
 }
 
 void UdpSearchServer::sendCustomMsg(const QString& text, const QString& address)
@@ -176,21 +185,21 @@ void UdpSearchServer::noticeAcceptFile(const QString& name, const QString& addre
     // The notice of an earlier announcement goes without accepting anything.
     m_notice.close();
     QPointer<UdpSearchServer> self(this);
-    m_notice = UiDialog::alert(QStringLiteral("Do you want to receive ") + name + QStringLiteral(" from ") + address
+    m_notice = UserAlerts::show({
+        .text = QStringLiteral("Do you want to receive ") + name + QStringLiteral(" from ") + address
             + QStringLiteral(" as the default configuration file\uFF1F"),
-        {
-            .barrierDismissible = false,
-            .buttonText = QStringLiteral("Confirm"),
-            .height = 225,
-            .onClose =
-                [self, onAccept = std::move(onAccept)] {
-                    if (!self)
-                        return;
-                    self->m_notice = {};
-                    onAccept();
-                },
-            .width = 400,
-        });
+        .buttonText = QStringLiteral("Confirm"),
+        .barrierDismissible = false,
+        .width = 400,
+        .height = 225,
+        .onClose =
+            [self, onAccept = std::move(onAccept)] {
+                if (!self)
+                    return;
+                self->m_notice = {};
+                onAccept();
+            },
+    });
 }
 
 void UdpSearchServer::takeAnnouncement(quint64 announcement)
@@ -228,9 +237,10 @@ QCoro::Task<> UdpSearchServer::answerSearch(QPointer<UdpSearchServer> self, QStr
         co_return;
     UdpSearchResponseEntity record;
     record.ip = ip;
-    if (const AppLogic* state = StateContainer::instance().find<AppLogic>()) {
-        record.name = state->appInfo().appName;
-        record.version = state->appInfo().version;
+    const std::optional<Identity> identity = identitySource() ? identitySource()() : std::nullopt;
+    if (identity) {
+        record.name = identity->name;
+        record.version = identity->version;
     } else {
         record.name = BuildInfo::appName();
         record.version = BuildInfo::version();

@@ -2,7 +2,7 @@
 
 #include "panel_app/modules/transmission/byte_link.h"
 #include "panel_app/modules/transmission/search_rate_limit.h"
-#include "panel_app/platform/ui/overlay_handle.h"
+#include "panel_app/platform/user_alerts.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -52,8 +52,16 @@ public:
     // storage folder when there is one, else over the current configuration.
     static QString targetPath(const QString& name);
 
+    // What the answers to a search name the panel by.
+    struct Identity {
+        QString name;
+        QString version;
+    };
+    // The application's facts, once the application gives the way to them
+    // (none: the build's own name and version).
+    static void setIdentity(std::function<std::optional<Identity>()> identity);
+
     bool noticeShowing() const { return m_notice.isOpen(); }
-    const OverlayHandle& notice() const { return m_notice; }
     bool acceptPending() const { return m_acceptTimer.isActive(); }
 
 private:
@@ -77,7 +85,7 @@ private:
     std::optional<Pending> m_pending;
     quint64 m_announcements = 0;
     QTimer m_acceptTimer;
-    OverlayHandle m_notice;
+    ShownAlert m_notice;
 };
 
 } // namespace panel

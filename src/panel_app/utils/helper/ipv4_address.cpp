@@ -50,12 +50,4 @@ std::optional<QString> plainForm(const QString& text)
     return fromNumber(*number);
 }
 
-std::optional<QHostAddress> toHostAddress(const QString& text)
-{
-    const std::optional<std::uint32_t> number = toNumber(text);
-    if (!number)
-        return std::nullopt;
-    return QHostAddress(static_cast<quint32>(*number));
-}
-
 } // namespace panel::Ipv4Address

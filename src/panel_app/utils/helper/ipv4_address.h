@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHostAddress>
 #include <QString>
 
 #include <cstdint>
@@ -23,8 +22,5 @@ QString fromNumber(std::uint32_t number);
 // Links are built from this form: address parsers elsewhere read a leading
 // zero as octal ("010.0.0.1") or refuse it ("09.1.1.1").
 std::optional<QString> plainForm(const QString& text);
-
-// The address for a socket, built from its number; none when invalid.
-std::optional<QHostAddress> toHostAddress(const QString& text);
 
 } // namespace panel::Ipv4Address

@@ -4,6 +4,7 @@
 #include "panel_app/modules/transmission/discovery_protocol.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/modules/transmission/touch_file_announcement.h"
+#include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
@@ -18,7 +19,11 @@
 
 namespace panel {
 
-TransferManagementDialogLogic::TransferManagementDialogLogic() = default;
+TransferManagementDialogLogic::TransferManagementDialogLogic()
+{
+    // The clients find the open dialog's controller where it is registered.
+    TransferListener::setLookup([]() -> TransferListener* { return StateContainer::instance().find<TransferManagementDialogLogic>(); });
+}
 
 TransferManagementDialogLogic::~TransferManagementDialogLogic() = default;
 
@@ -32,12 +37,7 @@ TransferManagementDialogLogic* TransferManagementDialogLogic::getTransferLogic()
 
 void TransferManagementDialogLogic::notifyLogic()
 {
-    try {
-        if (TransferManagementDialogLogic* logic = getTransferLogic())
-            logic->updateSoon();
-    } catch (...) {
-        Log::info(noLogicMessage);
-    }
+    TransferListener::notify();
 }
 
 void TransferManagementDialogLogic::onInit()
@@ -77,7 +77,7 @@ void TransferManagementDialogLogic::padChecks()
         m_state.checkList.append(false);
 }
 
-void TransferManagementDialogLogic::updateSoon()
+void TransferManagementDialogLogic::refreshSoon()
 {
     if (m_updatePending)
         return;
@@ -92,7 +92,7 @@ void TransferManagementDialogLogic::addCheckItem()
 {
     m_state.checkList.append(false);
     padChecks();
-    updateSoon();
+    refreshSoon();
 }
 
 void TransferManagementDialogLogic::removeCheckItem(int index)
@@ -100,7 +100,7 @@ void TransferManagementDialogLogic::removeCheckItem(int index)
     if (index < 0 || index >= m_state.checkList.size())
         return;
     m_state.checkList.removeAt(index);
-    updateSoon();
+    refreshSoon();
 }
 
 bool TransferManagementDialogLogic::holds(int index) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel_app/domain/value/transfer_progress_status.h"
-#include "panel_app/modules/transmission/udp_search_client.h"
+#include "panel_app/modules/transmission/transfer_listener.h"
 #include "panel_app/platform/controller.h"
 #include "panel_app/views/components/dialog/transfer_management_dialog_state.h"
 
@@ -16,18 +16,17 @@ namespace panel {
 // The transfer dialog's controller, registered by type while the dialog is
 // open. It starts and stops the discovery, sends the announcements and
 // starts each upload; the discovery and upload clients call back into it
-// through the static entry points.
+// as their transfer listener.
 //
 // An upload goes only to a panel that has a pending announcement, once per
 // announcement, and carries the bytes read when it was announced, under the
 // announced name and size; the panel's "received" counts only for that upload,
 // and an upload it does not confirm in time has failed.
-class TransferManagementDialogLogic : public Controller {
+class TransferManagementDialogLogic : public Controller, public TransferListener {
     Q_OBJECT
 public:
-    using Record = UdpSearchClient::Record;
+    using Record = TransferListener::Record;
 
-    static inline const QString noLogicMessage = QStringLiteral("notifyLogic TransferManagementDialogLogic no exist");
     static inline const QString unreadableFileMessage = QStringLiteral("Can't read the selected file.");
 
     TransferManagementDialogLogic();
@@ -49,18 +48,18 @@ public:
     void onClose() override;
 
     // Called by the discovery and upload clients.
-    void addCheckItem();
+    void addCheckItem() override;
     // The panel at `index` left the discovery list: its tick goes with it.
-    void removeCheckItem(int index);
+    void removeCheckItem(int index) override;
     // Whether the panel at `index` must stay listed: ticked, or with an
     // announcement or upload under way.
-    bool holds(int index) const;
-    void uploadFile(const Record& record);
-    void updateProgress(TransferProgressStatus status, const Record& record);
+    bool holds(int index) const override;
+    void uploadFile(const Record& record) override;
+    void updateProgress(TransferProgressStatus status, const Record& record) override;
     // The panel's answer to its pending announcement: refused.
-    void onUploadRejected(const Record& record);
+    void onUploadRejected(const Record& record) override;
     // The panel's report that it stored the file of its upload.
-    void onFileReceived(const Record& record);
+    void onFileReceived(const Record& record) override;
 
     // Behind the dialog's buttons and cells.
     void selectFile();
@@ -90,7 +89,7 @@ private:
     };
 
     void announce();
-    void updateSoon();
+    void refreshSoon() override;
     void padChecks();
     static QCoro::Task<> runSelect(QPointer<TransferManagementDialogLogic> self);
     static QCoro::Task<> runUpload(QPointer<TransferManagementDialogLogic> self, Record record, QString path, QByteArray bytes, quint64 id);

@@ -1,0 +1,58 @@
+#include "panel_app/modules/transmission/discovery_socket.h"
+
+#include "panel_app/utils/logger/logger.h"
+
+#include <QNetworkDatagram>
+#include <QPointer>
+#include <QUdpSocket>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
+namespace panel::DiscoveryProtocol {
+
+bool bindDatagramSocket(QUdpSocket& socket, quint16 port)
+{
+    // On Linux both modes set SO_REUSEADDR only, never SO_REUSEPORT.
+    if (!socket.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+        return false;
+    // Qt names only the multicast time-to-live; the unicast one is set on the socket itself.
+    const int ttl = timeToLive;
+    return ::setsockopt(static_cast<int>(socket.socketDescriptor()), IPPROTO_IP, IP_TTL, reinterpret_cast<const char*>(&ttl), sizeof ttl) == 0;
+}
+
+detail::LaterPtr<QUdpSocket> openDatagramSocket(quint16 port, const QString& logTag,
+    std::function<void(const QString& text, const QString& source)> onText, QString* error)
+{
+    detail::LaterPtr<QUdpSocket> socket(new QUdpSocket);
+    if (!bindDatagramSocket(*socket, port)) {
+        if (error)
+            *error = socket->errorString();
+        return nullptr;
+    }
+    QUdpSocket* raw = socket.get();
+    QObject::connect(raw, &QUdpSocket::readyRead, raw, [raw, logTag, onText = std::move(onText)] {
+        // A handler may close the socket: read on only while it is open.
+        const QPointer<QUdpSocket> alive(raw);
+        while (alive && raw->state() == QAbstractSocket::BoundState && raw->hasPendingDatagrams()) {
+            const QNetworkDatagram datagram = raw->receiveDatagram();
+            if (!datagram.isValid()) {
+                Log::info(logTag + QStringLiteral("Cannot receive data."), {.error = raw->errorString()});
+                return;
+            }
+            if (!datagram.data().isEmpty())
+                onText(QString::fromUtf8(datagram.data()), datagram.senderAddress().toString());
+        }
+    });
+    QObject::connect(raw, &QUdpSocket::errorOccurred, raw, [raw, logTag](QAbstractSocket::SocketError) {
+        Log::info(logTag + QStringLiteral("Data stream exception."), {.error = raw->errorString()});
+    });
+    return socket;
+}
+
+} // namespace panel::DiscoveryProtocol

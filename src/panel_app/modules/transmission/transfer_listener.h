@@ -1,0 +1,49 @@
+#pragma once
+
+#include "panel_app/domain/discovery/udp_search_response_entity.h"
+#include "panel_app/domain/value/transfer_progress_status.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace panel {
+
+// What the designer's discovery and uploads tell the transfer screen while
+// it is open. The clients reach the screen only through here: its
+// controller gives the way to find it (setLookup) when it is first made.
+class TransferListener {
+public:
+    using Record = std::shared_ptr<UdpSearchResponseEntity>;
+
+    virtual ~TransferListener() = default;
+
+    static inline const QString noLogicMessage = QStringLiteral("notifyLogic TransferManagementDialogLogic no exist");
+
+    // How the open screen's listener is found (null when none is open).
+    static void setLookup(TransferListener* (*lookup)());
+    // The open screen's listener, or null (logged).
+    static TransferListener* find();
+    // Asks the listener to refresh once the current events are handled;
+    // only logs when there is none. Never throws.
+    static void notify();
+
+    // A panel was added to the discovery list.
+    virtual void addCheckItem() = 0;
+    // The panel at `index` left the discovery list.
+    virtual void removeCheckItem(int index) = 0;
+    // Whether the panel at `index` must stay listed.
+    virtual bool holds(int index) const = 0;
+    // The panel accepted its announcement.
+    virtual void uploadFile(const Record& record) = 0;
+    virtual void updateProgress(TransferProgressStatus status, const Record& record) = 0;
+    // The panel refused its announcement.
+    virtual void onUploadRejected(const Record& record) = 0;
+    // The panel reported that it stored the file of its upload.
+    virtual void onFileReceived(const Record& record) = 0;
+
+protected:
+    virtual void refreshSoon() = 0;
+};
+
+} // namespace panel

@@ -1,0 +1,23 @@
+# cmake -DBUILD_DIR=<build tree> -P check_layering.cmake
+# The probe file includes a header of the screens: it builds as a file of the
+# screens' layer, and as a file of the core layer it fails for that header.
+function(build_probe target result output)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
+    RESULT_VARIABLE code OUTPUT_VARIABLE text ERROR_VARIABLE text)
+  set(${result} ${code} PARENT_SCOPE)
+  set(${output} "${text}" PARENT_SCOPE)
+endfunction()
+
+build_probe(layering_probe_ui ui_result ui_output)
+if(NOT ui_result EQUAL 0)
+  message(FATAL_ERROR "The probe does not build as a file of the screens:\n${ui_output}")
+endif()
+
+build_probe(layering_probe_core core_result core_output)
+if(core_result EQUAL 0)
+  message(FATAL_ERROR "A file of the core layer builds with a header of the screens.")
+endif()
+if(NOT core_output MATCHES "panel_app/views/components/dialog/ui_dialog\\.h")
+  message(FATAL_ERROR "The core probe failed, but not for the screens' header:\n${core_output}")
+endif()
+message(STATUS "The core layer can't reach the screens' headers.")

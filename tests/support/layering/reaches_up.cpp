@@ -1,0 +1,3 @@
+// A file that includes a header of the screens. Built as a file of the core
+// layer it must fail: the screens' headers are out of the core's reach.
+#include "panel_app/views/components/dialog/ui_dialog.h"
