@@ -68,6 +68,22 @@ void setLogCallbacks(IClient& client, const QString& deviceName)
     });
 }
 
+// Installs the log callbacks once per client: every command of a button
+// comes here, and the callbacks of a client stay the same for its life (its
+// device, and so the name, is its key in the pool). A client that died and
+// left its address to a new one is told apart by its weak pointer.
+void ensureLogCallbacks(const std::shared_ptr<IClient>& client, const QString& deviceName)
+{
+    static QHash<const IClient*, std::weak_ptr<IClient>> logged;
+    const auto it = logged.constFind(client.get());
+    if (it != logged.cend() && it->lock() == client)
+        return;
+    if (logged.size() >= 1024)
+        logged.removeIf([](const auto& entry) { return entry.value().expired(); });
+    setLogCallbacks(*client, deviceName);
+    logged.insert(client.get(), client);
+}
+
 } // namespace
 
 std::shared_ptr<IClient> DeviceCommandPath::makeClient(const TouchDevice& device)
@@ -115,7 +131,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         pool->put(device, client);
     }
     if (!request.triggerStep)
-        setLogCallbacks(*client, device.name);
+        ensureLogCallbacks(client, device.name);
     auto* telnet = dynamic_cast<TelnetClient*>(client.get());
 
     const auto loginFailed = [&](const QString& prefix) {
