@@ -16,7 +16,9 @@ MainWindow MainWindow::create()
     MainWindow main;
     main.window = std::make_unique<FramelessWindow>();
     main.window->setObjectName(QStringLiteral("main-window"));
-    main.view = new AppView;
+    // Built inside the window: moving a finished tree into it would restyle
+    // every widget of the tree once more (the view's style sheet reaches them all).
+    main.view = new AppView(main.window.get());
     main.window->setContent(main.view);
     main.closeGuard = new CloseGuard(main.window.get());
     return main;

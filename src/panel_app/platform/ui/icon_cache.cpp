@@ -3,9 +3,11 @@
 #include "panel_app/platform/assets.h"
 #include "panel_app/utils/logger/logger.h"
 
+#include <QBuffer>
 #include <QCache>
 #include <QCryptographicHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QSet>
 #include <QSvgRenderer>
@@ -25,6 +27,21 @@ QCache<QString, QPixmap>& cache()
 {
     static QCache<QString, QPixmap> pixmaps(cacheCost);
     return pixmaps;
+}
+
+// A PNG (the program's own images) is read as one, without asking every
+// image plugin first: guessing loads them all, a cost on the first frame.
+// None when the bytes are no PNG.
+QImage readPng(const QByteArray& bytes)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.startsWith(signature))
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 QString keyOf(const QString& source, QSizeF size, const std::optional<QColor>& color, qreal dpr)
@@ -137,8 +154,8 @@ QPixmap svg(const QByteArray& xml, QSizeF size, std::optional<QColor> color, qre
 QPixmap image(const QByteArray& bytes, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio)
 {
     return cached(keyOf(QStringLiteral("image:") + digestOf(bytes), size, color, devicePixelRatio), [&]() -> QPixmap {
-        QImage source;
-        if (!source.loadFromData(bytes))
+        QImage source = readPng(bytes);
+        if (source.isNull() && !source.loadFromData(bytes))
             return {};
         return render(source.size(), size, color, devicePixelRatio, [&source](QPainter& painter, const QRectF& target) {
             painter.drawImage(target, source);

@@ -1,6 +1,5 @@
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 
-#include <vector>
 
 namespace panel {
 
@@ -47,25 +46,23 @@ void NotifiableMemoryOutput::output(const OutputEvent& event)
     m_events.push_back(kept);
     m_bytes += keptBytes;
 
-    // Subscribers may add or remove subscribers while being called: walk a
-    // snapshot of the ids and skip those removed meanwhile.
-    std::vector<SubscriptionId> ids;
-    ids.reserve(m_subscribers.size());
-    for (const auto& entry : m_subscribers)
-        ids.push_back(entry.first);
-    for (SubscriptionId id : ids) {
-        const auto it = m_subscribers.find(id);
-        if (it == m_subscribers.end())
-            continue;
-        Subscriber subscriber = it->second; // a copy: it may remove itself
-        subscriber(kept);
+    // Subscribers may add or remove subscribers while being called: those
+    // there when the event came are called in the order they were added,
+    // those removed meanwhile are skipped, those added meanwhile wait for the
+    // next event. Every line comes here, so nothing is copied but a pointer.
+    const SubscriptionId end = m_nextId;
+    for (auto it = m_subscribers.begin(); it != m_subscribers.end() && it->first < end;) {
+        const SubscriptionId id = it->first;
+        const std::shared_ptr<const Subscriber> subscriber = it->second; // it may remove itself
+        (*subscriber)(kept);
+        it = m_subscribers.upper_bound(id);
     }
 }
 
 NotifiableMemoryOutput::SubscriptionId NotifiableMemoryOutput::addSubscriber(Subscriber subscriber)
 {
     const SubscriptionId id = m_nextId++;
-    m_subscribers.emplace(id, std::move(subscriber));
+    m_subscribers.emplace(id, std::make_shared<const Subscriber>(std::move(subscriber)));
     return id;
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace panel {
 
@@ -39,7 +40,7 @@ private:
     qsizetype m_maxBytes;
     std::deque<OutputEvent> m_events;
     qsizetype m_bytes = 0;
-    std::map<SubscriptionId, Subscriber> m_subscribers; // ordered by id: the order they were added
+    std::map<SubscriptionId, std::shared_ptr<const Subscriber>> m_subscribers; // ordered by id: the order they were added
     SubscriptionId m_nextId = 1;
 };
 

@@ -13,6 +13,7 @@
 #include "panel_app/utils/logger/outside_text.h"
 
 #include <QCoroTimer>
+#include <QHash>
 
 namespace panel {
 
@@ -23,9 +24,29 @@ MatrixResponseEmptyError::MatrixResponseEmptyError(const QString& tag)
 
 namespace {
 
+// The plain form of a configured address, worked out once per address text:
+// every command needs it, and reading an address is a pattern match.
+// None: no valid IPv4 address.
+const std::optional<QString>& plainAddress(const QString& ip)
+{
+    static QHash<QString, std::optional<QString>> known;
+    if (const auto it = known.constFind(ip); it != known.cend())
+        return *it;
+    // A bound on what the configurations of a long run can add.
+    if (known.size() >= 1024)
+        known.clear();
+    return *known.insert(ip, Ipv4Address::plainForm(ip));
+}
+
 Endpoint endpointOf(const TouchDevice& device)
 {
-    return Endpoint(Ipv4Address::plainForm(device.ip).value_or(device.ip), device.port);
+    return Endpoint(plainAddress(device.ip).value_or(device.ip), device.port);
+}
+
+// The same rule as the record's own check, from the address read once.
+bool isValidAddress(const TouchDevice& device)
+{
+    return device.port >= 0 && device.port <= 65535 && plainAddress(device.ip).has_value();
 }
 
 QString quoted(const QString& text)
@@ -45,6 +66,22 @@ void setLogCallbacks(IClient& client, const QString& deviceName)
     client.setOnReceived([deviceName](const QString& text) {
         Log::info(QStringLiteral("device:%1 [Read] %2").arg(deviceName, StringExtension::escape(OutsideText::capped(text))));
     });
+}
+
+// Installs the log callbacks once per client: every command of a button
+// comes here, and the callbacks of a client stay the same for its life (its
+// device, and so the name, is its key in the pool). A client that died and
+// left its address to a new one is told apart by its weak pointer.
+void ensureLogCallbacks(const std::shared_ptr<IClient>& client, const QString& deviceName)
+{
+    static QHash<const IClient*, std::weak_ptr<IClient>> logged;
+    const auto it = logged.constFind(client.get());
+    if (it != logged.cend() && it->lock() == client)
+        return;
+    if (logged.size() >= 1024)
+        logged.removeIf([](const auto& entry) { return entry.value().expired(); });
+    setLogCallbacks(*client, deviceName);
+    logged.insert(client.get(), client);
 }
 
 } // namespace
@@ -78,8 +115,9 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         notify(QStringLiteral("Can't send message to an unknown device."));
         co_return CommandOutcome{.failed = true};
     }
-    const TouchDevice device = *request.device;
-    if (!device.isValidAddress()) {
+    // The request lives in this coroutine's frame until it ends.
+    const TouchDevice& device = *request.device;
+    if (!isValidAddress(device)) {
         Log::error(QStringLiteral("%1 Invalid address: %2:%3.").arg(tag, device.ip).arg(device.port));
         notify(QStringLiteral("Can't send message to target device, the address is empty or invalid."));
         co_return CommandOutcome{.failed = true};
@@ -93,7 +131,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         pool->put(device, client);
     }
     if (!request.triggerStep)
-        setLogCallbacks(*client, device.name);
+        ensureLogCallbacks(client, device.name);
     auto* telnet = dynamic_cast<TelnetClient*>(client.get());
 
     const auto loginFailed = [&](const QString& prefix) {
