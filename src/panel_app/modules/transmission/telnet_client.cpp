@@ -131,7 +131,7 @@ public:
     {
         if (!password.isEmpty())
             text.replace(password, hidden);
-        for (const auto& [prompt, answer] : options.telnetPasswordMap) {
+        for (const auto& [question, answer] : options.telnetPasswordMap) {
             if (!answer.isEmpty())
                 text.replace(answer, hidden);
         }

@@ -139,14 +139,14 @@ void HomeLogic::onTouchButtonAdd(TouchButtonType type, std::shared_ptr<TouchLayo
         [self, page, target, onSaved = std::move(onSaved)](std::shared_ptr<ITouchButton> button) {
             if (!self || !button)
                 return;
-            TouchLayout* layout = savedCellLayout(page, target);
-            if (!layout) {
+            TouchLayout* cellLayout = savedCellLayout(page, target);
+            if (!cellLayout) {
                 Log::warning(QStringLiteral("The new button %1 was dropped: its cell is no longer on a page.").arg(hashAndType(*button)));
                 return;
             }
             target->button = button;
             if (onSaved)
-                onSaved(*layout, target);
+                onSaved(*cellLayout, target);
             self->update();
             Log::info(QStringLiteral("Add a new button: %1.").arg(hashAndType(*button)));
         },
