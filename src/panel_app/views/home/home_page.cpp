@@ -24,12 +24,6 @@ namespace panel {
 
 namespace {
 
-HomePage::Loader& loader()
-{
-    static HomePage::Loader current = [] { detach(loadApplication()); };
-    return current;
-}
-
 AppLogic* appState()
 {
     return StateContainer::instance().find<AppLogic>();
@@ -83,11 +77,6 @@ AppLifecycleState lifecycleOf(Qt::ApplicationState state, bool desktop)
     return desktop ? AppLifecycleState::inactive : AppLifecycleState::paused;
 }
 
-void HomePage::setLoader(Loader value)
-{
-    loader() = value ? std::move(value) : Loader([] { detach(loadApplication()); });
-}
-
 HomePage::HomePage(QWidget* parent)
     : QWidget(parent)
     , m_home(StateContainer::instance().find<HomeLogic>())
@@ -122,7 +111,7 @@ bool HomePage::event(QEvent* event)
     if (event->type() == QEvent::Paint && !m_loadStarted) {
         // Loading waits for the first frame, so the placeholder is on screen meanwhile.
         m_loadStarted = true;
-        QTimer::singleShot(0, this, [] { loader()(); });
+        QTimer::singleShot(0, this, [] { detach(loadApplication()); });
     }
     if (event->type() == QEvent::Show && Platform::isPanel() && !m_guarded && OverlayHost::of(this)) {
         m_guarded = true;
