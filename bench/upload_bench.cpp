@@ -128,8 +128,8 @@ BENCHMARK(BM_UploadThroughClients)->Unit(benchmark::kMillisecond);
 // The receiving end of the baseline: the bytes of one connection go to a
 // temporary file beside the target, synced and renamed over it at the end.
 struct DurableFile {
-    explicit DurableFile(const QString& target)
-        : target(QFile::encodeName(target))
+    explicit DurableFile(const QString& path)
+        : target(QFile::encodeName(path))
         , temporary(this->target + ".part")
         , fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))
     {

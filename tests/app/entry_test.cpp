@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Systems, ProgramEntryTest,
     testing::Values(RunCase{"Linux", OperatingSystem::linux, QPoint(275, 95)},
         // On macOS the window goes to the top-left corner even where it would fit centred.
         RunCase{"MacOS", OperatingSystem::macos, QPoint(0, 0)}),
-    [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RunCase>& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 } // namespace panel::test

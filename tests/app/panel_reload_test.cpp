@@ -78,11 +78,11 @@ protected:
 
 TEST_F(PanelReloadTest, AConfigurationWithoutPagesEndsTheKeepAliveOfTheOneBefore)
 {
-    LocalTcpPeer device(LocalTcpPeer::answer("OK"));
+    LocalTcpPeer peer(LocalTcpPeer::answer("OK"));
     TouchConfig first;
     first.pages << std::make_shared<TouchPage>();
     TouchDevice alive({.name = QStringLiteral("projector"), .uuid = QStringLiteral("p1"), .ip = QStringLiteral("127.0.0.1"),
-        .port = device.port(), .protocol = Protocol::tcp});
+        .port = peer.port(), .protocol = Protocol::tcp});
     alive.activateCommands = QStringLiteral("PING");
     alive.survivalInterval = 2;
     first.devices.insert(alive.uuid, alive);
@@ -90,7 +90,7 @@ TEST_F(PanelReloadTest, AConfigurationWithoutPagesEndsTheKeepAliveOfTheOneBefore
 
     ASSERT_TRUE(runTask(state->load()));
     ASSERT_TRUE(runTask(home->onAppLoaded()));
-    ASSERT_TRUE(waitUntil([&] { return device.received().count("PING\r\n") >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return peer.received().count("PING\r\n") >= 2; }));
     ASSERT_TRUE(home->running().refreshTimer());
 
     // The upload of a configuration with neither pages nor devices.
@@ -100,12 +100,12 @@ TEST_F(PanelReloadTest, AConfigurationWithoutPagesEndsTheKeepAliveOfTheOneBefore
     ASSERT_TRUE(state->config()->pages.isEmpty());
 
     EXPECT_EQ(home->running().keepAliveTimerCount(), 0);
-    const qsizetype pings = device.received().count("PING\r\n");
+    const qsizetype pings = peer.received().count("PING\r\n");
     // Several keep-alive periods of the old device pass in silence, and its
     // end leaves no failure behind on a panel without devices.
-    device.close();
+    peer.close();
     test::processEventsFor(500ms);
-    EXPECT_EQ(device.received().count("PING\r\n"), pings);
+    EXPECT_EQ(peer.received().count("PING\r\n"), pings);
     EXPECT_EQ(loggedCount(QStringLiteral("Failed to connect to")), 0);
     // The refresh timer runs again, for the new configuration.
     ASSERT_TRUE(home->running().refreshTimer());

@@ -179,8 +179,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(expectField("Ctrl+C"));
         const auto* line = qobject_cast<QLineEdit*>(field);
         const bool obscured = line && line->echoMode() != QLineEdit::Normal;
-        if (!obscured)
+        if (!obscured) {
             EXPECT_EQ(QGuiApplication::clipboard()->text(), expected) << where.toStdString() << ": Ctrl+C";
+        }
         press(Qt::Key_End, multiLine ? Qt::ControlModifier : Qt::NoModifier);
         press(Qt::Key_V, Qt::ControlModifier);
         expected = afterTyping(field, expected, QGuiApplication::clipboard()->text());

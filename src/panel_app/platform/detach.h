@@ -1,5 +1,11 @@
 #pragma once
 
+// The coroutine rule of this code base (GCC 12): build the task, then await
+// it moved, `auto task = f(x); co_await std::move(task);`, never
+// `co_await f(x)`, whose temporaries GCC 12 may destroy twice or too early.
+// Lambdas that are coroutines capture nothing (the lambda may be gone while
+// the coroutine is suspended): they take what they need as parameters.
+
 #include "panel_app/platform/error_sink.h"
 
 #include <QCoroTask>

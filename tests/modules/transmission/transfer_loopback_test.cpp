@@ -280,7 +280,7 @@ TEST_P(TransferBrokenUploadTest, KeepsTheRunningConfigurationWholeSendsNoStatusA
 INSTANTIATE_TEST_SUITE_P(Cases, TransferBrokenUploadTest,
     testing::Values(BrokenUpload{"CutMidFile", Break::cutMidFile}, BrokenUpload{"CutAtAPieceBoundary", Break::cutAtAPieceBoundary},
         BrokenUpload{"MoreThanAnnounced", Break::moreThanAnnounced}, BrokenUpload{"JunkOfTheAnnouncedSize", Break::junkOfTheAnnouncedSize}),
-    [](const testing::TestParamInfo<BrokenUpload>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BrokenUpload>& testInfo) { return testInfo.param.name; });
 
 TEST_F(TransferLoopbackTest, AReceptionThatReceivesNothingForTheIdleLimitEnds)
 {

@@ -84,8 +84,8 @@ protected:
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
             if (!it->widget())
                 continue;
-            if (auto* content = it->widget()->findChild<UiDeviceManagementDialogContent*>())
-                return content;
+            if (auto* dialogView = it->widget()->findChild<UiDeviceManagementDialogContent*>())
+                return dialogView;
         }
         return nullptr;
     }
@@ -146,15 +146,15 @@ protected:
     template<typename T>
     T* editor() const
     {
-        auto* content = dialog();
-        return content && content->pages()->currentIndex() == 1 ? qobject_cast<T*>(content->pages()->editor()) : nullptr;
+        auto* dialogView = dialog();
+        return dialogView && dialogView->pages()->currentIndex() == 1 ? qobject_cast<T*>(dialogView->pages()->editor()) : nullptr;
     }
     // Waits until the table is back and redrawn.
     bool backOnTable()
     {
         return waitUntil([&] {
-            auto* content = dialog();
-            return content && content->pages()->currentIndex() == 0 && content->pages()->offset() == 0;
+            auto* dialogView = dialog();
+            return dialogView && dialogView->pages()->currentIndex() == 0 && dialogView->pages()->offset() == 0;
         }) && (processEventsFor(std::chrono::milliseconds(40)), true);
     }
 

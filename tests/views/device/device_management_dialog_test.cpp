@@ -54,10 +54,10 @@ TEST_F(DeviceManagementDialogTest, OpensOnTheTableAndChecksEveryDeviceOnce)
     const QString blank = add(device(QStringLiteral("From a template"), QString()));
     // Names and addresses need not be unique: both are listed and checked.
     const QString twin = add(device(QStringLiteral("Projector"), QStringLiteral("127.0.0.1")));
-    UiDeviceManagementDialogContent* content = open();
-    ASSERT_NE(content, nullptr);
+    UiDeviceManagementDialogContent* dialogView = open();
+    ASSERT_NE(dialogView, nullptr);
     EXPECT_EQ(inTopEntry<QLabel>(host, QStringLiteral("dialog-title"))->text(), QStringLiteral("Device Management"));
-    EXPECT_EQ(content->pages()->currentIndex(), 0);
+    EXPECT_EQ(dialogView->pages()->currentIndex(), 0);
 
     ASSERT_TRUE(waitUntil([&] { return statusText(up) == "Online" && statusText(down) == "Offline" && statusText(twin) == "Online"; }));
     EXPECT_EQ(statusText(blank), QStringLiteral("Invalid"));
@@ -66,7 +66,7 @@ TEST_F(DeviceManagementDialogTest, OpensOnTheTableAndChecksEveryDeviceOnce)
     EXPECT_EQ(cellText(down, "device-address"), QStringLiteral("127.0.0.2:4998"));
     EXPECT_EQ(cellText(blank, "device-address"), QStringLiteral(":23"));
     EXPECT_EQ(panel::detail::deviceStatusColor(panel::detail::DeviceStatus::online), QColor::fromRgba(0xFF69F0AE));
-    EXPECT_FALSE(key(content, QStringLiteral("device-empty"))->isVisible());
+    EXPECT_FALSE(key(dialogView, QStringLiteral("device-empty"))->isVisible());
 }
 
 // Every column has its title, whole, above its own cells: the three pencils
@@ -74,22 +74,22 @@ TEST_F(DeviceManagementDialogTest, OpensOnTheTableAndChecksEveryDeviceOnce)
 TEST_F(DeviceManagementDialogTest, EveryColumnTitleStandsWholeOverItsColumn)
 {
     const QString uuid = add(device(QStringLiteral("Projector"), QStringLiteral("127.0.0.1")));
-    UiDeviceManagementDialogContent* content = open();
-    ASSERT_NE(content, nullptr);
+    UiDeviceManagementDialogContent* dialogView = open();
+    ASSERT_NE(dialogView, nullptr);
     QWidget* header = nullptr;
     QMap<QString, QRect> titles;
-    for (auto* title : content->findChildren<panel::detail::ElidedLabel*>()) {
+    for (auto* title : dialogView->findChildren<panel::detail::ElidedLabel*>()) {
         if (!title->objectName().isEmpty())
             continue;
         header = title->parentWidget();
         EXPECT_EQ(title->shownText(), title->text());
         EXPECT_TRUE(header->rect().contains(title->geometry())) << qPrintable(title->text());
-        titles.insert(title->text(), QRect(title->mapTo(content, QPoint()), title->size()));
+        titles.insert(title->text(), QRect(title->mapTo(dialogView, QPoint()), title->size()));
     }
     ASSERT_EQ(titles.keys(), (QStringList{"Address", "Commands", "Device Name", "Keep-Alive", "Operation", "Status"}));
     const auto under = [&](const char* cell, const QString& title) {
         QWidget* widget = key(row(uuid), QString::fromLatin1(cell));
-        const int middle = widget->mapTo(content, widget->rect().center()).x();
+        const int middle = widget->mapTo(dialogView, widget->rect().center()).x();
         return titles[title].left() <= middle && middle <= titles[title].right();
     };
     EXPECT_TRUE(under("device-commands", QStringLiteral("Commands")));
@@ -100,13 +100,13 @@ TEST_F(DeviceManagementDialogTest, EveryColumnTitleStandsWholeOverItsColumn)
 
 TEST_F(DeviceManagementDialogTest, AnEmptyListShowsItsTextAndACancelledAddStoresNothing)
 {
-    UiDeviceManagementDialogContent* content = open();
-    auto* empty = key<QLabel>(content, QStringLiteral("device-empty"));
+    UiDeviceManagementDialogContent* dialogView = open();
+    auto* empty = key<QLabel>(dialogView, QStringLiteral("device-empty"));
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisible());
     EXPECT_EQ(empty->text(), QStringLiteral("There's no device here yet. \nClick the \"Add a new device\" button to create a new one."));
 
-    ASSERT_TRUE(press(content, QStringLiteral("device-add")));
+    ASSERT_TRUE(press(dialogView, QStringLiteral("device-add")));
     auto* page = editor<DeviceEditPage>();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(press(page, QStringLiteral("editor-cancel")));
@@ -120,9 +120,9 @@ TEST_F(DeviceManagementDialogTest, AnAddedDeviceIsTheLastRowAndIsChecked)
 {
     for (int i = 0; i < 20; ++i)
         add(device(QStringLiteral("Device %1").arg(i), QStringLiteral("127.0.0.%1").arg(i + 10)));
-    UiDeviceManagementDialogContent* content = open();
+    UiDeviceManagementDialogContent* dialogView = open();
     pinger->hold(true);
-    ASSERT_TRUE(press(content, QStringLiteral("device-add")));
+    ASSERT_TRUE(press(dialogView, QStringLiteral("device-add")));
     auto* page = editor<DeviceEditPage>();
     ASSERT_NE(page, nullptr);
     type(field(page, "device-address-input"), QStringLiteral("127.0.0.1"));
@@ -134,7 +134,7 @@ TEST_F(DeviceManagementDialogTest, AnAddedDeviceIsTheLastRowAndIsChecked)
     const QString uuid = config->devices.keys().last();
     EXPECT_EQ(config->devices.find(uuid)->name, QStringLiteral("New device"));
     ASSERT_TRUE(waitUntil([&] { return statusText(uuid) == "Ping..."; }));
-    QScrollBar* bar = content->table()->verticalScrollBar();
+    QScrollBar* bar = dialogView->table()->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
     pinger->release(QStringLiteral("127.0.0.1"), true);
@@ -149,7 +149,7 @@ TEST_F(DeviceManagementDialogTest, AnEditChangesTheRecordInPlaceAndChecksAgainOn
     original.presetCommands.insert(QStringLiteral("Power"), QStringLiteral("PWR"));
     const QString uuid = add(original);
     pinger->answer(QStringLiteral("127.0.0.1"), true);
-    UiDeviceManagementDialogContent* content = open();
+    UiDeviceManagementDialogContent* dialogView = open();
     ASSERT_TRUE(waitUntil([&] { return statusText(uuid) == "Online"; }));
 
     struct Case {
@@ -182,7 +182,7 @@ TEST_F(DeviceManagementDialogTest, AnEditChangesTheRecordInPlaceAndChecksAgainOn
         EXPECT_EQ(pinger->started().size(), c.pings);
     }
     EXPECT_TRUE(waitUntil([&] { return statusText(uuid) == "Offline"; }));
-    EXPECT_EQ(content->status(uuid), panel::detail::DeviceStatus::offline);
+    EXPECT_EQ(dialogView->status(uuid), panel::detail::DeviceStatus::offline);
 }
 
 TEST_F(DeviceManagementDialogTest, CancelOnTheEditorLeavesTheDeviceAndItsStatus)
@@ -220,28 +220,28 @@ TEST_F(DeviceManagementDialogTest, DeleteAsksInTheRowThenForgetsTheDeviceEverywh
         SetOnlyTouchButton::Options{.devices = {gone, kept, gone}, .commands = {"ON", "VOL", "OFF"}, .delayTimes = {0, 0, 0}, .pressDevices = {gone}});
     auto getOnly = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = gone, .commands = {"?"}});
     config->pages << pageOf({setOnly, getOnly});
-    UiDeviceManagementDialogContent* content = open();
+    UiDeviceManagementDialogContent* dialogView = open();
 
     ASSERT_TRUE(pressInRow(gone, "device-delete"));
     EXPECT_EQ(row(gone), nullptr);
-    auto* confirm = key(content, QStringLiteral("device-delete-confirm"));
+    auto* confirm = key(dialogView, QStringLiteral("device-delete-confirm"));
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(key<QLabel>(confirm, QStringLiteral("device-delete-message"))->text(),
         QStringLiteral("Are you sure to delete this device?\nAll the buttons associated with it will need to re-select another device."));
     // Another row's delete moves the question there; No takes it back.
     ASSERT_TRUE(pressInRow(kept, "device-delete"));
     EXPECT_NE(row(gone), nullptr);
-    EXPECT_EQ(content->awaitingDelete(), kept);
-    ASSERT_TRUE(press(content, QStringLiteral("device-delete-no")));
-    EXPECT_EQ(content->awaitingDelete(), std::nullopt);
+    EXPECT_EQ(dialogView->awaitingDelete(), kept);
+    ASSERT_TRUE(press(dialogView, QStringLiteral("device-delete-no")));
+    EXPECT_EQ(dialogView->awaitingDelete(), std::nullopt);
     EXPECT_EQ(config->devices.size(), 2);
 
     ASSERT_TRUE(pressInRow(gone, "device-delete"));
-    ASSERT_TRUE(press(content, QStringLiteral("device-delete-yes")));
+    ASSERT_TRUE(press(dialogView, QStringLiteral("device-delete-yes")));
     EXPECT_EQ(config->devices.keys(), QStringList{kept});
     EXPECT_EQ(row(gone), nullptr);
     EXPECT_NE(row(kept), nullptr);
-    EXPECT_FALSE(content->checks()->hasStatus(gone));
+    EXPECT_FALSE(dialogView->checks()->hasStatus(gone));
     EXPECT_EQ(setOnly->devices, (QList<std::optional<QString>>{std::nullopt, kept, std::nullopt}));
     EXPECT_EQ(setOnly->commands, (QStringList{"ON", "VOL", "OFF"}));
     EXPECT_EQ(setOnly->pressDevices, (QList<std::optional<QString>>{gone}));
@@ -253,18 +253,18 @@ TEST_F(DeviceManagementDialogTest, LateAnswersOfDeletedDevicesOrAClosedDialogCha
     pinger->hold(true);
     const QString gone = add(device(QStringLiteral("Projector"), QStringLiteral("127.0.0.1")));
     const QString kept = add(device(QStringLiteral("Amplifier"), QStringLiteral("127.0.0.2")));
-    UiDeviceManagementDialogContent* content = open();
+    UiDeviceManagementDialogContent* dialogView = open();
     ASSERT_TRUE(waitUntil([&] { return pinger->running() == 2; }));
     EXPECT_EQ(statusText(gone), QStringLiteral("Ping..."));
 
     ASSERT_TRUE(pressInRow(gone, "device-delete"));
-    ASSERT_TRUE(press(content, QStringLiteral("device-delete-yes")));
+    ASSERT_TRUE(press(dialogView, QStringLiteral("device-delete-yes")));
     EXPECT_EQ(pinger->running(), 1);
     pinger->release(QStringLiteral("127.0.0.1"), true);
     settle();
-    EXPECT_FALSE(content->checks()->hasStatus(gone));
+    EXPECT_FALSE(dialogView->checks()->hasStatus(gone));
 
-    ASSERT_TRUE(UiDialog::close(content));
+    ASSERT_TRUE(UiDialog::close(dialogView));
     settle();
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(pinger->running(), 0);
@@ -277,7 +277,7 @@ TEST_F(DeviceManagementDialogTest, AnOldAddressNeverOverwritesTheNewOnesAnswer)
 {
     pinger->hold(true);
     const QString uuid = add(device(QStringLiteral("Projector"), QStringLiteral("127.0.0.1")));
-    UiDeviceManagementDialogContent* content = open();
+    UiDeviceManagementDialogContent* dialogView = open();
     ASSERT_TRUE(waitUntil([&] { return pinger->running() == 1; }));
     DeviceEditPage* page = openEditor(uuid);
     ASSERT_NE(page, nullptr);
@@ -290,7 +290,7 @@ TEST_F(DeviceManagementDialogTest, AnOldAddressNeverOverwritesTheNewOnesAnswer)
     ASSERT_TRUE(waitUntil([&] { return statusText(uuid) == "Offline"; }));
     pinger->release(QStringLiteral("127.0.0.1"), true);
     settle();
-    EXPECT_EQ(content->status(uuid), panel::detail::DeviceStatus::offline);
+    EXPECT_EQ(dialogView->status(uuid), panel::detail::DeviceStatus::offline);
     EXPECT_EQ(pinger->running(), 0);
 }
 
@@ -300,12 +300,12 @@ TEST_F(DeviceManagementDialogTest, ClosingWhileAnEditorPageSavesKeepsTheChange)
     timings.editorPageReturn = std::chrono::milliseconds(200);
     Timings::set(timings);
     const QString uuid = add(device(QStringLiteral("Projector"), QStringLiteral("127.0.0.1")));
-    UiDeviceManagementDialogContent* content = open();
+    UiDeviceManagementDialogContent* dialogView = open();
     DeviceEditPage* page = openEditor(uuid);
     ASSERT_NE(page, nullptr);
     type(field(page, "device-name-input"), QStringLiteral("Renamed"));
     ASSERT_TRUE(save(page));
-    ASSERT_TRUE(UiDialog::close(content));
+    ASSERT_TRUE(UiDialog::close(dialogView));
     settle();
     EXPECT_TRUE(waitUntil([&] { return config->devices.find(uuid)->name == QStringLiteral("Renamed"); }));
 }

@@ -69,7 +69,7 @@ protected:
         }
         return nullptr;
     }
-    bool importShown(UiDeviceManagementDialogContent* content) const { return key(content, QStringLiteral("device-import")) != nullptr; }
+    bool importShown(UiDeviceManagementDialogContent* dialogView) const { return key(dialogView, QStringLiteral("device-import")) != nullptr; }
 
     std::shared_ptr<ScriptedFileDialogs> files;
 };
@@ -77,11 +77,11 @@ protected:
 TEST_F(TemplateImportTest, TheChosenPartsMergeAndTheNewDevicesShowInvalid)
 {
     files->answerOpen({writeTemplate()});
-    UiDeviceManagementDialogContent* content = open();
+    UiDeviceManagementDialogContent* dialogView = open();
     ASSERT_TRUE(waitUntil([&] { return pinger->started().size() == 1; }));
-    ASSERT_TRUE(press(content, QStringLiteral("device-import")));
-    EXPECT_TRUE(content->isWaiting());
-    EXPECT_NE(key(content, QStringLiteral("device-import-waiting")), nullptr);
+    ASSERT_TRUE(press(dialogView, QStringLiteral("device-import")));
+    EXPECT_TRUE(dialogView->isWaiting());
+    EXPECT_NE(key(dialogView, QStringLiteral("device-import-waiting")), nullptr);
     ASSERT_TRUE(waitUntil([&] { return findChoices() != nullptr; }));
     ASSERT_EQ(files->openRequests().size(), 1u);
     EXPECT_EQ(files->openRequests()[0].title, QStringLiteral("Please select a template file"));
@@ -94,8 +94,8 @@ TEST_F(TemplateImportTest, TheChosenPartsMergeAndTheNewDevicesShowInvalid)
     EXPECT_FALSE(dialogContent->option(2));
     ASSERT_TRUE(press(dialogContent, QStringLiteral("import-submit")));
     EXPECT_EQ(findChoices(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !content->isWaiting(); }));
-    EXPECT_TRUE(importShown(content));
+    ASSERT_TRUE(waitUntil([&] { return !dialogView->isWaiting(); }));
+    EXPECT_TRUE(importShown(dialogView));
 
     ASSERT_EQ(config->devices.size(), 3);
     EXPECT_EQ(config->devices.find(shared)->name, QStringLiteral("Projector"));
@@ -117,8 +117,8 @@ TEST_F(TemplateImportTest, TheChosenPartsMergeAndTheNewDevicesShowInvalid)
 TEST_F(TemplateImportTest, OnlySettingsTakesTheSettingsAndAllOffCannotImport)
 {
     files->answerOpen({writeTemplate()});
-    UiDeviceManagementDialogContent* content = open();
-    ASSERT_TRUE(press(content, QStringLiteral("device-import")));
+    UiDeviceManagementDialogContent* dialogView = open();
+    ASSERT_TRUE(press(dialogView, QStringLiteral("device-import")));
     ASSERT_TRUE(waitUntil([&] { return findChoices() != nullptr; }));
     TemplateImportDialog* dialogContent = findChoices();
     ASSERT_TRUE(press(dialogContent, QStringLiteral("import-option-0")));
@@ -126,7 +126,7 @@ TEST_F(TemplateImportTest, OnlySettingsTakesTheSettingsAndAllOffCannotImport)
     EXPECT_FALSE(key<ButtonBase>(dialogContent, QStringLiteral("import-submit"))->isButtonEnabled());
     ASSERT_TRUE(press(dialogContent, QStringLiteral("import-option-2")));
     ASSERT_TRUE(press(dialogContent, QStringLiteral("import-submit")));
-    ASSERT_TRUE(waitUntil([&] { return !content->isWaiting(); }));
+    ASSERT_TRUE(waitUntil([&] { return !dialogView->isWaiting(); }));
     EXPECT_EQ(config->devices.size(), 1);
     EXPECT_TRUE(config->pages.isEmpty());
     EXPECT_EQ(config->stateRefreshInterval, 45);
@@ -141,16 +141,16 @@ TEST_F(TemplateImportTest, NoFileOrClosingTheQuestionImportsNothingAndEndsTheWai
     for (const Case& c : {Case{"file dialog cancelled", false}, Case{"question closed", true}}) {
         SCOPED_TRACE(c.name);
         files->answerOpen(c.chooseFile ? QStringList{writeTemplate()} : QStringList{});
-        UiDeviceManagementDialogContent* content = dialog() ? dialog() : open();
-        ASSERT_TRUE(press(content, QStringLiteral("device-import")));
+        UiDeviceManagementDialogContent* dialogView = dialog() ? dialog() : open();
+        ASSERT_TRUE(press(dialogView, QStringLiteral("device-import")));
         if (c.chooseFile) {
             ASSERT_TRUE(waitUntil([&] { return findChoices() != nullptr; }));
-            EXPECT_TRUE(content->isWaiting());
+            EXPECT_TRUE(dialogView->isWaiting());
             ASSERT_TRUE(press(host->entries().last().widget(), QStringLiteral("dialog-close")));
             ASSERT_TRUE(waitUntil([&] { return findChoices() == nullptr; }));
         }
-        ASSERT_TRUE(waitUntil([&] { return !content->isWaiting(); }));
-        EXPECT_TRUE(importShown(content));
+        ASSERT_TRUE(waitUntil([&] { return !dialogView->isWaiting(); }));
+        EXPECT_TRUE(importShown(dialogView));
         EXPECT_EQ(config->devices.size(), 1);
         EXPECT_TRUE(config->pages.isEmpty());
     }
@@ -165,16 +165,16 @@ TEST_F(TemplateImportTest, AFileThatIsNoTemplateShowsTheAlert)
     future["fileVersion"] = TouchConfig::fileVersion + 1;
     panel::detail::Pack::pack(JsonText::dump(future), newer);
 
-    UiDeviceManagementDialogContent* content = open();
+    UiDeviceManagementDialogContent* dialogView = open();
     for (const QString& path : {garbage, newer}) {
         SCOPED_TRACE(path.toStdString());
         files->answerOpen({path});
-        ASSERT_TRUE(press(content, QStringLiteral("device-import")));
+        ASSERT_TRUE(press(dialogView, QStringLiteral("device-import")));
         ASSERT_TRUE(waitUntil([&] {
             auto* message = inTopEntry<QLabel>(host, QStringLiteral("dialog-message"));
             return message && message->text() == QStringLiteral("Invalid template file.");
         }));
-        EXPECT_FALSE(content->isWaiting());
+        EXPECT_FALSE(dialogView->isWaiting());
         EXPECT_TRUE(findLogged(QStringLiteral("Cannot import template."), LogLevel::warning).has_value());
         ASSERT_TRUE(press(host->entries().last().widget(), QStringLiteral("dialog-close")));
         settle();

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Editors, EditHelpTest,
                 showSpecialMatrixDialog(false, [](std::shared_ptr<TouchPage>) {}, slide);
             },
             TouchButtonType::matrix}),
-    [](const ::testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HelpCase>& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 } // namespace panel::test

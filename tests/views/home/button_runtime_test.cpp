@@ -24,8 +24,8 @@ using namespace std::chrono_literals;
 // and a line break, which ends the reply at once) and keeps the lines in order.
 class ScriptedPeer {
 public:
-    explicit ScriptedPeer(QMap<QByteArray, QByteArray> replies = {})
-        : replies(std::move(replies))
+    explicit ScriptedPeer(QMap<QByteArray, QByteArray> table = {})
+        : replies(std::move(table))
         , peer([this](QTcpSocket& client, const QByteArray& chunk) {
             buffer += chunk;
             qsizetype end = 0;

@@ -195,12 +195,12 @@ TEST_F(DebugToolActionsTest, ResetDropsTheConfigurationAndReturnsToEditMode)
     state->setEditable(false);
     openDebugTool();
 
-    WindowRecord window;
-    ASSERT_TRUE(runTask(DebugToolActions::resetSoftware(window.operations())));
+    WindowRecord record;
+    ASSERT_TRUE(runTask(DebugToolActions::resetSoftware(record.operations())));
     EXPECT_EQ(state->config(), nullptr);
     EXPECT_TRUE(state->editable());
     EXPECT_FALSE(state->debugToolOpened());
-    EXPECT_EQ(window.calls, (QStringList{"hide", "restore", "center 1370x890", "show"}));
+    EXPECT_EQ(record.calls, (QStringList{"hide", "restore", "center 1370x890", "show"}));
 
     // A window that is not maximised is not restored.
     WindowRecord plain;
@@ -211,10 +211,10 @@ TEST_F(DebugToolActionsTest, ResetDropsTheConfigurationAndReturnsToEditMode)
 
 TEST_F(DebugToolActionsTest, ResetShowsTheWindowAgainWhenAStepFails)
 {
-    WindowRecord window;
-    window.failOnResize = true;
-    EXPECT_THROW(runTask(DebugToolActions::resetSoftware(window.operations())), std::runtime_error);
-    EXPECT_EQ(window.calls.last(), QStringLiteral("show"));
+    WindowRecord record;
+    record.failOnResize = true;
+    EXPECT_THROW(runTask(DebugToolActions::resetSoftware(record.operations())), std::runtime_error);
+    EXPECT_EQ(record.calls.last(), QStringLiteral("show"));
 }
 
 TEST_F(DebugToolActionsTest, ResetBringsARealWindowBackCentredAtItsStartSize)

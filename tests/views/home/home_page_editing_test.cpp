@@ -393,7 +393,7 @@ TEST_P(HomeMatrixAddTest, TheWizardFillsTheFreeCellsInPageOrder)
 
 INSTANTIATE_TEST_SUITE_P(Cases, HomeMatrixAddTest,
     testing::Values(MatrixFillCase{"SourcesOnly", 2, 0}, MatrixFillCase{"SinksOnly", 0, 2}, MatrixFillCase{"Both", 2, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HomePageEditingTest, TheMatrixWizardNeedsTwoFreeCells)
 {

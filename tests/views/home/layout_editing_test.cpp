@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeleteMembershipTest,
                          DeleteCase{"MemberOfThree", threeMembers, {1, 2, 3}, 2, true, {1, 3}},
                          DeleteCase{"NonMemberAtFour", twoMembersAndOther, {1, 2}, 3, true, {1, 2}}),
         testing::Bool()),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "FromFile" : "Edited"); });
+    [](const auto& testInfo) { return std::string(std::get<0>(testInfo.param).name) + (std::get<1>(testInfo.param) ? "FromFile" : "Edited"); });
 
 TEST_F(LayoutEditingTest, AnAllInOneButtonIsDeletedAloneAndItsMembersStay)
 {
@@ -235,7 +235,7 @@ TEST_P(SplitMergeTest, GivesBackTheRectangleAndTheMemberFollows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SplitMergeTest, testing::Bool(), [](const auto& info) { return std::string(info.param ? "FromFile" : "Edited"); });
+INSTANTIATE_TEST_SUITE_P(Cases, SplitMergeTest, testing::Bool(), [](const auto& testInfo) { return std::string(testInfo.param ? "FromFile" : "Edited"); });
 
 TEST_F(LayoutEditingTest, MergingTheRightHalfGivesBackTheWholeCell)
 {
@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransformFailureTest,
         TransformFailure{"RightHalfAtTheStart", {rightPart, entire}, 0},
         TransformFailure{"RightHalfBesideARightHalf", {rightPart, rightPart}, 1},
         TransformFailure{"OtherHalfHoldsAButton", {leftPart, rightPart}, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(LayoutEditingTest, SwapExchangesButtonsOnly)
 {
@@ -335,7 +335,7 @@ TEST_P(SwapWithOwnMemberTest, DropsThatMemberSoTheButtonNeverRunsItself)
         EXPECT_FALSE(member.at("button").is_null());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SwapWithOwnMemberTest, testing::Bool(), [](const auto& info) { return std::string(info.param ? "FromFile" : "Edited"); });
+INSTANTIATE_TEST_SUITE_P(Cases, SwapWithOwnMemberTest, testing::Bool(), [](const auto& testInfo) { return std::string(testInfo.param ? "FromFile" : "Edited"); });
 
 TEST_F(LayoutEditingTest, CopyingAnEmptyCellEmptiesTheClipboardAndDisablesPaste)
 {
@@ -428,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PasteMembershipTest,
         PasteCase{"OverAMember", plainButton, 2, {cellRect(1), cellRect(2)}},
         PasteCase{"PressAndRelease", pressReleaseButton, 3, {cellRect(1), cellRect(2)}, true},
         PasteCase{"AnAllInOneButton", anotherAllInOne, 3, {cellRect(1), cellRect(2)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(LayoutEditingTest, PastingNothingChangesNothing)
 {

@@ -17,9 +17,9 @@ public:
     QString name;
 
 protected:
-    SingleDeviceTouchButton(std::optional<QString> device, QString name)
-        : device(std::move(device))
-        , name(std::move(name))
+    SingleDeviceTouchButton(std::optional<QString> deviceUuid, QString buttonName)
+        : device(std::move(deviceUuid))
+        , name(std::move(buttonName))
     {
     }
 };

@@ -4,10 +4,10 @@
 
 namespace panel {
 
-SourceAndSinkTouchButton::SourceAndSinkTouchButton(std::optional<QString> id, QString name, std::optional<TouchIcon> icon)
-    : id(id ? std::move(*id) : newTimeBasedUuid())
-    , name(std::move(name))
-    , icon(std::move(icon))
+SourceAndSinkTouchButton::SourceAndSinkTouchButton(std::optional<QString> buttonId, QString buttonName, std::optional<TouchIcon> buttonIcon)
+    : id(buttonId ? std::move(*buttonId) : newTimeBasedUuid())
+    , name(std::move(buttonName))
+    , icon(std::move(buttonIcon))
 {
 }
 

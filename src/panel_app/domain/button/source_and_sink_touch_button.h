@@ -23,8 +23,8 @@ public:
     virtual TouchButtonRole role() const = 0;
 
 protected:
-    // `id` none: a new time-based UUID.
-    SourceAndSinkTouchButton(std::optional<QString> id, QString name, std::optional<TouchIcon> icon);
+    // `buttonId` none: a new time-based UUID.
+    SourceAndSinkTouchButton(std::optional<QString> buttonId, QString buttonName, std::optional<TouchIcon> buttonIcon);
 };
 
 } // namespace panel

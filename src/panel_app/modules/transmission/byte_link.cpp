@@ -11,7 +11,6 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
-#include <algorithm>
 
 namespace panel::detail {
 
@@ -25,16 +24,6 @@ using std::chrono::milliseconds;
 microseconds since(Clock::time_point start)
 {
     return duration_cast<microseconds>(Clock::now() - start);
-}
-
-// Calls a copy of the callback: it may replace itself or close the client.
-template<typename Callback, typename... Args>
-void callBack(const Callback& callback, Args&&... args)
-{
-    if (!callback)
-        return;
-    const Callback copy = callback;
-    copy(std::forward<Args>(args)...);
 }
 
 } // namespace
@@ -92,11 +81,7 @@ void ByteLink::receive(const QByteArray& chunk)
     if (chunk.isEmpty())
         return;
     if (exchange) {
-        exchange->lastChunk = Clock::now();
-        if (exchange->buffer.size() + chunk.size() > maxReplySize)
-            exchange->overflow = true;
-        else
-            exchange->buffer += chunk;
+        exchange->append(chunk);
         wakeup.notify();
     }
     const auto keep = shared_from_this();
@@ -184,14 +169,11 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
 {
     if (!link->connected)
         co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
-    const quint64 generation = link->generation;
-    while (link->exchange) {
-        co_await link->wakeup.sleep(Timings::current().sendPollStep);
-        if (!link->connected || link->generation != generation)
-            co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
-    }
-    // No co_await from the test above until the exchange is set below: a
-    // second send that tests meanwhile must find this one under way.
+    QCoro::Task<bool> turn = awaitTurn(link);
+    const bool ourTurn = co_await std::move(turn);
+    if (!ourTurn)
+        co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
+    // No co_await from here until the exchange is set below.
     const Clock::time_point start = Clock::now();
     const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
 
@@ -249,7 +231,6 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
     if (!options.waitResponse)
         co_return TransportResult::ok(std::nullopt, since(start));
 
-    const milliseconds quiet = Timings::current().replyQuietTcpUdp;
     const auto replyText = [&link, hex](const QByteArray& bytes) -> std::optional<QString> {
         if (bytes.isEmpty())
             return std::nullopt;
@@ -266,35 +247,21 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
         return TransportResult::ok(replyText(reply), since(start));
     };
 
-    for (;;) {
-        if (exchange->overflow) {
-            finishExchange();
-            co_return TransportResult::error(QStringLiteral("The response exceeds %1 bytes").arg(maxReplySize), currentStackTrace(),
-                std::nullopt, since(start));
-        }
-        if (exchange->ended) {
-            // A peer that closes after answering has ended its reply.
-            if (exchange->endedByPeer && !exchange->buffer.isEmpty())
-                co_return complete();
-            co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace(), replyText(exchange->buffer),
-                since(start));
-        }
-        const microseconds elapsed = since(start);
-        if (elapsed >= timeout)
-            break;
-        milliseconds step = std::min(Timings::current().sendPollStep, duration_cast<milliseconds>(timeout - elapsed) + milliseconds(1));
-        if (exchange->lastChunk) {
-            const QByteArray& buffer = exchange->buffer;
-            if (buffer.size() > 2 && ListExtension::endsWith(buffer, LinkBytes::terminator()))
-                co_return complete();
-            const auto silent = Clock::now() - *exchange->lastChunk;
-            if (silent > quiet)
-                co_return complete();
-            step = std::min(step, duration_cast<milliseconds>(quiet - silent) + milliseconds(1));
-        }
-        co_await link->wakeup.sleep(step);
+    const auto endsLine = [](const QByteArray& buffer) { return buffer.size() > 2 && ListExtension::endsWith(buffer, LinkBytes::terminator()); };
+    QCoro::Task<ReplyEnd> reply = awaitReply(link->wakeup, exchange, start, timeout, Timings::current().replyQuietTcpUdp, endsLine);
+    const ReplyEnd end = co_await std::move(reply);
+    switch (end) {
+    case ReplyEnd::complete:
+        co_return complete();
+    case ReplyEnd::closed:
+        co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace(), replyText(exchange->buffer), since(start));
+    case ReplyEnd::overflow:
+        finishExchange();
+        co_return TransportResult::error(QStringLiteral("The response exceeds %1 bytes").arg(maxReplySize), currentStackTrace(), std::nullopt,
+            since(start));
+    case ReplyEnd::timedOut:
+        break;
     }
-
     finishExchange();
     if (link->kind == Kind::udp)
         co_return TransportResult::ok(QStringLiteral("success udp"), since(start));

@@ -2,6 +2,7 @@
 
 #include "panel_app/modules/transmission/endpoint.h"
 #include "panel_app/modules/transmission/i_client.h"
+#include "panel_app/modules/transmission/link_exchange.h"
 #include "panel_app/modules/transmission/link_wakeup.h"
 
 #include <QAbstractSocket>
@@ -26,19 +27,18 @@ struct DeleteLater {
 template<typename T>
 using LaterPtr = std::unique_ptr<T, DeleteLater>;
 
-// Upper bound of one collected reply: a peer that sends without end gets an
-// error instead of the program's memory.
-inline constexpr qsizetype maxReplySize = 1024 * 1024;
+// How the links call their owner back: through a copy of the callback, as
+// it may replace itself or close the client.
+template<typename Callback, typename... Args>
+void callBack(const Callback& callback, Args&&... args)
+{
+    if (!callback)
+        return;
+    const Callback copy = callback;
+    copy(std::forward<Args>(args)...);
+}
 
-// The reply collected for one send. The link drops it when the link ends;
-// the send still holds it and learns so from `ended`.
-struct ByteExchange {
-    QByteArray buffer;
-    std::optional<std::chrono::steady_clock::time_point> lastChunk;
-    bool overflow = false;
-    bool ended = false;
-    bool endedByPeer = false;
-};
+using ByteExchange = Exchange<QByteArray>;
 
 // The common state and send of the TCP and UDP clients. Their coroutines
 // hold it by shared_ptr, so a client destroyed while they wait leaves them a

@@ -67,27 +67,11 @@ std::optional<QString> firstContained(const QStringList& words, const QString& t
 const QString lineEnd = QStringLiteral("\r\n");
 const QString hidden = QStringLiteral("******");
 
-template<typename Callback, typename... Args>
-void callBack(const Callback& callback, Args&&... args)
-{
-    if (!callback)
-        return;
-    const Callback copy = callback;
-    copy(std::forward<Args>(args)...);
-}
-
 } // namespace
 
 namespace detail {
 
-// The reply collected for one send (see ByteExchange).
-struct TextExchange {
-    QString buffer;
-    std::optional<Clock::time_point> lastChunk;
-    bool overflow = false;
-    bool ended = false;
-    bool endedByPeer = false;
-};
+using TextExchange = Exchange<QString>;
 
 // The state of a Telnet client, shared with its waiting coroutines.
 class TelnetLink : public std::enable_shared_from_this<TelnetLink> {
@@ -131,7 +115,7 @@ public:
     {
         if (!password.isEmpty())
             text.replace(password, hidden);
-        for (const auto& [prompt, answer] : options.telnetPasswordMap) {
+        for (const auto& [question, answer] : options.telnetPasswordMap) {
             if (!answer.isEmpty())
                 text.replace(answer, hidden);
         }
@@ -166,14 +150,9 @@ public:
         Log::info(QStringLiteral("_prompt pre:") + prompt);
         if (loggedIn) {
             if (exchange) {
-                exchange->lastChunk = Clock::now();
                 callBack(onReceived, text);
-                if (exchange) {
-                    if (exchange->buffer.size() + text.size() > maxReplySize)
-                        exchange->overflow = true;
-                    else
-                        exchange->buffer += text;
-                }
+                if (exchange)
+                    exchange->append(text);
                 wakeup.notify();
             } else if (prompt.isEmpty()) {
                 callBack(onReceived, text);
@@ -305,6 +284,7 @@ public:
 
 namespace {
 
+using detail::callBack;
 using detail::TelnetLink;
 
 ConnectionResult interrupted(const TelnetLink& link)
@@ -401,13 +381,11 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
         co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
     if (!link->loggedIn)
         co_return TransportResult::error(QStringLiteral("The target is not logged in"), currentStackTrace());
-    const quint64 generation = link->generation;
-    while (link->exchange) {
-        co_await link->wakeup.sleep(Timings::current().sendPollStep);
-        if (!link->connected || link->generation != generation)
-            co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
-    }
-    // No co_await from the test above until the exchange is set below.
+    QCoro::Task<bool> turn = detail::awaitTurn(link);
+    const bool ourTurn = co_await std::move(turn);
+    if (!ourTurn)
+        co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
+    // No co_await from here until the exchange is set below.
     const Clock::time_point start = Clock::now();
     const auto elapsed = [start] { return duration_cast<microseconds>(Clock::now() - start); };
     const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
@@ -452,34 +430,24 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
         return TransportResult::ok(reply, elapsed());
     };
 
-    const milliseconds quiet = Timings::current().replyQuietTelnet;
-    for (;;) {
-        if (exchange->overflow) {
-            finishExchange();
-            co_return TransportResult::error(QStringLiteral("The response exceeds %1 characters").arg(detail::maxReplySize),
-                currentStackTrace(), std::nullopt, elapsed());
-        }
-        if (exchange->ended) {
-            // A device that closes after answering has ended its reply.
-            if (exchange->endedByPeer && !exchange->buffer.isEmpty())
-                co_return complete();
-            co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace(), dataOf(exchange->buffer), elapsed());
-        }
-        const microseconds spent = elapsed();
-        if (spent >= timeout)
-            break;
-        milliseconds step = std::min(Timings::current().sendPollStep, duration_cast<milliseconds>(timeout - spent) + milliseconds(1));
-        if (exchange->lastChunk) {
-            const QString& buffer = exchange->buffer;
-            const bool ended = link->prompt.isEmpty() ? buffer.endsWith(lineEnd) : link->promptEnding(buffer).has_value();
-            if (ended)
-                co_return complete();
-            const auto silent = Clock::now() - *exchange->lastChunk;
-            if (silent > quiet)
-                co_return complete();
-            step = std::min(step, duration_cast<milliseconds>(quiet - silent) + milliseconds(1));
-        }
-        co_await link->wakeup.sleep(step);
+    // The output ends at the prompt; a line end does while none is known.
+    const auto endsOutput = [&link](const QString& buffer) {
+        return link->prompt.isEmpty() ? buffer.endsWith(lineEnd) : link->promptEnding(buffer).has_value();
+    };
+    QCoro::Task<detail::ReplyEnd> reply =
+        detail::awaitReply(link->wakeup, exchange, start, timeout, Timings::current().replyQuietTelnet, endsOutput);
+    const detail::ReplyEnd end = co_await std::move(reply);
+    switch (end) {
+    case detail::ReplyEnd::complete:
+        co_return complete();
+    case detail::ReplyEnd::closed:
+        co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace(), dataOf(exchange->buffer), elapsed());
+    case detail::ReplyEnd::overflow:
+        finishExchange();
+        co_return TransportResult::error(QStringLiteral("The response exceeds %1 characters").arg(detail::maxReplySize), currentStackTrace(),
+            std::nullopt, elapsed());
+    case detail::ReplyEnd::timedOut:
+        break;
     }
     finishExchange();
     co_return TransportResult::timeout(QStringLiteral("Response timed out"), dataOf(exchange->buffer), elapsed());

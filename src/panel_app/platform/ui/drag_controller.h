@@ -79,7 +79,6 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 
-    bool filterSource(QWidget* source, QEvent* event);
     bool filterDrag(QObject* watched, QEvent* event);
     void start(QWidget* source, QPoint globalPointer);
     void follow(QPoint globalPointer);

@@ -42,9 +42,9 @@ void GuideController::previous()
     ask(Request::previous);
 }
 
-void GuideController::later(void (GuideController::*move)())
+void GuideController::later(void (GuideController::*step)())
 {
-    QTimer::singleShot(0, this, [this, move] { (this->*move)(); });
+    QTimer::singleShot(0, this, [this, step] { (this->*step)(); });
 }
 
 void GuideController::close()

@@ -57,9 +57,9 @@ public:
     // Asks the close callback, leaves the step (its deactivate with 0), fades
     // the overlay out, removes it and resets the order to 0.
     void close();
-    // Runs `move` on the next turn of the event loop: a click on the card or
+    // Runs `step` on the next turn of the event loop: a click on the card or
     // the overlay asks for it, and the move replaces what was clicked.
-    void later(void (GuideController::*move)());
+    void later(void (GuideController::*step)());
 
     // The host whose look the overlay takes; a host binds its controller
     // when it is built, and start binds the host it is started in.

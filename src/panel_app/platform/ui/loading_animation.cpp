@@ -18,11 +18,6 @@ LoadingAnimation::LoadingAnimation(int size, QColor color, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-bool LoadingAnimation::isTurning() const
-{
-    return m_turn && m_turn->state() == QAbstractAnimation::Running;
-}
-
 void LoadingAnimation::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -14,7 +14,6 @@ class LoadingAnimation : public QWidget {
 public:
     explicit LoadingAnimation(int size, QColor color = Qt::white, QWidget* parent = nullptr);
 
-    bool isTurning() const;
     QSize sizeHint() const override { return {m_size, m_size}; }
 
 protected:

@@ -122,11 +122,11 @@ QWidget* GuideCard::buildFooter()
     row->addWidget(counter, 1, Qt::AlignVCenter);
 
     const auto add = [&](const QString& key, const std::optional<QString>& label, const QString& fallback,
-                         const std::optional<CardButtonStyle>& style, void (GuideController::*move)()) {
+                         const std::optional<CardButtonStyle>& style, void (GuideController::*step)()) {
         auto* button = new GuideCardButton(label.value_or(fallback), style.value_or(CardButtonStyle{}),
-            [controller = m_controller, move] {
+            [controller = m_controller, step] {
                 if (controller)
-                    controller->later(move);
+                    controller->later(step);
             }, footer);
         button->setObjectName(key);
         row->addSpacing(buttonSpace);

@@ -24,12 +24,6 @@ namespace panel {
 
 namespace {
 
-HomePage::Loader& loader()
-{
-    static HomePage::Loader current = [] { detach(loadApplication()); };
-    return current;
-}
-
 QCoro::Task<> leaveUnlessLocked(QPointer<QWidget> window)
 {
     std::optional<QVariant> status;
@@ -78,11 +72,6 @@ AppLifecycleState lifecycleOf(Qt::ApplicationState state, bool desktop)
     return desktop ? AppLifecycleState::inactive : AppLifecycleState::paused;
 }
 
-void HomePage::setLoader(Loader value)
-{
-    loader() = value ? std::move(value) : Loader([] { detach(loadApplication()); });
-}
-
 HomePage::HomePage(QWidget* parent)
     : QWidget(parent)
     , m_state(&app())
@@ -118,7 +107,7 @@ bool HomePage::event(QEvent* event)
     if (event->type() == QEvent::Paint && !m_loadStarted) {
         // Loading waits for the first frame, so the placeholder is on screen meanwhile.
         m_loadStarted = true;
-        QTimer::singleShot(0, this, [] { loader()(); });
+        QTimer::singleShot(0, this, [] { detach(loadApplication()); });
     }
     if (event->type() == QEvent::Show && Platform::isPanel() && !m_guarded && OverlayHost::of(this)) {
         m_guarded = true;

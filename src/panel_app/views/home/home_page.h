@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 namespace panel {
@@ -32,11 +31,6 @@ class HomePage : public QWidget {
 public:
     explicit HomePage(QWidget* parent = nullptr);
     ~HomePage() override;
-
-    // The loading itself; by default the application's load followed by the
-    // home controller's start of the loaded configuration (tests replace it).
-    using Loader = std::function<void()>;
-    static void setLoader(Loader loader);
 
     void onLifecycleChanged(AppLifecycleState state);
 

@@ -49,11 +49,11 @@ protected:
     {
         showSettings();
         settle();
-        auto* content = top<UiSettingsDialogContent>(QStringLiteral("settings-dialog"));
-        if (content) {
-            EXPECT_TRUE(waitUntil([content] { return content->saveEnabled() || content->ipMode() == IpMode::static_; }));
+        auto* dialogView = top<UiSettingsDialogContent>(QStringLiteral("settings-dialog"));
+        if (dialogView) {
+            EXPECT_TRUE(waitUntil([dialogView] { return dialogView->saveEnabled() || dialogView->ipMode() == IpMode::static_; }));
         }
-        return content;
+        return dialogView;
     }
 
     QString note(const QString& key) const
@@ -113,14 +113,14 @@ TEST_F(SettingsDialogTest, SavingUntouchedKeepsTheDefaultsAndRebuildsTheNetwork)
     config->theme = blue;
     config->network = TouchNetwork{.mode = IpMode::static_, .ip = QStringLiteral("10.1.2.3"), .prefixLength = 20,
         .gateway = QStringLiteral("10.1.0.1"), .dns1 = QStringLiteral("10.1.0.2"), .dns2 = QStringLiteral("10.1.0.3")};
-    UiSettingsDialogContent* content = open();
-    ASSERT_NE(content, nullptr);
+    UiSettingsDialogContent* dialogView = open();
+    ASSERT_NE(dialogView, nullptr);
     EXPECT_EQ(topText(QStringLiteral("dialog-title")), QStringLiteral("Settings"));
-    EXPECT_EQ(content->maskText()->text(), QStringLiteral("255.255.240.0"));
+    EXPECT_EQ(dialogView->maskText()->text(), QStringLiteral("255.255.240.0"));
     EXPECT_TRUE(top(QStringLiteral("settings-static-fields"))->isVisible());
     EXPECT_EQ(topText(QStringLiteral("settings-transparency-value")), QStringLiteral("60%"));
     EXPECT_EQ(topText(QStringLiteral("settings-interval-value")), QStringLiteral("30s"));
-    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    ASSERT_TRUE(waitUntil([dialogView] { return dialogView->saveEnabled(); }));
 
     save();
     EXPECT_EQ(applied, 1);
@@ -150,50 +150,50 @@ TEST_F(SettingsDialogTest, AnOutOfRangePrefixLengthStartsTheMaskEmpty)
 {
     config->network = TouchNetwork{.mode = IpMode::static_, .ip = QStringLiteral("10.1.2.3"), .prefixLength = 40,
         .gateway = QStringLiteral("10.1.0.1")};
-    UiSettingsDialogContent* content = open();
-    ASSERT_NE(content, nullptr);
-    EXPECT_TRUE(content->maskText()->text().isEmpty());
+    UiSettingsDialogContent* dialogView = open();
+    ASSERT_NE(dialogView, nullptr);
+    EXPECT_TRUE(dialogView->maskText()->text().isEmpty());
     EXPECT_TRUE(findLogged(QStringLiteral("The stored subnet prefix length 40 is out of range; the subnet mask starts empty."), LogLevel::warning));
     ASSERT_TRUE(waitUntil([this] { return note(QStringLiteral("settings-mask")) == QStringLiteral("Required."); }));
-    EXPECT_FALSE(content->saveEnabled());
+    EXPECT_FALSE(dialogView->saveEnabled());
 
-    type(content->maskText(), QStringLiteral("255.255.0.0"));
-    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    type(dialogView->maskText(), QStringLiteral("255.255.0.0"));
+    ASSERT_TRUE(waitUntil([dialogView] { return dialogView->saveEnabled(); }));
     save();
     EXPECT_EQ(config->network->prefixLength, 16);
 }
 
 TEST_F(SettingsDialogTest, HiddenStaticFieldsKeepTheirTextsAndDoNotHoldSave)
 {
-    UiSettingsDialogContent* content = open();
-    ASSERT_NE(content, nullptr);
+    UiSettingsDialogContent* dialogView = open();
+    ASSERT_NE(dialogView, nullptr);
     // No network: unaltered, empty fields.
-    EXPECT_EQ(content->ipMode(), IpMode::unaltered);
+    EXPECT_EQ(dialogView->ipMode(), IpMode::unaltered);
     EXPECT_FALSE(top(QStringLiteral("settings-static-fields"))->isVisible());
-    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    ASSERT_TRUE(waitUntil([dialogView] { return dialogView->saveEnabled(); }));
 
     auto* radio = top(QStringLiteral("settings-ip-mode"))->findChild<QWidget*>(QStringLiteral("radio-Static"));
     ASSERT_NE(radio, nullptr);
     clickInWindow(centreInWindow(radio));
     settle();
-    EXPECT_EQ(content->ipMode(), IpMode::static_);
+    EXPECT_EQ(dialogView->ipMode(), IpMode::static_);
     EXPECT_TRUE(top(QStringLiteral("settings-static-fields"))->isVisible());
     for (const char* key : {"settings-ip", "settings-mask", "settings-gateway"})
         EXPECT_TRUE(waitUntil([&] { return note(QString::fromLatin1(key)) == QStringLiteral("Required."); })) << key;
-    EXPECT_FALSE(content->saveEnabled());
+    EXPECT_FALSE(dialogView->saveEnabled());
 
-    type(content->ipText(), QStringLiteral("10.0.0"));
-    type(content->maskText(), QStringLiteral("255.0.255.0"));
+    type(dialogView->ipText(), QStringLiteral("10.0.0"));
+    type(dialogView->maskText(), QStringLiteral("255.0.255.0"));
     EXPECT_EQ(note(QStringLiteral("settings-ip")), QStringLiteral("Invalid address format."));
     EXPECT_EQ(note(QStringLiteral("settings-mask")), QStringLiteral("Invalid subnet mask format."));
-    content->onIpModeChanged(IpMode::dhcp);
+    dialogView->onIpModeChanged(IpMode::dhcp);
     settle();
-    EXPECT_TRUE(content->saveEnabled());
-    content->onIpModeChanged(IpMode::static_);
+    EXPECT_TRUE(dialogView->saveEnabled());
+    dialogView->onIpModeChanged(IpMode::static_);
     settle();
-    EXPECT_EQ(content->ipText()->text(), QStringLiteral("10.0.0"));
-    EXPECT_FALSE(content->saveEnabled());
-    content->onIpModeChanged(IpMode::dhcp);
+    EXPECT_EQ(dialogView->ipText()->text(), QStringLiteral("10.0.0"));
+    EXPECT_FALSE(dialogView->saveEnabled());
+    dialogView->onIpModeChanged(IpMode::dhcp);
     settle();
     save();
     ASSERT_TRUE(config->network.has_value());
@@ -205,21 +205,21 @@ TEST_F(SettingsDialogTest, HiddenStaticFieldsKeepTheirTextsAndDoNotHoldSave)
 
 TEST_F(SettingsDialogTest, SlidersShowAndStoreTheirValues)
 {
-    UiSettingsDialogContent* content = open();
-    ASSERT_NE(content, nullptr);
+    UiSettingsDialogContent* dialogView = open();
+    ASSERT_NE(dialogView, nullptr);
     struct Case {
         double position;
         QString shown;
         int stored;
     };
     for (const Case& c : {Case{0.0, QStringLiteral("5s"), 5}, Case{1.0, QStringLiteral("120s"), 120}, Case{0.5, QStringLiteral("63s"), 63}}) {
-        content->onIntervalChanged(c.position);
+        dialogView->onIntervalChanged(c.position);
         EXPECT_EQ(topText(QStringLiteral("settings-interval-value")), c.shown);
-        EXPECT_EQ(content->interval(), c.stored);
+        EXPECT_EQ(dialogView->interval(), c.stored);
     }
-    content->onTransparencyChanged(0.456);
+    dialogView->onTransparencyChanged(0.456);
     EXPECT_EQ(topText(QStringLiteral("settings-transparency-value")), QStringLiteral("46%"));
-    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    ASSERT_TRUE(waitUntil([dialogView] { return dialogView->saveEnabled(); }));
     save();
     EXPECT_EQ(config->stateRefreshInterval, 63);
     EXPECT_EQ(config->background->transparency, 0.456);
@@ -227,34 +227,34 @@ TEST_F(SettingsDialogTest, SlidersShowAndStoreTheirValues)
 
 TEST_F(SettingsDialogTest, ThePickedThemeIsStoredAsACopy)
 {
-    UiSettingsDialogContent* content = open();
-    ASSERT_NE(content, nullptr);
-    EXPECT_FALSE(content->theme().has_value());
+    UiSettingsDialogContent* dialogView = open();
+    ASSERT_NE(dialogView, nullptr);
+    EXPECT_FALSE(dialogView->theme().has_value());
     // The shown default, picked: now a theme of its own.
-    content->onThemeChanged(*ThemePreset::find(QStringLiteral("Green")));
-    ASSERT_TRUE(content->theme().has_value());
-    content->onThemeChanged(*ThemePreset::find(QStringLiteral("Green")));
-    EXPECT_EQ(content->theme()->name, QStringLiteral("Green"));
-    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    dialogView->onThemeChanged(*ThemePreset::find(QStringLiteral("Green")));
+    ASSERT_TRUE(dialogView->theme().has_value());
+    dialogView->onThemeChanged(*ThemePreset::find(QStringLiteral("Green")));
+    EXPECT_EQ(dialogView->theme()->name, QStringLiteral("Green"));
+    ASSERT_TRUE(waitUntil([dialogView] { return dialogView->saveEnabled(); }));
     save();
     EXPECT_EQ(config->theme, ThemePreset::find(QStringLiteral("Green")));
 }
 
 TEST_F(SettingsDialogTest, PickedImagesAreValidatedBeforeSave)
 {
-    UiSettingsDialogContent* content = open();
-    ASSERT_NE(content, nullptr);
-    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    UiSettingsDialogContent* dialogView = open();
+    ASSERT_NE(dialogView, nullptr);
+    ASSERT_TRUE(waitUntil([dialogView] { return dialogView->saveEnabled(); }));
 
     pick(QStringLiteral("settings-logo"), writeImage(QStringLiteral("broken.png"), false));
-    ASSERT_TRUE(waitUntil([content] { return !content->saveEnabled(); }));
+    ASSERT_TRUE(waitUntil([dialogView] { return !dialogView->saveEnabled(); }));
     EXPECT_EQ(top<panel::detail::ImageUploader>(QStringLiteral("settings-logo"))->preview()->shownText(), QStringLiteral("Invalid Image"));
 
     const QString logo = writeImage(QStringLiteral("logo.png"));
     pick(QStringLiteral("settings-logo"), logo);
     const QString background = writeImage(QStringLiteral("bg.png"));
     pick(QStringLiteral("settings-background"), background);
-    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    ASSERT_TRUE(waitUntil([dialogView] { return dialogView->saveEnabled(); }));
     save();
     EXPECT_EQ(config->logo, bytesOf(logo));
     EXPECT_EQ(config->background->imageBytes, bytesOf(background));
@@ -262,9 +262,9 @@ TEST_F(SettingsDialogTest, PickedImagesAreValidatedBeforeSave)
 
 TEST_F(SettingsDialogTest, AnImageThatWouldTakeTheConfigurationPastWhatAFileHoldsIsRefusedAtImport)
 {
-    UiSettingsDialogContent* content = open();
-    ASSERT_NE(content, nullptr);
-    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    UiSettingsDialogContent* dialogView = open();
+    ASSERT_NE(dialogView, nullptr);
+    ASSERT_TRUE(waitUntil([dialogView] { return dialogView->saveEnabled(); }));
     // 19 MiB of bytes written as three digits and a comma each: 76 MiB of text.
     const QString huge = tempPath(QStringLiteral("huge.jpg"));
     {
@@ -281,7 +281,7 @@ TEST_F(SettingsDialogTest, AnImageThatWouldTakeTheConfigurationPastWhatAFileHold
     // The field still shows what it held, and a fitting image is taken.
     const QString fitting = writeImage(QStringLiteral("bg.png"));
     pick(QStringLiteral("settings-background"), fitting);
-    ASSERT_TRUE(waitUntil([content] { return content->saveEnabled(); }));
+    ASSERT_TRUE(waitUntil([dialogView] { return dialogView->saveEnabled(); }));
     save();
     ASSERT_TRUE(config->background);
     EXPECT_EQ(config->background->imageBytes, bytesOf(fitting));
@@ -290,10 +290,10 @@ TEST_F(SettingsDialogTest, AnImageThatWouldTakeTheConfigurationPastWhatAFileHold
 TEST_F(SettingsDialogTest, CancelAndCloseWriteNothing)
 {
     for (const char* key : {"editor-cancel", "dialog-close"}) {
-        UiSettingsDialogContent* content = open();
-        ASSERT_NE(content, nullptr);
-        content->onIntervalChanged(1.0);
-        content->onIpModeChanged(IpMode::dhcp);
+        UiSettingsDialogContent* dialogView = open();
+        ASSERT_NE(dialogView, nullptr);
+        dialogView->onIntervalChanged(1.0);
+        dialogView->onIpModeChanged(IpMode::dhcp);
         press(QString::fromLatin1(key));
         ASSERT_TRUE(waitUntil([this] { return openDialogs() == 0; })) << key;
         EXPECT_FALSE(config->stateRefreshInterval.has_value());

@@ -46,8 +46,8 @@ protected:
 
     TriggerEditPage* page() const
     {
-        auto* content = top<UiTriggerDialogContent>(QStringLiteral("trigger-dialog"));
-        return content ? qobject_cast<TriggerEditPage*>(content->editorPage()) : nullptr;
+        auto* dialogView = top<UiTriggerDialogContent>(QStringLiteral("trigger-dialog"));
+        return dialogView ? qobject_cast<TriggerEditPage*>(dialogView->editorPage()) : nullptr;
     }
 
     void fill(const QString& name, const QString& port, const QString& address)
@@ -71,14 +71,14 @@ protected:
 
 TEST_F(TriggerDialogTest, AnEmptyTableShowsItsTextAndAddsANewUdpTrigger)
 {
-    UiTriggerDialogContent* content = open();
-    ASSERT_NE(content, nullptr);
+    UiTriggerDialogContent* dialogView = open();
+    ASSERT_NE(dialogView, nullptr);
     EXPECT_EQ(topText(QStringLiteral("dialog-title")), QStringLiteral("Trigger Management"));
     EXPECT_TRUE(top(QStringLiteral("trigger-table-empty"))->isVisible());
 
     press(QStringLiteral("trigger-add"));
     ASSERT_NE(page(), nullptr);
-    EXPECT_EQ(content->currentPage(), 1);
+    EXPECT_EQ(dialogView->currentPage(), 1);
     // A new trigger: UDP, no login fields, one row that cannot be removed.
     EXPECT_EQ(page()->protocol(), Protocol::udp);
     EXPECT_EQ(top(QStringLiteral("trigger-username")), nullptr);
@@ -122,14 +122,14 @@ TEST_F(TriggerDialogTest, AnEmptyTableShowsItsTextAndAddsANewUdpTrigger)
     EXPECT_EQ(saved->deviceCommandList[1].delayTime, 30);
 
     // Back on the table: the new row, checked at once.
-    ASSERT_TRUE(waitUntil([&] { return content->currentPage() == 0 && top(QStringLiteral("trigger-cell-address-0")); }));
+    ASSERT_TRUE(waitUntil([&] { return dialogView->currentPage() == 0 && top(QStringLiteral("trigger-cell-address-0")); }));
     EXPECT_EQ(topText(QStringLiteral("trigger-cell-address-0")), QStringLiteral("127.0.0.1:7001"));
-    ASSERT_TRUE(waitUntil([&] { return content->status(saved->uuid) == DeviceStatus::ping; }));
+    ASSERT_TRUE(waitUntil([&] { return dialogView->status(saved->uuid) == DeviceStatus::ping; }));
     EXPECT_EQ(topText(QStringLiteral("trigger-cell-status-0")), QStringLiteral("Ping..."));
     pinger->release(QStringLiteral("127.0.0.1"), true);
     settle();
     EXPECT_EQ(topText(QStringLiteral("trigger-cell-status-0")), QStringLiteral("Online"));
-    EXPECT_EQ(content->runningPings(), 0);
+    EXPECT_EQ(dialogView->runningPings(), 0);
 }
 
 // The table's rows lie on the dialog's grey, as its header does, and every
@@ -137,8 +137,8 @@ TEST_F(TriggerDialogTest, AnEmptyTableShowsItsTextAndAddsANewUdpTrigger)
 TEST_F(TriggerDialogTest, RowsLieOnTheDialogsGroundAndWithinItsWidth)
 {
     add(makeTrigger(QStringLiteral("Doors"), QStringLiteral("127.0.0.5"), 6100));
-    UiTriggerDialogContent* content = open();
-    ASSERT_NE(content, nullptr);
+    UiTriggerDialogContent* dialogView = open();
+    ASSERT_NE(dialogView, nullptr);
     QWidget* rows = top(QStringLiteral("trigger-table-rows"));
     ASSERT_NE(rows, nullptr);
     const QImage shot = window->grab().toImage();
@@ -164,8 +164,8 @@ TEST_F(TriggerDialogTest, TheEditorSlidesInFromTheRight)
     Timings timings = Timings::current();
     timings.animationScale = 1;
     Timings::set(timings);
-    UiTriggerDialogContent* content = open();
-    ASSERT_NE(content, nullptr);
+    UiTriggerDialogContent* dialogView = open();
+    ASSERT_NE(dialogView, nullptr);
     QWidget* holder = top(QStringLiteral("trigger-editor-holder"));
     ASSERT_NE(holder, nullptr);
     const int width = holder->parentWidget()->width();
@@ -204,7 +204,7 @@ TEST_F(TriggerDialogTest, AnEditCopiesIntoTheRecordAndKeepsItsOwnPort)
     add(first);
     add(second);
     const QString uuid = first->uuid;
-    UiTriggerDialogContent* content = open();
+    UiTriggerDialogContent* dialogView = open();
     ASSERT_TRUE(waitUntil([&] { return pinger->started().size() == 2; }));
     pinger->release(QStringLiteral("127.0.0.3"), false);
     settle();
@@ -233,7 +233,7 @@ TEST_F(TriggerDialogTest, AnEditCopiesIntoTheRecordAndKeepsItsOwnPort)
     EXPECT_EQ(first->username, QStringLiteral("admin"));
     EXPECT_EQ(first->port, 6200);
     EXPECT_EQ(config->triggers.keys(), (QStringList{uuid, second->uuid}));
-    ASSERT_TRUE(waitUntil([&] { return content->currentPage() == 0 && top(QStringLiteral("trigger-cell-name-0")); }));
+    ASSERT_TRUE(waitUntil([&] { return dialogView->currentPage() == 0 && top(QStringLiteral("trigger-cell-name-0")); }));
     EXPECT_EQ(top<QLabel>(QStringLiteral("trigger-cell-name-0"))->toolTip(), QStringLiteral("Renamed"));
     EXPECT_EQ(topText(QStringLiteral("trigger-cell-status-0")), QStringLiteral("Offline"));
     EXPECT_EQ(pinger->started().size(), runsBefore);
@@ -242,7 +242,7 @@ TEST_F(TriggerDialogTest, AnEditCopiesIntoTheRecordAndKeepsItsOwnPort)
     press(QStringLiteral("trigger-edit-0"));
     type(page()->addressText(), QStringLiteral("127.0.0.5"));
     press(QStringLiteral("editor-submit"));
-    ASSERT_TRUE(waitUntil([&] { return content->status(uuid) == DeviceStatus::ping; }));
+    ASSERT_TRUE(waitUntil([&] { return dialogView->status(uuid) == DeviceStatus::ping; }));
     EXPECT_EQ(pinger->started().last(), QStringLiteral("127.0.0.5"));
 }
 
@@ -250,16 +250,16 @@ TEST_F(TriggerDialogTest, CancelChangesNothing)
 {
     std::shared_ptr<Trigger> trigger = makeTrigger(QStringLiteral("Kept"), QStringLiteral("127.0.0.6"), 6300);
     add(trigger);
-    UiTriggerDialogContent* content = open();
+    UiTriggerDialogContent* dialogView = open();
     press(QStringLiteral("trigger-edit-0"));
     type(page()->nameText(), QStringLiteral("Changed"));
     press(QStringLiteral("editor-cancel"));
-    ASSERT_TRUE(waitUntil([&] { return content->currentPage() == 0 && !content->editorPage(); }));
+    ASSERT_TRUE(waitUntil([&] { return dialogView->currentPage() == 0 && !dialogView->editorPage(); }));
     EXPECT_EQ(trigger->name, QStringLiteral("Kept"));
 
     press(QStringLiteral("trigger-add"));
     press(QStringLiteral("editor-cancel"));
-    ASSERT_TRUE(waitUntil([&] { return content->currentPage() == 0 && !content->editorPage(); }));
+    ASSERT_TRUE(waitUntil([&] { return dialogView->currentPage() == 0 && !dialogView->editorPage(); }));
     EXPECT_EQ(config->triggers.size(), 1);
 }
 
@@ -268,8 +268,8 @@ TEST_F(TriggerDialogTest, DeleteAsksFirstAndALateAnswerChangesNothing)
     std::shared_ptr<Trigger> doomed = makeTrigger(QStringLiteral("Doomed"), QStringLiteral("127.0.0.7"), 6400);
     add(doomed);
     add(makeTrigger(QStringLiteral("Stays"), QStringLiteral("bad address"), 6401));
-    UiTriggerDialogContent* content = open();
-    ASSERT_TRUE(waitUntil([&] { return content->runningPings() == 1; }));
+    UiTriggerDialogContent* dialogView = open();
+    ASSERT_TRUE(waitUntil([&] { return dialogView->runningPings() == 1; }));
     // An invalid address is not checked.
     EXPECT_EQ(topText(QStringLiteral("trigger-cell-status-1")), QStringLiteral("Invalid"));
 
@@ -285,8 +285,8 @@ TEST_F(TriggerDialogTest, DeleteAsksFirstAndALateAnswerChangesNothing)
     EXPECT_FALSE(config->triggers.contains(doomed->uuid));
     pinger->release(QStringLiteral("127.0.0.7"), true);
     settle();
-    EXPECT_EQ(content->status(doomed->uuid), DeviceStatus::invalid);
-    EXPECT_EQ(content->runningPings(), 0);
+    EXPECT_EQ(dialogView->status(doomed->uuid), DeviceStatus::invalid);
+    EXPECT_EQ(dialogView->runningPings(), 0);
     EXPECT_EQ(topText(QStringLiteral("trigger-cell-name-0")), QStringLiteral("Stays"));
 }
 

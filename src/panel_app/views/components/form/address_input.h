@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_app/views/components/form/on_validate.h"
+#include "panel_app/views/components/form/labeled_field.h"
 
 #include <QWidget>
 
@@ -9,8 +9,6 @@
 namespace panel {
 
 class TextController;
-class UiInput;
-class UiLabeled;
 
 namespace detail {
 
@@ -25,17 +23,10 @@ struct AddressInputOptions {
 // A required field for an IPv4 address or a subnet mask: hint
 // "xxx.xxx.xxx.xxx", only digits and dots can be typed; "Invalid address
 // format." or "Invalid subnet mask format." after "Required.".
-class AddressInput : public QWidget {
+class AddressInput : public LabeledField {
     Q_OBJECT
 public:
     explicit AddressInput(AddressInputOptions options, QWidget* parent = nullptr);
-
-    UiInput* input() const { return m_input; }
-    UiLabeled* labeled() const { return m_labeled; }
-
-private:
-    UiInput* m_input = nullptr;
-    UiLabeled* m_labeled = nullptr;
 };
 
 } // namespace detail

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_app/views/components/form/on_validate.h"
+#include "panel_app/views/components/form/labeled_field.h"
 
 #include <QWidget>
 
@@ -9,8 +9,6 @@
 namespace panel {
 
 class TextController;
-class UiInput;
-class UiLabeled;
 
 namespace detail {
 
@@ -26,17 +24,10 @@ struct NameInputOptions {
 };
 
 // A labelled one-line name field with a length limit, starred when required.
-class NameInput : public QWidget {
+class NameInput : public LabeledField {
     Q_OBJECT
 public:
     explicit NameInput(NameInputOptions options, QWidget* parent = nullptr);
-
-    UiInput* input() const { return m_input; }
-    UiLabeled* labeled() const { return m_labeled; }
-
-private:
-    UiInput* m_input = nullptr;
-    UiLabeled* m_labeled = nullptr;
 };
 
 } // namespace detail

@@ -1,10 +1,5 @@
 #include "panel_app/views/components/form/port_input.h"
 
-#include "panel_app/views/components/form/ui_input.h"
-#include "panel_app/views/components/form/ui_labeled.h"
-
-#include <QVBoxLayout>
-
 namespace panel::detail {
 
 Validator portFormat()
@@ -28,20 +23,15 @@ Validator portFormat()
 }
 
 PortInput::PortInput(PortInputOptions options, QWidget* parent)
-    : QWidget(parent)
+    : LabeledField(options.label,
+        {.controller = options.controller,
+            .hint = QStringLiteral("port"),
+            .width = options.width,
+            .required = true,
+            .allowedCharacters = CharacterClasses::digits,
+            .validators = {portFormat()}},
+        options.onValidate, parent)
 {
-    m_input = new UiInput({.controller = options.controller,
-        .hint = QStringLiteral("port"),
-        .width = options.width,
-        .required = true,
-        .allowedCharacters = CharacterClasses::digits,
-        .padding = QMargins(8, 0, 8, 0),
-        .validators = {portFormat()},
-        .onError = reportTo(options.onValidate, options.controller)});
-    m_labeled = new UiLabeled({.label = options.label, .child = m_input, .width = options.width, .required = true}, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_labeled);
 }
 
 } // namespace panel::detail

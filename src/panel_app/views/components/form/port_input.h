@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel_app/utils/helper/validators.h"
-#include "panel_app/views/components/form/on_validate.h"
+#include "panel_app/views/components/form/labeled_field.h"
 
 #include <QWidget>
 
@@ -10,8 +10,6 @@
 namespace panel {
 
 class TextController;
-class UiInput;
-class UiLabeled;
 
 namespace detail {
 
@@ -29,17 +27,10 @@ struct PortInputOptions {
 Validator portFormat();
 
 // A required field for a port: hint "port", only digits can be typed.
-class PortInput : public QWidget {
+class PortInput : public LabeledField {
     Q_OBJECT
 public:
     explicit PortInput(PortInputOptions options, QWidget* parent = nullptr);
-
-    UiInput* input() const { return m_input; }
-    UiLabeled* labeled() const { return m_labeled; }
-
-private:
-    UiInput* m_input = nullptr;
-    UiLabeled* m_labeled = nullptr;
 };
 
 } // namespace detail

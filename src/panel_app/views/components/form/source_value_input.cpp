@@ -2,28 +2,22 @@
 
 #include "panel_app/views/components/form/field_with_side.h"
 #include "panel_app/views/components/form/hint_icon.h"
-#include "panel_app/views/components/form/ui_input.h"
-#include "panel_app/views/components/form/ui_labeled.h"
-
-#include <QVBoxLayout>
 
 namespace panel::detail {
 
 SourceValueInput::SourceValueInput(SourceValueInputOptions options, QWidget* parent)
-    : QWidget(parent)
+    : LabeledField(options.label,
+        {.controller = options.controller, .hint = QStringLiteral("Input the source value"), .width = options.width, .required = true},
+        options.onValidate, parent, [&options](UiInput* field) {
+            HintIcon* hint = options.hintMessage && !options.hintMessage->isEmpty() ? new HintIcon(*options.hintMessage) : nullptr;
+            return fieldWithSide(field, hint, 5);
+        })
 {
-    m_input = new UiInput({.controller = options.controller,
-        .hint = QStringLiteral("Input the source value"),
-        .width = options.width,
-        .required = true,
-        .padding = QMargins(8, 0, 8, 0),
-        .onError = reportTo(options.onValidate, options.controller)});
-    if (options.hintMessage && !options.hintMessage->isEmpty())
-        m_hint = new HintIcon(*options.hintMessage);
-    m_labeled = new UiLabeled({.label = options.label, .child = fieldWithSide(m_input, m_hint, 5), .width = options.width, .required = true}, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_labeled);
+}
+
+HintIcon* SourceValueInput::hintIcon() const
+{
+    return findChild<HintIcon*>();
 }
 
 } // namespace panel::detail

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_app/views/components/form/on_validate.h"
+#include "panel_app/views/components/form/labeled_field.h"
 
 #include <QWidget>
 
@@ -9,8 +9,6 @@
 namespace panel {
 
 class TextController;
-class UiInput;
-class UiLabeled;
 
 namespace detail {
 
@@ -26,19 +24,11 @@ struct SourceValueInputOptions {
 
 // The required value of a source button (hint "Input the source value"),
 // with a help icon 5 px lower than the field's top when a message is given.
-class SourceValueInput : public QWidget {
+class SourceValueInput : public LabeledField {
     Q_OBJECT
 public:
     explicit SourceValueInput(SourceValueInputOptions options, QWidget* parent = nullptr);
-
-    UiInput* input() const { return m_input; }
-    UiLabeled* labeled() const { return m_labeled; }
-    HintIcon* hintIcon() const { return m_hint; }
-
-private:
-    UiInput* m_input = nullptr;
-    UiLabeled* m_labeled = nullptr;
-    HintIcon* m_hint = nullptr;
+    HintIcon* hintIcon() const; // none without a message
 };
 
 } // namespace detail

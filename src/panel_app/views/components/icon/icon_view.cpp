@@ -36,11 +36,11 @@ std::optional<QSizeF> naturalSizeOf(IconView::Source source, const QByteArray& d
 
 } // namespace
 
-IconView::IconView(Source source, QByteArray data, std::optional<double> width, std::optional<double> height,
+IconView::IconView(Source source, QByteArray bytes, std::optional<double> width, std::optional<double> height,
     std::optional<QColor> color, QWidget* parent)
     : QWidget(parent)
     , m_source(source)
-    , m_data(std::move(data))
+    , m_data(std::move(bytes))
     , m_color(color)
 {
     // The source's own size only where a side is not given.

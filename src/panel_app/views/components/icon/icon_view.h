@@ -19,9 +19,9 @@ class IconView : public QWidget {
 public:
     enum class Source { glyph, svg, image };
 
-    // `data` is the glyph's name (UTF-8), the SVG text or the image bytes.
+    // `bytes`: the glyph's name (UTF-8), the SVG text or the image bytes.
     // A width or height of none is the source's own.
-    IconView(Source source, QByteArray data, std::optional<double> width, std::optional<double> height,
+    IconView(Source source, QByteArray bytes, std::optional<double> width, std::optional<double> height,
         std::optional<QColor> color, QWidget* parent = nullptr);
 
     Source source() const { return m_source; }

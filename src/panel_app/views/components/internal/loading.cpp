@@ -43,11 +43,6 @@ QRect Loading::barRect() const
     return rect().marginsRemoved(m_margin);
 }
 
-bool Loading::isShimmering() const
-{
-    return m_shimmer->state() == QAbstractAnimation::Running;
-}
-
 void Loading::paintEvent(QPaintEvent*)
 {
     const QRectF bar = barRect();

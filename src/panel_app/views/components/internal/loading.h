@@ -23,7 +23,6 @@ public:
 
     // The bar's rectangle inside the margin.
     QRect barRect() const;
-    bool isShimmering() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QMargins>
 #include <QPixmap>
-#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 

@@ -32,11 +32,6 @@ LoadingDots::LoadingDots(QColor color, int side, QWidget* parent)
     });
 }
 
-bool LoadingDots::isAnimating() const
-{
-    return m_animation->state() == QAbstractAnimation::Running;
-}
-
 void LoadingDots::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -16,7 +16,6 @@ public:
     LoadingDots(QColor color, int side, QWidget* parent = nullptr);
 
     QColor color() const { return m_color; }
-    bool isAnimating() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -102,7 +102,6 @@ private:
     void watchButton();
     void syncReply();
     void syncTools();
-    void syncDragAndDrop();
     void updateCursorAndInput();
     void beginHold();
     void endHold();

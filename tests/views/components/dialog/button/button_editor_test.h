@@ -60,8 +60,8 @@ protected:
     // The editor in the dialog on top.
     panel::detail::ButtonEditor* editor() const
     {
-        auto* content = inTopEntry<UiButtonDialogContent>(host, QStringLiteral("button-editor"));
-        return content ? content->editor() : nullptr;
+        auto* dialogView = inTopEntry<UiButtonDialogContent>(host, QStringLiteral("button-editor"));
+        return dialogView ? dialogView->editor() : nullptr;
     }
     template<typename T>
     T* editorAs() const

@@ -114,18 +114,6 @@ void replaceBody(QVBoxLayout* layout, QPointer<QWidget>& body, QWidget* fresh)
     layout->insertWidget(2, fresh, 1, alignment);
 }
 
-void frame(QWidget* step, QVBoxLayout*& bodyLayout, const QString& header, QWidget* footer)
-{
-    bodyLayout = new QVBoxLayout(step);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(0);
-    bodyLayout->addWidget(stepHeader(header), 0, Qt::AlignLeft);
-    auto* line = new QFrame;
-    line->setFixedHeight(10);
-    bodyLayout->addWidget(line);
-    bodyLayout->addWidget(footer);
-}
-
 // Moves the entry at `oldIndex` to where a drop at `newIndex` (counted
 // before the removal) puts it.
 template<typename T>
@@ -147,58 +135,173 @@ bool everyRowHasIcon(const QList<Item>& rows)
 
 constexpr int specialRowLimit = 18;
 
+// The row operations of both steps: the rows and the wizard's list they
+// edit change together. Each says whether anything changed.
+
+template<typename Item, typename Button>
+bool addRow(QList<Item>& rows, QList<std::shared_ptr<Button>>& list, int limit, std::shared_ptr<Button> (*make)(int), QObject* owner)
+{
+    if (rows.size() >= limit)
+        return false;
+    std::shared_ptr<Button> button = make(static_cast<int>(rows.size()) + 1);
+    rows << Item::make(button, owner);
+    list.append(std::move(button));
+    return true;
+}
+
+// The Slide Layout's wizard keeps its first row.
+template<typename Item, typename Button>
+bool removeRow(QList<Item>& rows, QList<std::shared_ptr<Button>>& list, int index, bool special, EditorState& state)
+{
+    if (index < 0 || index >= rows.size() || (special && index == 0))
+        return false;
+    const Item item = rows.takeAt(index);
+    for (TextController* controller : item.controllers())
+        state.removeValidatingTarget(controller);
+    list.removeOne(item.button);
+    return true;
+}
+
+template<typename Item, typename Button>
+bool moveRow(QList<Item>& rows, QList<std::shared_ptr<Button>>& list, int oldIndex, int newIndex)
+{
+    if (!moveEntry(rows, oldIndex, newIndex))
+        return false;
+    moveEntry(list, oldIndex, newIndex);
+    return true;
+}
+
+template<typename Item>
+bool setRowIcon(QList<Item>& rows, int index, std::optional<TouchIcon> icon)
+{
+    if (index < 0 || index >= rows.size())
+        return false;
+    rows[index].button->icon = std::move(icon);
+    return true;
+}
+
 } // namespace
+
+// ---- Both steps ----
+
+MatrixButtonsStep::MatrixButtonsStep(MatrixStepRules rules, int TouchLayout::*perPage, std::function<void()> onRowsChanged, QWidget* parent)
+    : QWidget(parent)
+    , m_rules(std::move(rules))
+    , m_perPage(perPage)
+    , m_onRowsChanged(std::move(onRowsChanged))
+{
+}
+
+MatrixButtonsStep::~MatrixButtonsStep() = default;
+
+void MatrixButtonsStep::setNote(const QString& note)
+{
+    m_footer.note->setText(note);
+}
+
+QString MatrixButtonsStep::note() const
+{
+    return m_footer.note->text();
+}
+
+QWidget* MatrixButtonsStep::row(int index) const
+{
+    return m_rowViews.value(index);
+}
+
+void MatrixButtonsStep::frame(const QString& header, StepFooter footer)
+{
+    m_footer = footer;
+    m_bodyLayout = new QVBoxLayout(this);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodyLayout->setSpacing(0);
+    m_bodyLayout->addWidget(stepHeader(header), 0, Qt::AlignLeft);
+    auto* line = new QFrame;
+    line->setFixedHeight(10);
+    m_bodyLayout->addWidget(line);
+    m_bodyLayout->addWidget(m_footer.view);
+}
+
+void MatrixButtonsStep::showRows(QList<QWidget*> rowViews, QList<QWidget*> selectors, qreal width, int rowCount)
+{
+    m_rowViews = std::move(rowViews);
+    m_add = addRowButton(rowCount < m_rules.rowLimit(), [this] { add(); });
+    m_pageSelector = nullptr;
+    if (m_rules.special && m_rules.layout) {
+        m_pageSelector = new PageSelector([this](int count) { onPageCountChanged(count); }, (*m_rules.layout).*m_perPage);
+        selectors << m_pageSelector;
+    }
+    QWidget* above = selectors.isEmpty() ? nullptr : aboveRows(selectors);
+    replaceBody(m_bodyLayout, m_body,
+        stepBody(m_rules.special, width, above, m_rowViews, leftAligned(m_add), [this](int from, int to) { changeOrder(from, to); }));
+}
+
+void MatrixButtonsStep::rowsChanged()
+{
+    redraw();
+    if (m_onRowsChanged)
+        m_onRowsChanged();
+}
+
+void MatrixButtonsStep::rowsChangedLater()
+{
+    if (!m_onRowsChanged)
+        return;
+    QPointer<MatrixButtonsStep> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self && self->m_onRowsChanged)
+                self->m_onRowsChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void MatrixButtonsStep::onPageCountChanged(int count)
+{
+    const std::shared_ptr<TouchLayout>& layout = m_rules.layout;
+    if (!layout || count == (*layout).*m_perPage)
+        return;
+    (*layout).*m_perPage = count;
+    if (m_pageSelector)
+        m_pageSelector->rebuild(count);
+}
 
 // ---- Step 1 ----
 
 SourceButtonsStep::SourceButtonsStep(SourceStepOptions options, QWidget* parent)
-    : QWidget(parent)
+    : MatrixButtonsStep(options.rules, &TouchLayout::sourcePerCount, options.onRowsChanged, parent)
     , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("source-step"));
     for (const auto& button : *m_options.sources)
         m_rows << SourceButtonEditItem::make(button, this);
-    m_footer = stepFooter(m_options.note, QStringLiteral("Cancel"), QStringLiteral("Next"), m_options.onCancel, [this] {
-        if (nextEnabled() && m_options.onNext)
-            m_options.onNext();
-    });
-    frame(this, m_bodyLayout, QStringLiteral("Step 1: Create source buttons."), m_footer.view);
+    frame(QStringLiteral("Step 1: Create source buttons."),
+        stepFooter(m_options.note, QStringLiteral("Cancel"), QStringLiteral("Next"), m_options.onCancel, [this] {
+            if (nextEnabled() && m_options.onNext)
+                m_options.onNext();
+        }));
     redraw();
 }
 
 SourceButtonsStep::~SourceButtonsStep() = default;
 
-void SourceButtonsStep::setNote(const QString& note)
-{
-    m_footer.note->setText(note);
-}
-
-QString SourceButtonsStep::note() const
-{
-    return m_footer.note->text();
-}
-
 ButtonBase* SourceButtonsStep::nextButton() const
 {
-    return m_footer.buttons->submitButton();
+    return footerButtons()->submitButton();
 }
 
 ButtonBase* SourceButtonsStep::cancelButton() const
 {
-    return m_footer.buttons->cancelButton();
-}
-
-QWidget* SourceButtonsStep::row(int index) const
-{
-    return m_rowViews.value(index);
+    return footerButtons()->cancelButton();
 }
 
 void SourceButtonsStep::redraw()
 {
-    const bool special = m_options.rules.special;
-    m_rowViews.clear();
+    const bool special = rules().special;
+    QList<QWidget*> rowViews;
     for (int i = 0; i < m_rows.size(); ++i) {
-        m_rowViews << sourceRow({.row = i + 1,
+        rowViews << sourceRow({.row = i + 1,
             .item = m_rows[i],
             .canDelete = !special || i > 0,
             .iconRequired = special,
@@ -207,26 +310,18 @@ void SourceButtonsStep::redraw()
             .onIconChanged = [this, i](std::optional<TouchIcon> icon) { onIconChanged(i, std::move(icon)); },
             .onColorChanged = [this, i](const TouchColor& color) { onColorChanged(i, color); }});
     }
-    m_add = addRowButton(m_rows.size() < m_options.rules.rowLimit(), [this] { add(); });
-    QWidget* above = nullptr;
-    m_pageSelector = nullptr;
-    if (special && m_options.rules.layout) {
-        m_pageSelector = new PageSelector([this](int count) { onPageCountChanged(count); }, m_options.rules.layout->sourcePerCount);
-        above = aboveRows({m_pageSelector});
-    }
-    replaceBody(m_bodyLayout, m_body,
-        stepBody(special, sourceWidth, above, m_rowViews, leftAligned(m_add), [this](int from, int to) { changeOrder(from, to); }));
+    showRows(std::move(rowViews), {}, sourceWidth, static_cast<int>(m_rows.size()));
     rebuild();
 }
 
 void SourceButtonsStep::rebuild()
 {
-    m_footer.buttons->setSubmitEnabled(nextEnabled());
+    footerButtons()->setSubmitEnabled(nextEnabled());
 }
 
 bool SourceButtonsStep::nextEnabled() const
 {
-    if (m_options.rules.special) {
+    if (rules().special) {
         if (m_rows.isEmpty() || m_rows.size() > specialRowLimit || !everyRowHasIcon(m_rows))
             return false;
     }
@@ -235,43 +330,26 @@ bool SourceButtonsStep::nextEnabled() const
 
 void SourceButtonsStep::add()
 {
-    if (m_rows.size() >= m_options.rules.rowLimit())
-        return;
-    std::shared_ptr<SourceTouchButton> button = newSourceButton(static_cast<int>(m_rows.size()) + 1);
-    m_rows << SourceButtonEditItem::make(button, this);
-    m_options.sources->append(std::move(button));
-    redraw();
-    if (m_options.onRowsChanged)
-        m_options.onRowsChanged();
+    if (addRow(m_rows, *m_options.sources, rules().rowLimit(), &newSourceButton, this))
+        rowsChanged();
 }
 
 void SourceButtonsStep::remove(int index)
 {
-    if (index < 0 || index >= m_rows.size() || (m_options.rules.special && index == 0))
-        return;
-    const SourceButtonEditItem item = m_rows.takeAt(index);
-    for (TextController* controller : item.controllers())
-        removeValidatingTarget(controller);
-    m_options.sources->removeOne(item.button);
-    redraw();
-    if (m_options.onRowsChanged)
-        m_options.onRowsChanged();
+    if (removeRow(m_rows, *m_options.sources, index, rules().special, *this))
+        rowsChanged();
 }
 
 void SourceButtonsStep::changeOrder(int oldIndex, int newIndex)
 {
-    if (!moveEntry(m_rows, oldIndex, newIndex))
-        return;
-    moveEntry(*m_options.sources, oldIndex, newIndex);
-    redraw();
+    if (moveRow(m_rows, *m_options.sources, oldIndex, newIndex))
+        redraw();
 }
 
 void SourceButtonsStep::onIconChanged(int index, std::optional<TouchIcon> icon)
 {
-    if (index < 0 || index >= m_rows.size())
-        return;
-    m_rows[index].button->icon = std::move(icon);
-    redraw();
+    if (setRowIcon(m_rows, index, std::move(icon)))
+        redraw();
 }
 
 void SourceButtonsStep::onColorChanged(int index, const TouchColor& color)
@@ -282,58 +360,29 @@ void SourceButtonsStep::onColorChanged(int index, const TouchColor& color)
     redraw();
 }
 
-void SourceButtonsStep::onPageCountChanged(int count)
-{
-    const std::shared_ptr<TouchLayout>& layout = m_options.rules.layout;
-    if (!layout || count == layout->sourcePerCount)
-        return;
-    layout->sourcePerCount = count;
-    if (m_pageSelector)
-        m_pageSelector->rebuild(count);
-}
-
 // ---- Step 2 ----
 
 SinkButtonsStep::SinkButtonsStep(SinkStepOptions options, QWidget* parent)
-    : QWidget(parent)
+    : MatrixButtonsStep(options.rules, &TouchLayout::sinkPerCount, options.onRowsChanged, parent)
     , m_options(std::move(options))
     , m_device(m_options.device)
 {
     setObjectName(QStringLiteral("sink-step"));
     bool added = false;
-    if (!m_options.rules.special && m_options.sinks->isEmpty() && m_options.rules.rowLimit() > 0) {
+    if (!rules().special && m_options.sinks->isEmpty() && rules().rowLimit() > 0) {
         m_options.sinks->append(newSinkButton(1));
         added = true;
     }
     for (const auto& button : *m_options.sinks)
         m_rows << SinkButtonEditItem::make(button, this);
-    m_footer = stepFooter(m_options.note, QStringLiteral("Back"), QStringLiteral("Create"), [this] { back(); }, [this] { create(); });
-    frame(this, m_bodyLayout, QStringLiteral("Step 2: Create sink buttons."), m_footer.view);
+    frame(QStringLiteral("Step 2: Create sink buttons."),
+        stepFooter(m_options.note, QStringLiteral("Back"), QStringLiteral("Create"), [this] { back(); }, [this] { create(); }));
     redraw();
-    if (added && m_options.onRowsChanged) {
-        // The wizard's note counts the new row once the step is on screen.
-        QPointer<SinkButtonsStep> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self && self->m_options.onRowsChanged)
-                    self->m_options.onRowsChanged();
-            },
-            Qt::QueuedConnection);
-    }
+    if (added)
+        rowsChangedLater();
 }
 
 SinkButtonsStep::~SinkButtonsStep() = default;
-
-void SinkButtonsStep::setNote(const QString& note)
-{
-    m_footer.note->setText(note);
-}
-
-QString SinkButtonsStep::note() const
-{
-    return m_footer.note->text();
-}
 
 void SinkButtonsStep::setSourceCount(int count)
 {
@@ -343,26 +392,21 @@ void SinkButtonsStep::setSourceCount(int count)
 
 ButtonBase* SinkButtonsStep::createButton() const
 {
-    return m_footer.buttons->submitButton();
+    return footerButtons()->submitButton();
 }
 
 ButtonBase* SinkButtonsStep::backButton() const
 {
-    return m_footer.buttons->cancelButton();
-}
-
-QWidget* SinkButtonsStep::row(int index) const
-{
-    return m_rowViews.value(index);
+    return footerButtons()->cancelButton();
 }
 
 void SinkButtonsStep::redraw()
 {
-    const bool special = m_options.rules.special;
-    m_rowViews.clear();
+    const bool special = rules().special;
+    QList<QWidget*> rowViews;
     const TouchDevice* device = m_device ? &*m_device : nullptr;
     for (int i = 0; i < m_rows.size(); ++i) {
-        m_rowViews << sinkRow({.row = i + 1,
+        rowViews << sinkRow({.row = i + 1,
             .item = m_rows[i],
             .device = device,
             .canDelete = !special || i > 0,
@@ -371,37 +415,29 @@ void SinkButtonsStep::redraw()
             .onDelete = [this, i] { remove(i); },
             .onIconChanged = [this, i](std::optional<TouchIcon> icon) { onIconChanged(i, std::move(icon)); }});
     }
-    m_add = addRowButton(m_rows.size() < m_options.rules.rowLimit(), [this] { add(); });
     // The device selector stands above the rows even without a row: Create
     // needs a device either way, and sources alone must be possible.
     m_deviceSelector = new DeviceSelector([this](const TouchDevice& chosen) { onDeviceChanged(chosen); }, m_device,
         {.boxWidth = 332, .enableHex = false});
-    QList<QWidget*> selectors{m_deviceSelector};
-    m_pageSelector = nullptr;
-    if (special && m_options.rules.layout) {
-        m_pageSelector = new PageSelector([this](int count) { onPageCountChanged(count); }, m_options.rules.layout->sinkPerCount);
-        selectors << m_pageSelector;
-    }
-    replaceBody(m_bodyLayout, m_body,
-        stepBody(special, sinkWidth, aboveRows(selectors), m_rowViews, leftAligned(m_add), [this](int from, int to) { changeOrder(from, to); }));
+    showRows(std::move(rowViews), {m_deviceSelector}, sinkWidth, static_cast<int>(m_rows.size()));
     rebuild();
 }
 
 void SinkButtonsStep::rebuild()
 {
-    m_footer.buttons->setSubmitEnabled(createEnabled());
+    footerButtons()->setSubmitEnabled(createEnabled());
 }
 
 bool SinkButtonsStep::createEnabled() const
 {
     const bool deviceUsable = m_device && m_device->commandFormat != CommandFormat::hex;
-    if (m_options.rules.special) {
+    if (rules().special) {
         if (m_rows.isEmpty() || m_rows.size() > specialRowLimit || m_options.sourceCount < 1 || !everyRowHasIcon(m_rows))
             return false;
     } else {
         if (m_rows.isEmpty() && m_options.sourceCount == 0)
             return false;
-        if (m_rows.size() > m_options.rules.rowLimit())
+        if (m_rows.size() > rules().rowLimit())
             return false;
     }
     return deviceUsable && enabled();
@@ -409,59 +445,32 @@ bool SinkButtonsStep::createEnabled() const
 
 void SinkButtonsStep::add()
 {
-    if (m_rows.size() >= m_options.rules.rowLimit())
-        return;
-    std::shared_ptr<SinkTouchButton> button = newSinkButton(static_cast<int>(m_rows.size()) + 1);
-    m_rows << SinkButtonEditItem::make(button, this);
-    m_options.sinks->append(std::move(button));
-    redraw();
-    if (m_options.onRowsChanged)
-        m_options.onRowsChanged();
+    if (addRow(m_rows, *m_options.sinks, rules().rowLimit(), &newSinkButton, this))
+        rowsChanged();
 }
 
 void SinkButtonsStep::remove(int index)
 {
-    if (index < 0 || index >= m_rows.size() || (m_options.rules.special && index == 0))
-        return;
-    const SinkButtonEditItem item = m_rows.takeAt(index);
-    for (TextController* controller : item.controllers())
-        removeValidatingTarget(controller);
-    m_options.sinks->removeOne(item.button);
-    redraw();
-    if (m_options.onRowsChanged)
-        m_options.onRowsChanged();
+    if (removeRow(m_rows, *m_options.sinks, index, rules().special, *this))
+        rowsChanged();
 }
 
 void SinkButtonsStep::changeOrder(int oldIndex, int newIndex)
 {
-    if (!moveEntry(m_rows, oldIndex, newIndex))
-        return;
-    moveEntry(*m_options.sinks, oldIndex, newIndex);
-    redraw();
+    if (moveRow(m_rows, *m_options.sinks, oldIndex, newIndex))
+        redraw();
 }
 
 void SinkButtonsStep::onIconChanged(int index, std::optional<TouchIcon> icon)
 {
-    if (index < 0 || index >= m_rows.size())
-        return;
-    m_rows[index].button->icon = std::move(icon);
-    redraw();
+    if (setRowIcon(m_rows, index, std::move(icon)))
+        redraw();
 }
 
 void SinkButtonsStep::onDeviceChanged(const TouchDevice& device)
 {
     m_device = device;
     redraw();
-}
-
-void SinkButtonsStep::onPageCountChanged(int count)
-{
-    const std::shared_ptr<TouchLayout>& layout = m_options.rules.layout;
-    if (!layout || count == layout->sinkPerCount)
-        return;
-    layout->sinkPerCount = count;
-    if (m_pageSelector)
-        m_pageSelector->rebuild(count);
 }
 
 void SinkButtonsStep::writeDevice()

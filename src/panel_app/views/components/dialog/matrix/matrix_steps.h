@@ -22,6 +22,7 @@ class TouchLayout;
 
 namespace detail {
 
+class ButtonGroup;
 class DeviceSelector;
 class PageSelector;
 
@@ -38,6 +39,55 @@ struct MatrixStepRules {
     std::shared_ptr<TouchLayout> layout;
 };
 
+// What both steps share: the header, the rows built again from the
+// wizard's list on every change with the add button under them, the Slide
+// Layout's page selector, and the footer with its note.
+class MatrixButtonsStep : public QWidget, public EditorState {
+    Q_OBJECT
+public:
+    ~MatrixButtonsStep() override;
+
+    void setNote(const QString& note);
+    QString note() const;
+    void onPageCountChanged(int count);
+
+    QWidget* row(int index) const;
+    ButtonBase* addButton() const { return m_add; }
+    PageSelector* pageSelector() const { return m_pageSelector; }
+
+    virtual void add() = 0;
+    // As the reorderable list reports it: the new index counts before the removal.
+    virtual void changeOrder(int oldIndex, int newIndex) = 0;
+    // Builds the rows again from the wizard's list.
+    virtual void redraw() = 0;
+
+protected:
+    // `perPage`: the layout's count of this step's buttons per page.
+    MatrixButtonsStep(MatrixStepRules rules, int TouchLayout::*perPage, std::function<void()> onRowsChanged, QWidget* parent);
+
+    const MatrixStepRules& rules() const { return m_rules; }
+    void frame(const QString& header, StepFooter footer);
+    ButtonGroup* footerButtons() const { return m_footer.buttons; }
+    // The body again from the row views, `selectors` and then the page
+    // selector of the Slide Layout's wizard above them.
+    void showRows(QList<QWidget*> rowViews, QList<QWidget*> selectors, qreal width, int rowCount);
+    // After a row was added or removed: redraws and tells the wizard.
+    void rowsChanged();
+    // The wizard's note counts the rows once the step is on screen.
+    void rowsChangedLater();
+
+private:
+    MatrixStepRules m_rules;
+    int TouchLayout::*m_perPage = nullptr;
+    std::function<void()> m_onRowsChanged;
+    QVBoxLayout* m_bodyLayout = nullptr;
+    QPointer<QWidget> m_body;
+    QList<QWidget*> m_rowViews;
+    ButtonBase* m_add = nullptr;
+    PageSelector* m_pageSelector = nullptr;
+    StepFooter m_footer;
+};
+
 struct SourceStepOptions {
     MatrixStepRules rules;
     QList<std::shared_ptr<SourceTouchButton>>* sources = nullptr; // the wizard's list, edited in place
@@ -48,33 +98,24 @@ struct SourceStepOptions {
 };
 
 // Step 1: the source buttons.
-class SourceButtonsStep : public QWidget, public EditorState {
+class SourceButtonsStep : public MatrixButtonsStep {
     Q_OBJECT
 public:
     explicit SourceButtonsStep(SourceStepOptions options, QWidget* parent = nullptr);
     ~SourceButtonsStep() override;
 
-    void setNote(const QString& note);
-    QString note() const;
-
-    void add();
+    void add() override;
     void remove(int index);
-    // As the reorderable list reports it: the new index counts before the removal.
-    void changeOrder(int oldIndex, int newIndex);
+    void changeOrder(int oldIndex, int newIndex) override;
     void onIconChanged(int index, std::optional<TouchIcon> icon);
     void onColorChanged(int index, const TouchColor& color);
-    void onPageCountChanged(int count);
     bool nextEnabled() const;
 
     const QList<SourceButtonEditItem>& rows() const { return m_rows; }
-    QWidget* row(int index) const;
-    ButtonBase* addButton() const { return m_add; }
     ButtonBase* nextButton() const;
     ButtonBase* cancelButton() const;
-    PageSelector* pageSelector() const { return m_pageSelector; }
 
-    // Builds the rows again from the wizard's list.
-    void redraw();
+    void redraw() override;
 
 protected:
     void rebuild() override;
@@ -82,12 +123,6 @@ protected:
 private:
     SourceStepOptions m_options;
     QList<SourceButtonEditItem> m_rows;
-    QVBoxLayout* m_bodyLayout = nullptr;
-    QPointer<QWidget> m_body;
-    QList<QWidget*> m_rowViews;
-    ButtonBase* m_add = nullptr;
-    PageSelector* m_pageSelector = nullptr;
-    StepFooter m_footer;
 };
 
 struct SinkStepOptions {
@@ -102,22 +137,19 @@ struct SinkStepOptions {
 };
 
 // Step 2: the sink buttons, all commanding one device.
-class SinkButtonsStep : public QWidget, public EditorState {
+class SinkButtonsStep : public MatrixButtonsStep {
     Q_OBJECT
 public:
     explicit SinkButtonsStep(SinkStepOptions options, QWidget* parent = nullptr);
     ~SinkButtonsStep() override;
 
-    void setNote(const QString& note);
-    QString note() const;
     void setSourceCount(int count);
 
-    void add();
+    void add() override;
     void remove(int index);
-    void changeOrder(int oldIndex, int newIndex);
+    void changeOrder(int oldIndex, int newIndex) override;
     void onIconChanged(int index, std::optional<TouchIcon> icon);
     void onDeviceChanged(const TouchDevice& device);
-    void onPageCountChanged(int count);
     bool createEnabled() const;
 
     // Every sink names the selected device (none without one).
@@ -127,14 +159,11 @@ public:
 
     const QList<SinkButtonEditItem>& rows() const { return m_rows; }
     const std::optional<TouchDevice>& selectedDevice() const { return m_device; }
-    QWidget* row(int index) const;
-    ButtonBase* addButton() const { return m_add; }
     ButtonBase* createButton() const;
     ButtonBase* backButton() const;
     DeviceSelector* deviceSelector() const { return m_deviceSelector; }
-    PageSelector* pageSelector() const { return m_pageSelector; }
 
-    void redraw();
+    void redraw() override;
 
 protected:
     void rebuild() override;
@@ -143,13 +172,7 @@ private:
     SinkStepOptions m_options;
     std::optional<TouchDevice> m_device;
     QList<SinkButtonEditItem> m_rows;
-    QVBoxLayout* m_bodyLayout = nullptr;
-    QPointer<QWidget> m_body;
-    QList<QWidget*> m_rowViews;
-    ButtonBase* m_add = nullptr;
     DeviceSelector* m_deviceSelector = nullptr;
-    PageSelector* m_pageSelector = nullptr;
-    StepFooter m_footer;
 };
 
 } // namespace detail

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "panel_app/modules/transmission/link_wakeup.h"
+#include "panel_app/platform/timings.h"
+
+#include <QCoroTask>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace panel::detail {
+
+// Upper bound of one collected reply: a peer that sends without end gets an
+// error instead of the program's memory.
+inline constexpr qsizetype maxReplySize = 1024 * 1024;
+
+// The reply collected for one send, bytes (TCP, UDP) or text (Telnet). The
+// link drops it when the link ends; the send still holds it and learns so
+// from `ended`.
+template<typename Buffer>
+struct Exchange {
+    Buffer buffer;
+    std::optional<std::chrono::steady_clock::time_point> lastChunk;
+    bool overflow = false;
+    bool ended = false;
+    bool endedByPeer = false;
+
+    void append(const Buffer& chunk)
+    {
+        lastChunk = std::chrono::steady_clock::now();
+        if (buffer.size() + chunk.size() > maxReplySize)
+            overflow = true;
+        else
+            buffer += chunk;
+    }
+};
+
+// One send at a time per link: a send that finds another waiting for its
+// reply waits in steps until that one is done. False when the link ended
+// meanwhile. The caller sets its own exchange before it awaits anything
+// else, so that a send testing meanwhile finds this one under way.
+template<typename Link>
+QCoro::Task<bool> awaitTurn(std::shared_ptr<Link> link)
+{
+    const quint64 generation = link->generation;
+    while (link->exchange) {
+        co_await link->wakeup.sleep(Timings::current().sendPollStep);
+        if (!link->connected || link->generation != generation)
+            co_return false;
+    }
+    co_return true;
+}
+
+enum class ReplyEnd {
+    complete, // ended by `endsReply`, by a quiet pause after a chunk, or by the peer's close after answering
+    closed,   // the link ended without an answer
+    overflow, // past maxReplySize
+    timedOut,
+};
+
+// Waits for the reply of a send started at `start`, waking on every chunk.
+template<typename Buffer, typename EndsReply>
+QCoro::Task<ReplyEnd> awaitReply(LinkWakeup& wakeup, std::shared_ptr<Exchange<Buffer>> exchange, std::chrono::steady_clock::time_point start,
+    std::chrono::milliseconds timeout, std::chrono::milliseconds quiet, EndsReply endsReply)
+{
+    using std::chrono::duration_cast;
+    using std::chrono::microseconds;
+    using std::chrono::milliseconds;
+    for (;;) {
+        if (exchange->overflow)
+            co_return ReplyEnd::overflow;
+        if (exchange->ended)
+            co_return exchange->endedByPeer && !exchange->buffer.isEmpty() ? ReplyEnd::complete : ReplyEnd::closed;
+        const microseconds elapsed = duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
+        if (elapsed >= timeout)
+            co_return ReplyEnd::timedOut;
+        milliseconds step = std::min(Timings::current().sendPollStep, duration_cast<milliseconds>(timeout - elapsed) + milliseconds(1));
+        if (exchange->lastChunk) {
+            if (endsReply(exchange->buffer))
+                co_return ReplyEnd::complete;
+            const auto silent = std::chrono::steady_clock::now() - *exchange->lastChunk;
+            if (silent > quiet)
+                co_return ReplyEnd::complete;
+            step = std::min(step, duration_cast<milliseconds>(quiet - silent) + milliseconds(1));
+        }
+        co_await wakeup.sleep(step);
+    }
+}
+
+} // namespace panel::detail
