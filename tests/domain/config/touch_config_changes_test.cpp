@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TouchConfigChangesTest,
             .heard = false,
             .firstTitle = QStringLiteral("A"),
         }),
-    [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ChangeCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(TouchConfigListenersTest, ADroppedHandleHearsNoMoreAndACopyHasNoListeners)
 {

@@ -161,10 +161,10 @@ void HomeButtonEditing::onTouchButtonAdd(TouchButtonType type, std::shared_ptr<T
         [self, page, target, onSaved = std::move(onSaved)](std::shared_ptr<ITouchButton> button) {
             if (!self || !button)
                 return;
-            const bool placed = editCell(*self, page, target, [&](TouchLayout& layout) {
+            const bool placed = editCell(*self, page, target, [&](TouchLayout& cellLayout) {
                 target->button = button;
                 if (onSaved)
-                    onSaved(layout, target);
+                    onSaved(cellLayout, target);
                 return true;
             });
             if (!placed) {

@@ -73,16 +73,16 @@ UiSettingsDialogContent::UiSettingsDialogContent(std::shared_ptr<TouchConfig> co
     m_ethIp = new TextController(this);
     m_ethMask = new TextController(this);
     m_ethGateway = new TextController(this);
-    if (const std::shared_ptr<TouchConfig>& config = m_config) {
-        m_theme = config->theme;
-        m_logoBytes = config->logo;
-        if (config->background) {
-            m_bgBytes = config->background->imageBytes;
-            m_bgTransparency = config->background->transparency;
+    if (const std::shared_ptr<TouchConfig>& open = m_config) {
+        m_theme = open->theme;
+        m_logoBytes = open->logo;
+        if (open->background) {
+            m_bgBytes = open->background->imageBytes;
+            m_bgTransparency = open->background->transparency;
         }
-        m_stateRefreshInterval = config->stateRefreshInterval;
-        if (config->network) {
-            const TouchNetwork& network = *config->network;
+        m_stateRefreshInterval = open->stateRefreshInterval;
+        if (open->network) {
+            const TouchNetwork& network = *open->network;
             m_ipMode = network.mode;
             m_ethIp->setText(network.ip.value_or(QString()));
             m_ethGateway->setText(network.gateway.value_or(QString()));
