@@ -140,6 +140,8 @@ TEST_F(HomeLogicTest, TheDesktopHasNoEthernetAddress)
 {
     EXPECT_EQ(countNotifications([&] { runTask(home->getCurrentIP()); }, HomeLogic::currentIpTag), 1);
     EXPECT_EQ(home->ipText(), QStringLiteral("No Ethernet Connection"));
+    // The periodic check of an address that stays the same repaints nothing.
+    EXPECT_EQ(countNotifications([&] { runTask(home->getCurrentIP()); }, HomeLogic::currentIpTag), 0);
 }
 
 TEST_F(HomeLogicTest, APanelThatGainsAnAddressReopensTheDiscoveryServerOnce)

@@ -161,9 +161,11 @@ QCoro::Task<> tourStepLeft(QPointer<GuideStep> step, int number, int toOrder)
         } else if (toOrder == 18) {
             HomeLogic* logic = home();
             if (hasApp() && app().config() && logic) {
-                app().config()->pages.clear();
                 logic->onPageSelected(nullptr);
-                logic->update();
+                app().config()->editPages([](QList<std::shared_ptr<TouchPage>>& pages) {
+                    pages.clear();
+                    return true;
+                });
                 logic->pageEditing().onPageAdd(TouchLayoutType::uniform3x3);
             }
             co_await QCoro::sleepFor(timings.tourReopenWait);

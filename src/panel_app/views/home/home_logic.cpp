@@ -220,18 +220,18 @@ QCoro::Task<> HomeLogic::getCurrentIP()
         if (info)
             address = info->value(QStringLiteral("ip")).toString();
     }
-    if (!address.isEmpty()) {
-        if (m_ipText == noEthernetText) {
-            // The server listens on the link that has just come up.
-            if (m_discovery.close)
-                m_discovery.close();
-            if (m_discovery.open)
-                m_discovery.open();
-        }
-        m_ipText = QStringLiteral("IP:") + address;
-    } else {
-        m_ipText = noEthernetText;
+    if (!address.isEmpty() && m_ipText == noEthernetText) {
+        // The server listens on the link that has just come up.
+        if (m_discovery.close)
+            m_discovery.close();
+        if (m_discovery.open)
+            m_discovery.open();
     }
+    const QString text = address.isEmpty() ? noEthernetText : QStringLiteral("IP:") + address;
+    // The check runs every few seconds: the address line repaints only when it changed.
+    if (text == m_ipText)
+        co_return;
+    m_ipText = text;
     update(currentIpTag);
 }
 
