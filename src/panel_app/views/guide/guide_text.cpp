@@ -41,7 +41,8 @@ QTextCharFormat formatOf(Span::Kind kind)
     return format;
 }
 
-GuideTextView* build(const QList<Span>& spans, bool wrap)
+// An empty card text in the card's font, its lines at their natural height.
+std::unique_ptr<QTextDocument> cardDocument()
 {
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(font());
@@ -50,6 +51,13 @@ GuideTextView* build(const QList<Span>& spans, bool wrap)
     block.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
     cursor.setBlockFormat(block);
     cursor.setBlockCharFormat(formatOf(Span::Kind::plain));
+    return document;
+}
+
+GuideTextView* build(const QList<Span>& spans, bool wrap)
+{
+    std::unique_ptr<QTextDocument> document = cardDocument();
+    QTextCursor cursor(document.get());
     for (const Span& span : spans)
         cursor.insertText(span.text, formatOf(span.kind));
     return new GuideTextView(std::move(document), wrap);
@@ -113,13 +121,8 @@ QWidget* row(const QList<RowPiece>& pieces)
 {
     // One text with the icons inline, so that a row longer than its card
     // wraps as any text does instead of widening the card past its edge.
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(font());
+    std::unique_ptr<QTextDocument> document = cardDocument();
     QTextCursor cursor(document.get());
-    QTextBlockFormat block;
-    block.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
-    cursor.setBlockFormat(block);
-    cursor.setBlockCharFormat(formatOf(Span::Kind::plain));
     for (qsizetype index = 0; index < pieces.size(); ++index) {
         const RowPiece& piece = pieces.at(index);
         if (piece.icon.isEmpty()) {
