@@ -65,8 +65,13 @@ QString commandTag(const ITouchButton& button, const QString& name)
     const QString kind = className(button);
     QString tag;
     tag.reserve(hash.size() + kind.size() + name.size() + 8);
-    tag.append(QLatin1StringView("[#")).append(hash).append(QLatin1Char('(')).append(kind).append(QLatin1StringView(" | ")).append(name).append(
-        QLatin1StringView(")]"));
+    tag.append(QLatin1StringView("[#"))
+        .append(hash)
+        .append(QLatin1Char('('))
+        .append(kind)
+        .append(QLatin1StringView(" | "))
+        .append(name)
+        .append(QLatin1StringView(")]"));
     return tag;
 }
 
