@@ -2,7 +2,9 @@
 
 #include "panel_app/utils/extensions/date_time_extension.h"
 
+#include <algorithm>
 #include <limits>
+#include <string_view>
 
 namespace panel {
 
@@ -49,26 +51,42 @@ QString printLogEvent(const LogEvent& event, std::chrono::system_clock::time_poi
     const QString label = coloredLevelLabel(event.level);
     const auto [seconds, micros] = split(at);
     const QString& wholeSecond = wholeSecondText(seconds);
-    const QLatin1StringView errorHead("\nERROR: ");
+    constexpr std::string_view errorHead = "\nERROR: ";
     constexpr qsizetype fractionSize = 7; // ".uuuuuu"
     qsizetype size = label.size() + 2 + wholeSecond.size() + fractionSize + 2 + event.message.size();
     if (event.error) {
-        size += errorHead.size() + event.error->size();
+        size += qsizetype(errorHead.size()) + event.error->size();
         if (event.stackTrace)
             size += 1 + event.stackTrace->size();
     }
-    // Every line is printed here, on the caller's thread: one allocation for its text.
-    QString text;
-    text.reserve(size);
-    text.append(label).append(QLatin1StringView(" [")).append(wholeSecond);
-    char fraction[fractionSize] = {'.'};
+    // Every line is printed here, on the caller's thread: its text is
+    // allocated once and filled in place.
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto put = [&out](QStringView part) {
+        std::copy(part.utf16(), part.utf16() + part.size(), out);
+        out += part.size();
+    };
+    const auto putAscii = [&out](std::string_view part) {
+        for (const char c : part)
+            *out++ = char16_t(c);
+    };
+    put(label);
+    putAscii(" [");
+    put(wholeSecond);
+    *out++ = u'.';
     for (int i = fractionSize - 1, rest = micros; i > 0; --i, rest /= 10)
-        fraction[i] = static_cast<char>('0' + rest % 10);
-    text.append(QLatin1StringView(fraction, fractionSize)).append(QLatin1StringView("] ")).append(event.message);
+        out[i - 1] = char16_t(u'0' + rest % 10);
+    out += fractionSize - 1;
+    putAscii("] ");
+    put(event.message);
     if (event.error) {
-        text.append(errorHead).append(*event.error);
-        if (event.stackTrace)
-            text.append(QLatin1Char('\n')).append(*event.stackTrace);
+        putAscii(errorHead);
+        put(*event.error);
+        if (event.stackTrace) {
+            *out++ = u'\n';
+            put(*event.stackTrace);
+        }
     }
     return text;
 }
