@@ -57,8 +57,10 @@ public:
         m_savedStdout = ::dup(1);
         std::freopen("/dev/null", "w", stdout);
         panel::LogFactory::init(m_logs.path());
+        // Every line of the run passes here: the device's answer is told by
+        // its end, which costs no search through the line.
         m_reads = panel::LogFactory::memoryOutput()->addSubscriber([this](const panel::OutputEvent& event) {
-            if (event.lines.join(QLatin1Char('\n')).contains(QStringLiteral("[Read]")))
+            if (event.lines.first().endsWith(QLatin1StringView("[Read] OK\\r\\n")))
                 ++replies;
         });
         state = &panel::StateContainer::instance().put(std::make_unique<panel::AppLogic>());

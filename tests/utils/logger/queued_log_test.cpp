@@ -2,6 +2,7 @@
 // memory output and at its subscribers, while other threads and a running
 // panel's presses log at once.
 #include "panel_app/domain/button/set_only_touch_button.h"
+#include "panel_app/utils/logger/log_writer.h"
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 #include "panel_app/utils/logger/print_sink.h"
 
@@ -98,6 +99,24 @@ TEST_F(QueuedLogTest, APressSendsItsBytesBeforeItsLinesAreWritten)
     EXPECT_EQ(countContaining(memoryTexts(), tapLine), 2);
     // Once the event loop turns, the writer catches up by itself.
     EXPECT_TRUE(waitUntil([&] { return countContaining(linesOnDisk(), tapLine) == 2; }));
+}
+
+// Nobody flushes and no press follows: the writer still writes every line
+// by itself, whether it slept for want of lines or lingered after a batch.
+TEST_F(QueuedLogTest, LinesReachTheFileWithoutAFlush)
+{
+    for (int round = 0; round < 3; ++round) {
+        const QString text = QStringLiteral("worker line %1").arg(round);
+        std::thread worker([&] { Log::info(text); });
+        worker.join();
+        EXPECT_TRUE(waitUntil([&] { return countContaining(linesOnDisk(), text) == 1; })) << round;
+        const QString uiText = QStringLiteral("ui line %1").arg(round);
+        Log::info(uiText);
+        EXPECT_TRUE(waitUntil([&] { return countContaining(linesOnDisk(), uiText) == 1; })) << round;
+        // Past the writer's linger: the next line finds it asleep.
+        if (round == 1)
+            QThread::msleep(3 * LogWriter::lingerTime.count());
+    }
 }
 
 TEST_F(QueuedLogTest, LinesOfTwoThreadsAndOfPressesArriveWholeAndInOrder)

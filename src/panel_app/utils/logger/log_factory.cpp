@@ -79,7 +79,7 @@ void writeBatch(const std::vector<QString>& batch)
     QByteArray console;
     console.reserve(total);
     for (const QByteArray& line : lines)
-        console += line + '\n';
+        console.append(line).append('\n');
     Console::writeRaw(console);
 }
 

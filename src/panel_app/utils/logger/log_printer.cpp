@@ -2,27 +2,91 @@
 
 #include "panel_app/utils/extensions/date_time_extension.h"
 
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
 namespace panel {
+
+namespace {
+
+// Whole seconds since the epoch and the microseconds into the last one
+// (never negative, also before 1970).
+struct SplitTime {
+    qint64 seconds;
+    int micros;
+};
+
+SplitTime split(std::chrono::system_clock::time_point at)
+{
+    using namespace std::chrono;
+    const auto sinceEpoch = duration_cast<microseconds>(at.time_since_epoch()).count();
+    qint64 seconds = sinceEpoch / 1000000;
+    qint64 micros = sinceEpoch % 1000000;
+    if (micros < 0) {
+        micros += 1000000;
+        --seconds;
+    }
+    return {seconds, static_cast<int>(micros)};
+}
+
+// "HH:MM:SS" of the line's second in local time. A log writes many lines in
+// the same second and the time zone conversion costs more than the rest of
+// a line, so the last second's text is kept (per thread: any thread logs).
+const QString& wholeSecondText(qint64 seconds)
+{
+    thread_local qint64 lastSecond = std::numeric_limits<qint64>::min();
+    thread_local QString lastText;
+    if (seconds != lastSecond) {
+        lastText = DateTimeExtension::toTimeString(std::chrono::system_clock::time_point(std::chrono::seconds(seconds)), {.decimalPlaces = 0});
+        lastSecond = seconds;
+    }
+    return lastText;
+}
+
+} // namespace
 
 QString printLogEvent(const LogEvent& event, std::chrono::system_clock::time_point at)
 {
     const QString label = coloredLevelLabel(event.level);
-    const QString time = DateTimeExtension::toTimeString(at, {.decimalPlaces = 6});
-    const QLatin1StringView errorHead("\nERROR: ");
-    qsizetype size = label.size() + 2 + time.size() + 2 + event.message.size();
+    const auto [seconds, micros] = split(at);
+    const QString& wholeSecond = wholeSecondText(seconds);
+    constexpr std::string_view errorHead = "\nERROR: ";
+    constexpr qsizetype fractionSize = 7; // ".uuuuuu"
+    qsizetype size = label.size() + 2 + wholeSecond.size() + fractionSize + 2 + event.message.size();
     if (event.error) {
-        size += errorHead.size() + event.error->size();
+        size += qsizetype(errorHead.size()) + event.error->size();
         if (event.stackTrace)
             size += 1 + event.stackTrace->size();
     }
-    // Every line is printed here, on the caller's thread: one allocation for its text.
-    QString text;
-    text.reserve(size);
-    text.append(label).append(QLatin1StringView(" [")).append(time).append(QLatin1StringView("] ")).append(event.message);
+    // Every line is printed here, on the caller's thread: its text is
+    // allocated once and filled in place.
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto put = [&out](QStringView part) {
+        std::copy(part.utf16(), part.utf16() + part.size(), out);
+        out += part.size();
+    };
+    const auto putAscii = [&out](std::string_view part) {
+        for (const char c : part)
+            *out++ = char16_t(c);
+    };
+    put(label);
+    putAscii(" [");
+    put(wholeSecond);
+    *out++ = u'.';
+    for (int i = fractionSize - 1, rest = micros; i > 0; --i, rest /= 10)
+        out[i - 1] = char16_t(u'0' + rest % 10);
+    out += fractionSize - 1;
+    putAscii("] ");
+    put(event.message);
     if (event.error) {
-        text.append(errorHead).append(*event.error);
-        if (event.stackTrace)
-            text.append(QLatin1Char('\n')).append(*event.stackTrace);
+        putAscii(errorHead);
+        put(*event.error);
+        if (event.stackTrace) {
+            *out++ = u'\n';
+            put(*event.stackTrace);
+        }
     }
     return text;
 }

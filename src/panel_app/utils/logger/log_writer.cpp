@@ -21,36 +21,82 @@ LogWriter::~LogWriter()
 std::size_t LogWriter::push(QString text, bool wakeNow)
 {
     std::size_t queued = 0;
+    bool notify = false;
     {
         std::lock_guard lock(m_queueMutex);
         m_queue.push_back(std::move(text));
         queued = m_queue.size();
         if (wakeNow)
-            m_woken = true;
+            notify = markWoken(false);
     }
-    if (wakeNow)
+    if (notify)
         m_wakeup.notify_one();
     return queued;
 }
 
 void LogWriter::wake()
 {
+    wakeFor(false);
+}
+
+void LogWriter::wakeAtOnce()
+{
+    wakeFor(true);
+}
+
+void LogWriter::wakeFor(bool atOnce)
+{
+    bool notify = false;
     {
         std::lock_guard lock(m_queueMutex);
-        m_woken = true;
+        if (m_queue.empty())
+            return;
+        notify = markWoken(atOnce);
     }
-    m_wakeup.notify_one();
+    if (notify)
+        m_wakeup.notify_one();
+}
+
+bool LogWriter::markWoken(bool atOnce)
+{
+    const bool first = !m_woken;
+    m_woken = true;
+    m_wokenAtOnce = m_wokenAtOnce || atOnce;
+    switch (m_sleep) {
+    case Sleep::none:
+        return false;
+    case Sleep::lingering:
+        return atOnce;
+    case Sleep::untilWoken:
+        return first;
+    }
+    return false;
 }
 
 void LogWriter::run()
 {
     m_threadId = std::this_thread::get_id();
+    bool lingering = false;
     for (;;) {
         bool stopping = false;
         {
             std::unique_lock lock(m_queueMutex);
-            m_wakeup.wait(lock, [this] { return m_woken || m_stopping; });
+            // Lines come in bursts (a press, a device's answer): for a while
+            // after a batch this thread looks again by itself, so that the
+            // lines that follow need no wake-up of their own.
+            if (lingering && !m_stopping) {
+                m_sleep = Sleep::lingering;
+                m_wakeup.wait_for(lock, lingerTime, [this] { return m_stopping || m_wokenAtOnce; });
+            }
+            if (m_queue.empty() && !m_stopping) {
+                m_sleep = Sleep::untilWoken;
+                m_wokenAtOnce = false;
+                m_woken = false;
+                m_wakeup.wait(lock, [this] { return m_woken || m_stopping; });
+            }
+            m_sleep = Sleep::none;
             m_woken = false;
+            m_wokenAtOnce = false;
             stopping = m_stopping;
         }
         {
@@ -59,6 +105,7 @@ void LogWriter::run()
         }
         if (stopping)
             return;
+        lingering = true;
     }
 }
 
@@ -109,8 +156,12 @@ void LogWriter::drainBounded(std::chrono::milliseconds limit)
     std::vector<QString> batch;
     {
         std::unique_lock queue(m_queueMutex, std::defer_lock);
-        if (!queue.try_lock_for(limit))
-            return;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!queue.try_lock()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         batch.swap(m_queue);
     }
     if (!batch.empty())

@@ -34,7 +34,14 @@ public:
     // wake(): the caller wakes it once its own urgent work is done. The
     // number of lines queued is returned.
     std::size_t push(QString text, bool wakeNow);
+    // Wakes the thread for the lines queued when it sleeps for want of
+    // lines. A thread busy with a batch, or lingering after one, takes them
+    // by itself within lingerTime, without a wake-up.
     void wake();
+    // Wakes it in any case (many lines wait).
+    void wakeAtOnce();
+
+    static constexpr std::chrono::milliseconds lingerTime{20};
 
     // Writes every line queued so far before returning, on the calling thread.
     void drain();
@@ -47,17 +54,24 @@ public:
     void drainThen(const std::function<void()>& work);
 
 private:
+    enum class Sleep { none, lingering, untilWoken };
+
     void run();
+    void wakeFor(bool atOnce);
+    // Notes a wake-up under the queue's lock; true when the thread must be notified.
+    bool markWoken(bool atOnce);
     bool onWriterThread() const;
     // Takes the queue and writes it; the caller holds m_writeMutex.
     void writeQueued();
 
     Output m_output;
     std::timed_mutex m_writeMutex; // held from taking a batch until it is written
-    std::timed_mutex m_queueMutex;
-    std::condition_variable_any m_wakeup;
+    std::mutex m_queueMutex;
+    std::condition_variable m_wakeup;
     std::vector<QString> m_queue;
     bool m_woken = false;
+    bool m_wokenAtOnce = false;
+    Sleep m_sleep = Sleep::none;
     bool m_stopping = false;
     std::thread m_thread;
     std::atomic<std::thread::id> m_threadId;

@@ -6,7 +6,9 @@
 #include "panel_app/utils/logger/log_writer.h"
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 #include <deque>
@@ -47,12 +49,16 @@ struct Logger::Impl {
     void log(const LogEvent& event);
     void deliverToMemory();
     void wakeWriterLater();
+    void onTurn();
 
     NotifiableMemoryOutput* memory;
     std::mutex orderMutex; // one order for the file and the memory output
     std::deque<OutputEvent> memoryPending;
     bool memoryDeliveryPosted = false;
-    std::atomic<bool> wakePosted = false;
+    // UI thread only: lines of this thread wait for the writer's wake-up,
+    // which comes when the event loop turns.
+    bool wakePending = false;
+    QPointer<QAbstractEventDispatcher> turns;
     // Posted deliveries and wake-ups run in its (UI) thread and die with it.
     std::unique_ptr<QObject> uiContext;
     std::unique_ptr<LogWriter> writer;
@@ -86,21 +92,33 @@ void Logger::Impl::log(const LogEvent& event)
     const bool ui = onUiThread();
     const bool wakeNow = !ui || !hasEventLoop();
     bool postDelivery = false;
+    bool deliverNow = false;
     std::size_t queued = 0;
     {
         std::lock_guard lock(orderMutex);
         queued = writer->push(text, wakeNow);
-        memoryPending.push_back(OutputEvent{event.level, {text}});
+        // The UI thread hands its own line straight to the memory output
+        // when no other thread's line waits before it.
+        deliverNow = ui && memoryPending.empty();
+        if (!deliverNow)
+            memoryPending.push_back(OutputEvent{event.level, {text}});
         if (!ui && !memoryDeliveryPosted) {
             memoryDeliveryPosted = true;
             postDelivery = true;
         }
     }
     if (ui) {
-        deliverToMemory();
+        if (deliverNow) {
+            delivering = true;
+            if (memory)
+                memory->output(OutputEvent{event.level, {text}});
+            delivering = false;
+        } else {
+            deliverToMemory();
+        }
         if (!wakeNow) {
             if (queued >= wakeAtQueued)
-                writer->wake();
+                writer->wakeAtOnce();
             else
                 wakeWriterLater();
         }
@@ -130,17 +148,31 @@ void Logger::Impl::deliverToMemory()
     delivering = wasDelivering;
 }
 
+// Woken once per turn of the event loop, not once per line: the event
+// dispatcher tells when the loop is about to wait or looks for more events,
+// which costs no event of its own.
 void Logger::Impl::wakeWriterLater()
 {
-    if (wakePosted.exchange(true))
+    if (!turns) {
+        turns = QAbstractEventDispatcher::instance(QThread::currentThread());
+        if (turns) {
+            QObject::connect(turns, &QAbstractEventDispatcher::aboutToBlock, uiContext.get(), [this] { onTurn(); });
+            QObject::connect(turns, &QAbstractEventDispatcher::awake, uiContext.get(), [this] { onTurn(); });
+        }
+    }
+    if (wakePending)
         return;
-    QMetaObject::invokeMethod(
-        uiContext.get(),
-        [this] {
-            wakePosted = false;
-            writer->wake();
-        },
-        Qt::QueuedConnection);
+    wakePending = true;
+    if (!turns)
+        QMetaObject::invokeMethod(uiContext.get(), [this] { onTurn(); }, Qt::QueuedConnection);
+}
+
+void Logger::Impl::onTurn()
+{
+    if (!wakePending)
+        return;
+    wakePending = false;
+    writer->wake();
 }
 
 void Logger::flush()

@@ -58,9 +58,21 @@ QString describe(const ITouchButton& button)
     return QStringLiteral("#%1(%2 | %3)").arg(hashCode(&button), typeText(button), name(button));
 }
 
+// Every command of a press starts its lines with it: built in one allocation.
 QString commandTag(const ITouchButton& button, const QString& name)
 {
-    return QStringLiteral("[#%1(%2 | %3)]").arg(hashCode(&button), className(button), name);
+    const QString hash = hashCode(&button);
+    const QString kind = className(button);
+    QString tag;
+    tag.reserve(hash.size() + kind.size() + name.size() + 8);
+    tag.append(QLatin1StringView("[#"))
+        .append(hash)
+        .append(QLatin1Char('('))
+        .append(kind)
+        .append(QLatin1StringView(" | "))
+        .append(name)
+        .append(QLatin1StringView(")]"));
+    return tag;
 }
 
 } // namespace panel::ButtonLogText

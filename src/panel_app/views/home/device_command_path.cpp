@@ -15,6 +15,8 @@
 #include <QCoroTimer>
 #include <QHash>
 
+#include <initializer_list>
+
 namespace panel {
 
 MatrixResponseEmptyError::MatrixResponseEmptyError(const QString& tag)
@@ -54,6 +56,25 @@ QString quoted(const QString& text)
     return QLatin1Char('`') + text + QLatin1Char('`');
 }
 
+// The parts in one allocation: the lines of every command are built here,
+// between a press and its bytes on the wire.
+QString joined(std::initializer_list<QStringView> parts)
+{
+    qsizetype size = 0;
+    for (const QStringView part : parts)
+        size += part.size();
+    QString text;
+    text.reserve(size);
+    for (const QStringView part : parts)
+        text.append(part);
+    return text;
+}
+
+QString sendingLine(const QString& tag, const QString& command, const QString& endpoint)
+{
+    return joined({tag, u" Sending message `", StringExtension::escape(command), u"` to `", endpoint, u"`..."});
+}
+
 void setLogCallbacks(IClient& client, const QString& deviceName)
 {
     client.setOnSocketError([deviceName](const LinkError& error) {
@@ -61,10 +82,10 @@ void setLogCallbacks(IClient& client, const QString& deviceName)
     });
     client.setOnDisconnected([deviceName] { Log::info(QStringLiteral("device:%1 [home Disconnected]").arg(deviceName)); });
     client.setOnSent([deviceName](const QString& text) {
-        Log::info(QStringLiteral("device:%1 [Write] %2").arg(deviceName, StringExtension::escape(text)));
+        Log::info(joined({u"device:", deviceName, u" [Write] ", StringExtension::escape(text)}));
     });
     client.setOnReceived([deviceName](const QString& text) {
-        Log::info(QStringLiteral("device:%1 [Read] %2").arg(deviceName, StringExtension::escape(OutsideText::capped(text))));
+        Log::info(joined({u"device:", deviceName, u" [Read] ", StringExtension::escape(OutsideText::capped(text))}));
     });
 }
 
@@ -175,11 +196,11 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     if (request.delayBeforeSend.count() > 0)
         co_await preciseSleep(request.delayBeforeSend);
     if (request.triggerStep)
-        Log::info(QStringLiteral("%1 Sending message %2 to %3...").arg(tag, quoted(StringExtension::escape(request.command)), quoted(endpoint)));
+        Log::info(sendingLine(tag, request.command, endpoint));
     if (telnet)
         co_await preciseSleep(Timings::current().telnetSendPause);
     if (!request.triggerStep)
-        Log::info(QStringLiteral("%1 Sending message %2 to %3...").arg(tag, quoted(StringExtension::escape(request.command)), quoted(endpoint)));
+        Log::info(sendingLine(tag, request.command, endpoint));
 
     const SendOptions options{
         .timeout = Timings::current().replyLimit,
@@ -200,8 +221,8 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     if (device.category == DeviceCategory::matrix && request.waitResponse
         && (!result.data || StringExtension::strip(*result.data).isEmpty()))
         throw MatrixResponseEmptyError(tag);
-    Log::info(QStringLiteral("%1 Get response %2 from %3.")
-                  .arg(tag, quoted(result.data ? StringExtension::escape(OutsideText::capped(*result.data)) : QStringLiteral("null")), quoted(endpoint)));
+    const QString reply = result.data ? StringExtension::escape(OutsideText::capped(*result.data)) : QStringLiteral("null");
+    Log::info(joined({tag, u" Get response `", reply, u"` from `", endpoint, u"`."}));
     co_return CommandOutcome{.reply = result.data};
 }
 
