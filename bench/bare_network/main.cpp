@@ -71,7 +71,6 @@ public:
     }
 
 private:
-
     void sendNext()
     {
         while (!m_awaiting && !m_queue.empty() && m_socket.state() == QAbstractSocket::ConnectedState) {
