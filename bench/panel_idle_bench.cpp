@@ -17,8 +17,16 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
+#include "panel_app/platform/timings.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <map>
 
 #include <memory>
 
@@ -38,6 +46,11 @@ constexpr int refreshSeconds = 5;
 
 // After the page is up, for its first refresh and paints to end.
 constexpr auto settle = 2s;
+// The panel's first address check, one period after its start, shows the
+// address line: a label appears, the page list shrinks and the label's font
+// is loaded for its first paint. That is the end of the start, once in a
+// run; rest begins after it.
+const std::chrono::milliseconds firstAddressShown = panel::Timings::current().ipCheckPeriod + 2s;
 
 // What the panel logs for each run of its two timers.
 const QString refreshLine = QStringLiteral("Refreshing status for all");
@@ -74,18 +87,46 @@ qint64 linesOf(const Devices& devices)
     return lines;
 }
 
+// Each thread's run time (/proc/PID/task/*/schedstat), by thread id. The
+// process's sum would drop a thread that ends in the window (a pooled
+// loading thread that expires) with all its time since the start.
+using ThreadTimes = std::map<QString, qint64>;
+
 struct Cpu {
     qint64 ticks = 0;
-    qint64 nanoseconds = 0;
+    ThreadTimes threads;
 };
 
 std::optional<Cpu> cpuOf(const ChildProgram& child)
 {
     const std::optional<qint64> ticks = child.cpuTicks();
-    const std::optional<qint64> nanoseconds = child.cpuNanoseconds();
-    if (!ticks || !nanoseconds)
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(child.pid());
+    Cpu cpu{.ticks = ticks.value_or(0)};
+    for (const QString& thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks + QLatin1Char('/') + thread + QStringLiteral("/schedstat"));
+        if (file.open(QIODevice::ReadOnly))
+            cpu.threads[thread] = file.readAll().split(' ').value(0).toLongLong();
+    }
+    if (!ticks || cpu.threads.empty())
         return std::nullopt;
-    return Cpu{*ticks, *nanoseconds};
+    return cpu;
+}
+
+// The time run in the window by the threads alive at its end; one that
+// ended inside it takes only its own share in the window along.
+qint64 nanosecondsBetween(const Cpu& before, const Cpu& after)
+{
+    qint64 total = 0;
+    for (const auto& [thread, time] : after.threads) {
+        const auto earlier = before.threads.find(thread);
+        total += time - (earlier == before.threads.end() ? 0 : earlier->second);
+    }
+    return total;
+}
+
+qsizetype threadsEnded(const Cpu& before, const Cpu& after)
+{
+    return std::count_if(before.threads.begin(), before.threads.end(), [&after](const auto& entry) { return !after.threads.contains(entry.first); });
 }
 
 void BM_PanelIdleCpu(benchmark::State& state)
@@ -101,6 +142,8 @@ void BM_PanelIdleCpu(benchmark::State& state)
     panel::bench::writePack(*config, panelSandbox.storage() + QStringLiteral("/room.orvane"));
 
     for (auto _ : state) {
+        QElapsedTimer sinceStart;
+        sinceStart.start();
         ChildProgram panelRole(ProgramSandbox::program(), {QStringLiteral("--role=panel")}, panelSandbox.environment());
         ChildProgram bareNetwork(ProgramSandbox::bareNetwork(), bareArguments(*config, bareDevices), bareSandbox.environment());
         if (!panelRole.waitForOutput(QStringLiteral("Switch page to `Room`."), 60s) || !bareNetwork.waitForOutput(QStringLiteral("first frame"), 30s)) {
@@ -108,6 +151,9 @@ void BM_PanelIdleCpu(benchmark::State& state)
             return;
         }
         panel::bench::runEventsUntil([] { return false; }, settle);
+        const auto started = std::chrono::milliseconds(sinceStart.elapsed());
+        if (started < firstAddressShown)
+            panel::bench::runEventsUntil([] { return false; }, firstAddressShown - started);
         const std::optional<Cpu> panelBefore = cpuOf(panelRole);
         const std::optional<Cpu> bareBefore = cpuOf(bareNetwork);
         const qsizetype refreshesBefore = panelRole.outputCount(refreshLine);
@@ -121,13 +167,14 @@ void BM_PanelIdleCpu(benchmark::State& state)
             state.SkipWithError("no /proc figures");
             return;
         }
-        const double panelMs = static_cast<double>(panelAfter->nanoseconds - panelBefore->nanoseconds) / 1e6;
-        const double bareMs = static_cast<double>(bareAfter->nanoseconds - bareBefore->nanoseconds) / 1e6;
+        const double panelMs = static_cast<double>(nanosecondsBetween(*panelBefore, *panelAfter)) / 1e6;
+        const double bareMs = static_cast<double>(nanosecondsBetween(*bareBefore, *bareAfter)) / 1e6;
         state.SetIterationTime(panelMs / 1000);
         state.counters["panel_cpu_ms"] = panelMs;
         state.counters["bare_cpu_ms"] = bareMs;
         state.counters["panel_ticks"] = static_cast<double>(panelAfter->ticks - panelBefore->ticks);
         state.counters["bare_ticks"] = static_cast<double>(bareAfter->ticks - bareBefore->ticks);
+        state.counters["panel_threads_ended"] = static_cast<double>(threadsEnded(*panelBefore, *panelAfter));
         // The work done: lines each program's devices received.
         state.counters["panel_device_lines"] = static_cast<double>(linesOf(panelDevices) - panelLinesBefore);
         state.counters["bare_device_lines"] = static_cast<double>(linesOf(bareDevices) - bareLinesBefore);

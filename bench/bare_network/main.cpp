@@ -2,9 +2,11 @@
 // done with bare QTcpSockets beside an empty window. Each device gets one
 // connection; every refresh interval each device is sent its queries, one
 // at a time, each awaiting its reply (a chunk that ends in CR LF), and every
-// keep-alive interval its keep-alive command, which awaits nothing. Like the
-// panel, it refreshes once at the start and sends its first keep-alive one
-// interval later. It writes one line after its first frame.
+// keep-alive interval its keep-alive command, which awaits its reply too (as
+// the panel's does, so a late answer is never taken for a query's). Like
+// the panel, each command's bytes are flushed as they are written; it
+// refreshes once at the start and sends its first keep-alive one interval
+// later. It writes one line after its first frame.
 //
 // bench_bare_network REFRESH_S KEEP_ALIVE_S QUERIES_PER_DEVICE QUERY KEEP_ALIVE PORT...
 #include <QApplication>
@@ -46,12 +48,12 @@ public:
     DeviceLink(quint16 port, int keepAliveSeconds, QByteArray keepAlive)
     {
         // One keep-alive timer per device, as the panel keeps them.
-        connect(&m_keepAliveTimer, &QTimer::timeout, this, [this, keepAlive] { enqueue(keepAlive, false); });
+        connect(&m_keepAliveTimer, &QTimer::timeout, this, [this, keepAlive] { enqueue(keepAlive); });
         m_keepAliveTimer.start(keepAliveSeconds * 1000);
         connect(&m_socket, &QTcpSocket::connected, this, &DeviceLink::sendNext);
         connect(&m_socket, &QTcpSocket::readyRead, this, [this] {
             m_reply += m_socket.readAll();
-            if (m_awaiting && m_reply.endsWith("\r\n")) {
+            if (m_awaiting && m_reply.size() > 2 && m_reply.endsWith("\r\n")) {
                 m_awaiting = false;
                 m_reply.clear();
                 sendNext();
@@ -62,31 +64,26 @@ public:
         m_socket.connectToHost(QHostAddress::LocalHost, port);
     }
 
-    void enqueue(const QByteArray& line, bool awaitReply)
+    void enqueue(const QByteArray& line)
     {
-        m_queue.push_back({line + "\r\n", awaitReply});
+        m_queue.push_back(line + "\r\n");
         sendNext();
     }
 
 private:
-    struct Command {
-        QByteArray bytes;
-        bool awaitReply;
-    };
-
     void sendNext()
     {
         while (!m_awaiting && !m_queue.empty() && m_socket.state() == QAbstractSocket::ConnectedState) {
-            const Command command = m_queue.front();
+            m_socket.write(m_queue.front());
+            m_socket.flush();
             m_queue.pop_front();
-            m_socket.write(command.bytes);
-            m_awaiting = command.awaitReply;
+            m_awaiting = true;
         }
     }
 
     QTcpSocket m_socket;
     QTimer m_keepAliveTimer;
-    std::deque<Command> m_queue;
+    std::deque<QByteArray> m_queue;
     QByteArray m_reply;
     bool m_awaiting = false;
 };
@@ -113,7 +110,7 @@ int main(int argc, char** argv)
     const auto refresh = [&] {
         for (const auto& link : links) {
             for (int q = 0; q < queries; ++q)
-                link->enqueue(query, true);
+                link->enqueue(query);
         }
     };
     QTimer refreshTimer;
