@@ -1,7 +1,9 @@
 #include "panel_app/domain/json/json.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -39,38 +41,56 @@ struct ByteListSkips {
 
 bool isSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+}
+
+bool isDigit(char c)
+{
+    return static_cast<unsigned char>(c - '0') <= 9;
 }
 
 // The integers 0 to 255 of the list whose "[" is at `at`; none unless it is
-// nothing else up to its "]".
+// nothing else up to its "]". The loop is written for the usual form, digits
+// and commas: blanks and the end of the text are its rare turns.
 std::optional<ByteListSkips::Skip> scanByteList(const char* at, const char* end)
 {
-    ByteListSkips::Skip skip{at + 1, nullptr, {}};
+    // Past the end reads as a NUL, which stops every loop below.
+    const auto charAt = [end](const char* q) { return q < end ? *q : '\0'; };
+    Binary bytes;
+    std::size_t count = 0;
     const char* p = at + 1;
+    char c = charAt(p);
     for (;;) {
-        while (p < end && isSpace(*p))
-            ++p;
-        if (p == end || *p < '0' || *p > '9')
+        while (isSpace(c))
+            c = charAt(++p);
+        if (!isDigit(c))
             return std::nullopt;
-        int value = *p++ - '0';
-        if (value != 0) {
-            for (int digits = 1; p < end && *p >= '0' && *p <= '9' && digits < 3; ++digits)
-                value = value * 10 + (*p++ - '0');
+        unsigned value = static_cast<unsigned>(c - '0');
+        c = charAt(++p);
+        if (value != 0 && isDigit(c)) {
+            value = value * 10 + static_cast<unsigned>(c - '0');
+            c = charAt(++p);
+            if (isDigit(c)) {
+                value = value * 10 + static_cast<unsigned>(c - '0');
+                c = charAt(++p);
+            }
         }
-        if (value > 255 || (p < end && *p >= '0' && *p <= '9'))
+        if (value > 255 || isDigit(c))
             return std::nullopt;
-        skip.bytes.push_back(static_cast<std::uint8_t>(value));
-        while (p < end && isSpace(*p))
-            ++p;
-        if (p < end && *p == ']') {
-            skip.to = p;
-            return skip;
-        }
-        if (p == end || *p != ',')
+        if (count == bytes.size())
+            bytes.resize(std::max<std::size_t>(256, count * 2));
+        bytes[count++] = static_cast<std::uint8_t>(value);
+        while (isSpace(c))
+            c = charAt(++p);
+        if (c == ']')
+            break;
+        if (c != ',')
             return std::nullopt;
-        ++p;
+        c = charAt(++p);
     }
+    bytes.resize(count);
+    bytes.shrink_to_fit();
+    return ByteListSkips::Skip{at + 1, p, std::move(bytes)};
 }
 
 ByteListSkips findByteLists(const QByteArray& text)
@@ -79,22 +99,24 @@ ByteListSkips findByteLists(const QByteArray& text)
     const char* p = text.constData();
     const char* end = p + text.size();
     while (p < end) {
-        if (*p != '"') {
-            ++p;
-            continue;
-        }
-        const char* name = ++p;
-        bool escaped = false;
-        while (p < end && *p != '"') {
-            if (*p == '\\') {
-                escaped = true;
-                ++p;
-            }
-            ++p;
-        }
-        if (p >= end)
+        p = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+        if (!p)
             break;
+        const char* name = ++p;
+        // The string's end: the next quote after an even number of backslashes.
+        for (;;) {
+            p = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+            if (!p)
+                return found;
+            const char* escapes = p;
+            while (escapes > name && escapes[-1] == '\\')
+                --escapes;
+            if ((p - escapes) % 2 == 0)
+                break;
+            ++p;
+        }
         const std::string_view key(name, static_cast<std::size_t>(p - name));
+        const bool escaped = key.find('\\') != std::string_view::npos;
         ++p;
         const char* after = p;
         while (after < end && isSpace(*after))
