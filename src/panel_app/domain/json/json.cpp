@@ -50,45 +50,62 @@ bool isDigit(char c)
 }
 
 // The integers 0 to 255 of the list whose "[" is at `at`; none unless it is
-// nothing else up to its "]". The loop is written for the usual form, digits
-// and commas: blanks and the end of the text are its rare turns.
-std::optional<ByteListSkips::Skip> scanByteList(const char* at, const char* end)
+// nothing else up to its "]". A list of bytes holds no "]" before its own:
+// the first one after `at` bounds the scan and stops every loop below
+// without a test of the text's end. `close` keeps that "]" from one list to
+// the next, so that lists that are not bytes never search the same text
+// twice; every scan ends at the first character out of place.
+std::optional<ByteListSkips::Skip> scanByteList(const char* at, const char* end, const char*& close)
 {
-    // Past the end reads as a NUL, which stops every loop below.
-    const auto charAt = [end](const char* q) { return q < end ? *q : '\0'; };
-    Binary bytes;
-    std::size_t count = 0;
+    if (!close || close <= at) {
+        close = static_cast<const char*>(std::memchr(at + 1, ']', static_cast<std::size_t>(end - at - 1)));
+        if (!close)
+            close = end;
+    }
+    if (close == end)
+        return std::nullopt;
+    Binary bytes(256);
+    std::uint8_t* out = bytes.data();
+    std::uint8_t* limit = out + bytes.size();
     const char* p = at + 1;
-    char c = charAt(p);
     for (;;) {
-        while (isSpace(c))
-            c = charAt(++p);
+        while (isSpace(*p))
+            ++p;
+        char c = *p;
         if (!isDigit(c))
             return std::nullopt;
         unsigned value = static_cast<unsigned>(c - '0');
-        c = charAt(++p);
-        if (value != 0 && isDigit(c)) {
+        c = *++p;
+        if (isDigit(c)) {
+            if (value == 0)
+                return std::nullopt;
             value = value * 10 + static_cast<unsigned>(c - '0');
-            c = charAt(++p);
+            c = *++p;
             if (isDigit(c)) {
                 value = value * 10 + static_cast<unsigned>(c - '0');
-                c = charAt(++p);
+                c = *++p;
+                if (value > 255 || isDigit(c))
+                    return std::nullopt;
             }
         }
-        if (value > 255 || isDigit(c))
-            return std::nullopt;
-        if (count == bytes.size())
-            bytes.resize(std::max<std::size_t>(256, count * 2));
-        bytes[count++] = static_cast<std::uint8_t>(value);
+        if (out == limit) {
+            const std::size_t count = bytes.size();
+            bytes.resize(count * 2);
+            out = bytes.data() + count;
+            limit = bytes.data() + bytes.size();
+        }
+        *out++ = static_cast<std::uint8_t>(value);
         while (isSpace(c))
-            c = charAt(++p);
-        if (c == ']')
-            break;
-        if (c != ',')
+            c = *++p;
+        if (c == ',') {
+            ++p;
+            continue;
+        }
+        if (c != ']')
             return std::nullopt;
-        c = charAt(++p);
+        break;
     }
-    bytes.resize(count);
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     bytes.shrink_to_fit();
     return ByteListSkips::Skip{at + 1, p, std::move(bytes)};
 }
@@ -98,6 +115,7 @@ ByteListSkips findByteLists(const QByteArray& text)
     ByteListSkips found;
     const char* p = text.constData();
     const char* end = p + text.size();
+    const char* close = nullptr;
     while (p < end) {
         p = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
         if (!p)
@@ -128,7 +146,7 @@ ByteListSkips findByteLists(const QByteArray& text)
             ++after;
         if (after == end || *after != '[')
             continue;
-        if (std::optional<ByteListSkips::Skip> skip = scanByteList(after, end)) {
+        if (std::optional<ByteListSkips::Skip> skip = scanByteList(after, end, close)) {
             p = skip->to;
             found.skips.push_back(std::move(*skip));
         }
