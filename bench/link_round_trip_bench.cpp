@@ -2,6 +2,12 @@
 // exchange on a raw, signal-driven socket, with the device peer on the same
 // event loop. The clients poll for the end of a reply but also wake on each
 // arriving chunk, so a fast device is answered about as fast as raw.
+//
+// A trip takes tens of microseconds, so a busy machine's load moves the two
+// sides' figures further apart than the clients' own cost: the ratios come
+// from rounds of trips taken in turn on both sides, in the same moments, and
+// are the median of the rounds' ratios.
+#include "bench/child_program.h"
 #include "bench/ratio.h"
 
 #include "panel_app/modules/transmission/tcp_client.h"
@@ -15,6 +21,10 @@
 #include <QUdpSocket>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -59,106 +69,201 @@ private:
     QUdpSocket m_socket;
 };
 
-void BM_TcpClientRoundTrip(benchmark::State& state)
+// The program's client and its peer; trip() is one command and its reply.
+template<typename Client, typename Peer>
+class ClientTrips {
+public:
+    ClientTrips()
+        : m_client(panel::Endpoint(QStringLiteral("127.0.0.1"), m_peer.port()))
+    {
+        m_ready = QCoro::waitFor(m_client.connect()).isOk() && trip(); // the first trip warms up
+    }
+    ~ClientTrips() { QCoro::waitFor(m_client.disconnect()); }
+    bool ready() const { return m_ready; }
+    bool trip()
+    {
+        const panel::TransportResult result = QCoro::waitFor(m_client.send(QStringLiteral("PING"), false));
+        return result.data == QStringLiteral("OK\r\n");
+    }
+
+private:
+    Peer m_peer;
+    Client m_client;
+    bool m_ready = false;
+};
+
+// The same exchange on a bare QTcpSocket.
+class RawTcpTrips {
+public:
+    RawTcpTrips()
+    {
+        QObject::connect(&m_socket, &QTcpSocket::connected, &m_loop, &QEventLoop::quit);
+        QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_loop, [this] {
+            m_reply += m_socket.readAll();
+            if (m_reply.endsWith("\r\n"))
+                m_loop.quit();
+        });
+        m_socket.connectToHost(QHostAddress::LocalHost, m_peer.port());
+        m_loop.exec();
+        m_ready = m_socket.state() == QAbstractSocket::ConnectedState && trip();
+    }
+    bool ready() const { return m_ready; }
+    bool trip()
+    {
+        m_reply.clear();
+        m_socket.write("PING\r\n");
+        m_loop.exec();
+        return m_reply == "OK\r\n";
+    }
+
+private:
+    LineAnsweringPeer m_peer;
+    QTcpSocket m_socket;
+    QEventLoop m_loop;
+    QByteArray m_reply;
+    bool m_ready = false;
+};
+
+// The same exchange on a bare QUdpSocket.
+class RawUdpTrips {
+public:
+    RawUdpTrips()
+    {
+        m_socket.bind(QHostAddress::AnyIPv4, 0);
+        QObject::connect(&m_socket, &QUdpSocket::readyRead, &m_loop, [this] {
+            while (m_socket.hasPendingDatagrams())
+                m_reply += m_socket.receiveDatagram().data();
+            if (m_reply.endsWith("\r\n"))
+                m_loop.quit();
+        });
+        m_ready = trip();
+    }
+    bool ready() const { return m_ready; }
+    bool trip()
+    {
+        m_reply.clear();
+        m_socket.writeDatagram("PING", QHostAddress::LocalHost, m_peer.port());
+        m_loop.exec();
+        return m_reply == "OK\r\n";
+    }
+
+private:
+    DatagramAnsweringPeer m_peer;
+    QUdpSocket m_socket;
+    QEventLoop m_loop;
+    QByteArray m_reply;
+    bool m_ready = false;
+};
+
+using TcpClientTrips = ClientTrips<panel::TcpClient, LineAnsweringPeer>;
+using UdpClientTrips = ClientTrips<panel::UdpClient, DatagramAnsweringPeer>;
+
+template<typename Trips>
+void roundTrips(benchmark::State& state)
 {
-    LineAnsweringPeer peer;
-    panel::TcpClient client(panel::Endpoint(QStringLiteral("127.0.0.1"), peer.port()));
-    if (!QCoro::waitFor(client.connect()).isOk()) {
-        state.SkipWithError("connect failed");
+    Trips trips;
+    if (!trips.ready()) {
+        state.SkipWithError("the link did not answer");
         return;
     }
-    QCoro::waitFor(client.send(QStringLiteral("PING"), false)); // warm-up
     for (auto _ : state) {
-        const panel::TransportResult result = QCoro::waitFor(client.send(QStringLiteral("PING"), false));
-        if (result.data != QStringLiteral("OK\r\n")) {
+        if (!trips.trip()) {
             state.SkipWithError("unexpected reply");
             break;
         }
     }
-    QCoro::waitFor(client.disconnect());
+}
+
+void BM_TcpClientRoundTrip(benchmark::State& state)
+{
+    roundTrips<TcpClientTrips>(state);
 }
 BENCHMARK(BM_TcpClientRoundTrip)->Unit(benchmark::kMicrosecond);
 
 void BM_RawTcpRoundTrip(benchmark::State& state)
 {
-    LineAnsweringPeer peer;
-    QTcpSocket socket;
-    QEventLoop loop;
-    QByteArray reply;
-    QObject::connect(&socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
-        reply += socket.readAll();
-        if (reply.endsWith("\r\n"))
-            loop.quit();
-    });
-    socket.connectToHost(QHostAddress::LocalHost, peer.port());
-    loop.exec();
-    const auto roundTrip = [&] {
-        reply.clear();
-        socket.write("PING\r\n");
-        loop.exec();
-    };
-    roundTrip(); // warm-up
-    for (auto _ : state) {
-        roundTrip();
-        if (reply != "OK\r\n") {
-            state.SkipWithError("unexpected reply");
-            break;
-        }
-    }
+    roundTrips<RawTcpTrips>(state);
 }
 BENCHMARK(BM_RawTcpRoundTrip)->Unit(benchmark::kMicrosecond);
 
 void BM_UdpClientRoundTrip(benchmark::State& state)
 {
-    DatagramAnsweringPeer peer;
-    panel::UdpClient client(panel::Endpoint(QStringLiteral("127.0.0.1"), peer.port()));
-    if (!QCoro::waitFor(client.connect()).isOk()) {
-        state.SkipWithError("connect failed");
-        return;
-    }
-    QCoro::waitFor(client.send(QStringLiteral("PING"), false)); // warm-up
-    for (auto _ : state) {
-        const panel::TransportResult result = QCoro::waitFor(client.send(QStringLiteral("PING"), false));
-        if (result.data != QStringLiteral("OK\r\n")) {
-            state.SkipWithError("unexpected reply");
-            break;
-        }
-    }
-    QCoro::waitFor(client.disconnect());
+    roundTrips<UdpClientTrips>(state);
 }
 BENCHMARK(BM_UdpClientRoundTrip)->Unit(benchmark::kMicrosecond);
 
 void BM_RawUdpRoundTrip(benchmark::State& state)
 {
-    DatagramAnsweringPeer peer;
-    QUdpSocket socket;
-    socket.bind(QHostAddress::AnyIPv4, 0);
-    QEventLoop loop;
-    QByteArray reply;
-    QObject::connect(&socket, &QUdpSocket::readyRead, &loop, [&] {
-        while (socket.hasPendingDatagrams())
-            reply += socket.receiveDatagram().data();
-        if (reply.endsWith("\r\n"))
-            loop.quit();
-    });
-    const auto roundTrip = [&] {
-        reply.clear();
-        socket.writeDatagram("PING", QHostAddress::LocalHost, peer.port());
-        loop.exec();
-    };
-    roundTrip(); // warm-up
-    for (auto _ : state) {
-        roundTrip();
-        if (reply != "OK\r\n") {
-            state.SkipWithError("unexpected reply");
-            break;
-        }
-    }
+    roundTrips<RawUdpTrips>(state);
 }
 BENCHMARK(BM_RawUdpRoundTrip)->Unit(benchmark::kMicrosecond);
 
-const panel::bench::RegisterRatio tcpRatio({"tcp_round_trip", "BM_TcpClientRoundTrip", "BM_RawTcpRoundTrip", 1.2});
-const panel::bench::RegisterRatio udpRatio({"udp_round_trip", "BM_UdpClientRoundTrip", "BM_RawUdpRoundTrip", 1.2});
+// Rounds of this many trips, each side in turn, the order swapped every
+// round; the first pair warms up and is not counted.
+constexpr int rounds = 21;
+constexpr int tripsPerRound = 400;
+
+// Microseconds per trip over one round; none when a trip failed.
+template<typename Trips>
+std::optional<double> roundTime(Trips& trips)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < tripsPerRound; ++i) {
+        if (!trips.trip())
+            return std::nullopt;
+    }
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / tripsPerRound;
+}
+
+template<typename Measured, typename Baseline>
+void pairedRatio(benchmark::State& state, const char* name, double goal)
+{
+    Measured measured;
+    Baseline baseline;
+    if (!measured.ready() || !baseline.ready()) {
+        state.SkipWithError("the link did not answer");
+        return;
+    }
+    std::vector<double> measuredTimes;
+    std::vector<double> baselineTimes;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        for (int round = -1; round < rounds; ++round) {
+            std::optional<double> a;
+            std::optional<double> b;
+            if (round % 2 == 0) {
+                a = roundTime(measured);
+                b = roundTime(baseline);
+            } else {
+                b = roundTime(baseline);
+                a = roundTime(measured);
+            }
+            if (!a || !b) {
+                state.SkipWithError("unexpected reply");
+                return;
+            }
+            if (round < 0)
+                continue;
+            measuredTimes.push_back(*a);
+            baselineTimes.push_back(*b);
+            ratios.push_back(*a / *b);
+        }
+    }
+    state.counters["client_us"] = panel::bench::median(measuredTimes);
+    state.counters["raw_us"] = panel::bench::median(baselineTimes);
+    panel::bench::reportRatio(name, panel::bench::median(ratios), goal);
+}
+
+void BM_TcpRoundTripInTurn(benchmark::State& state)
+{
+    pairedRatio<TcpClientTrips, RawTcpTrips>(state, "tcp_round_trip", 1.2);
+}
+BENCHMARK(BM_TcpRoundTripInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_UdpRoundTripInTurn(benchmark::State& state)
+{
+    pairedRatio<UdpClientTrips, RawUdpTrips>(state, "udp_round_trip", 1.2);
+}
+BENCHMARK(BM_UdpRoundTripInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

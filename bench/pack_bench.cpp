@@ -4,6 +4,7 @@
 // nlohmann parse for loading. The program's load goes all the way from the
 // file to the configuration's records, which no bare library builds; the
 // floor beneath every load is the decryption and inflation of the file.
+#include "bench/child_program.h"
 #include "bench/ratio.h"
 #include "bench/raw_pack.h"
 
@@ -19,8 +20,10 @@
 
 #include <benchmark/benchmark.h>
 
-
+#include <chrono>
+#include <optional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -153,8 +156,65 @@ void BM_RawDecryptInflate(benchmark::State& state)
 }
 BENCHMARK(BM_RawDecryptInflate)->Unit(benchmark::kMillisecond);
 
+// The load against its floor, taken in turn: a load allocates and touches
+// tens of megabytes, so a busy machine slows the two sides unevenly when each
+// runs on its own for a while. Rounds of one load and one decryption with
+// inflation, the order swapped every round; the median of the rounds' ratios.
+void BM_PackLoadFloorInTurn(benchmark::State& state)
+{
+    constexpr int rounds = 15;
+    Folder folder;
+    const QString path = folder.path("load.orvane");
+    panel::detail::Pack::pack(panel::JsonText::dump(largeConfig()), path);
+    using Clock = std::chrono::steady_clock;
+    const auto load = [&path]() -> std::optional<double> {
+        const Clock::time_point start = Clock::now();
+        std::shared_ptr<panel::TouchConfig> loaded = QCoro::waitFor(panel::ConfigIO::loadAsInstance({.filepath = path}));
+        if (!loaded || loaded->pages.size() != 200)
+            return std::nullopt;
+        loaded.reset();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    const auto decryptInflate = [&path] {
+        const Clock::time_point start = Clock::now();
+        std::string text = rawDecryptInflate(path);
+        benchmark::DoNotOptimize(text);
+        text = std::string();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    std::vector<double> loads;
+    std::vector<double> floors;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        // The first round warms up and is not counted.
+        for (int round = -1; round < rounds; ++round) {
+            std::optional<double> a;
+            double b = 0;
+            if (round % 2 == 0) {
+                a = load();
+                b = decryptInflate();
+            } else {
+                b = decryptInflate();
+                a = load();
+            }
+            if (!a) {
+                state.SkipWithError("the configuration was not read");
+                return;
+            }
+            if (round < 0)
+                continue;
+            loads.push_back(*a);
+            floors.push_back(b);
+            ratios.push_back(*a / b);
+        }
+    }
+    state.counters["load_ms"] = median(loads);
+    state.counters["floor_ms"] = median(floors);
+    reportRatio("pack_load_floor", median(ratios), 4);
+}
+BENCHMARK(BM_PackLoadFloorInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 const panel::bench::RegisterRatio saveRatio({"pack_write", "BM_PackSave", "BM_RawSave", 1.1});
 const panel::bench::RegisterRatio loadRatio({"pack_read", "BM_PackLoad", "BM_RawLoad", 1.15});
-const panel::bench::RegisterRatio floorRatio({"pack_load_floor", "BM_PackLoad", "BM_RawDecryptInflate", 4});
 
 } // namespace

@@ -5,7 +5,8 @@
 // to a temporary file that it syncs to disk and renames into place (a
 // received configuration must survive a power cut), then decrypting and
 // inflating the pack with the bare libraries, the floor of the panel's check
-// that the pack loads.
+// that the pack loads. The ratio pairs the two sides round by round.
+#include "bench/child_program.h"
 #include "bench/ratio.h"
 #include "bench/raw_pack.h"
 
@@ -32,7 +33,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -67,63 +71,71 @@ quint16 freeTcpPort()
     return probe.serverPort();
 }
 
-void BM_UploadThroughClients(benchmark::State& state)
-{
-    QTemporaryDir folder;
-    qputenv("VELMORA_TRANSFER_PORT", QByteArray::number(freeTcpPort()));
-    qputenv("VELMORA_PANEL_IP", "127.0.0.1");
-    qputenv("VELMORA_DATA_DIR", folder.filePath(QStringLiteral("support")).toUtf8());
-    panel::Settings::reload();
-    panel::Platform::setPanel(true);
-    const auto device = panel::SimulatedPanelDevice::install();
-    // The program logs every piece: into its own log, as on a panel.
-    panel::LogFactory::init(folder.filePath(QStringLiteral("support")));
-    panel::Timings timings;
-    timings.transferReportDelay = std::chrono::milliseconds(0);
-    timings.panelReloadDelay = std::chrono::milliseconds(0);
-    panel::Timings::set(timings);
+// The program's side: the designer's upload client sending to the panel's
+// reception in the same process, with the panel's settings, log and timings.
+class ProgramUpload {
+public:
+    ProgramUpload()
+        : m_target(m_folder.filePath(QStringLiteral("config.orvane")))
+    {
+        qputenv("VELMORA_TRANSFER_PORT", QByteArray::number(freeTcpPort()));
+        qputenv("VELMORA_PANEL_IP", "127.0.0.1");
+        qputenv("VELMORA_DATA_DIR", m_folder.filePath(QStringLiteral("support")).toUtf8());
+        panel::Settings::reload();
+        panel::Platform::setPanel(true);
+        m_device = panel::SimulatedPanelDevice::install();
+        // The program logs every piece: into its own log, as on a panel.
+        panel::LogFactory::init(m_folder.filePath(QStringLiteral("support")));
+        panel::Timings timings;
+        timings.transferReportDelay = std::chrono::milliseconds(0);
+        timings.panelReloadDelay = std::chrono::milliseconds(0);
+        panel::Timings::set(timings);
+        panel::TcpUpLoadClient::resetInstance();
+        panel::TcpUpLoadClient::getInstance().setReload([this]() -> QCoro::Task<> {
+            m_stored = true;
+            co_return;
+        });
+        m_record->ip = QStringLiteral("127.0.0.1");
+    }
+    ~ProgramUpload()
+    {
+        panel::TcpUpLoadClient::resetInstance();
+        QCoro::waitFor(panel::LogFactory::destroy());
+        panel::Platform::resetForTesting();
+        panel::Timings::set(panel::Timings());
+        for (const char* name : {"VELMORA_TRANSFER_PORT", "VELMORA_PANEL_IP", "VELMORA_DATA_DIR"})
+            qunsetenv(name);
+        panel::Settings::reload();
+    }
 
-    panel::TcpUpLoadClient::resetInstance();
-    panel::TcpUpLoadClient& transfer = panel::TcpUpLoadClient::getInstance();
-    bool stored = false;
-    transfer.setReload([&stored]() -> QCoro::Task<> {
-        stored = true;
-        co_return;
-    });
-    const QByteArray bytes = packBytes();
-    const qsizetype packSize = bytes.size();
-    const QString target = folder.filePath(QStringLiteral("config.orvane"));
-    auto record = std::make_shared<panel::UdpSearchResponseEntity>();
-    record->ip = QStringLiteral("127.0.0.1");
-
-    for (auto _ : state) {
-        stored = false;
-        QCoro::waitFor(transfer.receiveTouchFile(target, QString::number(packSize), QStringLiteral("127.0.0.1")));
-        if (!QCoro::waitFor(transfer.uploadTouchFile(QStringLiteral("bench.orvane"), bytes, record))) {
-            state.SkipWithError("upload failed");
-            break;
-        }
+    // One upload until the panel stored it; the reason when it failed.
+    std::optional<const char*> run()
+    {
+        panel::TcpUpLoadClient& transfer = panel::TcpUpLoadClient::getInstance();
+        const QByteArray& bytes = packBytes();
+        m_stored = false;
+        QCoro::waitFor(transfer.receiveTouchFile(m_target, QString::number(bytes.size()), QStringLiteral("127.0.0.1")));
+        if (!QCoro::waitFor(transfer.uploadTouchFile(QStringLiteral("bench.orvane"), bytes, m_record)))
+            return "upload failed";
         // A pack the panel refuses is never stored: that is a failure, not a wait.
         QElapsedTimer waited;
         waited.start();
-        while (!stored && !waited.hasExpired(60000))
+        while (!m_stored && !waited.hasExpired(60000))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        if (!stored) {
-            state.SkipWithError("the panel did not store the pack");
-            break;
-        }
+        if (!m_stored)
+            return "the panel did not store the pack";
+        if (QFileInfo(m_target).size() != bytes.size())
+            return "the stored file has the wrong size";
+        return std::nullopt;
     }
-    if (QFileInfo(target).size() != packSize)
-        state.SkipWithError("the stored file has the wrong size");
-    panel::TcpUpLoadClient::resetInstance();
-    QCoro::waitFor(panel::LogFactory::destroy());
-    panel::Platform::resetForTesting();
-    panel::Timings::set(panel::Timings());
-    for (const char* name : {"VELMORA_TRANSFER_PORT", "VELMORA_PANEL_IP", "VELMORA_DATA_DIR"})
-        qunsetenv(name);
-    panel::Settings::reload();
-}
-BENCHMARK(BM_UploadThroughClients)->Unit(benchmark::kMillisecond);
+
+private:
+    QTemporaryDir m_folder;
+    QString m_target;
+    std::shared_ptr<panel::SimulatedPanelDevice> m_device;
+    std::shared_ptr<panel::UdpSearchResponseEntity> m_record = std::make_shared<panel::UdpSearchResponseEntity>();
+    bool m_stored = false;
+};
 
 // The receiving end of the baseline: the bytes of one connection go to a
 // temporary file beside the target, synced and renamed over it at the end.
@@ -161,39 +173,40 @@ struct DurableFile {
     int fd;
 };
 
-void BM_RawPieceTransfer(benchmark::State& state)
-{
-    QTemporaryDir folder;
-    const QString target = folder.filePath(QStringLiteral("config.orvane"));
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const QByteArray bytes = packBytes();
-    qsizetype received = 0;
-    bool stored = false;
-    std::unique_ptr<DurableFile> file;
-    QEventLoop loop;
-    QObject::connect(&server, &QTcpServer::newConnection, &loop, [&] {
-        QTcpSocket* peer = server.nextPendingConnection();
-        file = std::make_unique<DurableFile>(target);
-        const auto take = [&, peer] {
-            const QByteArray chunk = peer->readAll();
-            received += chunk.size();
-            return file->write(chunk);
-        };
-        QObject::connect(peer, &QTcpSocket::readyRead, peer, take);
-        QObject::connect(peer, &QTcpSocket::disconnected, &loop, [&, peer, take] {
-            // The part of the panel's check that no reader can skip, with the
-            // bare libraries: the pack decrypts and inflates.
-            stored = take() && file->commit() && !panel::bench::rawDecryptInflate(target).empty();
-            peer->deleteLater();
-            loop.quit();
+// The baseline: the same bytes in the same pieces between two raw sockets,
+// stored durably, then decrypted and inflated.
+class RawUpload {
+public:
+    RawUpload()
+        : m_target(m_folder.filePath(QStringLiteral("config.orvane")))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_loop, [this] {
+            QTcpSocket* peer = m_server.nextPendingConnection();
+            m_file = std::make_unique<DurableFile>(m_target);
+            const auto take = [this, peer] {
+                const QByteArray chunk = peer->readAll();
+                m_received += chunk.size();
+                return m_file->write(chunk);
+            };
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, take);
+            QObject::connect(peer, &QTcpSocket::disconnected, &m_loop, [this, peer, take] {
+                // The part of the panel's check that no reader can skip, with the
+                // bare libraries: the pack decrypts and inflates.
+                m_stored = take() && m_file->commit() && !panel::bench::rawDecryptInflate(m_target).empty();
+                peer->deleteLater();
+                m_loop.quit();
+            });
         });
-    });
-    for (auto _ : state) {
-        received = 0;
-        stored = false;
+    }
+
+    std::optional<const char*> run()
+    {
+        const QByteArray& bytes = packBytes();
+        m_received = 0;
+        m_stored = false;
         QTcpSocket sender;
-        sender.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        sender.connectToHost(QHostAddress::LocalHost, m_server.serverPort());
         sender.waitForConnected();
         for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
             sender.write(bytes.constData() + at, std::min(pieceSize, bytes.size() - at));
@@ -201,17 +214,95 @@ void BM_RawPieceTransfer(benchmark::State& state)
             if (sender.bytesToWrite() == 0)
                 sender.disconnectFromHost();
         });
-        loop.exec();
-        if (received != bytes.size() || !stored) {
-            state.SkipWithError(stored ? "bytes lost" : "the file was not stored");
+        m_loop.exec();
+        if (m_received != bytes.size() || !m_stored)
+            return m_stored ? "bytes lost" : "the file was not stored";
+        if (QFileInfo(m_target).size() != bytes.size())
+            return "the stored file has the wrong size";
+        return std::nullopt;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_target;
+    QTcpServer m_server;
+    QEventLoop m_loop;
+    std::unique_ptr<DurableFile> m_file;
+    qsizetype m_received = 0;
+    bool m_stored = false;
+};
+
+template<typename Upload>
+void uploads(benchmark::State& state)
+{
+    packBytes();
+    Upload upload;
+    for (auto _ : state) {
+        if (const std::optional<const char*> failure = upload.run()) {
+            state.SkipWithError(*failure);
             break;
         }
     }
-    if (QFileInfo(target).size() != bytes.size())
-        state.SkipWithError("the stored file has the wrong size");
+}
+
+void BM_UploadThroughClients(benchmark::State& state)
+{
+    uploads<ProgramUpload>(state);
+}
+BENCHMARK(BM_UploadThroughClients)->Unit(benchmark::kMillisecond);
+
+void BM_RawPieceTransfer(benchmark::State& state)
+{
+    uploads<RawUpload>(state);
 }
 BENCHMARK(BM_RawPieceTransfer)->Unit(benchmark::kMillisecond);
 
-const panel::bench::RegisterRatio uploadRatio({"upload", "BM_UploadThroughClients", "BM_RawPieceTransfer", 1.5});
+// The ratio from uploads taken in turn: each side's figure rests on a sync
+// to a disk that the machine's other work shares, so the two are paired
+// round by round, the order swapped every round, and the ratio is the
+// median of the rounds' ratios. The first round warms up and is not counted.
+void BM_UploadInTurn(benchmark::State& state)
+{
+    constexpr int rounds = 11;
+    packBytes();
+    ProgramUpload program;
+    RawUpload raw;
+    using Clock = std::chrono::steady_clock;
+    const auto timed = [&state](auto& upload) -> std::optional<double> {
+        const Clock::time_point start = Clock::now();
+        if (const std::optional<const char*> failure = upload.run()) {
+            state.SkipWithError(*failure);
+            return std::nullopt;
+        }
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    std::vector<double> programTimes;
+    std::vector<double> rawTimes;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        for (int round = -1; round < rounds; ++round) {
+            std::optional<double> a;
+            std::optional<double> b;
+            if (round % 2 == 0) {
+                a = timed(program);
+                b = a ? timed(raw) : std::nullopt;
+            } else {
+                b = timed(raw);
+                a = b ? timed(program) : std::nullopt;
+            }
+            if (!a || !b)
+                return;
+            if (round < 0)
+                continue;
+            programTimes.push_back(*a);
+            rawTimes.push_back(*b);
+            ratios.push_back(*a / *b);
+        }
+    }
+    state.counters["program_ms"] = panel::bench::median(programTimes);
+    state.counters["raw_ms"] = panel::bench::median(rawTimes);
+    panel::bench::reportRatio("upload", panel::bench::median(ratios), 1.5);
+}
+BENCHMARK(BM_UploadInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

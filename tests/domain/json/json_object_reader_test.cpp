@@ -122,6 +122,18 @@ TEST(JsonTextTest, ByteListsUnderTheirKeysBecomeOneBinaryValue)
     EXPECT_EQ(tricky["name"], "\"bytes\": [1]");
     EXPECT_EQ(JsonObjectReader(tricky).optionalBytes("bytes"), QByteArray("\x02\x03", 2));
     EXPECT_EQ(JsonObjectReader(tricky).optionalBytes("logo"), QByteArray("\x04", 1));
+    // A list that is not one of bytes around one that is, and a list longer than the reader's first buffer.
+    const Json nested = JsonText::parseWithByteLists(R"({"bytes": [{"bytes": [5, 6]}], "logo": [7]})");
+    EXPECT_TRUE(nested["bytes"].is_array());
+    EXPECT_EQ(JsonObjectReader(nested["bytes"][0]).optionalBytes("bytes"), QByteArray("\x05\x06", 2));
+    EXPECT_EQ(JsonObjectReader(nested).optionalBytes("logo"), QByteArray("\x07", 1));
+    QByteArray longText = R"({"logo": [)";
+    QByteArray longBytes;
+    for (int i = 0; i < 1000; ++i) {
+        longText += (i ? "," : "") + QByteArray::number(i * 7 % 256);
+        longBytes += static_cast<char>(i * 7 % 256);
+    }
+    EXPECT_EQ(JsonObjectReader(JsonText::parseWithByteLists(longText + "]}")).optionalBytes("logo"), longBytes);
     EXPECT_THAT(jsonErrorOf([] { JsonText::parseWithByteLists(R"({"bytes": [01]})"); }), HasSubstr("not valid JSON"));
     EXPECT_THAT(jsonErrorOf([] { JsonText::parseWithByteLists(R"({"bytes": [1,]})"); }), HasSubstr("not valid JSON"));
 }

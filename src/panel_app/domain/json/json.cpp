@@ -1,7 +1,9 @@
 #include "panel_app/domain/json/json.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -39,38 +41,73 @@ struct ByteListSkips {
 
 bool isSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+}
+
+bool isDigit(char c)
+{
+    return static_cast<unsigned char>(c - '0') <= 9;
 }
 
 // The integers 0 to 255 of the list whose "[" is at `at`; none unless it is
-// nothing else up to its "]".
-std::optional<ByteListSkips::Skip> scanByteList(const char* at, const char* end)
+// nothing else up to its "]". A list of bytes holds no "]" before its own:
+// the first one after `at` bounds the scan and stops every loop below
+// without a test of the text's end. `close` keeps that "]" from one list to
+// the next, so that lists that are not bytes never search the same text
+// twice; every scan ends at the first character out of place.
+std::optional<ByteListSkips::Skip> scanByteList(const char* at, const char* end, const char*& close)
 {
-    ByteListSkips::Skip skip{at + 1, nullptr, {}};
+    if (!close || close <= at) {
+        close = static_cast<const char*>(std::memchr(at + 1, ']', static_cast<std::size_t>(end - at - 1)));
+        if (!close)
+            close = end;
+    }
+    if (close == end)
+        return std::nullopt;
+    Binary bytes(256);
+    std::uint8_t* out = bytes.data();
+    std::uint8_t* limit = out + bytes.size();
     const char* p = at + 1;
     for (;;) {
-        while (p < end && isSpace(*p))
+        while (isSpace(*p))
             ++p;
-        if (p == end || *p < '0' || *p > '9')
+        char c = *p;
+        if (!isDigit(c))
             return std::nullopt;
-        int value = *p++ - '0';
-        if (value != 0) {
-            for (int digits = 1; p < end && *p >= '0' && *p <= '9' && digits < 3; ++digits)
-                value = value * 10 + (*p++ - '0');
+        unsigned value = static_cast<unsigned>(c - '0');
+        c = *++p;
+        if (isDigit(c)) {
+            if (value == 0)
+                return std::nullopt;
+            value = value * 10 + static_cast<unsigned>(c - '0');
+            c = *++p;
+            if (isDigit(c)) {
+                value = value * 10 + static_cast<unsigned>(c - '0');
+                c = *++p;
+                if (value > 255 || isDigit(c))
+                    return std::nullopt;
+            }
         }
-        if (value > 255 || (p < end && *p >= '0' && *p <= '9'))
-            return std::nullopt;
-        skip.bytes.push_back(static_cast<std::uint8_t>(value));
-        while (p < end && isSpace(*p))
+        if (out == limit) {
+            const std::size_t count = bytes.size();
+            bytes.resize(count * 2);
+            out = bytes.data() + count;
+            limit = bytes.data() + bytes.size();
+        }
+        *out++ = static_cast<std::uint8_t>(value);
+        while (isSpace(c))
+            c = *++p;
+        if (c == ',') {
             ++p;
-        if (p < end && *p == ']') {
-            skip.to = p;
-            return skip;
+            continue;
         }
-        if (p == end || *p != ',')
+        if (c != ']')
             return std::nullopt;
-        ++p;
+        break;
     }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+    bytes.shrink_to_fit();
+    return ByteListSkips::Skip{at + 1, p, std::move(bytes)};
 }
 
 ByteListSkips findByteLists(const QByteArray& text)
@@ -78,23 +115,26 @@ ByteListSkips findByteLists(const QByteArray& text)
     ByteListSkips found;
     const char* p = text.constData();
     const char* end = p + text.size();
+    const char* close = nullptr;
     while (p < end) {
-        if (*p != '"') {
-            ++p;
-            continue;
-        }
-        const char* name = ++p;
-        bool escaped = false;
-        while (p < end && *p != '"') {
-            if (*p == '\\') {
-                escaped = true;
-                ++p;
-            }
-            ++p;
-        }
-        if (p >= end)
+        p = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+        if (!p)
             break;
+        const char* name = ++p;
+        // The string's end: the next quote after an even number of backslashes.
+        for (;;) {
+            p = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+            if (!p)
+                return found;
+            const char* escapes = p;
+            while (escapes > name && escapes[-1] == '\\')
+                --escapes;
+            if ((p - escapes) % 2 == 0)
+                break;
+            ++p;
+        }
         const std::string_view key(name, static_cast<std::size_t>(p - name));
+        const bool escaped = key.find('\\') != std::string_view::npos;
         ++p;
         const char* after = p;
         while (after < end && isSpace(*after))
@@ -106,7 +146,7 @@ ByteListSkips findByteLists(const QByteArray& text)
             ++after;
         if (after == end || *after != '[')
             continue;
-        if (std::optional<ByteListSkips::Skip> skip = scanByteList(after, end)) {
+        if (std::optional<ByteListSkips::Skip> skip = scanByteList(after, end, close)) {
             p = skip->to;
             found.skips.push_back(std::move(*skip));
         }

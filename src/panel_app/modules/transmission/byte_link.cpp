@@ -31,6 +31,7 @@ microseconds since(Clock::time_point start)
 ByteLink::ByteLink(Kind linkKind, Endpoint linkEndpoint)
     : kind(linkKind)
     , endpoint(std::move(linkEndpoint))
+    , address(endpoint.address())
 {
 }
 
@@ -84,6 +85,8 @@ void ByteLink::receive(const QByteArray& chunk)
         exchange->append(chunk);
         wakeup.notify();
     }
+    if (!onReceived)
+        return;
     const auto keep = shared_from_this();
     callBack(onReceived, textOf(chunk, hexExchange));
 }
@@ -169,10 +172,13 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
 {
     if (!link->connected)
         co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
-    QCoro::Task<bool> turn = awaitTurn(link);
-    const bool ourTurn = co_await std::move(turn);
-    if (!ourTurn)
-        co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
+    // Only a send that finds another under way waits for its turn.
+    if (link->exchange) {
+        QCoro::Task<bool> turn = awaitTurn(link);
+        const bool ourTurn = co_await std::move(turn);
+        if (!ourTurn)
+            co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
+    }
     // No co_await from here until the exchange is set below.
     const Clock::time_point start = Clock::now();
     const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
@@ -214,10 +220,9 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
         else
             link->socket->flush();
     } else {
-        const QHostAddress address(link->endpoint.address());
-        if (address.isNull()) {
+        if (link->address.isNull()) {
             writeError = SocketException(QStringLiteral("Invalid internet address"), {.address = link->endpoint.address()});
-        } else if (static_cast<QUdpSocket*>(link->socket.get())->writeDatagram(payload, address, static_cast<quint16>(link->endpoint.port()))
+        } else if (static_cast<QUdpSocket*>(link->socket.get())->writeDatagram(payload, link->address, static_cast<quint16>(link->endpoint.port()))
             < 0) {
             writeError = SocketException::fromSocket(*link->socket, link->endpoint.address(), link->endpoint.port());
         }

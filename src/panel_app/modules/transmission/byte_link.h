@@ -51,6 +51,9 @@ public:
 
     const Kind kind;
     const Endpoint endpoint;
+    // The endpoint's address as a number, read once (null when the text is
+    // not a numeric address): every datagram goes there.
+    const QHostAddress address;
 
     bool connecting = false;
     bool connected = false;

@@ -1,5 +1,7 @@
 #include "panel_app/modules/transmission/link_wakeup.h"
 
+#include <QTimerEvent>
+
 #include <algorithm>
 
 namespace panel::detail {
@@ -23,27 +25,15 @@ LinkWakeup::Sleep::~Sleep()
         m_owner->forget(this);
 }
 
-void LinkWakeup::Sleep::await_suspend(std::coroutine_handle<> handle)
+bool LinkWakeup::Sleep::await_suspend(std::coroutine_handle<> handle)
 {
+    if (!m_owner)
+        return false;
     m_handle = handle;
-    if (m_owner)
-        m_owner->m_sleepers.push_back(this);
-    m_timer = std::make_unique<QTimer>();
-    m_timer->setSingleShot(true);
+    m_owner->m_sleepers.push_back(this);
     // Reply limits and quiet times are exact.
-    m_timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { resume(); });
-    m_timer->start(m_step);
-}
-
-void LinkWakeup::Sleep::resume()
-{
-    m_timer->stop();
-    if (m_owner)
-        m_owner->forget(this);
-    // The frame that holds this object may end inside resume(): touch nothing after it.
-    if (std::coroutine_handle<> handle = std::exchange(m_handle, {}))
-        handle.resume();
+    m_timerId = m_owner->startTimer(m_step, Qt::PreciseTimer);
+    return true;
 }
 
 void LinkWakeup::notify()
@@ -54,12 +44,38 @@ void LinkWakeup::notify()
     QMetaObject::invokeMethod(this, &LinkWakeup::resumeAll, Qt::QueuedConnection);
 }
 
+void LinkWakeup::timerEvent(QTimerEvent* event)
+{
+    const auto found = std::find_if(m_sleepers.begin(), m_sleepers.end(), [id = event->timerId()](const Sleep* sleep) { return sleep->m_timerId == id; });
+    if (found == m_sleepers.end()) {
+        killTimer(event->timerId());
+        return;
+    }
+    Sleep* sleep = *found;
+    forget(sleep);
+    // The frame that holds the sleep may end inside resume(): touch nothing after it.
+    if (std::coroutine_handle<> handle = std::exchange(sleep->m_handle, {}))
+        handle.resume();
+}
+
 void LinkWakeup::resumeAll()
 {
     m_posted = false;
+    if (m_sleepers.size() == 1) {
+        // The usual case, a send waiting for its reply: no list to build.
+        Sleep* sleep = m_sleepers.front();
+        forget(sleep);
+        if (std::coroutine_handle<> handle = std::exchange(sleep->m_handle, {}))
+            handle.resume();
+        return;
+    }
+    // A resumed coroutine may end the others' frames, or this object: the
+    // handles are taken first.
     std::vector<std::coroutine_handle<>> handles;
+    handles.reserve(m_sleepers.size());
     for (Sleep* sleep : std::exchange(m_sleepers, {})) {
-        sleep->m_timer->stop();
+        if (sleep->m_timerId != 0)
+            killTimer(std::exchange(sleep->m_timerId, 0));
         handles.push_back(std::exchange(sleep->m_handle, {}));
     }
     for (std::coroutine_handle<> handle : handles) {
@@ -70,6 +86,8 @@ void LinkWakeup::resumeAll()
 
 void LinkWakeup::forget(Sleep* sleep)
 {
+    if (sleep->m_timerId != 0)
+        killTimer(std::exchange(sleep->m_timerId, 0));
     m_sleepers.erase(std::remove(m_sleepers.begin(), m_sleepers.end(), sleep), m_sleepers.end());
 }
 

@@ -2,11 +2,9 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <chrono>
 #include <coroutine>
-#include <memory>
 #include <vector>
 
 namespace panel::detail {
@@ -14,7 +12,10 @@ namespace panel::detail {
 // The polling steps of a link's coroutines: each step sleeps for its time,
 // or less when something it waits for happens meanwhile (a chunk arrived,
 // the link ended, the client was closed). Waking early only saves time: the
-// sleepers test their condition again either way.
+// sleepers test their condition again either way. A sleeper's time is a
+// timer of the wakeup itself, not an object of its own: a send sleeps at
+// least once per reply. The coroutines that sleep here own their wakeup
+// (through their link); a sleeper whose wakeup is gone is never resumed.
 class LinkWakeup : public QObject {
 public:
     class Sleep {
@@ -28,16 +29,15 @@ public:
         ~Sleep();
 
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle);
+        bool await_suspend(std::coroutine_handle<> handle);
         void await_resume() const noexcept {}
 
     private:
         friend class LinkWakeup;
-        void resume();
 
         QPointer<LinkWakeup> m_owner;
         std::chrono::milliseconds m_step;
-        std::unique_ptr<QTimer> m_timer;
+        int m_timerId = 0;
         std::coroutine_handle<> m_handle;
     };
 
@@ -48,8 +48,12 @@ public:
     // from inside the caller (a socket's handler, a destructor).
     void notify();
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
     void resumeAll();
+    // Takes the sleeper out of the list and stops its timer.
     void forget(Sleep* sleep);
 
     std::vector<Sleep*> m_sleepers;

@@ -13,6 +13,13 @@
 
 namespace panel {
 
+namespace {
+
+// The most memory a reception sets aside before the bytes arrive.
+constexpr qint64 maxReservedAhead = 128LL * 1024 * 1024;
+
+} // namespace
+
 struct TouchFileReception::Connection {
     QPointer<QTcpSocket> socket;
     QByteArray received;
@@ -81,7 +88,7 @@ void TouchFileReception::onNewConnection()
             Log::info(QStringLiteral("existsSync:file"));
         m_connection = std::make_unique<Connection>();
         m_connection->socket = socket;
-        m_idle.start(Timings::current().receptionIdleLimit);
+        m_lastActivity.start();
         connect(socket, &QTcpSocket::readyRead, this, &TouchFileReception::onReadyRead);
         connect(socket, &QTcpSocket::disconnected, this, &TouchFileReception::onDisconnected);
         if (socket->bytesAvailable() > 0)
@@ -95,18 +102,22 @@ void TouchFileReception::onReadyRead()
 {
     if (!m_connection || !m_connection->socket)
         return;
-    const QByteArray chunk = m_connection->socket->readAll();
-    if (chunk.isEmpty())
+    QTcpSocket* socket = m_connection->socket;
+    const qint64 available = socket->bytesAvailable();
+    if (available <= 0)
         return;
     if (m_complete) {
         // Past the end of a file already stored: not part of it.
         if (m_connection->beyond == 0)
             Log::info(QStringLiteral("Bytes after the complete file are ignored."));
-        m_connection->beyond += chunk.size();
+        m_connection->beyond += socket->skip(available);
         return;
     }
-    m_idle.start(Timings::current().receptionIdleLimit);
-    const qint64 total = m_connection->received.size() + chunk.size();
+    // The idle limit counts from the latest chunk; its timer is moved only
+    // when it fires (see onIdle), not at every chunk.
+    m_lastActivity.start();
+    QByteArray& received = m_connection->received;
+    const qint64 total = received.size() + available;
     // One line per refresh period and at the end, not one per chunk.
     if (!m_connection->lastLine.isValid() || m_connection->lastLine.hasExpired(Timings::current().uploadRefreshPeriod.count())
         || total >= m_request.size) {
@@ -117,8 +128,15 @@ void TouchFileReception::onReadyRead()
         fail(QStringLiteral("more bytes than the announced %1 arrived").arg(m_request.size));
         return;
     }
-    m_connection->received.append(chunk);
-    if (total == m_request.size)
+    // The chunk goes straight from the socket's buffer into the file's,
+    // which holds the announced size from the first chunk on.
+    if (received.capacity() < m_request.size)
+        received.reserve(std::min(m_request.size, maxReservedAhead));
+    const qsizetype at = received.size();
+    received.resize(total);
+    const qint64 read = socket->read(received.data() + at, available);
+    received.resize(at + std::max<qint64>(read, 0));
+    if (received.size() == m_request.size)
         complete();
 }
 
@@ -180,8 +198,12 @@ void TouchFileReception::fail(const QString& reason)
 
 void TouchFileReception::onIdle()
 {
-    Log::info(QStringLiteral("receive Touch file fail"),
-        {.error = QStringLiteral("nothing arrived for %1 s").arg(Timings::current().receptionIdleLimit.count() / 1000.0)});
+    const std::chrono::milliseconds limit = Timings::current().receptionIdleLimit;
+    if (m_lastActivity.isValid() && !m_lastActivity.hasExpired(limit.count())) {
+        m_idle.start(limit - std::chrono::milliseconds(m_lastActivity.elapsed()));
+        return;
+    }
+    Log::info(QStringLiteral("receive Touch file fail"), {.error = QStringLiteral("nothing arrived for %1 s").arg(limit.count() / 1000.0)});
     close();
 }
 

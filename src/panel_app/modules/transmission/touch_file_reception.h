@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -73,6 +74,8 @@ private:
     QTcpServer m_server;
     std::unique_ptr<Connection> m_connection;
     QTimer m_idle;
+    // The latest connection or chunk: the idle limit counts from it.
+    QElapsedTimer m_lastActivity;
     bool m_closed = false;
     bool m_complete = false;
 };
