@@ -10,6 +10,7 @@
 #include "panel_app/views/home/home_page.h"
 
 #include <QLocale>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace panel {
@@ -23,8 +24,9 @@ AppView::AppView(QWidget* parent)
     const ThemeData theme = makeThemeData(TouchDefaults::theme().color);
     ApplicationTheme::apply(theme);
     Theme::current().setPrimaryColor(QColor::fromRgba(theme.primaryColor));
-    setStyleSheet(QStringLiteral("#app-view { background: %1; }").arg(QColor::fromRgba(theme.scaffoldBackgroundColor).name()));
-    setAttribute(Qt::WA_StyledBackground);
+    // Painted, not styled: a style sheet here would put every widget below
+    // it under the style sheet style, restyled whenever one is added.
+    m_ground = QColor::fromRgba(theme.scaffoldBackgroundColor);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -32,6 +34,11 @@ AppView::AppView(QWidget* parent)
     layout->addWidget(m_host);
     m_home = new HomePage;
     m_host->setContent(Guide::app(m_home));
+}
+
+void AppView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), m_ground);
 }
 
 } // namespace panel

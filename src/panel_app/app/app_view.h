@@ -19,7 +19,11 @@ public:
     OverlayHost* overlayHost() const { return m_host; }
     HomePage* homePage() const { return m_home; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    QColor m_ground;
     OverlayHost* m_host = nullptr;
     HomePage* m_home = nullptr;
 };

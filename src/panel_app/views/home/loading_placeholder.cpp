@@ -18,8 +18,15 @@ namespace {
 
 constexpr int workspaceCardCount = 1 + 7 + 1 + 9; // logo, tabs, title, grid
 constexpr int frameCardCount = 1 + 2 + 5;          // sidebar tile and buttons, toolbar
-const QColor lighter(255, 255, 255, 8);             // faintly lighter than the ground
 const QColor ground(0x21, 0x21, 0x21);
+
+// White at 8/255 laid over the ground, as one opaque colour: an opaque fill
+// is a plain memory fill, where a translucent one blends every pixel.
+constexpr int overGround(int ground, int alpha)
+{
+    return (255 * alpha + ground * (255 - alpha) + 127) / 255;
+}
+const QColor lighter(overGround(0x21, 8), overGround(0x21, 8), overGround(0x21, 8)); // faintly lighter than the ground
 
 // The logo box of the title bar: 218 wide with a 5 px margin, the logo centred.
 QWidget* logoBox(QWidget* parent)

@@ -2,9 +2,7 @@
 
 #include "panel_app/platform/ui/animation.h"
 
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace panel {
@@ -48,17 +46,15 @@ void Loading::paintEvent(QPaintEvent*)
     const QRectF bar = barRect();
     if (bar.isEmpty())
         return;
+    // The band sweeps in the base colour itself, so the card looks the same
+    // at every phase: a flat fill draws those pixels without a gradient's
+    // per-pixel work (the desktop's loading placeholder has 26 cards).
+    static_assert(baseColor == highlightColor, "a band of its own colour needs the gradient");
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal phase = m_shimmer->currentValue().toReal();
-    // A band of the highlight colour sweeping over the base colour.
-    QLinearGradient gradient(bar.left() - bar.width() + 2 * bar.width() * phase, 0, bar.left() + 2 * bar.width() * phase, 0);
-    gradient.setColorAt(0, QColor::fromRgba(baseColor));
-    gradient.setColorAt(0.5, QColor::fromRgba(highlightColor));
-    gradient.setColorAt(1, QColor::fromRgba(baseColor));
-    QPainterPath shape;
-    shape.addRoundedRect(bar, radius, radius);
-    painter.fillPath(shape, gradient);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(baseColor));
+    painter.drawRoundedRect(bar, radius, radius);
 }
 
 void Loading::showEvent(QShowEvent* event)
