@@ -22,9 +22,9 @@ const QColor ground(0x21, 0x21, 0x21);
 
 // White at 8/255 laid over the ground, as one opaque colour: an opaque fill
 // is a plain memory fill, where a translucent one blends every pixel.
-constexpr int overGround(int ground, int alpha)
+constexpr int overGround(int base, int alpha)
 {
-    return (255 * alpha + ground * (255 - alpha) + 127) / 255;
+    return (255 * alpha + base * (255 - alpha) + 127) / 255;
 }
 const QColor lighter(overGround(0x21, 8), overGround(0x21, 8), overGround(0x21, 8)); // faintly lighter than the ground
 
