@@ -83,12 +83,9 @@ QCoro::Task<bool> waitPendingLogin(Run run, std::optional<QString> deviceUuid)
     co_return true;
 }
 
-// One command of a set-only sequence.
-struct Step {
-    std::optional<QString> device;
-    QString command;
-    int delayTime = 0;
-};
+// One command of a set-only sequence: a row of the button's commands, or
+// the press or the release half of a press row.
+using Step = SetOnlyTouchButton::Row;
 
 enum class Sequence { commands, press, release };
 
@@ -162,10 +159,11 @@ QCoro::Task<> handleSetOnlyButton(Run run, std::shared_ptr<SetOnlyTouchButton> b
 {
     QList<Step> steps;
     if (sequence == Sequence::commands) {
-        for (const SetOnlyTouchButton::Row& row : button->rows())
-            steps << Step{row.device, row.command, row.delayTime};
+        steps = button->rows();
     } else {
-        for (const SetOnlyTouchButton::PressRow& row : button->pressRows())
+        const QList<SetOnlyTouchButton::PressRow> rows = button->pressRows();
+        steps.reserve(rows.size());
+        for (const SetOnlyTouchButton::PressRow& row : rows)
             steps << Step{row.device, sequence == Sequence::press ? row.pressCommand : row.releaseCommand};
     }
     return sendSteps(std::move(run), std::move(button), std::move(steps), sequence);

@@ -53,20 +53,14 @@ Endpoint endpointOf(const TouchDevice& device)
     return Endpoint(knownAddress(device.ip).plain.value_or(device.ip), device.port);
 }
 
-QString endpointText(const TouchDevice& device)
+// `known` is the device's address.
+QString endpointText(KnownAddress& known, const TouchDevice& device)
 {
-    KnownAddress& known = knownAddress(device.ip);
     if (known.port != device.port || known.endpointText.isNull()) {
         known.endpointText = Endpoint(known.plain.value_or(device.ip), device.port).toString();
         known.port = device.port;
     }
     return known.endpointText;
-}
-
-// The same rule as the record's own check, from the address read once.
-bool isValidAddress(const TouchDevice& device)
-{
-    return device.port >= 0 && device.port <= 65535 && knownAddress(device.ip).plain.has_value();
 }
 
 // A button sends the same few command texts again and again: their shown
@@ -178,12 +172,13 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     }
     // The request lives in this coroutine's frame until it ends.
     const TouchDevice& device = *request.device;
-    if (!isValidAddress(device)) {
+    KnownAddress& address = knownAddress(device.ip);
+    if (device.port < 0 || device.port > 65535 || !address.plain) {
         Log::error(QStringLiteral("%1 Invalid address: %2:%3.").arg(tag, device.ip).arg(device.port));
         notify(QStringLiteral("Can't send message to target device, the address is empty or invalid."));
         co_return CommandOutcome{.failed = true};
     }
-    const QString endpoint = endpointText(device);
+    const QString endpoint = endpointText(address, device);
 
     std::shared_ptr<IClient> client = pool->find(device);
     if (!client) {
@@ -193,7 +188,8 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     }
     if (!request.triggerStep)
         ensureLogCallbacks(client, device.name);
-    auto* telnet = dynamic_cast<TelnetClient*>(client.get());
+    // Only a Telnet device has a Telnet client: the other sends skip the cast.
+    auto* telnet = device.protocol == Protocol::telnet ? dynamic_cast<TelnetClient*>(client.get()) : nullptr;
 
     const auto loginFailed = [&](const QString& prefix) {
         pool->removeIfSame(device, client.get());
