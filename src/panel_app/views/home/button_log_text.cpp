@@ -6,6 +6,8 @@
 #include "panel_app/domain/button/source_and_sink_touch_button.h"
 #include "panel_app/utils/helper/identity_hash.h"
 
+#include <QHash>
+
 namespace panel::ButtonLogText {
 
 QString hashCode(const void* object)
@@ -58,8 +60,9 @@ QString describe(const ITouchButton& button)
     return QStringLiteral("#%1(%2 | %3)").arg(hashCode(&button), typeText(button), name(button));
 }
 
-// Every command of a press starts its lines with it: built in one allocation.
-QString commandTag(const ITouchButton& button, const QString& name)
+namespace {
+
+QString builtCommandTag(const ITouchButton& button, const QString& name)
 {
     const QString hash = hashCode(&button);
     const QString kind = className(button);
@@ -73,6 +76,28 @@ QString commandTag(const ITouchButton& button, const QString& name)
         .append(name)
         .append(QLatin1StringView(")]"));
     return tag;
+}
+
+} // namespace
+
+// Every command of a press starts its lines with it: a button's tag is kept.
+// The text follows the object's address, kind and name only, so an entry
+// checked for the kind and the name is right even for a new button at a
+// freed address.
+QString commandTag(const ITouchButton& button, const QString& name)
+{
+    struct Known {
+        TouchButtonType type;
+        QString name;
+        QString tag;
+    };
+    static QHash<const void*, Known> known;
+    const TouchButtonType type = button.type();
+    if (const auto it = known.constFind(&button); it != known.cend() && it->type == type && it->name == name)
+        return it->tag;
+    if (known.size() >= 4096)
+        known.clear();
+    return known.insert(&button, Known{type, name, builtCommandTag(button, name)})->tag;
 }
 
 } // namespace panel::ButtonLogText

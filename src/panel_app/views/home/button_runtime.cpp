@@ -17,6 +17,7 @@
 #include "panel_app/platform/precise_sleep.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/utils/extensions/string_extension.h"
+#include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/home/button_log_text.h"
 #include "panel_app/views/home/home_logic.h"
@@ -24,6 +25,9 @@
 
 #include <QCoroTimer>
 #include <QSet>
+
+#include <array>
+#include <charconv>
 
 namespace panel::ButtonRuntime {
 
@@ -79,14 +83,41 @@ QCoro::Task<bool> waitPendingLogin(Run run, std::optional<QString> deviceUuid)
     co_return true;
 }
 
-// One command of a set-only sequence.
-struct Step {
-    std::optional<QString> device;
-    QString command;
-    int delayTime = 0;
-};
+// One command of a set-only sequence: a row of the button's commands, or
+// the press or the release half of a press row.
+using Step = SetOnlyTouchButton::Row;
 
 enum class Sequence { commands, press, release };
+
+// The decimal digits of a number, without a string of their own.
+struct Digits {
+    template <typename Number>
+    explicit Digits(Number value)
+        : end(std::to_chars(chars.data(), chars.data() + chars.size(), value).ptr)
+    {
+    }
+    QString::size_type size() const { return end - chars.data(); }
+
+    std::array<char, 24> chars{};
+    char* end;
+};
+
+// "send for #<delay>(<command> | <name>) button.", in one allocation: it
+// comes between a press and its bytes on the wire.
+QString sendForLine(int delay, const QString& command, const QString& name)
+{
+    const Digits digits(delay);
+    QString text;
+    text.reserve(digits.size() + command.size() + name.size() + 23);
+    text.append(QLatin1StringView("send for #"))
+        .append(QLatin1StringView(digits.chars.data(), digits.size()))
+        .append(QLatin1Char('('))
+        .append(command)
+        .append(QLatin1StringView(" | "))
+        .append(name)
+        .append(QLatin1StringView(") button."));
+    return text;
+}
 
 // Sends the steps one after the other; the first failed command ends the
 // sequence with its abort warning.
@@ -98,9 +129,11 @@ QCoro::Task<> sendSteps(Run run, std::shared_ptr<SetOnlyTouchButton> button, QLi
     for (qsizetype k = 0; k < steps.size(); ++k) {
         const Step& step = steps[k];
         if (sequence == Sequence::commands) {
-            Log::warning(QStringLiteral("send for #%1(%2 | %3) button.").arg(step.delayTime).arg(step.command, button->name));
-            QCoro::Task<> waiting = waitSeconds(step.delayTime);
-            co_await std::move(waiting);
+            Log::warning(sendForLine(step.delayTime, step.command, button->name));
+            if (step.delayTime > 0) {
+                QCoro::Task<> waiting = waitSeconds(step.delayTime);
+                co_await std::move(waiting);
+            }
         } else if (sequence == Sequence::release) {
             QCoro::Task<bool> login = waitPendingLogin(run, step.device);
             if (!co_await std::move(login))
@@ -121,18 +154,19 @@ QCoro::Task<> sendSteps(Run run, std::shared_ptr<SetOnlyTouchButton> button, QLi
     }
 }
 
+// Not a coroutine of its own: it only gathers the steps for sendSteps.
 QCoro::Task<> handleSetOnlyButton(Run run, std::shared_ptr<SetOnlyTouchButton> button, Sequence sequence)
 {
     QList<Step> steps;
     if (sequence == Sequence::commands) {
-        for (const SetOnlyTouchButton::Row& row : button->rows())
-            steps << Step{row.device, row.command, row.delayTime};
+        steps = button->rows();
     } else {
-        for (const SetOnlyTouchButton::PressRow& row : button->pressRows())
+        const QList<SetOnlyTouchButton::PressRow> rows = button->pressRows();
+        steps.reserve(rows.size());
+        for (const SetOnlyTouchButton::PressRow& row : rows)
             steps << Step{row.device, sequence == Sequence::press ? row.pressCommand : row.releaseCommand};
     }
-    QCoro::Task<> sending = sendSteps(std::move(run), std::move(button), std::move(steps), sequence);
-    co_await std::move(sending);
+    return sendSteps(std::move(run), std::move(button), std::move(steps), sequence);
 }
 
 QCoro::Task<> handleGetOnlyButton(Run run, std::shared_ptr<GetOnlyTouchButton> button)
@@ -368,13 +402,28 @@ QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton>
     }
 }
 
+// "Tap a <type> button: #<hash>.", in one allocation.
+QString tapLine(const ITouchButton& button)
+{
+    const QString type = ButtonLogText::typeText(button);
+    const Digits hash(identityHash(&button));
+    QString text;
+    text.reserve(type.size() + hash.size() + 17);
+    text.append(QLatin1StringView("Tap a "))
+        .append(type)
+        .append(QLatin1StringView(" button: #"))
+        .append(QLatin1StringView(hash.chars.data(), hash.size()))
+        .append(QLatin1Char('.'));
+    return text;
+}
+
 } // namespace
 
 void handleButtonInteraction(HomeLogic& home, const std::shared_ptr<ITouchButton>& button)
 {
     if (!button || editable(home))
         return;
-    Log::info(QStringLiteral("Tap a %1 button: #%2.").arg(ButtonLogText::typeText(*button), ButtonLogText::hashCode(button.get())));
+    Log::info(tapLine(*button));
     const Run run{&home};
     switch (button->type()) {
     case TouchButtonType::setOnly: {

@@ -17,6 +17,10 @@ namespace panel {
 class DeviceClientPool {
 public:
     std::shared_ptr<IClient> find(const TouchDevice& device) const;
+    // The pool's own record of an equal device, or a new shared copy: a
+    // command holds the device as it found it without copying it each time,
+    // and the pool knows its own record by address at once.
+    std::shared_ptr<const TouchDevice> record(const TouchDevice& device) const;
     // Replaces the client of an equal device, if any.
     void put(const TouchDevice& device, std::shared_ptr<IClient> client);
     // Removes the device's client only while it is still `client`: a command
@@ -32,7 +36,10 @@ public:
     bool isEmpty() const { return m_entries.isEmpty(); }
 
 private:
-    QList<std::pair<TouchDevice, std::shared_ptr<IClient>>> m_entries;
+    using Entry = std::pair<std::shared_ptr<const TouchDevice>, std::shared_ptr<IClient>>;
+    static bool holds(const Entry& entry, const TouchDevice& device) { return entry.first.get() == &device || *entry.first == device; }
+
+    QList<Entry> m_entries;
 };
 
 } // namespace panel

@@ -26,29 +26,53 @@ MatrixResponseEmptyError::MatrixResponseEmptyError(const QString& tag)
 
 namespace {
 
-// The plain form of a configured address, worked out once per address text:
-// every command needs it, and reading an address is a pattern match.
-// None: no valid IPv4 address.
-const std::optional<QString>& plainAddress(const QString& ip)
+// What a configured address comes to, worked out once per address text:
+// every command needs its plain form (reading an address is a pattern
+// match) and the endpoint text of its lines.
+struct KnownAddress {
+    // None: no valid IPv4 address.
+    std::optional<QString> plain;
+    // The endpoint text of the last port seen with the address.
+    int port = -1;
+    QString endpointText;
+};
+
+KnownAddress& knownAddress(const QString& ip)
 {
-    static QHash<QString, std::optional<QString>> known;
-    if (const auto it = known.constFind(ip); it != known.cend())
+    static QHash<QString, KnownAddress> known;
+    if (const auto it = known.find(ip); it != known.end())
         return *it;
     // A bound on what the configurations of a long run can add.
     if (known.size() >= 1024)
         known.clear();
-    return *known.insert(ip, Ipv4Address::plainForm(ip));
+    return *known.insert(ip, KnownAddress{.plain = Ipv4Address::plainForm(ip)});
 }
 
 Endpoint endpointOf(const TouchDevice& device)
 {
-    return Endpoint(plainAddress(device.ip).value_or(device.ip), device.port);
+    return Endpoint(knownAddress(device.ip).plain.value_or(device.ip), device.port);
 }
 
-// The same rule as the record's own check, from the address read once.
-bool isValidAddress(const TouchDevice& device)
+// `known` is the device's address.
+QString endpointText(KnownAddress& known, const TouchDevice& device)
 {
-    return device.port >= 0 && device.port <= 65535 && plainAddress(device.ip).has_value();
+    if (known.port != device.port || known.endpointText.isNull()) {
+        known.endpointText = Endpoint(known.plain.value_or(device.ip), device.port).toString();
+        known.port = device.port;
+    }
+    return known.endpointText;
+}
+
+// A button sends the same few command texts again and again: their shown
+// (escaped) form is kept. The UI thread's alone, like every client.
+QString escapedCommand(const QString& command)
+{
+    static QHash<QString, QString> known;
+    if (const auto it = known.constFind(command); it != known.cend())
+        return *it;
+    if (known.size() >= 1024)
+        known.clear();
+    return *known.insert(command, StringExtension::escape(command));
 }
 
 QString quoted(const QString& text)
@@ -72,7 +96,7 @@ QString joined(std::initializer_list<QStringView> parts)
 
 QString sendingLine(const QString& tag, const QString& command, const QString& endpoint)
 {
-    return joined({tag, u" Sending message `", StringExtension::escape(command), u"` to `", endpoint, u"`..."});
+    return joined({tag, u" Sending message `", escapedCommand(command), u"` to `", endpoint, u"`..."});
 }
 
 void setLogCallbacks(IClient& client, const QString& deviceName)
@@ -82,7 +106,7 @@ void setLogCallbacks(IClient& client, const QString& deviceName)
     });
     client.setOnDisconnected([deviceName] { Log::info(QStringLiteral("device:%1 [home Disconnected]").arg(deviceName)); });
     client.setOnSent([deviceName](const QString& text) {
-        Log::info(joined({u"device:", deviceName, u" [Write] ", StringExtension::escape(text)}));
+        Log::info(joined({u"device:", deviceName, u" [Write] ", escapedCommand(text)}));
     });
     client.setOnReceived([deviceName](const QString& text) {
         Log::info(joined({u"device:", deviceName, u" [Read] ", StringExtension::escape(OutsideText::capped(text))}));
@@ -103,6 +127,16 @@ void ensureLogCallbacks(const std::shared_ptr<IClient>& client, const QString& d
         logged.removeIf([](const auto& entry) { return entry.value().expired(); });
     setLogCallbacks(*client, deviceName);
     logged.insert(client.get(), client);
+}
+
+// The category line of every command, one text per category.
+QString categoryLine(DeviceCategory category)
+{
+    static QHash<int, QString> lines;
+    const int key = static_cast<int>(category);
+    if (const auto it = lines.constFind(key); it != lines.cend())
+        return *it;
+    return *lines.insert(key, QStringLiteral("deviceCategoryNames[device.category]=") + enumLabel(category));
 }
 
 } // namespace
@@ -138,12 +172,13 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     }
     // The request lives in this coroutine's frame until it ends.
     const TouchDevice& device = *request.device;
-    if (!isValidAddress(device)) {
+    KnownAddress& address = knownAddress(device.ip);
+    if (device.port < 0 || device.port > 65535 || !address.plain) {
         Log::error(QStringLiteral("%1 Invalid address: %2:%3.").arg(tag, device.ip).arg(device.port));
         notify(QStringLiteral("Can't send message to target device, the address is empty or invalid."));
         co_return CommandOutcome{.failed = true};
     }
-    const QString endpoint = endpointOf(device).toString();
+    const QString endpoint = endpointText(address, device);
 
     std::shared_ptr<IClient> client = pool->find(device);
     if (!client) {
@@ -153,7 +188,8 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     }
     if (!request.triggerStep)
         ensureLogCallbacks(client, device.name);
-    auto* telnet = dynamic_cast<TelnetClient*>(client.get());
+    // Only a Telnet device has a Telnet client: the other sends skip the cast.
+    auto* telnet = device.protocol == Protocol::telnet ? dynamic_cast<TelnetClient*>(client.get()) : nullptr;
 
     const auto loginFailed = [&](const QString& prefix) {
         pool->removeIfSame(device, client.get());
@@ -215,7 +251,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         notify(QStringLiteral("Failed to send message to ") + endpoint);
         co_return CommandOutcome{.failed = true};
     }
-    Log::info(QStringLiteral("deviceCategoryNames[device.category]=") + enumLabel(device.category));
+    Log::info(categoryLine(device.category));
     // Only an answer that was waited for can be missing: an unbind is sent
     // without waiting and must not fail for it.
     if (device.category == DeviceCategory::matrix && request.waitResponse

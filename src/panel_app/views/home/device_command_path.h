@@ -34,8 +34,9 @@ public:
 struct DeviceCommandRequest {
     // "[#…(…)]", the start of every log line of the command.
     QString tag;
-    // A copy of the device as the command found it; none: no such device.
-    std::optional<TouchDevice> device;
+    // The device as the command found it (a record nobody changes, shared
+    // with the pool's key); none: no such device.
+    std::shared_ptr<const TouchDevice> device;
     QString command;
     bool waitResponse = true;
     // A trigger's step: the client keeps its callbacks, a connected client

@@ -76,7 +76,7 @@ QCoro::Task<CommandOutcome> responseTriggerDevice(QPointer<HomeLogic> home, QStr
     const TouchDevice* device = config ? config->devices.find(deviceUuid) : nullptr;
     DeviceCommandRequest request{
         .tag = QStringLiteral("[#responseTriggerDevice | %1)]").arg(device ? device->name : QString()),
-        .device = device ? std::optional<TouchDevice>(*device) : std::nullopt,
+        .device = device ? home->running().deviceClients()->record(*device) : nullptr,
         .command = std::move(command),
         .waitResponse = true,
         .triggerStep = true,
@@ -171,14 +171,14 @@ QCoro::Task<> responseTrigger(QPointer<HomeLogic> home, std::shared_ptr<Trigger>
 // for its reply (or the reply limit), so a late answer is never taken for
 // the reply of the next command. `pending` is the timer's: it stays set
 // until this exchange has ended.
-QCoro::Task<> keepAliveTick(std::shared_ptr<DeviceClientPool> pool, TouchDevice device, std::shared_ptr<bool> pending)
+QCoro::Task<> keepAliveTick(std::shared_ptr<DeviceClientPool> pool, std::shared_ptr<const TouchDevice> device, std::shared_ptr<bool> pending)
 {
     // A fresh default set-only button and the device's name make the log tag.
     const SetOnlyTouchButton tagButton;
-    const QString tag = ButtonLogText::commandTag(tagButton, device.name);
+    const QString tag = ButtonLogText::commandTag(tagButton, device->name);
     // Cleared however the exchange ends, the matrix rule's error included.
     const std::unique_ptr<bool, void (*)(bool*)> clearing(pending.get(), [](bool* flag) { *flag = false; });
-    DeviceCommandRequest request{.tag = tag, .device = device, .command = device.activateCommands};
+    DeviceCommandRequest request{.tag = tag, .device = pool->record(*device), .command = device->activateCommands};
     QCoro::Task<CommandOutcome> sending = DeviceCommandPath::send(std::move(pool), std::move(request), &HomeLogic::notifyException);
     co_await std::move(sending);
 }
@@ -224,7 +224,7 @@ QCoro::Task<CommandOutcome> RunningConfiguration::response(const ITouchButton& b
     const TouchDevice* device = config && deviceUuid ? config->devices.find(*deviceUuid) : nullptr;
     DeviceCommandRequest request{
         .tag = ButtonLogText::commandTag(button, name),
-        .device = device ? std::optional<TouchDevice>(*device) : std::nullopt,
+        .device = device ? m_deviceClients->record(*device) : nullptr,
         .command = command,
         .waitResponse = waitResponse,
     };
@@ -309,15 +309,16 @@ void RunningConfiguration::startKeepAlive()
                              .arg(device.name));
             continue;
         }
-        const TouchDevice kept = device;
+        // The device as the keep-alive started: shared, so a tick copies nothing.
+        const auto kept = std::make_shared<const TouchDevice>(device);
         auto pending = std::make_shared<bool>(false);
         m_keepAliveTimers.push_back(periodicTimer(Timings::current().recordSecond * device.survivalInterval, &m_home, [this, kept, pending] {
-            Log::info(QStringLiteral("device-%1:cmd:%2----time:%3").arg(kept.name, kept.activateCommands).arg(kept.survivalInterval));
+            Log::info(QStringLiteral("device-%1:cmd:%2----time:%3").arg(kept->name, kept->activateCommands).arg(kept->survivalInterval));
             // The tick never waits for its command; but while the previous
             // one still waits for its reply (an interval shorter than the
             // reply limit), queueing another behind it would only grow.
             if (*pending) {
-                Log::debug(QStringLiteral("device-%1: the previous keep-alive still waits for its reply, this one is left out.").arg(kept.name));
+                Log::debug(QStringLiteral("device-%1: the previous keep-alive still waits for its reply, this one is left out.").arg(kept->name));
                 return;
             }
             *pending = true;
