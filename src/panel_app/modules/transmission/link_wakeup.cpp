@@ -1,10 +1,22 @@
 #include "panel_app/modules/transmission/link_wakeup.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimerEvent>
 
 #include <algorithm>
 
 namespace panel::detail {
+
+namespace {
+
+QEvent::Type wakeEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
 
 LinkWakeup::Sleep::Sleep(LinkWakeup& owner, std::chrono::milliseconds step)
     : m_owner(&owner)
@@ -47,7 +59,13 @@ void LinkWakeup::notify()
     if (m_posted || m_sleepers.empty())
         return;
     m_posted = true;
-    QMetaObject::invokeMethod(this, &LinkWakeup::resumeAll, Qt::QueuedConnection);
+    QCoreApplication::postEvent(this, new QEvent(wakeEventType()));
+}
+
+void LinkWakeup::customEvent(QEvent* event)
+{
+    if (event->type() == wakeEventType())
+        resumeAll();
 }
 
 void LinkWakeup::timerEvent(QTimerEvent* event)

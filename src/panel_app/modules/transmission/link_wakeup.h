@@ -55,6 +55,8 @@ public:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // The posted wake-up: a plain event, cheaper to post than a queued call.
+    void customEvent(QEvent* event) override;
 
 private:
     void resumeAll();
