@@ -8,7 +8,6 @@
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/logger/logger.h"
 
-#include <QNetworkDatagram>
 #include <QUdpSocket>
 
 
@@ -20,6 +19,9 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::duration_cast;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
+
+// The largest UDP payload (65,535 bytes less the IPv4 and UDP headers) fits.
+constexpr qsizetype maxDatagramSize = 65536;
 
 microseconds since(Clock::time_point start)
 {
@@ -46,18 +48,28 @@ void ByteLink::attach(LaterPtr<QAbstractSocket> connectedSocket)
             return;
         if (link->kind == Kind::udp) {
             auto* udp = static_cast<QUdpSocket*>(raw);
+            // Every datagram is read into the one buffer of the thread and
+            // copied out by the exchange: no datagram object and no buffer
+            // are made per datagram. The size fits any datagram, so no peek
+            // for the next one's size either.
+            thread_local QByteArray datagramBuffer(maxDatagramSize, Qt::Uninitialized);
+            QHostAddress sender;
+            quint16 senderPort = 0;
             while (udp->hasPendingDatagrams() && link->socket.get() == raw) {
-                const QNetworkDatagram datagram = udp->receiveDatagram();
-                if (!link->acceptSender || link->acceptSender(datagram.senderAddress())) {
-                    link->receive(datagram.data());
+                const qint64 size = udp->readDatagram(datagramBuffer.data(), datagramBuffer.size(), &sender, &senderPort);
+                if (size < 0)
+                    break;
+                const QByteArray datagram = QByteArray::fromRawData(datagramBuffer.constData(), static_cast<qsizetype>(size));
+                if (!link->acceptSender || link->acceptSender(sender)) {
+                    link->receive(datagram);
                 } else {
                     // Dropped for safety; said in the log so that a user whose
                     // trigger never fires can see who sent what.
                     Log::debug(QStringLiteral("UDP link to %1 dropped a datagram of %2 bytes from %3:%4.")
                                    .arg(link->endpoint.toString())
-                                   .arg(datagram.data().size())
-                                   .arg(datagram.senderAddress().toString())
-                                   .arg(datagram.senderPort()));
+                                   .arg(size)
+                                   .arg(sender.toString())
+                                   .arg(senderPort));
                 }
             }
         } else {

@@ -1,10 +1,22 @@
 #include "panel_app/modules/transmission/link_wakeup.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimerEvent>
 
 #include <algorithm>
 
 namespace panel::detail {
+
+namespace {
+
+QEvent::Type wakeEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
 
 LinkWakeup::Sleep::Sleep(LinkWakeup& owner, std::chrono::milliseconds step)
     : m_owner(&owner)
@@ -36,12 +48,24 @@ bool LinkWakeup::Sleep::await_suspend(std::coroutine_handle<> handle)
     return true;
 }
 
+LinkWakeup::~LinkWakeup()
+{
+    for (Sleep* sleep : m_sleepers)
+        sleep->m_owner = nullptr;
+}
+
 void LinkWakeup::notify()
 {
     if (m_posted || m_sleepers.empty())
         return;
     m_posted = true;
-    QMetaObject::invokeMethod(this, &LinkWakeup::resumeAll, Qt::QueuedConnection);
+    QCoreApplication::postEvent(this, new QEvent(wakeEventType()));
+}
+
+void LinkWakeup::customEvent(QEvent* event)
+{
+    if (event->type() == wakeEventType())
+        resumeAll();
 }
 
 void LinkWakeup::timerEvent(QTimerEvent* event)
@@ -51,11 +75,7 @@ void LinkWakeup::timerEvent(QTimerEvent* event)
         killTimer(event->timerId());
         return;
     }
-    Sleep* sleep = *found;
-    forget(sleep);
-    // The frame that holds the sleep may end inside resume(): touch nothing after it.
-    if (std::coroutine_handle<> handle = std::exchange(sleep->m_handle, {}))
-        handle.resume();
+    wake(*found);
 }
 
 void LinkWakeup::resumeAll()
@@ -63,10 +83,7 @@ void LinkWakeup::resumeAll()
     m_posted = false;
     if (m_sleepers.size() == 1) {
         // The usual case, a send waiting for its reply: no list to build.
-        Sleep* sleep = m_sleepers.front();
-        forget(sleep);
-        if (std::coroutine_handle<> handle = std::exchange(sleep->m_handle, {}))
-            handle.resume();
+        wake(m_sleepers.front());
         return;
     }
     // A resumed coroutine may end the others' frames, or this object: the
@@ -76,12 +93,24 @@ void LinkWakeup::resumeAll()
     for (Sleep* sleep : std::exchange(m_sleepers, {})) {
         if (sleep->m_timerId != 0)
             killTimer(std::exchange(sleep->m_timerId, 0));
+        // This object may be gone when the sleep's frame ends.
+        sleep->m_owner = nullptr;
         handles.push_back(std::exchange(sleep->m_handle, {}));
     }
     for (std::coroutine_handle<> handle : handles) {
         if (handle)
             handle.resume();
     }
+}
+
+void LinkWakeup::wake(Sleep* sleep)
+{
+    forget(sleep);
+    sleep->m_owner = nullptr;
+    // The frame that holds the sleep may end inside resume(), and this
+    // object with it: touch nothing after it.
+    if (std::coroutine_handle<> handle = std::exchange(sleep->m_handle, {}))
+        handle.resume();
 }
 
 void LinkWakeup::forget(Sleep* sleep)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 
 #include <chrono>
 #include <coroutine>
@@ -18,6 +17,9 @@ namespace panel::detail {
 // (through their link); a sleeper whose wakeup is gone is never resumed.
 class LinkWakeup : public QObject {
 public:
+    // Tells the sleepers still waiting that it is gone.
+    ~LinkWakeup() override;
+
     class Sleep {
     public:
         Sleep(LinkWakeup& owner, std::chrono::milliseconds step);
@@ -35,7 +37,10 @@ public:
     private:
         friend class LinkWakeup;
 
-        QPointer<LinkWakeup> m_owner;
+        // Set while the sleep is the owner's to forget: cleared when it is
+        // woken and by the owner's destructor. A plain pointer, as a guarded
+        // one would cost a reference count per sleep.
+        LinkWakeup* m_owner;
         std::chrono::milliseconds m_step;
         int m_timerId = 0;
         std::coroutine_handle<> m_handle;
@@ -50,11 +55,15 @@ public:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // The posted wake-up: a plain event, cheaper to post than a queued call.
+    void customEvent(QEvent* event) override;
 
 private:
     void resumeAll();
     // Takes the sleeper out of the list and stops its timer.
     void forget(Sleep* sleep);
+    // Forgets the sleeper for good and resumes it.
+    void wake(Sleep* sleep);
 
     std::vector<Sleep*> m_sleepers;
     bool m_posted = false;
