@@ -57,10 +57,14 @@ public:
         m_savedStdout = ::dup(1);
         std::freopen("/dev/null", "w", stdout);
         panel::LogFactory::init(m_logs.path());
-        // Every line of the run passes here: the device's answer is told by
-        // its end, which costs no search through the line.
+        // A command has ended when its "Get response" line is logged, after
+        // its link let go of the exchange: awaiting that line, not the
+        // [Read] one written as the bytes arrive, starts the next press on an
+        // idle link, as the raw side's next write follows its whole reply.
+        // Every line of the run passes here: the line's end is looked at first.
         m_reads = panel::LogFactory::memoryOutput()->addSubscriber([this](const panel::OutputEvent& event) {
-            if (event.lines.first().endsWith(QLatin1StringView("[Read] OK\\r\\n")))
+            const QString& line = event.lines.first();
+            if (line.endsWith(QLatin1StringView("`.")) && line.contains(QLatin1StringView(" Get response `OK")))
                 ++replies;
         });
         state = &panel::StateContainer::instance().put(std::make_unique<panel::AppLogic>());
