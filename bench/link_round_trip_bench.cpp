@@ -80,15 +80,28 @@ public:
     }
     ~ClientTrips() { QCoro::waitFor(m_client.disconnect()); }
     bool ready() const { return m_ready; }
+    // Runs one long-lived loop, as the raw sides do: QCoro::waitFor would
+    // build a loop of its own for every trip, a cost only this side paid.
     bool trip()
     {
-        const panel::TransportResult result = QCoro::waitFor(m_client.send(QStringLiteral("PING"), false));
-        return result.data == QStringLiteral("OK\r\n");
+        std::optional<panel::TransportResult> result;
+        QCoro::Task<> sending = sendPing(result);
+        if (!result)
+            m_loop.exec();
+        return result && result->data == QStringLiteral("OK\r\n");
     }
 
 private:
+    QCoro::Task<> sendPing(std::optional<panel::TransportResult>& result)
+    {
+        QCoro::Task<panel::TransportResult> sending = m_client.send(QStringLiteral("PING"), false);
+        result = co_await std::move(sending);
+        m_loop.quit();
+    }
+
     Peer m_peer;
     Client m_client;
+    QEventLoop m_loop;
     bool m_ready = false;
 };
 
