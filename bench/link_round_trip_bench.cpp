@@ -9,6 +9,7 @@
 // are the median of the rounds' ratios.
 #include "bench/child_program.h"
 #include "bench/ratio.h"
+#include "bench/rounds_in_turn.h"
 
 #include "panel_app/modules/transmission/tcp_client.h"
 #include "panel_app/modules/transmission/udp_client.h"
@@ -237,34 +238,16 @@ void pairedRatio(benchmark::State& state, const char* name, double goal)
         state.SkipWithError("the link did not answer");
         return;
     }
-    std::vector<double> measuredTimes;
-    std::vector<double> baselineTimes;
-    std::vector<double> ratios;
-    for (auto _ : state) {
-        for (int round = -1; round < rounds; ++round) {
-            std::optional<double> a;
-            std::optional<double> b;
-            if (round % 2 == 0) {
-                a = roundTime(measured);
-                b = roundTime(baseline);
-            } else {
-                b = roundTime(baseline);
-                a = roundTime(measured);
-            }
-            if (!a || !b) {
-                state.SkipWithError("unexpected reply");
-                return;
-            }
-            if (round < 0)
-                continue;
-            measuredTimes.push_back(*a);
-            baselineTimes.push_back(*b);
-            ratios.push_back(*a / *b);
-        }
+    std::optional<panel::bench::RoundsInTurn> taken;
+    for (auto _ : state)
+        taken = panel::bench::roundsInTurn(rounds, [&] { return roundTime(measured); }, [&] { return roundTime(baseline); });
+    if (!taken) {
+        state.SkipWithError("unexpected reply");
+        return;
     }
-    state.counters["client_us"] = panel::bench::median(measuredTimes);
-    state.counters["raw_us"] = panel::bench::median(baselineTimes);
-    panel::bench::reportRatio(name, panel::bench::median(ratios), goal);
+    state.counters["client_us"] = panel::bench::median(taken->measured);
+    state.counters["raw_us"] = panel::bench::median(taken->baseline);
+    panel::bench::reportRatio(name, panel::bench::median(taken->ratios), goal);
 }
 
 void BM_TcpRoundTripInTurn(benchmark::State& state)

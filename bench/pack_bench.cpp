@@ -7,6 +7,7 @@
 #include "bench/child_program.h"
 #include "bench/ratio.h"
 #include "bench/raw_pack.h"
+#include "bench/rounds_in_turn.h"
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/json/json.h"
@@ -175,42 +176,23 @@ void BM_PackLoadFloorInTurn(benchmark::State& state)
         loaded.reset();
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
-    const auto decryptInflate = [&path] {
+    const auto decryptInflate = [&path]() -> std::optional<double> {
         const Clock::time_point start = Clock::now();
         std::string text = rawDecryptInflate(path);
         benchmark::DoNotOptimize(text);
         text = std::string();
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
-    std::vector<double> loads;
-    std::vector<double> floors;
-    std::vector<double> ratios;
-    for (auto _ : state) {
-        // The first round warms up and is not counted.
-        for (int round = -1; round < rounds; ++round) {
-            std::optional<double> a;
-            double b = 0;
-            if (round % 2 == 0) {
-                a = load();
-                b = decryptInflate();
-            } else {
-                b = decryptInflate();
-                a = load();
-            }
-            if (!a) {
-                state.SkipWithError("the configuration was not read");
-                return;
-            }
-            if (round < 0)
-                continue;
-            loads.push_back(*a);
-            floors.push_back(b);
-            ratios.push_back(*a / b);
-        }
+    std::optional<RoundsInTurn> taken;
+    for (auto _ : state)
+        taken = roundsInTurn(rounds, load, decryptInflate);
+    if (!taken) {
+        state.SkipWithError("the configuration was not read");
+        return;
     }
-    state.counters["load_ms"] = median(loads);
-    state.counters["floor_ms"] = median(floors);
-    reportRatio("pack_load_floor", median(ratios), 4);
+    state.counters["load_ms"] = median(taken->measured);
+    state.counters["floor_ms"] = median(taken->baseline);
+    reportRatio("pack_load_floor", median(taken->ratios), 4);
 }
 BENCHMARK(BM_PackLoadFloorInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include "bench/child_program.h"
 #include "bench/ratio.h"
 #include "bench/raw_pack.h"
+#include "bench/rounds_in_turn.h"
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/discovery/udp_search_response_entity.h"
@@ -276,32 +277,14 @@ void BM_UploadInTurn(benchmark::State& state)
         }
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
-    std::vector<double> programTimes;
-    std::vector<double> rawTimes;
-    std::vector<double> ratios;
-    for (auto _ : state) {
-        for (int round = -1; round < rounds; ++round) {
-            std::optional<double> a;
-            std::optional<double> b;
-            if (round % 2 == 0) {
-                a = timed(program);
-                b = a ? timed(raw) : std::nullopt;
-            } else {
-                b = timed(raw);
-                a = b ? timed(program) : std::nullopt;
-            }
-            if (!a || !b)
-                return;
-            if (round < 0)
-                continue;
-            programTimes.push_back(*a);
-            rawTimes.push_back(*b);
-            ratios.push_back(*a / *b);
-        }
-    }
-    state.counters["program_ms"] = panel::bench::median(programTimes);
-    state.counters["raw_ms"] = panel::bench::median(rawTimes);
-    panel::bench::reportRatio("upload", panel::bench::median(ratios), 1.5);
+    std::optional<panel::bench::RoundsInTurn> taken;
+    for (auto _ : state)
+        taken = panel::bench::roundsInTurn(rounds, [&] { return timed(program); }, [&] { return timed(raw); });
+    if (!taken)
+        return; // the failing side said why
+    state.counters["program_ms"] = panel::bench::median(taken->measured);
+    state.counters["raw_ms"] = panel::bench::median(taken->baseline);
+    panel::bench::reportRatio("upload", panel::bench::median(taken->ratios), 1.5);
 }
 BENCHMARK(BM_UploadInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
