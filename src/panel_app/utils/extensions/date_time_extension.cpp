@@ -41,26 +41,6 @@ QString timeText(const QTime& time, int microsOfSecond, int decimalPlaces)
     return QString(text.data(), length);
 }
 
-// Whole seconds since the epoch and the microseconds into the last one
-// (never negative, also before 1970).
-struct SplitTime {
-    qint64 seconds;
-    int micros;
-};
-
-SplitTime split(std::chrono::system_clock::time_point time)
-{
-    using namespace std::chrono;
-    const auto sinceEpoch = duration_cast<microseconds>(time.time_since_epoch()).count();
-    auto seconds = sinceEpoch / 1000000;
-    auto micros = sinceEpoch % 1000000;
-    if (micros < 0) {
-        micros += 1000000;
-        --seconds;
-    }
-    return {seconds, static_cast<int>(micros)};
-}
-
 struct LocalMoment {
     QDateTime dateTime;
     int microsOfSecond;
@@ -123,6 +103,19 @@ QString toTimeString(std::chrono::system_clock::time_point time, TimeStringOptio
 QString toNoFormatString(std::chrono::system_clock::time_point time)
 {
     return toNoFormatString(toLocal(time).dateTime);
+}
+
+SplitTime split(std::chrono::system_clock::time_point time)
+{
+    using namespace std::chrono;
+    const auto sinceEpoch = duration_cast<microseconds>(time.time_since_epoch()).count();
+    auto seconds = sinceEpoch / 1000000;
+    auto micros = sinceEpoch % 1000000;
+    if (micros < 0) {
+        micros += 1000000;
+        --seconds;
+    }
+    return {seconds, static_cast<int>(micros)};
 }
 
 } // namespace panel::DateTimeExtension

@@ -18,6 +18,14 @@ QString toTimeString(const QDateTime& dateTime, TimeStringOptions options = {});
 QString toDateTimeString(const QDateTime& dateTime);
 QString toNoFormatString(const QDateTime& dateTime);
 
+// Whole seconds since the epoch and the microseconds into the last one
+// (never negative, also before 1970).
+struct SplitTime {
+    qint64 seconds;
+    int micros;
+};
+SplitTime split(std::chrono::system_clock::time_point time);
+
 QString toTimeString(std::chrono::system_clock::time_point time, TimeStringOptions options = {});
 QString toNoFormatString(std::chrono::system_clock::time_point time);
 

@@ -10,26 +10,6 @@ namespace panel {
 
 namespace {
 
-// Whole seconds since the epoch and the microseconds into the last one
-// (never negative, also before 1970).
-struct SplitTime {
-    qint64 seconds;
-    int micros;
-};
-
-SplitTime split(std::chrono::system_clock::time_point at)
-{
-    using namespace std::chrono;
-    const auto sinceEpoch = duration_cast<microseconds>(at.time_since_epoch()).count();
-    qint64 seconds = sinceEpoch / 1000000;
-    qint64 micros = sinceEpoch % 1000000;
-    if (micros < 0) {
-        micros += 1000000;
-        --seconds;
-    }
-    return {seconds, static_cast<int>(micros)};
-}
-
 // "HH:MM:SS" of the line's second in local time. A log writes many lines in
 // the same second and the time zone conversion costs more than the rest of
 // a line, so the last second's text is kept (per thread: any thread logs).
@@ -49,7 +29,7 @@ const QString& wholeSecondText(qint64 seconds)
 QString printLogEvent(const LogEvent& event, std::chrono::system_clock::time_point at)
 {
     const QString label = coloredLevelLabel(event.level);
-    const auto [seconds, micros] = split(at);
+    const auto [seconds, micros] = DateTimeExtension::split(at);
     const QString& wholeSecond = wholeSecondText(seconds);
     constexpr std::string_view errorHead = "\nERROR: ";
     constexpr qsizetype fractionSize = 7; // ".uuuuuu"
