@@ -19,7 +19,9 @@
 #include "panel_app/views/home/page_list.h"
 #include "panel_app/views/home/welcome_view.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -28,11 +30,24 @@ namespace panel {
 
 namespace {
 
-QPixmap decoded(const QByteArray& bytes)
+// Kept for as long as the configuration is shown. An opaque picture is kept
+// at three bytes a pixel, the same pixels as the decoder's four.
+QImage decoded(const QByteArray& bytes)
 {
-    QPixmap pixmap;
-    pixmap.loadFromData(bytes);
-    return pixmap;
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull() || image.hasAlphaChannel() || image.depth() <= 24)
+        return image;
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+// A picture's size from its header, without decoding its pixels.
+QSize naturalSize(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    return size.isValid() ? size : QImage::fromData(bytes).size();
 }
 
 std::shared_ptr<TouchPage> demoPage(const QString& name, int iconIndex)
@@ -136,7 +151,7 @@ void PerformArea::showWelcome()
         m_welcome->setGeometry(rect());
     }
     m_welcome->show();
-    m_background = QPixmap();
+    m_background = QImage();
     m_backgroundBytes.clear();
 }
 
@@ -167,7 +182,7 @@ void PerformArea::showConfiguration()
     if (logo != m_logoBytes) {
         m_logoBytes = logo;
         // Fitted into the logo's strip with its own proportions.
-        const QSizeF natural = QImage::fromData(logo).size();
+        const QSizeF natural = naturalSize(logo);
         const QSizeF box = natural.isEmpty() ? QSizeF(columnWidth - 20, logoHeight)
                                              : natural.scaled(QSizeF(columnWidth - 20, logoHeight), Qt::KeepAspectRatio);
         auto* replacement = new IconView(IconView::Source::image, logo, box.width(), box.height(), std::nullopt, m_column);
@@ -289,7 +304,7 @@ void PerformArea::paintEvent(QPaintEvent*)
         const QSize scaled = m_background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
         const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(target, m_background);
+        painter.drawImage(target, m_background);
     }
     QColor tint(0, 0, 0);
     tint.setAlphaF(std::clamp(m_tint, 0.0, 1.0));

@@ -3,7 +3,7 @@
 #include "panel_app/views/home/home_editing_bindings.h"
 
 #include <QByteArray>
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -78,7 +78,7 @@ private:
     UiTouchLayout* m_grid = nullptr;
     UiMatrixLayout* m_matrix = nullptr;
     QByteArray m_backgroundBytes;
-    QPixmap m_background;
+    QImage m_background;
     double m_tint = 0.4;
     bool m_repairPending = false;
 };
