@@ -42,6 +42,27 @@ struct DigestContextFree {
     throw PackError(QStringLiteral("Encryption library failure (%1).").arg(QLatin1String(what)));
 }
 
+// Fetched once for the whole program: given the library's built-in
+// EVP_sha256() or EVP_aes_256_cbc(), every initialisation looks the
+// algorithm up in the provider's store again, which is half the cost of the
+// 8,192 digest rounds of a key. Kept until the program ends (freeing them
+// from a static destructor could run after the library's own clean-up).
+const EVP_MD* sha256()
+{
+    static EVP_MD* const digest = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
+    if (!digest)
+        failCrypto("digest");
+    return digest;
+}
+
+const EVP_CIPHER* aes256Cbc()
+{
+    static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    if (!cipher)
+        failCrypto("AES");
+    return cipher;
+}
+
 // Key material on the stack, wiped when it goes out of scope.
 template<size_t N>
 struct Wiped {
@@ -57,11 +78,12 @@ void deriveKey(const unsigned char* iv, const QByteArray& password, WipedKey& ou
     std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
     if (!context)
         failCrypto("digest");
+    const EVP_MD* digest = sha256();
     key.fill(0);
     std::memcpy(key.data(), iv, blockSize);
     for (int round = 0; round < AesCrypt::kdfRounds; ++round) {
         unsigned int length = 0;
-        if (EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1
+        if (EVP_DigestInit_ex(context.get(), digest, nullptr) != 1
             || EVP_DigestUpdate(context.get(), key.data(), key.size()) != 1
             || EVP_DigestUpdate(context.get(), password.constData(), static_cast<size_t>(password.size())) != 1
             || EVP_DigestFinal_ex(context.get(), key.data(), &length) != 1)
@@ -73,7 +95,7 @@ Mac hmac(const unsigned char* key, const unsigned char* data, qsizetype size)
 {
     Mac mac{};
     unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), key, keySize, data, static_cast<size_t>(size), mac.data(), &length) || length != macSize)
+    if (!HMAC(sha256(), key, keySize, data, static_cast<size_t>(size), mac.data(), &length) || length != macSize)
         failCrypto("HMAC");
     return mac;
 }
@@ -92,7 +114,7 @@ void cbc(bool encrypt, const unsigned char* key, const unsigned char* iv, const 
     int written = 0;
     int tailWritten = 0;
     int finalWritten = 0;
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key, iv, encrypt ? 1 : 0) != 1
+    if (!context || EVP_CipherInit_ex(context.get(), aes256Cbc(), nullptr, key, iv, encrypt ? 1 : 0) != 1
         || EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1
         || (size > 0 && EVP_CipherUpdate(context.get(), out, &written, in, static_cast<int>(size)) != 1)
         || (tail && EVP_CipherUpdate(context.get(), out + written, &tailWritten, tail, blockSize) != 1)
