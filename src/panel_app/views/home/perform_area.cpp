@@ -26,6 +26,10 @@
 #include <QPainter>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace panel {
 
 namespace {
@@ -167,6 +171,11 @@ void PerformArea::showConfiguration()
     const std::shared_ptr<TouchPage>& current = m_home->currentPage();
     if (!current || !config->pages.contains(current))
         repairCurrentPage(config->pages.isEmpty() ? nullptr : config->pages.first());
+
+    if (m_shownConfig.lock() != config) {
+        m_shownConfig = config;
+        m_releaseAfterPaint = true;
+    }
 
     // Background and tint.
     const TouchBackground background = config->background.value_or(TouchBackground());
@@ -310,6 +319,17 @@ void PerformArea::paintEvent(QPaintEvent*)
     tint.setAlphaF(std::clamp(m_tint, 0.0, 1.0));
     painter.fillRect(m_column->geometry(), tint);
     painter.fillRect(m_frame->geometry(), tint);
+    if (m_releaseAfterPaint) {
+        m_releaseAfterPaint = false;
+        // Reading a configuration and building its screen leave much of the
+        // heap free in small pieces that the allocator keeps; once the screen
+        // is up, the whole pages among them go back to the system.
+        QTimer::singleShot(0, this, [] {
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+        });
+    }
 }
 
 void PerformArea::addDemoPages()

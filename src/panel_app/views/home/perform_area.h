@@ -16,6 +16,7 @@ namespace panel {
 class HomeLogic;
 class IconView;
 class PageList;
+class TouchConfig;
 class TouchPage;
 class UiMatrixLayout;
 class UiTouchLayout;
@@ -79,6 +80,9 @@ private:
     UiMatrixLayout* m_matrix = nullptr;
     QByteArray m_backgroundBytes;
     QImage m_background;
+    // The configuration shown; a new one frees what its loading left once it is painted.
+    std::weak_ptr<TouchConfig> m_shownConfig;
+    bool m_releaseAfterPaint = false;
     double m_tint = 0.4;
     bool m_repairPending = false;
 };
