@@ -28,7 +28,11 @@ PageList::PageList(PageListCallbacks callbacks, QWidget* parent)
     setWidget(m_body);
     // setWidget turns the filling on; the column's own colour shows through.
     m_body->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // Nothing of the list itself is filled either: a scroll area paints no
+    // background of its own. Its scroll bar keeps the look the style-sheet
+    // style gives it; a sheet on the whole list would put that style on
+    // every page tab too, at several KiB of rule caches a tab.
+    verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar {}"));
 
     m_marker = new QWidget(m_body);
     m_marker->setObjectName(QStringLiteral("page-drop-marker"));
