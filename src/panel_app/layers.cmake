@@ -138,7 +138,7 @@ function(panel_add_layers)
       # spdlog's, not worth two more libraries loaded at every start.
       spdlog::spdlog_header_only fmt::fmt-header-only
       OpenSSL::Crypto
-      PkgConfig::ZIP PkgConfig::UUID)
+      PkgConfig::ZIP panel_uuid)
 
   panel_add_layer(panel_platform SOURCES ${PANEL_PLATFORM_SOURCES} BELOW panel_core)
   # The machine's own addresses, for the settings.
@@ -147,7 +147,7 @@ function(panel_add_layers)
   panel_add_layer(panel_links SOURCES ${PANEL_LINKS_SOURCES} BELOW panel_platform)
   target_link_libraries(panel_links
     PUBLIC Qt6::Network QCoro6::Network
-    PRIVATE PkgConfig::TELNET)
+    PRIVATE panel_telnet)
 
   panel_add_layer(panel_ui SOURCES ${PANEL_UI_SOURCES} BELOW panel_links)
   target_link_libraries(panel_ui PUBLIC Qt6::Widgets Qt6::Svg Qt6::SvgWidgets)
