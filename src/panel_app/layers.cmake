@@ -79,8 +79,8 @@ endif()
 function(panel_add_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "SOURCES;BELOW")
   add_library(${name} STATIC ${LAYER_SOURCES})
-  # Linked into the program's shared library, which exports only what its
-  # runner calls (app/panel_app_export.h).
+  # Position-independent for the runner (a PIE); hidden symbols let the
+  # compiler reach the program's own functions and data directly.
   set_target_properties(${name} PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
@@ -134,9 +134,11 @@ function(panel_add_layers)
       QCoro6::Core
       nlohmann_json::nlohmann_json
     PRIVATE
-      spdlog::spdlog
+      # Header-only, as is fmt under it: the log uses one file helper of
+      # spdlog's, not worth two more libraries loaded at every start.
+      spdlog::spdlog_header_only fmt::fmt-header-only
       OpenSSL::Crypto
-      PkgConfig::ZIP PkgConfig::UUID)
+      PkgConfig::ZIP panel_uuid)
 
   panel_add_layer(panel_platform SOURCES ${PANEL_PLATFORM_SOURCES} BELOW panel_core)
   # The machine's own addresses, for the settings.
@@ -145,7 +147,7 @@ function(panel_add_layers)
   panel_add_layer(panel_links SOURCES ${PANEL_LINKS_SOURCES} BELOW panel_platform)
   target_link_libraries(panel_links
     PUBLIC Qt6::Network QCoro6::Network
-    PRIVATE PkgConfig::TELNET)
+    PRIVATE panel_telnet)
 
   panel_add_layer(panel_ui SOURCES ${PANEL_UI_SOURCES} BELOW panel_links)
   target_link_libraries(panel_ui PUBLIC Qt6::Widgets Qt6::Svg Qt6::SvgWidgets)

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the build tree into a temporary prefix and starts the installed
-# program offscreen: it has to find its library through its own run path
-# (none pointing into the build tree) and load, then it is ended.
+# program offscreen: it has to load without a run path into the build tree,
+# then it is ended.
 # Usage: installed_program_starts.sh BUILD_DIR
 set -u
 build=$1

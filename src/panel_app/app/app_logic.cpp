@@ -102,6 +102,10 @@ QCoro::Task<> AppLogic::load(bool loadAssets)
     try {
         if (loadAssets) {
             Log::info(QStringLiteral("Loading static assets..."));
+            // The first frame is up: the start's lines are written now, not
+            // when the log's writer next looks (up to its linger later), so
+            // the console and the file show when the start ended.
+            LogFactory::flush();
             PresetAssets::load();
         }
         if (Platform::isPanel()) {

@@ -137,10 +137,14 @@ void LoadingPlaceholder::layOutDesktop()
 void LoadingPlaceholder::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), ground);
     const QRect area = Platform::isDesktop() ? DesktopGeometry::canvasRect(size()) : rect();
-    painter.fillRect(QRect(area.left(), area.top(), 320, area.height()), lighter);
-    painter.fillRect(QRect(area.left() + 340, area.top() + 20, area.width() - 360, area.height() - 40), lighter);
+    const QRect column(area.left(), area.top(), 320, area.height());
+    const QRect page(area.left() + 340, area.top() + 20, area.width() - 360, area.height() - 40);
+    // Each pixel filled once: the ground only around the two lighter areas.
+    for (const QRect& part : QRegion(rect()).subtracted(column).subtracted(page))
+        painter.fillRect(part, ground);
+    painter.fillRect(column, lighter);
+    painter.fillRect(page, lighter);
 }
 
 } // namespace panel
