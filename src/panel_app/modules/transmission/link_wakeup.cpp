@@ -28,7 +28,14 @@ QEvent::Type wakeEventType()
 // again, so a reply wakes its send in the pass that read it, with no pass,
 // event or system call of its own.
 struct LinkWakeup::TurnWakeups {
+    // Listened to from the first notification until many turns have gone
+    // by without one: a loop that no link uses pays nothing.
+    static constexpr int idleTurnsKept = 64;
+
     QPointer<QAbstractEventDispatcher> dispatcher;
+    QMetaObject::Connection blocking;
+    QMetaObject::Connection awake;
+    int idleTurns = 0;
     std::vector<LinkWakeup*> pending;
     // The lists being woken now (turns nest when a resumed coroutine runs a
     // loop of its own): a wakeup that goes meanwhile is taken out of them.
@@ -41,12 +48,21 @@ struct LinkWakeup::TurnWakeups {
         if (!current)
             return false;
         if (dispatcher != current) {
+            stopListening();
             dispatcher = current;
-            QObject::connect(current, &QAbstractEventDispatcher::aboutToBlock, current, [] { turn(); });
-            QObject::connect(current, &QAbstractEventDispatcher::awake, current, [] { turn(); });
+            blocking = QObject::connect(current, &QAbstractEventDispatcher::aboutToBlock, current, [] { turn(); });
+            awake = QObject::connect(current, &QAbstractEventDispatcher::awake, current, [] { turn(); });
         }
+        idleTurns = 0;
         pending.push_back(wakeup);
         return true;
+    }
+
+    void stopListening()
+    {
+        QObject::disconnect(blocking);
+        QObject::disconnect(awake);
+        dispatcher = nullptr;
     }
 
     void forget(LinkWakeup* wakeup)
@@ -70,8 +86,11 @@ struct LinkWakeup::TurnWakeups {
 void LinkWakeup::TurnWakeups::turn()
 {
     TurnWakeups& self = ofThisThread();
-    if (self.pending.empty())
+    if (self.pending.empty()) {
+        if (++self.idleTurns > idleTurnsKept)
+            self.stopListening();
         return;
+    }
     // Those notified while these wake wait for the next turn.
     std::vector<LinkWakeup*> due;
     due.swap(self.pending);
