@@ -153,6 +153,36 @@ TEST(JsonTextTest, ByteListsHoldingAnythingElseFailAsWithoutThem)
     EXPECT_THAT(jsonErrorOf([] { JsonText::parseWithByteLists("{\"bytes\": [1, 2"); }), HasSubstr("not valid JSON"));
 }
 
+TEST(JsonTextTest, LongByteListsReadElementByElementAsShortOnes)
+{
+    // Long lists are read many elements at a time: an odd element anywhere
+    // in one, at either end or inside, reads as the plain parser reads it.
+    const auto read = [](const Json& json) -> std::string {
+        try {
+            const std::optional<QByteArray> bytes = JsonObjectReader(json, QStringLiteral("icon")).optionalBytes("bytes");
+            return bytes ? bytes->toHex().toStdString() : "none";
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+    };
+    const auto readText = [&read](const QByteArray& text, bool byteLists) -> std::string {
+        try {
+            return read(byteLists ? JsonText::parseWithByteLists(text) : JsonText::parse(text));
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+    };
+    for (const char* odd : {"255", "0", "256", "300", "999", "01", "00", "1000", "", "-1", "1.5", " 7", "7 ", "\n7", "\"7\"", "[7]", "null"}) {
+        for (const int at : {0, 1, 6, 17, 38, 39}) {
+            QByteArray text = R"({"bytes": [)";
+            for (int i = 0; i < 40; ++i)
+                text += (i ? "," : "") + (i == at ? QByteArray(odd) : QByteArray::number(i * 37 % 256));
+            text += "]}";
+            EXPECT_EQ(readText(text, true), readText(text, false)) << text.constData();
+        }
+    }
+}
+
 TEST(JsonTextTest, DumpIsCompactAndKeepsKeyOrder)
 {
     const Json json = parsed(R"({"z": 1, "a": [1, 2], "m": "é"})");

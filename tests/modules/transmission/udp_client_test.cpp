@@ -7,6 +7,7 @@
 #include "support/local_peers.h"
 #include "support/wait.h"
 
+#include <QEventLoop>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -131,6 +132,34 @@ TEST_F(UdpClientTest, ReplyEnds)
     LocalUdpPeer quietPeer(LocalUdpPeer::answer("OK"));
     auto client = connectedClient(endpointOf(quietPeer));
     EXPECT_EQ(send(*client, QStringLiteral("Q"), false, {.timeout = 3s}).data, QStringLiteral("OK"));
+}
+
+TEST_F(UdpClientTest, AReplyWakesItsSendWhicheverWayTheLoopTurns)
+{
+    // Polling steps far longer than the test: only the reply's own wake ends
+    // the send in time, in a loop pumped without waiting as in one that waits.
+    Timings timings = Timings::current();
+    timings.sendPollStep = 20s;
+    Timings::set(timings);
+    LocalUdpPeer peer(LocalUdpPeer::answer("OK\r\n"));
+    auto client = connectedClient(endpointOf(peer));
+    const auto pumped = runTask(client->send(QStringLiteral("Q"), false, {.timeout = 15s}), 3000ms);
+    ASSERT_TRUE(pumped.has_value());
+    EXPECT_EQ(pumped->data, QStringLiteral("OK\r\n"));
+
+    QEventLoop loop;
+    std::optional<TransportResult> waited;
+    const auto sendAndQuit = [](UdpClient& sender, std::optional<TransportResult>& result, QEventLoop& done) -> QCoro::Task<> {
+        QCoro::Task<TransportResult> sending = sender.send(QStringLiteral("Q"), false, {.timeout = 15s});
+        result = co_await std::move(sending);
+        done.quit();
+    };
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    QCoro::Task<> task = sendAndQuit(*client, waited, loop);
+    if (!waited)
+        loop.exec();
+    ASSERT_TRUE(waited.has_value());
+    EXPECT_EQ(waited->data, QStringLiteral("OK\r\n"));
 }
 
 TEST_F(UdpClientTest, TrimDropsTheEchoAndTheBlanks)

@@ -47,6 +47,8 @@ void ByteLink::attach(LaterPtr<QAbstractSocket> connectedSocket)
         if (!link)
             return;
         if (link->kind == Kind::udp) {
+            if (link->socket.get() != raw)
+                return;
             auto* udp = static_cast<QUdpSocket*>(raw);
             // Every datagram is read into the one buffer of the thread and
             // copied out by the exchange: no datagram object and no buffer
@@ -55,7 +57,11 @@ void ByteLink::attach(LaterPtr<QAbstractSocket> connectedSocket)
             thread_local QByteArray datagramBuffer(maxDatagramSize, Qt::Uninitialized);
             QHostAddress sender;
             quint16 senderPort = 0;
-            while (udp->hasPendingDatagrams() && link->socket.get() == raw) {
+            // A datagram is there when the socket says so, nearly always:
+            // the first is read without asking (a question is a system call
+            // of its own); when there was none, the socket's temporary error
+            // is ignored below.
+            do {
                 const qint64 size = udp->readDatagram(datagramBuffer.data(), datagramBuffer.size(), &sender, &senderPort);
                 if (size < 0)
                     break;
@@ -71,15 +77,16 @@ void ByteLink::attach(LaterPtr<QAbstractSocket> connectedSocket)
                                    .arg(sender.toString())
                                    .arg(senderPort));
                 }
-            }
+            } while (link->socket.get() == raw && udp->hasPendingDatagrams());
         } else {
             link->receive(raw->readAll());
         }
     });
     QObject::connect(raw, &QAbstractSocket::errorOccurred, raw, [weak, raw](QAbstractSocket::SocketError error) {
         const auto link = weak.lock();
-        // The peer's close is the end of the link, not an error of it.
-        if (!link || error == QAbstractSocket::RemoteHostClosedError)
+        // The peer's close is the end of the link, not an error of it; a
+        // datagram that was not there after all is none either.
+        if (!link || error == QAbstractSocket::RemoteHostClosedError || (link->kind == Kind::udp && error == QAbstractSocket::TemporaryError))
             return;
         link->reportError(SocketException::fromSocket(*raw, link->endpoint.address(), link->endpoint.port()));
     });
@@ -265,8 +272,18 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
     };
 
     const auto endsLine = [](const QByteArray& buffer) { return buffer.size() > 2 && ListExtension::endsWith(buffer, LinkBytes::terminator()); };
-    QCoro::Task<ReplyEnd> reply = awaitReply(link->wakeup, exchange, start, timeout, Timings::current().replyQuietTcpUdp, endsLine);
-    const ReplyEnd end = co_await std::move(reply);
+    // The reply is awaited here, not in a coroutine of its own: a send is
+    // most often one sleep, and a frame per send would cost more than it.
+    const milliseconds quiet = Timings::current().replyQuietTcpUdp;
+    ReplyEnd end;
+    for (;;) {
+        milliseconds step{};
+        if (const std::optional<ReplyEnd> found = replyEnd(*exchange, start, timeout, quiet, endsLine, step)) {
+            end = *found;
+            break;
+        }
+        co_await link->wakeup.sleep(step);
+    }
     switch (end) {
     case ReplyEnd::complete:
         co_return complete();

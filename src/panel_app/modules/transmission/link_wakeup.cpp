@@ -1,10 +1,14 @@
 #include "panel_app/modules/transmission/link_wakeup.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace panel::detail {
 
@@ -17,6 +21,98 @@ QEvent::Type wakeEventType()
 }
 
 } // namespace
+
+// The wakeups notified in a thread, woken when its event loop next starts
+// or ends a turn: the dispatcher says so at the start of every pass and
+// after every wait, outside every handler. That is before the loop waits
+// again, so a reply wakes its send in the pass that read it, with no pass,
+// event or system call of its own.
+struct LinkWakeup::TurnWakeups {
+    // Listened to from the first notification until many turns have gone
+    // by without one: a loop that no link uses pays nothing.
+    static constexpr int idleTurnsKept = 64;
+
+    QPointer<QAbstractEventDispatcher> dispatcher;
+    QMetaObject::Connection blocking;
+    QMetaObject::Connection awake;
+    int idleTurns = 0;
+    std::vector<LinkWakeup*> pending;
+    // The lists being woken now (turns nest when a resumed coroutine runs a
+    // loop of its own): a wakeup that goes meanwhile is taken out of them.
+    std::vector<std::vector<LinkWakeup*>*> waking;
+
+    // False when the thread has no dispatcher yet.
+    bool add(LinkWakeup* wakeup)
+    {
+        QAbstractEventDispatcher* current = QAbstractEventDispatcher::instance();
+        if (!current)
+            return false;
+        if (dispatcher != current) {
+            stopListening();
+            dispatcher = current;
+            blocking = QObject::connect(current, &QAbstractEventDispatcher::aboutToBlock, current, [] { turn(); });
+            awake = QObject::connect(current, &QAbstractEventDispatcher::awake, current, [] { turn(); });
+        }
+        idleTurns = 0;
+        pending.push_back(wakeup);
+        return true;
+    }
+
+    void stopListening()
+    {
+        QObject::disconnect(blocking);
+        QObject::disconnect(awake);
+        dispatcher = nullptr;
+    }
+
+    void forget(LinkWakeup* wakeup)
+    {
+        std::erase(pending, wakeup);
+        for (std::vector<LinkWakeup*>* list : waking)
+            std::replace(list->begin(), list->end(), wakeup, static_cast<LinkWakeup*>(nullptr));
+    }
+
+    static TurnWakeups& ofThisThread()
+    {
+        // Never destroyed: wakeups of objects that outlive the thread's
+        // destructors (singletons) still find it.
+        thread_local TurnWakeups* wakeups = new TurnWakeups;
+        return *wakeups;
+    }
+
+    static void turn();
+};
+
+void LinkWakeup::TurnWakeups::turn()
+{
+    TurnWakeups& self = ofThisThread();
+    if (self.pending.empty()) {
+        if (++self.idleTurns > idleTurnsKept)
+            self.stopListening();
+        return;
+    }
+    // Those notified while these wake wait for the next turn.
+    std::vector<LinkWakeup*> due;
+    due.swap(self.pending);
+    struct Waking {
+        TurnWakeups& wakeups;
+        std::vector<LinkWakeup*>& due;
+        ~Waking()
+        {
+            wakeups.waking.pop_back();
+            // The list's room serves the next turns.
+            if (wakeups.pending.empty()) {
+                due.clear();
+                wakeups.pending.swap(due);
+            }
+        }
+    } waking{self, due};
+    self.waking.push_back(&due);
+    for (LinkWakeup*& wakeup : due) {
+        if (LinkWakeup* woken = std::exchange(wakeup, nullptr))
+            woken->resumeAll();
+    }
+}
 
 LinkWakeup::Sleep::Sleep(LinkWakeup& owner, std::chrono::milliseconds step)
     : m_owner(&owner)
@@ -52,6 +148,8 @@ LinkWakeup::~LinkWakeup()
 {
     for (Sleep* sleep : m_sleepers)
         sleep->m_owner = nullptr;
+    if (m_posted)
+        TurnWakeups::ofThisThread().forget(this);
 }
 
 void LinkWakeup::notify()
@@ -59,12 +157,14 @@ void LinkWakeup::notify()
     if (m_posted || m_sleepers.empty())
         return;
     m_posted = true;
-    QCoreApplication::postEvent(this, new QEvent(wakeEventType()));
+    // Before the thread's first event loop, the wake waits for it as an event.
+    if (!TurnWakeups::ofThisThread().add(this))
+        QCoreApplication::postEvent(this, new QEvent(wakeEventType()));
 }
 
 void LinkWakeup::customEvent(QEvent* event)
 {
-    if (event->type() == wakeEventType())
+    if (event->type() == wakeEventType() && m_posted)
         resumeAll();
 }
 

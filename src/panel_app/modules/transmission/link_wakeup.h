@@ -49,16 +49,20 @@ public:
     // co_await wakeup.sleep(step)
     Sleep sleep(std::chrono::milliseconds step) { return Sleep(*this, step); }
 
-    // Wakes every current sleeper on the next turn of the event loop, never
-    // from inside the caller (a socket's handler, a destructor).
+    // Wakes every current sleeper when the event loop's current turn ends
+    // (or the next one starts), never from inside the caller (a socket's
+    // handler, a destructor).
     void notify();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
-    // The posted wake-up: a plain event, cheaper to post than a queued call.
+    // The wake-up of a thread without an event loop yet: a posted event.
     void customEvent(QEvent* event) override;
 
 private:
+    // The notified wakeups of a thread, woken as its event loop turns.
+    struct TurnWakeups;
+
     void resumeAll();
     // Takes the sleeper out of the list and stops its timer.
     void forget(Sleep* sleep);
@@ -66,6 +70,7 @@ private:
     void wake(Sleep* sleep);
 
     std::vector<Sleep*> m_sleepers;
+    // Notified, not woken yet.
     bool m_posted = false;
 };
 
