@@ -220,8 +220,12 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
         link->hexExchange = hex;
     }
     const auto finishExchange = [&link, &exchange] {
-        if (exchange && link->exchange == exchange)
+        if (exchange && link->exchange == exchange) {
             link->exchange.reset();
+            // A send waiting for its turn takes it on the loop's next turn,
+            // not at the end of its polling step.
+            link->wakeup.notify();
+        }
     };
 
     std::optional<SocketException> writeError;
@@ -265,8 +269,18 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
     };
 
     const auto endsLine = [](const QByteArray& buffer) { return buffer.size() > 2 && ListExtension::endsWith(buffer, LinkBytes::terminator()); };
-    QCoro::Task<ReplyEnd> reply = awaitReply(link->wakeup, exchange, start, timeout, Timings::current().replyQuietTcpUdp, endsLine);
-    const ReplyEnd end = co_await std::move(reply);
+    // The reply is awaited in this frame, not in a coroutine of its own:
+    // every send that waits comes here.
+    const milliseconds quiet = Timings::current().replyQuietTcpUdp;
+    ReplyEnd end = ReplyEnd::timedOut;
+    for (;;) {
+        milliseconds step{0};
+        if (const std::optional<ReplyEnd> found = replyEnd(*exchange, start, timeout, quiet, endsLine, step)) {
+            end = *found;
+            break;
+        }
+        co_await link->wakeup.sleep(step);
+    }
     switch (end) {
     case ReplyEnd::complete:
         co_return complete();

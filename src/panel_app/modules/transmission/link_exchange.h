@@ -61,31 +61,43 @@ enum class ReplyEnd {
     timedOut,
 };
 
+// One look at the reply of a send started at `start`: how it ended, or none
+// and in `step` how long to sleep before the next look.
+template<typename Buffer, typename EndsReply>
+std::optional<ReplyEnd> replyEnd(const Exchange<Buffer>& exchange, std::chrono::steady_clock::time_point start, std::chrono::milliseconds timeout,
+    std::chrono::milliseconds quiet, EndsReply&& endsReply, std::chrono::milliseconds& step)
+{
+    using std::chrono::duration_cast;
+    using std::chrono::microseconds;
+    using std::chrono::milliseconds;
+    if (exchange.overflow)
+        return ReplyEnd::overflow;
+    if (exchange.ended)
+        return exchange.endedByPeer && !exchange.buffer.isEmpty() ? ReplyEnd::complete : ReplyEnd::closed;
+    const microseconds elapsed = duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
+    if (elapsed >= timeout)
+        return ReplyEnd::timedOut;
+    step = std::min(Timings::current().sendPollStep, duration_cast<milliseconds>(timeout - elapsed) + milliseconds(1));
+    if (exchange.lastChunk) {
+        if (endsReply(exchange.buffer))
+            return ReplyEnd::complete;
+        const auto silent = std::chrono::steady_clock::now() - *exchange.lastChunk;
+        if (silent > quiet)
+            return ReplyEnd::complete;
+        step = std::min(step, duration_cast<milliseconds>(quiet - silent) + milliseconds(1));
+    }
+    return std::nullopt;
+}
+
 // Waits for the reply of a send started at `start`, waking on every chunk.
 template<typename Buffer, typename EndsReply>
 QCoro::Task<ReplyEnd> awaitReply(LinkWakeup& wakeup, std::shared_ptr<Exchange<Buffer>> exchange, std::chrono::steady_clock::time_point start,
     std::chrono::milliseconds timeout, std::chrono::milliseconds quiet, EndsReply endsReply)
 {
-    using std::chrono::duration_cast;
-    using std::chrono::microseconds;
-    using std::chrono::milliseconds;
     for (;;) {
-        if (exchange->overflow)
-            co_return ReplyEnd::overflow;
-        if (exchange->ended)
-            co_return exchange->endedByPeer && !exchange->buffer.isEmpty() ? ReplyEnd::complete : ReplyEnd::closed;
-        const microseconds elapsed = duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
-        if (elapsed >= timeout)
-            co_return ReplyEnd::timedOut;
-        milliseconds step = std::min(Timings::current().sendPollStep, duration_cast<milliseconds>(timeout - elapsed) + milliseconds(1));
-        if (exchange->lastChunk) {
-            if (endsReply(exchange->buffer))
-                co_return ReplyEnd::complete;
-            const auto silent = std::chrono::steady_clock::now() - *exchange->lastChunk;
-            if (silent > quiet)
-                co_return ReplyEnd::complete;
-            step = std::min(step, duration_cast<milliseconds>(quiet - silent) + milliseconds(1));
-        }
+        std::chrono::milliseconds step{0};
+        if (const std::optional<ReplyEnd> end = replyEnd(*exchange, start, timeout, quiet, endsReply, step))
+            co_return *end;
         co_await wakeup.sleep(step);
     }
 }

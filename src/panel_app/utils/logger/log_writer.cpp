@@ -79,11 +79,14 @@ void LogWriter::run()
     bool lingering = false;
     for (;;) {
         bool stopping = false;
+        const bool lingered = lingering;
         {
             std::unique_lock lock(m_queueMutex);
             // Lines come in bursts (a press, a device's answer): for a while
             // after a batch this thread looks again by itself, so that the
-            // lines that follow need no wake-up of their own.
+            // lines that follow need no wake-up of their own. Once only: a
+            // second look at a burst that has ended would cost a wake-up of
+            // its own (a panel at rest has one burst per refresh).
             if (lingering && !m_stopping) {
                 m_sleep = Sleep::lingering;
                 m_wakeup.wait_for(lock, lingerTime, [this] { return m_stopping || m_wokenAtOnce; });
@@ -105,7 +108,7 @@ void LogWriter::run()
         }
         if (stopping)
             return;
-        lingering = true;
+        lingering = !lingered;
     }
 }
 
@@ -116,13 +119,18 @@ bool LogWriter::onWriterThread() const
 
 void LogWriter::writeQueued()
 {
+    // The queue takes the spare's room: lines pushed meanwhile grow no new one.
     std::vector<QString> batch;
     {
         std::lock_guard lock(m_queueMutex);
         batch.swap(m_queue);
+        m_queue.swap(m_spare);
     }
     if (!batch.empty())
         m_output(batch);
+    batch.clear();
+    if (batch.capacity() > m_spare.capacity())
+        m_spare.swap(batch);
 }
 
 void LogWriter::drain()

@@ -35,8 +35,8 @@ public:
     // number of lines queued is returned.
     std::size_t push(QString text, bool wakeNow);
     // Wakes the thread for the lines queued when it sleeps for want of
-    // lines. A thread busy with a batch, or lingering after one, takes them
-    // by itself within lingerTime, without a wake-up.
+    // lines. A thread busy with a batch, or lingering after one it was
+    // woken for, takes them by itself within lingerTime, without a wake-up.
     void wake();
     // Wakes it in any case (many lines wait).
     void wakeAtOnce();
@@ -69,6 +69,8 @@ private:
     std::mutex m_queueMutex;
     std::condition_variable m_wakeup;
     std::vector<QString> m_queue;
+    // An emptied batch kept for its room; the writing side's (m_writeMutex).
+    std::vector<QString> m_spare;
     bool m_woken = false;
     bool m_wokenAtOnce = false;
     Sleep m_sleep = Sleep::none;

@@ -32,9 +32,8 @@ namespace {
 struct KnownAddress {
     // None: no valid IPv4 address.
     std::optional<QString> plain;
-    // The endpoint text of the last port seen with the address.
-    int port = -1;
-    QString endpointText;
+    // The endpoint texts by port: devices often share an address.
+    QHash<int, QString> endpointTexts;
 };
 
 KnownAddress& knownAddress(const QString& ip)
@@ -56,11 +55,11 @@ Endpoint endpointOf(const TouchDevice& device)
 // `known` is the device's address.
 QString endpointText(KnownAddress& known, const TouchDevice& device)
 {
-    if (known.port != device.port || known.endpointText.isNull()) {
-        known.endpointText = Endpoint(known.plain.value_or(device.ip), device.port).toString();
-        known.port = device.port;
-    }
-    return known.endpointText;
+    if (const auto it = known.endpointTexts.constFind(device.port); it != known.endpointTexts.cend())
+        return *it;
+    if (known.endpointTexts.size() >= 1024)
+        known.endpointTexts.clear();
+    return *known.endpointTexts.insert(device.port, Endpoint(known.plain.value_or(device.ip), device.port).toString());
 }
 
 // A button sends the same few command texts again and again: their shown
@@ -73,6 +72,23 @@ QString escapedCommand(const QString& command)
     if (known.size() >= 1024)
         known.clear();
     return *known.insert(command, StringExtension::escape(command));
+}
+
+// A device gives the same few answers again and again ("OK", a state):
+// their shown (capped and escaped) form is kept, for its [Read] line and the
+// command's response line alike. Long answers are rarely repeated and are
+// not kept.
+QString shownReply(const QString& reply)
+{
+    constexpr qsizetype keptUpTo = 256;
+    if (reply.size() > keptUpTo)
+        return StringExtension::escape(OutsideText::capped(reply));
+    static QHash<QString, QString> known;
+    if (const auto it = known.constFind(reply); it != known.cend())
+        return *it;
+    if (known.size() >= 1024)
+        known.clear();
+    return *known.insert(reply, StringExtension::escape(OutsideText::capped(reply)));
 }
 
 QString quoted(const QString& text)
@@ -109,7 +125,7 @@ void setLogCallbacks(IClient& client, const QString& deviceName)
         Log::info(joined({u"device:", deviceName, u" [Write] ", escapedCommand(text)}));
     });
     client.setOnReceived([deviceName](const QString& text) {
-        Log::info(joined({u"device:", deviceName, u" [Read] ", StringExtension::escape(OutsideText::capped(text))}));
+        Log::info(joined({u"device:", deviceName, u" [Read] ", shownReply(text)}));
     });
 }
 
@@ -257,7 +273,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     if (device.category == DeviceCategory::matrix && request.waitResponse
         && (!result.data || StringExtension::strip(*result.data).isEmpty()))
         throw MatrixResponseEmptyError(tag);
-    const QString reply = result.data ? StringExtension::escape(OutsideText::capped(*result.data)) : QStringLiteral("null");
+    const QString reply = result.data ? shownReply(*result.data) : QStringLiteral("null");
     Log::info(joined({tag, u" Get response `", reply, u"` from `", endpoint, u"`."}));
     co_return CommandOutcome{.reply = result.data};
 }
