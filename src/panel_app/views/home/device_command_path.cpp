@@ -15,7 +15,9 @@
 #include <QCoroTimer>
 #include <QHash>
 
+#include <array>
 #include <initializer_list>
+#include <unordered_map>
 
 namespace panel {
 
@@ -110,9 +112,62 @@ QString joined(std::initializer_list<QStringView> parts)
     return text;
 }
 
+// The lines of a button's commands repeat: the same tag, command, endpoint
+// and answer make the same line again. A line is kept by the texts it was
+// made of, found by where their characters are (the texts above are kept
+// texts, shared from one command to the next) and held, so that their
+// characters stay where they are; the characters are compared too, as a
+// text may also wrap memory that changes.
+template<std::size_t N>
+class KeptLines {
+public:
+    using Parts = std::array<QString, N>;
+
+    template<typename Build>
+    QString get(const Parts& parts, Build build)
+    {
+        Key key;
+        for (std::size_t i = 0; i < N; ++i)
+            key[i] = parts[i].constData();
+        if (const auto it = m_lines.find(key); it != m_lines.end() && it->second.parts == parts)
+            return it->second.line;
+        if (m_lines.size() >= 1024)
+            m_lines.clear();
+        return m_lines.insert_or_assign(key, Entry{parts, build()}).first->second.line;
+    }
+
+private:
+    using Key = std::array<const QChar*, N>;
+    struct Entry {
+        Parts parts;
+        QString line;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const noexcept { return qHashRange(key.begin(), key.end()); }
+    };
+    std::unordered_map<Key, Entry, KeyHash> m_lines;
+};
+
 QString sendingLine(const QString& tag, const QString& command, const QString& endpoint)
 {
-    return joined({tag, u" Sending message `", escapedCommand(command), u"` to `", endpoint, u"`..."});
+    static KeptLines<3> kept;
+    const QString shown = escapedCommand(command);
+    return kept.get({tag, shown, endpoint}, [&] { return joined({tag, u" Sending message `", shown, u"` to `", endpoint, u"`..."}); });
+}
+
+QString responseLine(const QString& tag, const QString& reply, const QString& endpoint)
+{
+    static KeptLines<3> kept;
+    return kept.get({tag, reply, endpoint}, [&] { return joined({tag, u" Get response `", reply, u"` from `", endpoint, u"`."}); });
+}
+
+// "device:<name> [Write] <command>" and "device:<name> [Read] <answer>".
+QString deviceLine(const QString& deviceName, bool write, const QString& shown)
+{
+    static KeptLines<2> writes;
+    static KeptLines<2> reads;
+    const QStringView kind = write ? u" [Write] " : u" [Read] ";
+    return (write ? writes : reads).get({deviceName, shown}, [&] { return joined({u"device:", deviceName, kind, shown}); });
 }
 
 void setLogCallbacks(IClient& client, const QString& deviceName)
@@ -122,10 +177,10 @@ void setLogCallbacks(IClient& client, const QString& deviceName)
     });
     client.setOnDisconnected([deviceName] { Log::info(QStringLiteral("device:%1 [home Disconnected]").arg(deviceName)); });
     client.setOnSent([deviceName](const QString& text) {
-        Log::info(joined({u"device:", deviceName, u" [Write] ", escapedCommand(text)}));
+        Log::info(deviceLine(deviceName, true, escapedCommand(text)));
     });
     client.setOnReceived([deviceName](const QString& text) {
-        Log::info(joined({u"device:", deviceName, u" [Read] ", shownReply(text)}));
+        Log::info(deviceLine(deviceName, false, shownReply(text)));
     });
 }
 
@@ -274,7 +329,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         && (!result.data || StringExtension::strip(*result.data).isEmpty()))
         throw MatrixResponseEmptyError(tag);
     const QString reply = result.data ? shownReply(*result.data) : QStringLiteral("null");
-    Log::info(joined({tag, u" Get response `", reply, u"` from `", endpoint, u"`."}));
+    Log::info(responseLine(tag, reply, endpoint));
     co_return CommandOutcome{.reply = result.data};
 }
 
