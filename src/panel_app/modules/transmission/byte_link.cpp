@@ -227,8 +227,12 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
         link->hexExchange = hex;
     }
     const auto finishExchange = [&link, &exchange] {
-        if (exchange && link->exchange == exchange)
+        if (exchange && link->exchange == exchange) {
             link->exchange.reset();
+            // A send waiting for its turn takes it on the loop's next turn,
+            // not at the end of its polling step.
+            link->wakeup.notify();
+        }
     };
 
     std::optional<SocketException> writeError;

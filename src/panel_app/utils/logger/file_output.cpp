@@ -9,6 +9,7 @@ struct FileOutput::Impl {
     std::function<QString()> nextPath;
     std::unique_ptr<spdlog::details::file_helper> file;
     qint64 size = 0; // of the current file, as written
+    spdlog::memory_buf_t buffer; // kept for its room
 };
 
 FileOutput::FileOutput(qint64 maxSize, std::function<QString()> nextPath)
@@ -49,12 +50,13 @@ std::optional<QString> FileOutput::switchTo(const QString& path)
     return std::nullopt;
 }
 
-std::optional<QString> FileOutput::write(const std::vector<QByteArray>& lines)
+std::optional<QString> FileOutput::write(const QByteArray& text, const std::vector<qsizetype>& lineEnds)
 {
     if (!m_impl->file)
         return std::nullopt;
     std::optional<QString> error;
-    spdlog::memory_buf_t buffer;
+    spdlog::memory_buf_t& buffer = m_impl->buffer;
+    buffer.clear();
     const auto writeBuffer = [&] {
         if (buffer.size() == 0)
             return;
@@ -68,7 +70,8 @@ std::optional<QString> FileOutput::write(const std::vector<QByteArray>& lines)
         buffer.clear();
     };
     bool switchFailed = false;
-    for (const QByteArray& line : lines) {
+    qsizetype start = 0;
+    for (const qsizetype end : lineEnds) {
         if (!switchFailed && m_impl->size + static_cast<qint64>(buffer.size()) > m_impl->maxSize && m_impl->nextPath) {
             writeBuffer();
             // Where no new file can be opened the old one goes on.
@@ -77,8 +80,8 @@ std::optional<QString> FileOutput::write(const std::vector<QByteArray>& lines)
                 switchFailed = true;
             }
         }
-        buffer.append(line.constData(), line.constData() + line.size());
-        buffer.push_back('\n');
+        buffer.append(text.constData() + start, text.constData() + end);
+        start = end;
     }
     writeBuffer();
     return error;

@@ -31,8 +31,10 @@ public:
     std::optional<QString> open(const QString& path);
     // Opens `path` and, only once that worked, closes the old file.
     std::optional<QString> switchTo(const QString& path);
-    // Writes each text and a line break; the error text on failure.
-    std::optional<QString> write(const std::vector<QByteArray>& lines);
+    // Writes whole lines: `text` holds them with their line breaks, and
+    // `lineEnds` the offset just past each one's break. The error text on
+    // failure.
+    std::optional<QString> write(const QByteArray& text, const std::vector<qsizetype>& lineEnds);
     void close();
 
     bool isOpen() const;

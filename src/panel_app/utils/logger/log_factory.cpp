@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTimer>
 
 #include <vector>
@@ -61,26 +62,40 @@ QString freshFilePath()
     return path;
 }
 
+// The batch's text in UTF-8, every line followed by a line break, in one
+// buffer for both outputs (no buffer per line); `lineEnds` gets the offset
+// past each break.
+QByteArray utf8Lines(const std::vector<QString>& batch, std::vector<qsizetype>& lineEnds)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    qsizetype room = 0;
+    for (const QString& text : batch)
+        room += encoder.requiredSpace(text.size()) + 1;
+    QByteArray bytes(room, Qt::Uninitialized);
+    char* const begin = bytes.data();
+    char* out = begin;
+    lineEnds.clear();
+    lineEnds.reserve(batch.size());
+    for (const QString& text : batch) {
+        out = encoder.appendToBuffer(out, text);
+        *out++ = '\n';
+        lineEnds.push_back(out - begin);
+    }
+    bytes.truncate(out - begin);
+    return bytes;
+}
+
 // The file and console outputs, in that order, on the writer thread. An
 // output that fails reports it on the console, never into the log itself.
 void writeBatch(const std::vector<QString>& batch)
 {
-    std::vector<QByteArray> lines;
-    lines.reserve(batch.size());
-    qsizetype total = 0;
-    for (const QString& text : batch) {
-        lines.push_back(text.toUtf8());
-        total += lines.back().size() + 1;
-    }
+    std::vector<qsizetype> lineEnds;
+    const QByteArray bytes = utf8Lines(batch, lineEnds);
     if (FileOutput* file = state().file.get()) {
-        if (const std::optional<QString> error = file->write(lines))
+        if (const std::optional<QString> error = file->write(bytes, lineEnds))
             Console::writeLine(QStringLiteral("Log output failed: ") + *error);
     }
-    QByteArray console;
-    console.reserve(total);
-    for (const QByteArray& line : lines)
-        console.append(line).append('\n');
-    Console::writeRaw(console);
+    Console::writeRaw(bytes);
 }
 
 void closeNow()

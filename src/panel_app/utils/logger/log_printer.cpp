@@ -15,13 +15,17 @@ namespace {
 // a line, so the last second's text is kept (per thread: any thread logs).
 const QString& wholeSecondText(qint64 seconds)
 {
-    thread_local qint64 lastSecond = std::numeric_limits<qint64>::min();
-    thread_local QString lastText;
-    if (seconds != lastSecond) {
-        lastText = DateTimeExtension::toTimeString(std::chrono::system_clock::time_point(std::chrono::seconds(seconds)), {.decimalPlaces = 0});
-        lastSecond = seconds;
+    // One thread-local object: each is looked up on every line.
+    struct Last {
+        qint64 second = std::numeric_limits<qint64>::min();
+        QString text;
+    };
+    thread_local Last last;
+    if (seconds != last.second) {
+        last.text = DateTimeExtension::toTimeString(std::chrono::system_clock::time_point(std::chrono::seconds(seconds)), {.decimalPlaces = 0});
+        last.second = seconds;
     }
-    return lastText;
+    return last.text;
 }
 
 } // namespace

@@ -79,11 +79,15 @@ void LogWriter::run()
     bool lingering = false;
     for (;;) {
         bool stopping = false;
+        const bool lingered = lingering;
         {
             std::unique_lock lock(m_queueMutex);
             // Lines come in bursts (a press, a device's answer): for a while
             // after a batch this thread looks again by itself, so that the
-            // lines that follow need no wake-up of their own.
+            // lines that follow need no wake-up of their own. Once only, and
+            // not after a lone line: a look at a burst that has ended (or
+            // at none) would cost a wake-up of its own, and a panel at rest
+            // has a burst per refresh and a lone line per address check.
             if (lingering && !m_stopping) {
                 m_sleep = Sleep::lingering;
                 m_wakeup.wait_for(lock, lingerTime, [this] { return m_stopping || m_wokenAtOnce; });
@@ -99,13 +103,14 @@ void LogWriter::run()
             m_wokenAtOnce = false;
             stopping = m_stopping;
         }
+        std::size_t written = 0;
         {
             std::lock_guard writing(m_writeMutex);
-            writeQueued();
+            written = writeQueued();
         }
         if (stopping)
             return;
-        lingering = true;
+        lingering = !lingered && written > 1;
     }
 }
 
@@ -114,15 +119,22 @@ bool LogWriter::onWriterThread() const
     return std::this_thread::get_id() == m_threadId.load();
 }
 
-void LogWriter::writeQueued()
+std::size_t LogWriter::writeQueued()
 {
+    // The queue takes the spare's room: lines pushed meanwhile grow no new one.
     std::vector<QString> batch;
     {
         std::lock_guard lock(m_queueMutex);
         batch.swap(m_queue);
+        m_queue.swap(m_spare);
     }
-    if (!batch.empty())
+    const std::size_t lines = batch.size();
+    if (lines > 0)
         m_output(batch);
+    batch.clear();
+    if (batch.capacity() > m_spare.capacity())
+        m_spare.swap(batch);
+    return lines;
 }
 
 void LogWriter::drain()

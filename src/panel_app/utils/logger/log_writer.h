@@ -35,8 +35,9 @@ public:
     // number of lines queued is returned.
     std::size_t push(QString text, bool wakeNow);
     // Wakes the thread for the lines queued when it sleeps for want of
-    // lines. A thread busy with a batch, or lingering after one, takes them
-    // by itself within lingerTime, without a wake-up.
+    // lines. A thread busy with a batch, or lingering after a batch of
+    // several lines it was woken for, takes them by itself within
+    // lingerTime, without a wake-up.
     void wake();
     // Wakes it in any case (many lines wait).
     void wakeAtOnce();
@@ -61,14 +62,17 @@ private:
     // Notes a wake-up under the queue's lock; true when the thread must be notified.
     bool markWoken(bool atOnce);
     bool onWriterThread() const;
-    // Takes the queue and writes it; the caller holds m_writeMutex.
-    void writeQueued();
+    // Takes the queue and writes it; the caller holds m_writeMutex. The
+    // number of lines written.
+    std::size_t writeQueued();
 
     Output m_output;
     std::timed_mutex m_writeMutex; // held from taking a batch until it is written
     std::mutex m_queueMutex;
     std::condition_variable m_wakeup;
     std::vector<QString> m_queue;
+    // An emptied batch kept for its room; the writing side's (m_writeMutex).
+    std::vector<QString> m_spare;
     bool m_woken = false;
     bool m_wokenAtOnce = false;
     Sleep m_sleep = Sleep::none;

@@ -21,10 +21,6 @@ namespace {
 // Past this many waiting lines the writer is woken at once, whoever logs.
 constexpr std::size_t wakeAtQueued = 512;
 
-// True while the memory output's subscribers run on this thread: whatever
-// they log meanwhile goes to the console, never back into the log.
-thread_local bool delivering = false;
-
 bool onUiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -52,6 +48,10 @@ struct Logger::Impl {
     void onTurn();
 
     NotifiableMemoryOutput* memory;
+    // True while the memory output's subscribers run (on the UI thread, the
+    // only one that delivers): whatever they log meanwhile goes to the
+    // console, never back into the log.
+    bool delivering = false;
     std::mutex orderMutex; // one order for the file and the memory output
     std::deque<OutputEvent> memoryPending;
     bool memoryDeliveryPosted = false;
@@ -85,11 +85,11 @@ void Logger::log(const LogEvent& event)
 void Logger::Impl::log(const LogEvent& event)
 {
     const QString text = printLogEvent(event, std::chrono::system_clock::now());
-    if (delivering) {
+    const bool ui = onUiThread();
+    if (ui && delivering) {
         Console::writeLine(text);
         return;
     }
-    const bool ui = onUiThread();
     const bool wakeNow = !ui || !hasEventLoop();
     bool postDelivery = false;
     bool deliverNow = false;
@@ -143,7 +143,7 @@ void Logger::Impl::deliverToMemory()
             memoryPending.pop_front();
         }
         if (memory)
-            memory->output(event);
+            memory->output(std::move(event));
     }
     delivering = wasDelivering;
 }

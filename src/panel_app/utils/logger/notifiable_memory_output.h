@@ -25,6 +25,8 @@ public:
     explicit NotifiableMemoryOutput(std::size_t bufferSize = 200, qsizetype maxBytes = defaultMaxBytes);
 
     void output(const OutputEvent& event);
+    // The same for an event the caller lets go: nothing is copied.
+    void output(OutputEvent&& event);
 
     // The buffered events, oldest first.
     const std::deque<OutputEvent>& events() const { return m_events; }
@@ -36,6 +38,8 @@ public:
     void removeSubscriber(SubscriptionId id);
 
 private:
+    void append(OutputEvent kept, qsizetype keptBytes);
+
     std::size_t m_bufferSize;
     qsizetype m_maxBytes;
     std::deque<OutputEvent> m_events;

@@ -62,6 +62,31 @@ QString describe(const ITouchButton& button)
 
 namespace {
 
+// The texts a button's lines start with, kept by the object's address. The
+// texts follow the address, kind and name only, so an entry checked for the
+// kind and the name is right even for a new button at a freed address.
+class KnownTexts {
+public:
+    template<typename Build>
+    QString get(const ITouchButton& button, const QString& name, Build build)
+    {
+        const TouchButtonType type = button.type();
+        if (const auto it = m_known.constFind(&button); it != m_known.cend() && it->type == type && it->name == name)
+            return it->text;
+        if (m_known.size() >= 4096)
+            m_known.clear();
+        return m_known.insert(&button, Known{type, name, build()})->text;
+    }
+
+private:
+    struct Known {
+        TouchButtonType type;
+        QString name;
+        QString text;
+    };
+    QHash<const void*, Known> m_known;
+};
+
 QString builtCommandTag(const ITouchButton& button, const QString& name)
 {
     const QString hash = hashCode(&button);
@@ -81,23 +106,16 @@ QString builtCommandTag(const ITouchButton& button, const QString& name)
 } // namespace
 
 // Every command of a press starts its lines with it: a button's tag is kept.
-// The text follows the object's address, kind and name only, so an entry
-// checked for the kind and the name is right even for a new button at a
-// freed address.
 QString commandTag(const ITouchButton& button, const QString& name)
 {
-    struct Known {
-        TouchButtonType type;
-        QString name;
-        QString tag;
-    };
-    static QHash<const void*, Known> known;
-    const TouchButtonType type = button.type();
-    if (const auto it = known.constFind(&button); it != known.cend() && it->type == type && it->name == name)
-        return it->tag;
-    if (known.size() >= 4096)
-        known.clear();
-    return known.insert(&button, Known{type, name, builtCommandTag(button, name)})->tag;
+    static KnownTexts known;
+    return known.get(button, name, [&] { return builtCommandTag(button, name); });
+}
+
+QString describe(const ITouchButton& button, const QString& name)
+{
+    static KnownTexts known;
+    return known.get(button, name, [&] { return QStringLiteral("#%1(%2 | %3)").arg(hashCode(&button), typeText(button), name); });
 }
 
 } // namespace panel::ButtonLogText

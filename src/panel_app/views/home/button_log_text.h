@@ -17,6 +17,9 @@ QString typeText(const ITouchButton& button);
 QString name(const ITouchButton& button);
 // "#<hash>(<type> | <name>)".
 QString describe(const ITouchButton& button);
+// The same, for a button whose name the caller has at hand: kept per button,
+// as every reply to a query names its button.
+QString describe(const ITouchButton& button, const QString& name);
 // The tag of a device command: "[#<hash>(<class> | <name>)]".
 QString commandTag(const ITouchButton& button, const QString& name);
 } // namespace ButtonLogText

@@ -208,6 +208,22 @@ bool underSettleRule(const Run& run, const SetAndGetTouchButton& button)
     return distinct.size() == 1 && expected == 1;
 }
 
+// "The button <description> status is: <status>.", in one allocation:
+// every reply to a query logs it.
+QString statusLine(const SetAndGetTouchButton& button, int status)
+{
+    const QString description = describe(button, button.name);
+    const Digits digits(status);
+    QString text;
+    text.reserve(description.size() + digits.size() + 25);
+    text.append(QLatin1StringView("The button "))
+        .append(description)
+        .append(QLatin1StringView(" status is: "))
+        .append(QLatin1StringView(digits.chars.data(), digits.size()))
+        .append(QLatin1Char('.'));
+    return text;
+}
+
 // Sends the button's get command and sets its status from the reply,
 // unless the reply to a query sent later has set it already. The status,
 // or none when the run ended first or the reply came too late.
@@ -222,7 +238,7 @@ QCoro::Task<std::optional<int>> queryStatus(Run run, std::shared_ptr<SetAndGetTo
     if (!run.home->running().acceptQueryReply(button, generation))
         co_return std::nullopt;
     button->status.set(status);
-    Log::info(QStringLiteral("The button %1 status is: %2.").arg(describe(*button)).arg(status));
+    Log::info(statusLine(*button, status));
     co_return status;
 }
 
@@ -281,6 +297,18 @@ QCoro::Task<> handleSetAndGetButton(QPointer<HomeLogic> home, std::shared_ptr<Se
         if (other && other != button)
             detach(queryStatusDetached(run, std::move(other)));
     }
+}
+
+void refreshSetAndGetButton(HomeLogic& home, std::shared_ptr<SetAndGetTouchButton> button)
+{
+    Run run{&home};
+    if (!run.live())
+        return;
+    // Only the models that settle after a set ask more of a refresh than its query.
+    if (underSettleRule(run, *button))
+        detach(handleSetAndGetButton(&home, std::move(button), true));
+    else
+        detach(queryStatus(std::move(run), std::move(button)));
 }
 
 QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<SinkTouchButton> sink, bool queryOnly)

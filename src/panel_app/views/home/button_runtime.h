@@ -25,6 +25,9 @@ void onTouchButtonRelease(HomeLogic& home, const std::shared_ptr<ITouchButton>& 
 // The state queries that the refresh shares with a press.
 QCoro::Task<> handleSetAndGetButton(QPointer<HomeLogic> home, std::shared_ptr<SetAndGetTouchButton> button, bool queryOnly);
 QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<SinkTouchButton> sink, bool queryOnly);
+// Starts the refresh of one button's status: handleSetAndGetButton's query
+// only, without its frame for the buttons whose query is all it does.
+void refreshSetAndGetButton(HomeLogic& home, std::shared_ptr<SetAndGetTouchButton> button);
 } // namespace ButtonRuntime
 
 } // namespace panel

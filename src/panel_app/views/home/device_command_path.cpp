@@ -15,7 +15,9 @@
 #include <QCoroTimer>
 #include <QHash>
 
+#include <array>
 #include <initializer_list>
+#include <unordered_map>
 
 namespace panel {
 
@@ -32,9 +34,8 @@ namespace {
 struct KnownAddress {
     // None: no valid IPv4 address.
     std::optional<QString> plain;
-    // The endpoint text of the last port seen with the address.
-    int port = -1;
-    QString endpointText;
+    // The endpoint texts by port: devices often share an address.
+    QHash<int, QString> endpointTexts;
 };
 
 KnownAddress& knownAddress(const QString& ip)
@@ -56,11 +57,11 @@ Endpoint endpointOf(const TouchDevice& device)
 // `known` is the device's address.
 QString endpointText(KnownAddress& known, const TouchDevice& device)
 {
-    if (known.port != device.port || known.endpointText.isNull()) {
-        known.endpointText = Endpoint(known.plain.value_or(device.ip), device.port).toString();
-        known.port = device.port;
-    }
-    return known.endpointText;
+    if (const auto it = known.endpointTexts.constFind(device.port); it != known.endpointTexts.cend())
+        return *it;
+    if (known.endpointTexts.size() >= 1024)
+        known.endpointTexts.clear();
+    return *known.endpointTexts.insert(device.port, Endpoint(known.plain.value_or(device.ip), device.port).toString());
 }
 
 // A button sends the same few command texts again and again: their shown
@@ -73,6 +74,23 @@ QString escapedCommand(const QString& command)
     if (known.size() >= 1024)
         known.clear();
     return *known.insert(command, StringExtension::escape(command));
+}
+
+// A device gives the same few answers again and again ("OK", a state):
+// their shown (capped and escaped) form is kept, for its [Read] line and the
+// command's response line alike. Long answers are rarely repeated and are
+// not kept.
+QString shownReply(const QString& reply)
+{
+    constexpr qsizetype keptUpTo = 256;
+    if (reply.size() > keptUpTo)
+        return StringExtension::escape(OutsideText::capped(reply));
+    static QHash<QString, QString> known;
+    if (const auto it = known.constFind(reply); it != known.cend())
+        return *it;
+    if (known.size() >= 1024)
+        known.clear();
+    return *known.insert(reply, StringExtension::escape(OutsideText::capped(reply)));
 }
 
 QString quoted(const QString& text)
@@ -94,9 +112,62 @@ QString joined(std::initializer_list<QStringView> parts)
     return text;
 }
 
+// The lines of a button's commands repeat: the same tag, command, endpoint
+// and answer make the same line again. A line is kept by the texts it was
+// made of, found by where their characters are (the texts above are kept
+// texts, shared from one command to the next) and held, so that their
+// characters stay where they are; the characters are compared too, as a
+// text may also wrap memory that changes.
+template<std::size_t N>
+class KeptLines {
+public:
+    using Parts = std::array<QString, N>;
+
+    template<typename Build>
+    QString get(const Parts& parts, Build build)
+    {
+        Key key;
+        for (std::size_t i = 0; i < N; ++i)
+            key[i] = parts[i].constData();
+        if (const auto it = m_lines.find(key); it != m_lines.end() && it->second.parts == parts)
+            return it->second.line;
+        if (m_lines.size() >= 1024)
+            m_lines.clear();
+        return m_lines.insert_or_assign(key, Entry{parts, build()}).first->second.line;
+    }
+
+private:
+    using Key = std::array<const QChar*, N>;
+    struct Entry {
+        Parts parts;
+        QString line;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const noexcept { return qHashRange(key.begin(), key.end()); }
+    };
+    std::unordered_map<Key, Entry, KeyHash> m_lines;
+};
+
 QString sendingLine(const QString& tag, const QString& command, const QString& endpoint)
 {
-    return joined({tag, u" Sending message `", escapedCommand(command), u"` to `", endpoint, u"`..."});
+    static KeptLines<3> kept;
+    const QString shown = escapedCommand(command);
+    return kept.get({tag, shown, endpoint}, [&] { return joined({tag, u" Sending message `", shown, u"` to `", endpoint, u"`..."}); });
+}
+
+QString responseLine(const QString& tag, const QString& reply, const QString& endpoint)
+{
+    static KeptLines<3> kept;
+    return kept.get({tag, reply, endpoint}, [&] { return joined({tag, u" Get response `", reply, u"` from `", endpoint, u"`."}); });
+}
+
+// "device:<name> [Write] <command>" and "device:<name> [Read] <answer>".
+QString deviceLine(const QString& deviceName, bool write, const QString& shown)
+{
+    static KeptLines<2> writes;
+    static KeptLines<2> reads;
+    const QStringView kind = write ? u" [Write] " : u" [Read] ";
+    return (write ? writes : reads).get({deviceName, shown}, [&] { return joined({u"device:", deviceName, kind, shown}); });
 }
 
 void setLogCallbacks(IClient& client, const QString& deviceName)
@@ -106,10 +177,10 @@ void setLogCallbacks(IClient& client, const QString& deviceName)
     });
     client.setOnDisconnected([deviceName] { Log::info(QStringLiteral("device:%1 [home Disconnected]").arg(deviceName)); });
     client.setOnSent([deviceName](const QString& text) {
-        Log::info(joined({u"device:", deviceName, u" [Write] ", escapedCommand(text)}));
+        Log::info(deviceLine(deviceName, true, escapedCommand(text)));
     });
     client.setOnReceived([deviceName](const QString& text) {
-        Log::info(joined({u"device:", deviceName, u" [Read] ", StringExtension::escape(OutsideText::capped(text))}));
+        Log::info(deviceLine(deviceName, false, shownReply(text)));
     });
 }
 
@@ -257,8 +328,8 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     if (device.category == DeviceCategory::matrix && request.waitResponse
         && (!result.data || StringExtension::strip(*result.data).isEmpty()))
         throw MatrixResponseEmptyError(tag);
-    const QString reply = result.data ? StringExtension::escape(OutsideText::capped(*result.data)) : QStringLiteral("null");
-    Log::info(joined({tag, u" Get response `", reply, u"` from `", endpoint, u"`."}));
+    const QString reply = result.data ? shownReply(*result.data) : QStringLiteral("null");
+    Log::info(responseLine(tag, reply, endpoint));
     co_return CommandOutcome{.reply = result.data};
 }
 

@@ -171,11 +171,8 @@ QCoro::Task<> responseTrigger(QPointer<HomeLogic> home, std::shared_ptr<Trigger>
 // for its reply (or the reply limit), so a late answer is never taken for
 // the reply of the next command. `pending` is the timer's: it stays set
 // until this exchange has ended.
-QCoro::Task<> keepAliveTick(std::shared_ptr<DeviceClientPool> pool, std::shared_ptr<const TouchDevice> device, std::shared_ptr<bool> pending)
+QCoro::Task<> keepAliveTick(std::shared_ptr<DeviceClientPool> pool, std::shared_ptr<const TouchDevice> device, QString tag, std::shared_ptr<bool> pending)
 {
-    // A fresh default set-only button and the device's name make the log tag.
-    const SetOnlyTouchButton tagButton;
-    const QString tag = ButtonLogText::commandTag(tagButton, device->name);
     // Cleared however the exchange ends, the matrix rule's error included.
     const std::unique_ptr<bool, void (*)(bool*)> clearing(pending.get(), [](bool* flag) { *flag = false; });
     DeviceCommandRequest request{.tag = tag, .device = pool->record(*device), .command = device->activateCommands};
@@ -285,7 +282,7 @@ QCoro::Task<> RunningConfiguration::refreshState()
     for (const std::shared_ptr<TouchLayoutElement>& element : elements) {
         const std::shared_ptr<ITouchButton> button = element ? element->button : nullptr;
         if (auto setAndGet = std::dynamic_pointer_cast<SetAndGetTouchButton>(button))
-            detach(ButtonRuntime::handleSetAndGetButton(&m_home, std::move(setAndGet), true));
+            ButtonRuntime::refreshSetAndGetButton(m_home, std::move(setAndGet));
         else if (auto sink = std::dynamic_pointer_cast<SinkTouchButton>(button))
             detach(ButtonRuntime::updateSinkButtonStatus(&m_home, std::move(sink), true));
     }
@@ -312,8 +309,15 @@ void RunningConfiguration::startKeepAlive()
         // The device as the keep-alive started: shared, so a tick copies nothing.
         const auto kept = std::make_shared<const TouchDevice>(device);
         auto pending = std::make_shared<bool>(false);
-        m_keepAliveTimers.push_back(periodicTimer(Timings::current().recordSecond * device.survivalInterval, &m_home, [this, kept, pending] {
-            Log::info(QStringLiteral("device-%1:cmd:%2----time:%3").arg(kept->name, kept->activateCommands).arg(kept->survivalInterval));
+        // The tick's line never changes while the timer runs. A default
+        // set-only button of the timer's own and the device's name make the
+        // log tag of its commands.
+        const QString tickLine = QStringLiteral("device-%1:cmd:%2----time:%3").arg(kept->name, kept->activateCommands).arg(kept->survivalInterval);
+        const auto tagButton = std::make_shared<const SetOnlyTouchButton>();
+        const QString tag = ButtonLogText::commandTag(*tagButton, kept->name);
+        m_keepAliveTimers.push_back(periodicTimer(Timings::current().recordSecond * device.survivalInterval, &m_home,
+            [this, kept, pending, tickLine, tagButton, tag] {
+            Log::info(tickLine);
             // The tick never waits for its command; but while the previous
             // one still waits for its reply (an interval shorter than the
             // reply limit), queueing another behind it would only grow.
@@ -322,7 +326,7 @@ void RunningConfiguration::startKeepAlive()
                 return;
             }
             *pending = true;
-            detach(keepAliveTick(m_deviceClients, kept, pending));
+            detach(keepAliveTick(m_deviceClients, kept, tag, pending));
         }));
     }
 }
