@@ -12,9 +12,8 @@ struct TouchCellLook;
 // anti-aliased layers and shaping its text costs many times more than
 // copying their result, and a page repaints its cells far more often than
 // their looks change (every rebuild of the page, every page shown again),
-// so a cell's anti-aliased layers are drawn once onto a transparent layer of
-// its size and that layer is what it paints (a grid cell paints its text and
-// icon on it, so that the cells of a page share one). Pictures that no cell shows any more go, oldest
+// so a cell is drawn once onto a transparent layer of its size and that
+// layer is what it paints. Pictures that no cell shows any more go, oldest
 // first, beyond a few pages' worth.
 namespace TouchCellCache {
 

@@ -83,11 +83,9 @@ private:
     QString m_text;
 };
 
-// The layer of a grid cell its text and icon lie on, drawn from its look:
-// shadow, background, the pressed glow and hover tint, the border; the
-// outline in edit mode. Cells of one page mostly share it, so it is the part
-// kept as a picture.
-void paintCellFrame(QPainter& painter, const TouchCellLook& look)
+// A grid cell drawn from its look: shadow, background, the pressed glow and
+// hover tint, the border, then the icon and text; the outline in edit mode.
+void paintCell(QPainter& painter, const TouchCellLook& look)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = UiTouchButton::radius;
@@ -120,6 +118,54 @@ void paintCellFrame(QPainter& painter, const TouchCellLook& look)
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(path);
         }
+
+        // The content: icon and text, in a row or a column, centred.
+        const QRectF area = layer.adjusted(contentPadding, contentPadding, -contentPadding, -contentPadding);
+        const TouchButtonMetrics metrics = TouchButtonMetrics::of(look.size, look.icon.has_value(), look.label.size(), !look.secondLine.isEmpty());
+        const QColor labelColor = look.highlighted ? primary : labelColorOf(look.icon);
+        QPixmap icon;
+        if (look.icon)
+            icon = touchIconPixmap(*look.icon, metrics.iconSize, look.highlighted ? std::optional<QColor>(primary) : std::nullopt, look.devicePixelRatio);
+
+        QFont labelFont = look.font;
+        labelFont.setPixelSize(std::max(1, static_cast<int>(std::floor(metrics.labelSize))));
+        QFont secondFont = look.font;
+        secondFont.setPixelSize(std::max(1, static_cast<int>(std::floor(metrics.secondLineSize))));
+        const QFontMetricsF labelMetrics(labelFont);
+        const QFontMetricsF secondMetrics(secondFont);
+        const qreal textWidthLimit = std::max(0.0, std::min<qreal>(metrics.textWidth, metrics.row ? area.width() - metrics.iconSize - metrics.iconMargin : area.width()));
+        // Sized by the formulas; eliding is only the last resort.
+        const QString label = labelMetrics.elidedText(look.label, Qt::ElideRight, textWidthLimit);
+        const QString second = look.secondLine.isEmpty() ? QString() : secondMetrics.elidedText(look.secondLine, Qt::ElideRight, textWidthLimit);
+        const qreal labelHeight = look.label.isEmpty() ? 0 : labelMetrics.height();
+        const qreal secondHeight = second.isEmpty() ? 0 : secondMetrics.height();
+        const qreal textHeight = labelHeight + secondHeight;
+        const qreal textWidth = std::max(labelMetrics.horizontalAdvance(label), second.isEmpty() ? 0.0 : secondMetrics.horizontalAdvance(second));
+        const qreal iconSide = icon.isNull() ? 0 : metrics.iconSize;
+        const qreal margin = icon.isNull() ? 0 : metrics.iconMargin;
+
+        QRectF textBox;
+        if (metrics.row) {
+            const qreal total = iconSide + margin + textWidth;
+            const qreal left = area.left() + (area.width() - total) / 2;
+            if (!icon.isNull())
+                painter.drawPixmap(QPointF(left, area.center().y() - iconSide / 2), icon);
+            textBox = QRectF(left + iconSide + margin, area.center().y() - textHeight / 2, textWidth, textHeight);
+        } else {
+            const qreal total = iconSide + margin + textHeight;
+            const qreal top = area.top() + (area.height() - total) / 2;
+            if (!icon.isNull())
+                painter.drawPixmap(QPointF(area.center().x() - iconSide / 2, top), icon);
+            textBox = QRectF(area.left(), top + iconSide + margin, area.width(), textHeight);
+        }
+        painter.setPen(labelColor);
+        painter.setFont(labelFont);
+        painter.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), labelHeight), Qt::AlignCenter | Qt::TextSingleLine, label);
+        if (!second.isEmpty()) {
+            painter.setPen(withOpacity(labelColor, 0.72));
+            painter.setFont(secondFont);
+            painter.drawText(QRectF(textBox.left(), textBox.top() + labelHeight, textBox.width(), secondHeight), Qt::AlignCenter | Qt::TextSingleLine, second);
+        }
     }
 
     if (look.outlined) {
@@ -128,76 +174,6 @@ void paintCellFrame(QPainter& painter, const TouchCellLook& look)
         if (!look.hasButton)
             paintCellShadow(painter, bounds, shape, radius);
         paintDashedOutline(painter, path, look.dropHighlight ? primary : QColor::fromRgba(outlineGrey));
-    }
-}
-
-// What the frame is drawn from: the look without the content of the cell.
-TouchCellLook frameOf(TouchCellLook look)
-{
-    look.font = QFont();
-    look.label.clear();
-    look.secondLine.clear();
-    look.icon.reset();
-    look.labelColor.reset();
-    return look;
-}
-
-// A button's icon and text on its frame, in a row or a column, centred.
-// Painted each time: text and an icon cost little beside the anti-aliased
-// frame, and a picture of every cell would hold one frame per label.
-void paintCellContent(QPainter& painter, const TouchCellLook& look)
-{
-    painter.setRenderHint(QPainter::Antialiasing);
-    const TouchButtonShape shape = look.shape;
-    const QRectF bounds = QRectF(QPointF(0, 0), QSizeF(look.size)).adjusted(1, 1, -1, -1);
-    const QRectF layer = shape == TouchButtonShape::leftPart ? bounds.adjusted(4, 4, -4, -4) : bounds;
-    const QColor primary = QColor::fromRgba(look.primary);
-
-    const QRectF area = layer.adjusted(contentPadding, contentPadding, -contentPadding, -contentPadding);
-    const TouchButtonMetrics metrics = TouchButtonMetrics::of(look.size, look.icon.has_value(), look.label.size(), !look.secondLine.isEmpty());
-    const QColor labelColor = look.highlighted ? primary : labelColorOf(look.icon);
-    QPixmap icon;
-    if (look.icon)
-        icon = touchIconPixmap(*look.icon, metrics.iconSize, look.highlighted ? std::optional<QColor>(primary) : std::nullopt, look.devicePixelRatio);
-
-    QFont labelFont = look.font;
-    labelFont.setPixelSize(std::max(1, static_cast<int>(std::floor(metrics.labelSize))));
-    QFont secondFont = look.font;
-    secondFont.setPixelSize(std::max(1, static_cast<int>(std::floor(metrics.secondLineSize))));
-    const QFontMetricsF labelMetrics(labelFont);
-    const QFontMetricsF secondMetrics(secondFont);
-    const qreal textWidthLimit = std::max(0.0, std::min<qreal>(metrics.textWidth, metrics.row ? area.width() - metrics.iconSize - metrics.iconMargin : area.width()));
-    // Sized by the formulas; eliding is only the last resort.
-    const QString label = labelMetrics.elidedText(look.label, Qt::ElideRight, textWidthLimit);
-    const QString second = look.secondLine.isEmpty() ? QString() : secondMetrics.elidedText(look.secondLine, Qt::ElideRight, textWidthLimit);
-    const qreal labelHeight = look.label.isEmpty() ? 0 : labelMetrics.height();
-    const qreal secondHeight = second.isEmpty() ? 0 : secondMetrics.height();
-    const qreal textHeight = labelHeight + secondHeight;
-    const qreal textWidth = std::max(labelMetrics.horizontalAdvance(label), second.isEmpty() ? 0.0 : secondMetrics.horizontalAdvance(second));
-    const qreal iconSide = icon.isNull() ? 0 : metrics.iconSize;
-    const qreal margin = icon.isNull() ? 0 : metrics.iconMargin;
-
-    QRectF textBox;
-    if (metrics.row) {
-        const qreal total = iconSide + margin + textWidth;
-        const qreal left = area.left() + (area.width() - total) / 2;
-        if (!icon.isNull())
-            painter.drawPixmap(QPointF(left, area.center().y() - iconSide / 2), icon);
-        textBox = QRectF(left + iconSide + margin, area.center().y() - textHeight / 2, textWidth, textHeight);
-    } else {
-        const qreal total = iconSide + margin + textHeight;
-        const qreal top = area.top() + (area.height() - total) / 2;
-        if (!icon.isNull())
-            painter.drawPixmap(QPointF(area.center().x() - iconSide / 2, top), icon);
-        textBox = QRectF(area.left(), top + iconSide + margin, area.width(), textHeight);
-    }
-    painter.setPen(labelColor);
-    painter.setFont(labelFont);
-    painter.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), labelHeight), Qt::AlignCenter | Qt::TextSingleLine, label);
-    if (!second.isEmpty()) {
-        painter.setPen(withOpacity(labelColor, 0.72));
-        painter.setFont(secondFont);
-        painter.drawText(QRectF(textBox.left(), textBox.top() + labelHeight, textBox.width(), secondHeight), Qt::AlignCenter | Qt::TextSingleLine, second);
     }
 }
 
@@ -616,9 +592,7 @@ void UiTouchButton::paintEvent(QPaintEvent*)
     painter.setOpacity(Effects::effectiveOpacity(this));
     // The frames of the press fade pass at once: drawn, not kept.
     const bool settled = look.pressLevel == 0 || look.pressLevel == 1;
-    painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(frameOf(look), &paintCellFrame, settled));
-    if (look.hasButton)
-        paintCellContent(painter, look);
+    painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(look, &paintCell, settled));
 }
 
 void UiTouchButton::mousePressEvent(QMouseEvent* event)
