@@ -7,6 +7,7 @@
 #include "panel_app/utils/helper/identity_hash.h"
 
 #include <QHash>
+#include <QStringBuilder>
 
 namespace panel::ButtonLogText {
 
@@ -89,18 +90,8 @@ private:
 
 QString builtCommandTag(const ITouchButton& button, const QString& name)
 {
-    const QString hash = hashCode(&button);
-    const QString kind = className(button);
-    QString tag;
-    tag.reserve(hash.size() + kind.size() + name.size() + 8);
-    tag.append(QLatin1StringView("[#"))
-        .append(hash)
-        .append(QLatin1Char('('))
-        .append(kind)
-        .append(QLatin1StringView(" | "))
-        .append(name)
-        .append(QLatin1StringView(")]"));
-    return tag;
+    return QLatin1StringView("[#") % hashCode(&button) % QLatin1Char('(') % className(button) % QLatin1StringView(" | ") % name
+        % QLatin1StringView(")]");
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 
 #include <QCoroTimer>
 #include <QSet>
+#include <QStringBuilder>
 
 #include <array>
 #include <charconv>
@@ -96,7 +97,7 @@ struct Digits {
         : end(std::to_chars(chars.data(), chars.data() + chars.size(), value).ptr)
     {
     }
-    QString::size_type size() const { return end - chars.data(); }
+    QLatin1StringView view() const { return QLatin1StringView(chars.data(), end); }
 
     std::array<char, 24> chars{};
     char* end;
@@ -106,17 +107,8 @@ struct Digits {
 // comes between a press and its bytes on the wire.
 QString sendForLine(int delay, const QString& command, const QString& name)
 {
-    const Digits digits(delay);
-    QString text;
-    text.reserve(digits.size() + command.size() + name.size() + 23);
-    text.append(QLatin1StringView("send for #"))
-        .append(QLatin1StringView(digits.chars.data(), digits.size()))
-        .append(QLatin1Char('('))
-        .append(command)
-        .append(QLatin1StringView(" | "))
-        .append(name)
-        .append(QLatin1StringView(") button."));
-    return text;
+    return QLatin1StringView("send for #") % Digits(delay).view() % QLatin1Char('(') % command % QLatin1StringView(" | ") % name
+        % QLatin1StringView(") button.");
 }
 
 // Sends the steps one after the other; the first failed command ends the
@@ -212,16 +204,8 @@ bool underSettleRule(const Run& run, const SetAndGetTouchButton& button)
 // every reply to a query logs it.
 QString statusLine(const SetAndGetTouchButton& button, int status)
 {
-    const QString description = describe(button, button.name);
-    const Digits digits(status);
-    QString text;
-    text.reserve(description.size() + digits.size() + 25);
-    text.append(QLatin1StringView("The button "))
-        .append(description)
-        .append(QLatin1StringView(" status is: "))
-        .append(QLatin1StringView(digits.chars.data(), digits.size()))
-        .append(QLatin1Char('.'));
-    return text;
+    return QLatin1StringView("The button ") % describe(button, button.name) % QLatin1StringView(" status is: ") % Digits(status).view()
+        % QLatin1Char('.');
 }
 
 // Sends the button's get command and sets its status from the reply,
@@ -433,16 +417,8 @@ QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton>
 // "Tap a <type> button: #<hash>.", in one allocation.
 QString tapLine(const ITouchButton& button)
 {
-    const QString type = ButtonLogText::typeText(button);
-    const Digits hash(identityHash(&button));
-    QString text;
-    text.reserve(type.size() + hash.size() + 17);
-    text.append(QLatin1StringView("Tap a "))
-        .append(type)
-        .append(QLatin1StringView(" button: #"))
-        .append(QLatin1StringView(hash.chars.data(), hash.size()))
-        .append(QLatin1Char('.'));
-    return text;
+    return QLatin1StringView("Tap a ") % ButtonLogText::typeText(button) % QLatin1StringView(" button: #") % Digits(identityHash(&button)).view()
+        % QLatin1Char('.');
 }
 
 } // namespace

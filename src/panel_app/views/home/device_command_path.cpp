@@ -14,9 +14,9 @@
 
 #include <QCoroTimer>
 #include <QHash>
+#include <QStringBuilder>
 
 #include <array>
-#include <initializer_list>
 #include <unordered_map>
 
 namespace panel {
@@ -98,20 +98,6 @@ QString quoted(const QString& text)
     return QLatin1Char('`') + text + QLatin1Char('`');
 }
 
-// The parts in one allocation: the lines of every command are built here,
-// between a press and its bytes on the wire.
-QString joined(std::initializer_list<QStringView> parts)
-{
-    qsizetype size = 0;
-    for (const QStringView part : parts)
-        size += part.size();
-    QString text;
-    text.reserve(size);
-    for (const QStringView part : parts)
-        text.append(part);
-    return text;
-}
-
 // The lines of a button's commands repeat: the same tag, command, endpoint
 // and answer make the same line again. A line is kept by the texts it was
 // made of, found by where their characters are (the texts above are kept
@@ -152,13 +138,13 @@ QString sendingLine(const QString& tag, const QString& command, const QString& e
 {
     static KeptLines<3> kept;
     const QString shown = escapedCommand(command);
-    return kept.get({tag, shown, endpoint}, [&] { return joined({tag, u" Sending message `", shown, u"` to `", endpoint, u"`..."}); });
+    return kept.get({tag, shown, endpoint}, [&] { return QString(tag % u" Sending message `" % shown % u"` to `" % endpoint % u"`..."); });
 }
 
 QString responseLine(const QString& tag, const QString& reply, const QString& endpoint)
 {
     static KeptLines<3> kept;
-    return kept.get({tag, reply, endpoint}, [&] { return joined({tag, u" Get response `", reply, u"` from `", endpoint, u"`."}); });
+    return kept.get({tag, reply, endpoint}, [&] { return QString(tag % u" Get response `" % reply % u"` from `" % endpoint % u"`."); });
 }
 
 // "device:<name> [Write] <command>" and "device:<name> [Read] <answer>".
@@ -167,7 +153,7 @@ QString deviceLine(const QString& deviceName, bool write, const QString& shown)
     static KeptLines<2> writes;
     static KeptLines<2> reads;
     const QStringView kind = write ? u" [Write] " : u" [Read] ";
-    return (write ? writes : reads).get({deviceName, shown}, [&] { return joined({u"device:", deviceName, kind, shown}); });
+    return (write ? writes : reads).get({deviceName, shown}, [&] { return QString(u"device:" % deviceName % kind % shown); });
 }
 
 void setLogCallbacks(IClient& client, const QString& deviceName)
