@@ -35,37 +35,21 @@ NotifiableMemoryOutput::NotifiableMemoryOutput(std::size_t bufferSize, qsizetype
 {
 }
 
-void NotifiableMemoryOutput::output(const OutputEvent& event)
+void NotifiableMemoryOutput::output(OutputEvent event)
 {
-    OutputEvent kept = bytesOf(event) > m_maxBytes ? fitted(event, m_maxBytes) : event;
-    const qsizetype keptBytes = bytesOf(kept);
-    append(std::move(kept), keptBytes);
-}
-
-void NotifiableMemoryOutput::output(OutputEvent&& event)
-{
-    const qsizetype bytes = bytesOf(event);
-    if (bytes > m_maxBytes) {
-        OutputEvent kept = fitted(event, m_maxBytes);
-        const qsizetype keptBytes = bytesOf(kept);
-        append(std::move(kept), keptBytes);
-        return;
-    }
-    append(std::move(event), bytes);
-}
-
-void NotifiableMemoryOutput::append(OutputEvent kept, qsizetype keptBytes)
-{
+    if (bytesOf(event) > m_maxBytes)
+        event = fitted(event, m_maxBytes);
+    const qsizetype keptBytes = bytesOf(event);
     while (!m_events.empty() && (m_events.size() >= m_bufferSize || m_bytes + keptBytes > m_maxBytes)) {
         m_bytes -= bytesOf(m_events.front());
         m_events.pop_front();
     }
-    m_events.push_back(std::move(kept));
+    m_events.push_back(std::move(event));
     m_bytes += keptBytes;
     if (m_subscribers.empty())
         return;
     // The subscribers get their own reference: one of them may change the buffer.
-    const OutputEvent event = m_events.back();
+    const OutputEvent delivered = m_events.back();
 
     // Subscribers may add or remove subscribers while being called: those
     // there when the event came are called in the order they were added,
@@ -75,7 +59,7 @@ void NotifiableMemoryOutput::append(OutputEvent kept, qsizetype keptBytes)
     for (auto it = m_subscribers.begin(); it != m_subscribers.end() && it->first < end;) {
         const SubscriptionId id = it->first;
         const std::shared_ptr<const Subscriber> subscriber = it->second; // it may remove itself
-        (*subscriber)(event);
+        (*subscriber)(delivered);
         it = m_subscribers.upper_bound(id);
     }
 }

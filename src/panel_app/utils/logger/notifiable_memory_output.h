@@ -24,9 +24,8 @@ public:
 
     explicit NotifiableMemoryOutput(std::size_t bufferSize = 200, qsizetype maxBytes = defaultMaxBytes);
 
-    void output(const OutputEvent& event);
-    // The same for an event the caller lets go: nothing is copied.
-    void output(OutputEvent&& event);
+    // Taken by value: an event the caller lets go is moved in, not copied.
+    void output(OutputEvent event);
 
     // The buffered events, oldest first.
     const std::deque<OutputEvent>& events() const { return m_events; }
@@ -38,8 +37,6 @@ public:
     void removeSubscriber(SubscriptionId id);
 
 private:
-    void append(OutputEvent kept, qsizetype keptBytes);
-
     std::size_t m_bufferSize;
     qsizetype m_maxBytes;
     std::deque<OutputEvent> m_events;
