@@ -28,6 +28,20 @@ MatrixResponseEmptyError::MatrixResponseEmptyError(const QString& tag)
 
 namespace {
 
+// The value kept for `key` in `known`, made by `make` the first time. The
+// command path's texts repeat from one command to the next; a bound on the
+// entries caps what the configurations of a long run can add. The UI
+// thread's alone, like every client.
+template<typename Map, typename Make>
+typename Map::mapped_type& kept(Map& known, const typename Map::key_type& key, Make make)
+{
+    if (const auto it = known.find(key); it != known.end())
+        return *it;
+    if (known.size() >= 1024)
+        known.clear();
+    return *known.insert(key, make());
+}
+
 // What a configured address comes to, worked out once per address text:
 // every command needs its plain form (reading an address is a pattern
 // match) and the endpoint text of its lines.
@@ -41,12 +55,7 @@ struct KnownAddress {
 KnownAddress& knownAddress(const QString& ip)
 {
     static QHash<QString, KnownAddress> known;
-    if (const auto it = known.find(ip); it != known.end())
-        return *it;
-    // A bound on what the configurations of a long run can add.
-    if (known.size() >= 1024)
-        known.clear();
-    return *known.insert(ip, KnownAddress{.plain = Ipv4Address::plainForm(ip)});
+    return kept(known, ip, [&] { return KnownAddress{.plain = Ipv4Address::plainForm(ip)}; });
 }
 
 Endpoint endpointOf(const TouchDevice& device)
@@ -57,23 +66,15 @@ Endpoint endpointOf(const TouchDevice& device)
 // `known` is the device's address.
 QString endpointText(KnownAddress& known, const TouchDevice& device)
 {
-    if (const auto it = known.endpointTexts.constFind(device.port); it != known.endpointTexts.cend())
-        return *it;
-    if (known.endpointTexts.size() >= 1024)
-        known.endpointTexts.clear();
-    return *known.endpointTexts.insert(device.port, Endpoint(known.plain.value_or(device.ip), device.port).toString());
+    return kept(known.endpointTexts, device.port, [&] { return Endpoint(known.plain.value_or(device.ip), device.port).toString(); });
 }
 
 // A button sends the same few command texts again and again: their shown
-// (escaped) form is kept. The UI thread's alone, like every client.
+// (escaped) form is kept.
 QString escapedCommand(const QString& command)
 {
     static QHash<QString, QString> known;
-    if (const auto it = known.constFind(command); it != known.cend())
-        return *it;
-    if (known.size() >= 1024)
-        known.clear();
-    return *known.insert(command, StringExtension::escape(command));
+    return kept(known, command, [&] { return StringExtension::escape(command); });
 }
 
 // A device gives the same few answers again and again ("OK", a state):
@@ -86,11 +87,7 @@ QString shownReply(const QString& reply)
     if (reply.size() > keptUpTo)
         return StringExtension::escape(OutsideText::capped(reply));
     static QHash<QString, QString> known;
-    if (const auto it = known.constFind(reply); it != known.cend())
-        return *it;
-    if (known.size() >= 1024)
-        known.clear();
-    return *known.insert(reply, StringExtension::escape(OutsideText::capped(reply)));
+    return kept(known, reply, [&] { return StringExtension::escape(OutsideText::capped(reply)); });
 }
 
 QString quoted(const QString& text)
@@ -190,10 +187,7 @@ void ensureLogCallbacks(const std::shared_ptr<IClient>& client, const QString& d
 QString categoryLine(DeviceCategory category)
 {
     static QHash<int, QString> lines;
-    const int key = static_cast<int>(category);
-    if (const auto it = lines.constFind(key); it != lines.cend())
-        return *it;
-    return *lines.insert(key, QStringLiteral("deviceCategoryNames[device.category]=") + enumLabel(category));
+    return kept(lines, static_cast<int>(category), [&] { return QStringLiteral("deviceCategoryNames[device.category]=") + enumLabel(category); });
 }
 
 } // namespace
