@@ -45,6 +45,15 @@ namespace {
 
 constexpr qsizetype pieceSize = 2048;
 
+// What is wrong with the file stored at `target`, none when it has all the
+// bytes sent.
+std::optional<const char*> storedSizeProblem(const QString& target, qsizetype sent)
+{
+    if (QFileInfo(target).size() != sent)
+        return "the stored file has the wrong size";
+    return std::nullopt;
+}
+
 // A real pack of a few MiB (a large logo), since the panel stores only a
 // file that loads; made once.
 const QByteArray& packBytes()
@@ -125,9 +134,7 @@ public:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         if (!m_stored)
             return "the panel did not store the pack";
-        if (QFileInfo(m_target).size() != bytes.size())
-            return "the stored file has the wrong size";
-        return std::nullopt;
+        return storedSizeProblem(m_target, bytes.size());
     }
 
 private:
@@ -218,9 +225,7 @@ public:
         m_loop.exec();
         if (m_received != bytes.size() || !m_stored)
             return m_stored ? "bytes lost" : "the file was not stored";
-        if (QFileInfo(m_target).size() != bytes.size())
-            return "the stored file has the wrong size";
-        return std::nullopt;
+        return storedSizeProblem(m_target, bytes.size());
     }
 
 private:
