@@ -260,6 +260,26 @@ TEST_F(TcpClientTest, TwoSendsTogetherRunOneAfterTheOther)
     EXPECT_EQ(second->result->data, QStringLiteral("R\r\n"));
 }
 
+TEST_F(TcpClientTest, SendsWaitingBehindAnotherAreWrittenInTheOrderTheyCame)
+{
+    // Each command answered 200 ms after it arrived, so the later ones wait.
+    LocalTcpPeer peer(inPieces({QByteArray(), "R\r\n"}, 200ms));
+    auto client = connectedClient(peer);
+    const auto runSend = [](TcpClient* c, QString command, std::shared_ptr<int> done) -> QCoro::Task<> {
+        co_await c->send(command, false);
+        ++*done;
+    };
+    auto done = std::make_shared<int>(0);
+    const QStringList commands{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")};
+    // Started at different points of the waiters' polling step.
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        QTimer::singleShot(std::chrono::milliseconds(13 * i), &peer,
+            [c = client.get(), command = commands[i], done, runSend] { runSend(c, command, done); });
+    }
+    ASSERT_TRUE(waitUntil([&] { return *done == commands.size(); }, 5s));
+    EXPECT_EQ(peer.received(), QByteArray("A\r\nB\r\nC\r\nD\r\nE\r\n"));
+}
+
 TEST_F(TcpClientTest, InvalidHexWritesNothing)
 {
     LocalTcpPeer peer;

@@ -102,6 +102,7 @@ public:
     QString buffer; // output read during the login and while learning the prompt
     QString prompt;
     std::shared_ptr<TextExchange> exchange;
+    TurnQueue turns; // the sends waiting behind it
     LinkWakeup wakeup;
 
     IClient::DisconnectedCallback onDisconnected;
