@@ -435,6 +435,8 @@ TEST_F(TcpConnectLimitTest, DisconnectInterruptsAPendingConnect)
     EXPECT_EQ((*result)->status, ResultStatus::error);
     EXPECT_EQ((*result)->message,
         QStringLiteral("ClientException: The connection task was interrupted, to 127.0.0.1:%1.").arg(listener.port()));
+    // The attempt's own time, as every connect result reports it.
+    EXPECT_GE((*result)->elapsed, 50ms);
     EXPECT_EQ(log.disconnects, 1);
     EXPECT_FALSE(client.isConnected());
 }

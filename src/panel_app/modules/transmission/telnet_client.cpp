@@ -288,10 +288,11 @@ namespace {
 using detail::callBack;
 using detail::TelnetLink;
 
-ConnectionResult interrupted(const TelnetLink& link)
+// `elapsed`: since the attempt started; zero while it waited for another's.
+ConnectionResult interrupted(const TelnetLink& link, std::chrono::microseconds elapsed = {})
 {
     return ConnectionResult::error(ClientException(QStringLiteral("The connection task was interrupted"), {.to = link.endpoint}).toString(),
-        currentStackTrace());
+        currentStackTrace(), elapsed);
 }
 
 QCoro::Task<ConnectionResult> connectTelnet(std::shared_ptr<TelnetLink> link)
@@ -333,7 +334,7 @@ QCoro::Task<ConnectionResult> connectTelnet(std::shared_ptr<TelnetLink> link)
 
     for (;;) {
         if (!link->connecting || link->generation != attempt || link->pending.get() != connection)
-            co_return interrupted(*link);
+            co_return interrupted(*link, elapsed());
         const QAbstractSocket::SocketState state = connection->state();
         if (state == QAbstractSocket::ConnectedState)
             break;
