@@ -1,11 +1,14 @@
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/panel_transfer_wiring.h"
+#include "panel_app/domain/button/all_in_one_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
+#include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/json/json.h"
+#include "panel_app/domain/value/layout_element_tap_type.h"
 #include "panel_app/modules/io/pack.h"
 #include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/state_container.h"
@@ -20,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTimer>
 
 namespace panel {
@@ -155,6 +159,108 @@ TEST_F(PanelReloadTest, ADamagedBindingsFileGoesToTheErrorSinkAndTheConfiguratio
     EXPECT_TRUE(uncaught->lines.join(QLatin1Char('\n')).contains(QStringLiteral("source and sink button map")));
     ASSERT_TRUE(runTask(home->onAppLoaded()));
     EXPECT_EQ(home->currentPage(), state->config()->pages.first());
+}
+
+// A matrix switcher stand-in: "SET <output> <input>" routes and answers
+// "OK", "GET <output>" answers "<output>=<input>", "CLR <output>" unroutes
+// without an answer. Answers end by falling quiet.
+class MatrixStandIn {
+public:
+    MatrixStandIn()
+        : peer([this](QTcpSocket& client, const QByteArray& chunk) {
+            buffer += chunk;
+            qsizetype end = 0;
+            while ((end = buffer.indexOf("\r\n")) >= 0) {
+                const QList<QByteArray> words = buffer.left(end).split(' ');
+                buffer.remove(0, end + 2);
+                lines << QString::fromUtf8(words.join(' '));
+                if (words.value(0) == "SET" && words.size() == 3) {
+                    routes.insert(words[1], words[2]);
+                    client.write("OK");
+                } else if (words.value(0) == "GET" && words.size() == 2) {
+                    client.write(words[1] + '=' + routes.value(words[1]));
+                } else if (words.value(0) == "CLR" && words.size() == 2) {
+                    routes.remove(words[1]);
+                }
+            }
+        })
+    {
+    }
+
+    quint16 port() const { return peer.port(); }
+
+    QHash<QByteArray, QByteArray> routes;
+    QStringList lines;
+
+private:
+    QByteArray buffer;
+    LocalTcpPeer peer;
+};
+
+TEST_F(PanelReloadTest, AnAllInOneRoutesThePagesOwnSinkAfterAReloadAndTheRefreshKeepsTheRoute)
+{
+    MatrixStandIn matrix;
+    TouchConfig room;
+    TouchDevice switcher({.name = QStringLiteral("matrix"),
+        .uuid = QStringLiteral("mx"),
+        .ip = QStringLiteral("127.0.0.1"),
+        .port = matrix.port(),
+        .protocol = Protocol::tcp});
+    switcher.category = DeviceCategory::matrix;
+    room.devices.insert(switcher.uuid, switcher);
+    const auto cell = [](double left, std::shared_ptr<ITouchButton> button) {
+        return std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.position = {left, 0, left + 100, 100}, .button = std::move(button)});
+    };
+    const auto sourceCell = cell(0,
+        std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.name = QStringLiteral("Lectern PC"), .value = QStringLiteral("IN5")}));
+    const auto sinkCell = cell(100,
+        std::make_shared<SinkTouchButton>(SinkTouchButton::Options{
+            .name = QStringLiteral("Lobby Screen"),
+            .device = QStringLiteral("mx"),
+            .getCommand = QStringLiteral("GET OUT5"),
+            .expResponse = QStringLiteral("OUT5=$SRC"),
+            .setCommand = QStringLiteral("SET OUT5 $SRC"),
+            .setNullCommand = QStringLiteral("CLR OUT5"),
+        }));
+    const auto meetingCell = cell(200,
+        std::make_shared<AllInOneTouchButton>(AllInOneTouchButton::Options{.name = QStringLiteral("Meeting Start"),
+            .touchLayoutElements = {sourceCell, sinkCell},
+            .delayTimes = {0, 0}}));
+    room.pages << std::make_shared<TouchPage>(
+        TouchPage::Options{.layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = {sourceCell, sinkCell, meetingCell}})});
+    putPack(QStringLiteral("room.orvane"), room, 10s);
+
+    ASSERT_TRUE(runTask(state->load()));
+    ASSERT_TRUE(runTask(home->onAppLoaded()));
+    ASSERT_TRUE(state->config());
+    const QList<std::shared_ptr<TouchLayoutElement>> cells = state->config()->pages.first()->layout->elements;
+    ASSERT_EQ(cells.size(), 3);
+    const auto source = std::dynamic_pointer_cast<SourceTouchButton>(cells[0]->button);
+    const auto sink = std::dynamic_pointer_cast<SinkTouchButton>(cells[1]->button);
+    const auto meeting = std::dynamic_pointer_cast<AllInOneTouchButton>(cells[2]->button);
+    ASSERT_TRUE(source && sink && meeting);
+    ASSERT_EQ(meeting->touchLayoutElements.size(), 2);
+    // The members are the page's own cells, not copies of them.
+    EXPECT_EQ(meeting->touchLayoutElements[0], cells[0]);
+    EXPECT_EQ(meeting->touchLayoutElements[1], cells[1]);
+
+    home->onLayoutElementTapEvent(LayoutElementTapType::action, cells[2]);
+    ASSERT_TRUE(waitUntil([&] {
+        const qsizetype set = matrix.lines.indexOf(QStringLiteral("SET OUT5 IN5"));
+        return set >= 0 && matrix.lines.indexOf(QStringLiteral("GET OUT5"), set) > set;
+    }));
+    EXPECT_EQ(matrix.routes.value("OUT5"), "IN5");
+    EXPECT_TRUE(sink->source.value().refersTo(source.get()));
+    EXPECT_TRUE(source->sinks.value().contains(sink.get()));
+
+    // The refresh finds the page's sink routed as the matrix says: nothing to undo.
+    matrix.lines.clear();
+    runTask(home->running().refreshState());
+    ASSERT_TRUE(waitUntil([&] { return matrix.lines.contains(QStringLiteral("GET OUT5")); }));
+    test::processEventsFor(200ms);
+    EXPECT_FALSE(matrix.lines.contains(QStringLiteral("CLR OUT5")));
+    EXPECT_EQ(matrix.routes.value("OUT5"), "IN5");
+    EXPECT_TRUE(sink->source.value().refersTo(source.get()));
 }
 
 } // namespace

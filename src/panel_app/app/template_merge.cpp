@@ -62,8 +62,8 @@ private:
         } else if (auto* sink = dynamic_cast<SinkTouchButton*>(button)) {
             rename(sink->device, m_renamed);
         } else if (auto* allInOne = dynamic_cast<AllInOneTouchButton*>(button)) {
-            // Members read from a file are records of their own with their
-            // own device references.
+            // A member that no cell of its page matched on reading is a
+            // record of its own, with device references of its own.
             rewrite(allInOne->touchLayoutElements);
         }
     }

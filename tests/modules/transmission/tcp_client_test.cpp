@@ -260,6 +260,26 @@ TEST_F(TcpClientTest, TwoSendsTogetherRunOneAfterTheOther)
     EXPECT_EQ(second->result->data, QStringLiteral("R\r\n"));
 }
 
+TEST_F(TcpClientTest, SendsWaitingBehindAnotherAreWrittenInTheOrderTheyCame)
+{
+    // Each command answered 200 ms after it arrived, so the later ones wait.
+    LocalTcpPeer peer(inPieces({QByteArray(), "R\r\n"}, 200ms));
+    auto client = connectedClient(peer);
+    const auto runSend = [](TcpClient* c, QString command, std::shared_ptr<int> done) -> QCoro::Task<> {
+        co_await c->send(command, false);
+        ++*done;
+    };
+    auto done = std::make_shared<int>(0);
+    const QStringList commands{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")};
+    // Started at different points of the waiters' polling step.
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        QTimer::singleShot(std::chrono::milliseconds(13 * i), &peer,
+            [c = client.get(), command = commands[i], done, runSend] { runSend(c, command, done); });
+    }
+    ASSERT_TRUE(waitUntil([&] { return *done == commands.size(); }, 5s));
+    EXPECT_EQ(peer.received(), QByteArray("A\r\nB\r\nC\r\nD\r\nE\r\n"));
+}
+
 TEST_F(TcpClientTest, InvalidHexWritesNothing)
 {
     LocalTcpPeer peer;
@@ -415,6 +435,8 @@ TEST_F(TcpConnectLimitTest, DisconnectInterruptsAPendingConnect)
     EXPECT_EQ((*result)->status, ResultStatus::error);
     EXPECT_EQ((*result)->message,
         QStringLiteral("ClientException: The connection task was interrupted, to 127.0.0.1:%1.").arg(listener.port()));
+    // The attempt's own time, as every connect result reports it.
+    EXPECT_GE((*result)->elapsed, 50ms);
     EXPECT_EQ(log.disconnects, 1);
     EXPECT_FALSE(client.isConnected());
 }

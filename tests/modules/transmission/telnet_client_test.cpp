@@ -332,6 +332,25 @@ TEST_F(TelnetClientTest, ConnectFailures)
     EXPECT_FALSE(stalled.isConnected());
 }
 
+TEST_F(TelnetClientTest, DisconnectInterruptsAPendingConnectAfterItsElapsedTime)
+{
+    test::StalledListener listener;
+    if (!listener.isReady())
+        GTEST_SKIP() << "the loopback accept queue did not stall";
+    TelnetClient client(endpointOf(listener.port()), QString(), QString());
+    auto result = std::make_shared<std::optional<ConnectionResult>>();
+    const auto runConnect
+        = [](TelnetClient* c, std::shared_ptr<std::optional<ConnectionResult>> out) -> QCoro::Task<> { *out = co_await c->connect(); };
+    runConnect(&client, result);
+    test::processEventsFor(50ms);
+    EXPECT_TRUE(runTask(client.disconnect()));
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 2s));
+    EXPECT_EQ((*result)->status, ResultStatus::error);
+    EXPECT_EQ((*result)->message, QStringLiteral("ClientException: The connection task was interrupted, to 127.0.0.1:%1.").arg(listener.port()));
+    EXPECT_GE((*result)->elapsed, 50ms);
+    EXPECT_FALSE(client.isConnected());
+}
+
 // A plain TCP peer as the device: Telnet data is text until an IAC byte.
 class TelnetOverRawPeerTest : public TelnetClientTest {
 protected:

@@ -82,6 +82,7 @@ TEST_F(TransferLoopbackTest, ATypedPanelAnswersReceivesTheFileStoresItAndReloads
     EXPECT_TRUE(waitUntil([&] { return reloads == 1; }));
     EXPECT_FALSE(uploads().isReceiving());
     EXPECT_TRUE(logged(QStringLiteral("fileName-room1.orvane-fileLenght-")));
+    EXPECT_TRUE(logged(QStringLiteral("filePath:") + pack));
     EXPECT_TRUE(logged(QStringLiteral("UdpSearchServer Timer")));
     EXPECT_TRUE(waitUntil([&] { return designer().state().submitBtnStatus; }));
     // Only the stored file stands in the folder: no temporary file is left.
@@ -344,6 +345,8 @@ TEST_F(TransferLoopbackTest, APanelThatIsGoneMarksTheUploadFailed)
     client().handleResponseData(QStringLiteral("Tavela:accept_status_true"), QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(waitUntil([&] { return panel->progress == QStringLiteral("error"); }));
     EXPECT_TRUE(logged(QStringLiteral("File uploaded failed")));
+    // The file is named once the connection is open, and it never was.
+    EXPECT_FALSE(logged(QStringLiteral("filePath:")));
     // A late "received" does not turn the failure into success.
     client().handleResponseData(QStringLiteral("Tavela:file_status_close"), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(panel->progress, QStringLiteral("error"));

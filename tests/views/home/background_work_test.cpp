@@ -1,4 +1,5 @@
 #include "panel_app/domain/button/set_and_get_touch_button.h"
+#include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/trigger/trigger.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/views/home/running_configuration.h"
@@ -84,6 +85,47 @@ TEST_F(HomeBackgroundWorkTest, TheRefreshTimerQueriesTheShownPageAndStopsWithThe
 
     runTask(state->setConfig(nullptr));
     EXPECT_TRUE(waitUntil([&] { return !home->running().refreshTimer(); }));
+}
+
+TEST_F(HomeBackgroundWorkTest, BehindADeviceThatNeverAnswersEachButtonHasOneRefreshQueryAndAPressWaitsOnlyForThose)
+{
+    LocalTcpPeer peer(LocalTcpPeer::silent());
+    Timings timings = Timings::current();
+    timings.replyLimit = 200ms;
+    Timings::set(timings);
+    QList<std::shared_ptr<TouchLayoutElement>> cells;
+    for (const QString& get : {QStringLiteral("GET A"), QStringLiteral("GET B"), QStringLiteral("GET C")}) {
+        cells << element(std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{.device = QStringLiteral("tv"),
+            .setCommands = {QStringLiteral("SET")},
+            .getCommand = get,
+            .expResponses = {QStringLiteral("on")}}));
+    }
+    const qsizetype buttons = cells.size();
+    const auto pressCell = element(
+        std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("tv")}, .commands = {QStringLiteral("PRESS")}}));
+    cells << pressCell;
+    auto config = open({device(QStringLiteral("tv"), Protocol::tcp, peer.port())}, {page(cells)});
+    // A refresh every 50 ms, each query waiting 200 ms for its reply.
+    config->stateRefreshInterval = 1;
+    home->running().startOrStopRefreshTimer();
+    const auto queued = [] {
+        qsizetype count = 0;
+        for (const OutputEvent& event : LogFactory::memoryOutput()->events())
+            count += event.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Sending message `GET")) ? 1 : 0;
+        return count;
+    };
+    const auto written = [&peer] { return peer.received().count("GET "); };
+
+    // Two rounds of unanswered queries: some 25 refreshes meanwhile.
+    ASSERT_TRUE(waitUntil([&] { return written() >= 2 * buttons; }));
+    EXPECT_LE(queued() - written(), buttons);
+
+    const qsizetype writtenAtPress = written();
+    tap(pressCell);
+    ASSERT_TRUE(waitUntil([&] { return peer.received().contains("PRESS\r\n"); }));
+    const QByteArray beforePress = peer.received().left(peer.received().indexOf("PRESS\r\n"));
+    EXPECT_LE(beforePress.count("GET "), writtenAtPress + buttons);
+    EXPECT_LE(queued() - written(), buttons);
 }
 
 TEST_F(HomeBackgroundWorkTest, KeepAliveSendsEachDevicesCommandAtItsInterval)

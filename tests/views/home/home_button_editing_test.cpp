@@ -232,7 +232,7 @@ TEST_F(HomeButtonEditingTest, AMemberRecordOfItsOwnTakesTheEditedButton)
     auto config = open({tv}, {allInOnePage({setOnly("A"), setOnly("B")})});
     const auto cells = config->pages[0]->layout->elements;
     auto allInOne = allInOneOf(config->pages[0]);
-    // Read from a file, members are records of their own with equal rectangles.
+    // A member that is a record of its own with an equal rectangle.
     allInOne->touchLayoutElements[0] = std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.position = cells[1]->position});
     tap(cells[1], LayoutElementTapType::edit);
     settle();

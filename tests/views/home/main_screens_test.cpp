@@ -233,6 +233,59 @@ TEST_F(DesktopScreensTest, CreateFromATemplatePreviewPressSaveAndReload)
     ASSERT_TRUE(waitUntil([this, loaded] { return home->currentPage() == loaded->pages.first(); }));
 }
 
+TEST_F(DesktopScreensTest, ANewConfigurationCreatedInPreviewIsLoggedBeforeTheSwitchToEditMode)
+{
+    LocalTcpPeer device(LocalTcpPeer::answer("OK"));
+    const QString templatePath = writeTemplate(tempPath(QStringLiteral("maker.template")), device.port(), dialogs);
+    ASSERT_FALSE(templatePath.isEmpty());
+    startLoaded();
+    // Through the template road of the create dialog, once it is open.
+    const auto createFromTemplate = [&] {
+        ASSERT_TRUE(waitUntil([this] { return inDialog(QStringLiteral("create-template")) != nullptr; }));
+        click(inDialog(QStringLiteral("create-template")));
+        panel::detail::CreateTemplatePage* page = inDialog<UiCreateDialogContent>(QStringLiteral("create-dialog"))->templatePage();
+        ASSERT_TRUE(waitUntil([page] { return page->isVisible(); }));
+        dialogs->answerOpen({templatePath});
+        click(page->browser()->browseButton());
+        ASSERT_TRUE(waitUntil([page] { return page->addressInputs().size() == 1; }));
+        QTest::keyClicks(page->addressInputs().first()->field(), QStringLiteral("127.0.0.1"));
+        ASSERT_TRUE(waitUntil([page] { return page->createButton()->isButtonEnabled(); }));
+        click(page->createButton());
+        ASSERT_TRUE(waitUntil([this] { return host()->entries().isEmpty(); }));
+    };
+    click(windowView()->toolbarButtons()[0]);
+    createFromTemplate();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::shared_ptr<TouchConfig> first = state->config();
+    ASSERT_TRUE(first);
+    click(windowView()->toolbarButtons()[4]);
+    ASSERT_FALSE(state->editable());
+
+    click(windowView()->toolbarButtons()[0]);
+    ASSERT_TRUE(waitUntil([this] {
+        return dialogMessage() == QStringLiteral("The new configuration will overwrite the current configuration. Do you want to continue?");
+    }));
+    click(inDialog(QStringLiteral("dialog-ok")));
+    createFromTemplate();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::shared_ptr<TouchConfig> second = state->config();
+    ASSERT_TRUE(second && second != first);
+    EXPECT_TRUE(state->editable());
+    const std::deque<OutputEvent>& events = LogFactory::memoryOutput()->events();
+    const auto lastAt = [&events](const QString& message) {
+        for (auto i = static_cast<std::ptrdiff_t>(events.size()) - 1; i >= 0; --i) {
+            if (events[static_cast<std::size_t>(i)].lines.value(0).endsWith(message))
+                return i;
+        }
+        return std::ptrdiff_t(-1);
+    };
+    const qsizetype created = lastAt(QStringLiteral("Create a new configuration: #") + identityHashText(second.get()) + QLatin1Char('.'));
+    const qsizetype switched = lastAt(QStringLiteral("Switch to edit mode."));
+    ASSERT_GE(created, 0);
+    ASSERT_GE(switched, 0);
+    EXPECT_LT(created, switched);
+}
+
 TEST_F(DesktopScreensTest, ThirdPartyDeviceRoadHandsOverOneDevice)
 {
     startLoaded();

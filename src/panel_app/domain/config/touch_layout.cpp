@@ -1,12 +1,51 @@
 #include "panel_app/domain/config/touch_layout.h"
 
+#include "panel_app/domain/button/all_in_one_touch_button.h"
 #include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/json/json_enum.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 namespace panel {
+
+namespace {
+
+// An all-in-one button's members read from a file are records of their own
+// that only share a rectangle with the page's cells. Each becomes the page's
+// own element at that rectangle (the first one, as members are matched), so
+// that a run routes, shows and refreshes the page's buttons rather than
+// copies nobody sees. A member that no cell matches stays as read, and a
+// cell holding an all-in-one button never becomes a member: it would run
+// itself.
+void takePageElementsAsMembers(const QList<std::shared_ptr<TouchLayoutElement>>& elements)
+{
+    using Sides = std::array<double, 4>;
+    std::map<Sides, std::shared_ptr<TouchLayoutElement>> cells;
+    QList<AllInOneTouchButton*> allInOnes;
+    for (const std::shared_ptr<TouchLayoutElement>& element : elements) {
+        if (!element)
+            continue;
+        if (auto* allInOne = dynamic_cast<AllInOneTouchButton*>(element->button.get()))
+            allInOnes << allInOne;
+        const TouchRect& p = element->position;
+        cells.try_emplace(Sides{p.left, p.top, p.right, p.bottom}, element);
+    }
+    for (AllInOneTouchButton* allInOne : allInOnes) {
+        for (std::shared_ptr<TouchLayoutElement>& member : allInOne->touchLayoutElements) {
+            if (!member)
+                continue;
+            const TouchRect& p = member->position;
+            const auto cell = cells.find(Sides{p.left, p.top, p.right, p.bottom});
+            if (cell != cells.end() && !dynamic_cast<AllInOneTouchButton*>(cell->second->button.get()))
+                member = cell->second;
+        }
+    }
+}
+
+} // namespace
 
 TouchLayout::TouchLayout(Options options)
     : elements(std::move(options.elements))
@@ -58,6 +97,7 @@ std::shared_ptr<TouchLayout> TouchLayout::fromJson(const Json& json, const QStri
     ConfigLimits::checkSizes(r, {"elements"}, ConfigLimits::maxElementsPerPage);
     QList<std::shared_ptr<TouchLayoutElement>> elements;
     r.forEachItem("elements", [&](const Json& item, const QString& itemContext) { elements << TouchLayoutElement::fromJson(item, itemContext); });
+    takePageElementsAsMembers(elements);
     const Options defaults;
     return std::make_shared<TouchLayout>(Options{
         .elements = std::move(elements),

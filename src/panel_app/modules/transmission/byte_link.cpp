@@ -191,8 +191,8 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
 {
     if (!link->connected)
         co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
-    // Only a send that finds another under way waits for its turn.
-    if (link->exchange) {
+    // Only a send that finds another under way, or others waiting, waits for its turn.
+    if (link->exchange || !link->turns.waiting.empty()) {
         QCoro::Task<bool> turn = awaitTurn(link);
         const bool ourTurn = co_await std::move(turn);
         if (!ourTurn)

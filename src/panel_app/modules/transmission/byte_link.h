@@ -67,6 +67,7 @@ public:
     LaterPtr<QAbstractSocket> socket;         // the open link
     LaterPtr<QAbstractSocket> pendingSocket;  // a TCP connection attempt
     std::shared_ptr<ByteExchange> exchange;   // set while a send waits for its reply
+    TurnQueue turns;                          // the sends waiting behind it
     LinkWakeup wakeup;
 
     // UDP: which senders' datagrams the link takes (all when unset).

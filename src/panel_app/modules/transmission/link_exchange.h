@@ -4,10 +4,12 @@
 #include "panel_app/platform/timings.h"
 
 #include <QCoroTask>
+#include <QScopeGuard>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -38,15 +40,32 @@ struct Exchange {
     }
 };
 
+// The sends of one link waiting for their turn, first come first served: a
+// send never waits behind one that came after it, so a command waits behind
+// no more than the sends already queued when it came.
+struct TurnQueue {
+    std::deque<quint64> waiting;
+    quint64 lastTicket = 0;
+};
+
 // One send at a time per link: a send that finds another waiting for its
-// reply waits in steps until that one is done. False when the link ended
-// meanwhile. The caller sets its own exchange before it awaits anything
-// else, so that a send testing meanwhile finds this one under way.
+// reply, or others waiting before it, waits in steps until those are done.
+// False when the link ended meanwhile. The caller sets its own exchange
+// before it awaits anything else, so that a send testing meanwhile finds
+// this one under way.
 template<typename Link>
 QCoro::Task<bool> awaitTurn(std::shared_ptr<Link> link)
 {
     const quint64 generation = link->generation;
-    while (link->exchange) {
+    const quint64 ticket = ++link->turns.lastTicket;
+    link->turns.waiting.push_back(ticket);
+    // Leaves the line however the wait ends; the next in line looks at once.
+    const auto leave = qScopeGuard([&link, ticket] {
+        std::erase(link->turns.waiting, ticket);
+        if (!link->turns.waiting.empty())
+            link->wakeup.notify();
+    });
+    while (link->exchange || link->turns.waiting.front() != ticket) {
         co_await link->wakeup.sleep(Timings::current().sendPollStep);
         if (!link->connected || link->generation != generation)
             co_return false;

@@ -39,9 +39,9 @@ QCoro::Task<ConnectionResult> connectTcp(std::shared_ptr<detail::ByteLink> link)
     QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, [wakeup] { wakeup->notify(); });
     socket->connectToHost(link->endpoint.address(), static_cast<quint16>(link->endpoint.port()));
 
-    const auto interrupted = [&link] {
+    const auto interrupted = [&link, elapsed] {
         return ConnectionResult::error(ClientException(QStringLiteral("The connection task was interrupted"), {.to = link->endpoint}).toString(),
-            currentStackTrace());
+            currentStackTrace(), elapsed());
     };
     // Ends the attempt without a link: the client is idle again.
     const auto giveUp = [&link, socket] {

@@ -92,7 +92,7 @@ QCoro::Task<bool> drain(UploadSocket& link, qint64 keep)
     co_return link.socket.state() == QAbstractSocket::ConnectedState;
 }
 
-QCoro::Task<bool> sendBytes(QByteArray bytes, TcpUpLoadClient::Record panel, quint16 port)
+QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Record panel, quint16 port)
 {
     const std::optional<QHostAddress> address = Ipv4Address::toHostAddress(panel->ip);
     if (!address) {
@@ -105,6 +105,7 @@ QCoro::Task<bool> sendBytes(QByteArray bytes, TcpUpLoadClient::Record panel, qui
         markFailed(panel, link->socket.errorString());
         co_return false;
     }
+    Log::info(QStringLiteral("filePath:") + path);
     Log::info(QStringLiteral("filebytes:%1").arg(bytes.size()));
 
     // The progress line is written at each refresh and for the last piece,
@@ -190,8 +191,7 @@ TcpUpLoadClient::~TcpUpLoadClient() = default;
 
 QCoro::Task<bool> TcpUpLoadClient::uploadTouchFile(QString path, QByteArray bytes, Record panel)
 {
-    Log::info(QStringLiteral("filePath:") + path);
-    return sendBytes(std::move(bytes), std::move(panel), m_port);
+    return sendBytes(std::move(path), std::move(bytes), std::move(panel), m_port);
 }
 
 bool TcpUpLoadClient::isReceiving() const

@@ -102,6 +102,7 @@ public:
     QString buffer; // output read during the login and while learning the prompt
     QString prompt;
     std::shared_ptr<TextExchange> exchange;
+    TurnQueue turns; // the sends waiting behind it
     LinkWakeup wakeup;
 
     IClient::DisconnectedCallback onDisconnected;
@@ -287,10 +288,11 @@ namespace {
 using detail::callBack;
 using detail::TelnetLink;
 
-ConnectionResult interrupted(const TelnetLink& link)
+// `elapsed`: since the attempt started; zero while it waited for another's.
+ConnectionResult interrupted(const TelnetLink& link, std::chrono::microseconds elapsed = {})
 {
     return ConnectionResult::error(ClientException(QStringLiteral("The connection task was interrupted"), {.to = link.endpoint}).toString(),
-        currentStackTrace());
+        currentStackTrace(), elapsed);
 }
 
 QCoro::Task<ConnectionResult> connectTelnet(std::shared_ptr<TelnetLink> link)
@@ -332,7 +334,7 @@ QCoro::Task<ConnectionResult> connectTelnet(std::shared_ptr<TelnetLink> link)
 
     for (;;) {
         if (!link->connecting || link->generation != attempt || link->pending.get() != connection)
-            co_return interrupted(*link);
+            co_return interrupted(*link, elapsed());
         const QAbstractSocket::SocketState state = connection->state();
         if (state == QAbstractSocket::ConnectedState)
             break;

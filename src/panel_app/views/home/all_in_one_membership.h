@@ -13,9 +13,9 @@ class TouchLayoutElement;
 struct TouchRect;
 
 // Which cells of a page an all-in-one button runs. Members are matched by
-// rectangle, never by object: the entries the editors append are the page's
-// own elements, but entries read from a file are records of their own that
-// merely share the rectangle.
+// rectangle, never by object: the entries the editors append, and those a
+// file's reading matches to a cell, are the page's own elements, but an
+// entry may still be a record of its own that merely shares the rectangle.
 
 // A button an all-in-one run can take: any button but a set-only one in
 // press & release mode (which needs a release the run never gives). An

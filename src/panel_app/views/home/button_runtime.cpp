@@ -226,7 +226,8 @@ QCoro::Task<std::optional<int>> queryStatus(Run run, std::shared_ptr<SetAndGetTo
     co_return status;
 }
 
-QCoro::Task<> queryStatusDetached(Run run, std::shared_ptr<SetAndGetTouchButton> button)
+// queryStatus without its result.
+QCoro::Task<> runQuery(Run run, std::shared_ptr<SetAndGetTouchButton> button)
 {
     QCoro::Task<std::optional<int>> querying = queryStatus(std::move(run), std::move(button));
     co_await std::move(querying);
@@ -279,20 +280,18 @@ QCoro::Task<> handleSetAndGetButton(QPointer<HomeLogic> home, std::shared_ptr<Se
     for (const std::shared_ptr<TouchLayoutElement>& element : page->layout->elements) {
         auto other = std::dynamic_pointer_cast<SetAndGetTouchButton>(element ? element->button : nullptr);
         if (other && other != button)
-            detach(queryStatusDetached(run, std::move(other)));
+            detach(runQuery(run, std::move(other)));
     }
 }
 
-void refreshSetAndGetButton(HomeLogic& home, std::shared_ptr<SetAndGetTouchButton> button)
+QCoro::Task<> refreshSetAndGetButton(HomeLogic& home, std::shared_ptr<SetAndGetTouchButton> button)
 {
+    // Not a coroutine: the run starts live, in the configuration open now.
     Run run{&home};
-    if (!run.live())
-        return;
     // Only the models that settle after a set ask more of a refresh than its query.
     if (underSettleRule(run, *button))
-        detach(handleSetAndGetButton(&home, std::move(button), true));
-    else
-        detach(queryStatus(std::move(run), std::move(button)));
+        return handleSetAndGetButton(&home, std::move(button), true);
+    return runQuery(std::move(run), std::move(button));
 }
 
 QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<SinkTouchButton> sink, bool queryOnly)

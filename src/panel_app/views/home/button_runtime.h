@@ -25,9 +25,10 @@ void onTouchButtonRelease(HomeLogic& home, const std::shared_ptr<ITouchButton>& 
 // The state queries that the refresh shares with a press.
 QCoro::Task<> handleSetAndGetButton(QPointer<HomeLogic> home, std::shared_ptr<SetAndGetTouchButton> button, bool queryOnly);
 QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<SinkTouchButton> sink, bool queryOnly);
-// Starts the refresh of one button's status: handleSetAndGetButton's query
-// only, without its frame for the buttons whose query is all it does.
-void refreshSetAndGetButton(HomeLogic& home, std::shared_ptr<SetAndGetTouchButton> button);
+// The refresh of one button's status: handleSetAndGetButton's query only,
+// without its frame for the buttons whose query is all it does. It ends
+// when the query (and a settling device's second one) has ended.
+QCoro::Task<> refreshSetAndGetButton(HomeLogic& home, std::shared_ptr<SetAndGetTouchButton> button);
 } // namespace ButtonRuntime
 
 } // namespace panel

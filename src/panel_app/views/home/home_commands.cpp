@@ -92,10 +92,10 @@ void HomeCommands::installConfiguration(std::shared_ptr<TouchConfig> config, con
     AppLogic* state = m_home.state();
     if (!state || !config)
         return;
+    Log::info(QStringLiteral("%1 a new configuration: #%2.").arg(verb, identityHashText(config.get())));
     m_home.buttonEditing().forgetCopiedButton();
     if (!state->editable())
         state->setEditable(true);
-    Log::info(QStringLiteral("%1 a new configuration: #%2.").arg(verb, identityHashText(config.get())));
     detach(state->setConfig(std::move(config)));
 }
 

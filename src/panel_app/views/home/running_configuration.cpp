@@ -24,6 +24,7 @@
 #include "panel_app/views/home/home_logic.h"
 #include "panel_app/views/home/periodic_timer.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace panel {
@@ -180,6 +181,14 @@ QCoro::Task<> keepAliveTick(std::shared_ptr<DeviceClientPool> pool, std::shared_
     co_await std::move(sending);
 }
 
+// One button's refresh query; the button stays pending until it has ended.
+QCoro::Task<> awaitRefresh(std::shared_ptr<RunningConfiguration::PendingRefreshes> pending, std::shared_ptr<ITouchButton> button, QCoro::Task<> query)
+{
+    // Cleared however the query ends, the matrix rule's error included.
+    const auto clearing = qScopeGuard([&pending, &button] { pending->erase(button); });
+    co_await std::move(query);
+}
+
 } // namespace
 
 RunningConfiguration::RunningConfiguration(HomeLogic& home)
@@ -281,10 +290,22 @@ QCoro::Task<> RunningConfiguration::refreshState()
     const QList<std::shared_ptr<TouchLayoutElement>> elements = page->layout->elements;
     for (const std::shared_ptr<TouchLayoutElement>& element : elements) {
         const std::shared_ptr<ITouchButton> button = element ? element->button : nullptr;
-        if (auto setAndGet = std::dynamic_pointer_cast<SetAndGetTouchButton>(button))
-            ButtonRuntime::refreshSetAndGetButton(m_home, std::move(setAndGet));
-        else if (auto sink = std::dynamic_pointer_cast<SinkTouchButton>(button))
-            detach(ButtonRuntime::updateSinkButtonStatus(&m_home, std::move(sink), true));
+        auto setAndGet = std::dynamic_pointer_cast<SetAndGetTouchButton>(button);
+        auto sink = setAndGet ? nullptr : std::dynamic_pointer_cast<SinkTouchButton>(button);
+        if (!setAndGet && !sink)
+            continue;
+        // The refresh never waits for its queries; but while a button's last
+        // query still waits for its reply (a device that does not answer),
+        // queueing another behind it would only grow, and a press on that
+        // device would wait behind them all.
+        if (m_pendingRefreshes->contains(button)) {
+            Log::debug(QStringLiteral("The button %1 still waits for its last refresh, this one is left out.").arg(ButtonLogText::describe(*button)));
+            continue;
+        }
+        m_pendingRefreshes->insert(button);
+        QCoro::Task<> query = setAndGet ? ButtonRuntime::refreshSetAndGetButton(m_home, std::move(setAndGet))
+                                        : ButtonRuntime::updateSinkButtonStatus(&m_home, std::move(sink), true);
+        detach(awaitRefresh(m_pendingRefreshes, button, std::move(query)));
     }
 }
 

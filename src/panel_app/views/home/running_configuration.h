@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QTimer;
@@ -25,6 +26,8 @@ class TouchConfig;
 // they share, for the home controller; its timers tick in its context.
 class RunningConfiguration {
 public:
+    using PendingRefreshes = std::set<std::weak_ptr<ITouchButton>, std::owner_less<>>;
+
     explicit RunningConfiguration(HomeLogic& home);
     ~RunningConfiguration();
     RunningConfiguration(const RunningConfiguration&) = delete;
@@ -77,6 +80,9 @@ private:
     // ownership, so a new button at a freed address never inherits it.
     std::map<std::weak_ptr<SetAndGetTouchButton>, quint64, std::owner_less<>> m_queryGenerations;
     quint64 m_queryCounter = 0;
+    // The buttons whose refresh query has not ended yet, by ownership; shared
+    // with the queries, which may outlive the controller.
+    std::shared_ptr<PendingRefreshes> m_pendingRefreshes = std::make_shared<PendingRefreshes>();
 };
 
 } // namespace panel
