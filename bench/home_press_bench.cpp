@@ -62,11 +62,12 @@ public:
         // [Read] one written as the bytes arrive, starts the next press on an
         // idle link, as the raw side's next write follows its whole reply.
         // Every line of the run passes here: the line's end is looked at first.
-        m_reads = panel::LogFactory::memoryOutput()->addSubscriber([this](const panel::OutputEvent& event) {
+        m_reads = panel::NotifiableMemoryOutput::subscriber([this](const panel::OutputEvent& event) {
             const QString& line = event.lines.first();
             if (line.endsWith(QLatin1StringView("`.")) && line.contains(QLatin1StringView(" Get response `OK")))
                 ++replies;
         });
+        panel::LogFactory::memoryOutput()->addSubscriber(m_reads);
         state = &panel::StateContainer::instance().put(std::make_unique<panel::AppLogic>());
         state->setEditable(false);
         home = &panel::HomeLogic::registerInstance();
@@ -109,7 +110,7 @@ public:
 private:
     QTemporaryDir m_logs;
     int m_savedStdout = -1;
-    panel::NotifiableMemoryOutput::SubscriptionId m_reads{};
+    panel::NotifiableMemoryOutput::Subscriber m_reads;
 };
 
 void BM_PressToWire(benchmark::State& state)

@@ -71,7 +71,8 @@ void TransferTest::SetUp()
     qputenv("VELMORA_PANEL_IP", "127.0.0.1");
     storage = std::make_unique<PanelStorage>(tempPath(QStringLiteral("panel")));
     LogFactory::init(storage->dataDir());
-    m_logSubscription = LogFactory::memoryOutput()->addSubscriber([this](const OutputEvent& event) { logLines << event.lines; });
+    m_logSubscription = NotifiableMemoryOutput::subscriber([this](const OutputEvent& event) { logLines << event.lines; });
+    LogFactory::memoryOutput()->addSubscriber(m_logSubscription);
     Platform::setPanel(true);
     device = SimulatedPanelDevice::install();
 
@@ -117,7 +118,8 @@ void TransferTest::TearDown()
 
 void TransferTest::followLog()
 {
-    m_logSubscription = LogFactory::memoryOutput()->addSubscriber([this](const OutputEvent& event) { logLines << event.lines; });
+    m_logSubscription = NotifiableMemoryOutput::subscriber([this](const OutputEvent& event) { logLines << event.lines; });
+    LogFactory::memoryOutput()->addSubscriber(m_logSubscription);
 }
 
 bool TransferTest::logged(const QString& part) const

@@ -2,6 +2,7 @@
 
 #include "panel_app/domain/discovery/udp_search_response_entity.h"
 #include "panel_app/platform/simulated_panel_device.h"
+#include "panel_app/utils/logger/notifiable_memory_output.h"
 #include "platform/ui/ui_test.h"
 #include "support/panel_storage.h"
 
@@ -59,7 +60,7 @@ protected:
     QStringList logLines;
 
 private:
-    std::uint64_t m_logSubscription = 0;
+    NotifiableMemoryOutput::Subscriber m_logSubscription;
 };
 
 } // namespace panel::test

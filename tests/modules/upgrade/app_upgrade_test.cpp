@@ -1,6 +1,7 @@
 #include "panel_app/modules/upgrade/app_upgrade.h"
 
 #include "panel_app/platform/build_info.h"
+#include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/native_channel.h"
 #include "panel_app/platform/permissions.h"
 #include "panel_app/platform/platform.h"
@@ -31,6 +32,12 @@ protected:
         PanelTest::SetUp();
         QDir().mkpath(storage->internal());
         QDir().mkpath(storage->volume(0));
+        setErrorHandler([this](const QString& error, const QString&) { uncaught << error; });
+    }
+    void TearDown() override
+    {
+        setErrorHandler({});
+        PanelTest::TearDown();
     }
 
     // A simulated package: its facts as the device reads them.
@@ -51,6 +58,8 @@ protected:
         return *test::runTask(AppUpgrade::getNewestAvailableApk(files, BuildInfo::packageName(), running));
     }
 
+    // What reached the error guard: an unreadable package is no crash.
+    QStringList uncaught;
 };
 
 TEST_F(AppUpgradeTest, OnlyPackagesAtTheTopOfRemovableVolumesAreFound)
@@ -113,6 +122,7 @@ TEST_F(AppUpgradeTest, TheNewestPackageOfThisProgramAboveTheRunningBuildIsOffere
     }
     EXPECT_TRUE(findLogged(QStringLiteral(": ") + broken, LogLevel::warning));
     EXPECT_TRUE(findLogged(QStringLiteral(": ") + textCode, LogLevel::warning));
+    EXPECT_EQ(uncaught, QStringList());
 
     const ApkInfo info = *newest({v15}, 12);
     EXPECT_EQ(info, (ApkInfo{.versionName = "1.15", .versionCode = 15, .packageName = BuildInfo::packageName(), .file = v15}));

@@ -113,9 +113,10 @@ TEST_F(LogFactoryTest, RingKeepsLast200AndLateSubscribersSeeOnlyNewEvents)
     EXPECT_TRUE(memory->events().back().lines.first().endsWith(QStringLiteral("event 201")));
 
     QStringList seen;
-    const auto id = memory->addSubscriber([&](const OutputEvent& e) { seen << e.lines.first(); });
+    const auto subscriber = NotifiableMemoryOutput::subscriber([&](const OutputEvent& e) { seen << e.lines.first(); });
+    memory->addSubscriber(subscriber);
     Log::info(QStringLiteral("after"));
-    memory->removeSubscriber(id);
+    memory->removeSubscriber(subscriber);
     Log::info(QStringLiteral("gone"));
     ASSERT_EQ(seen.size(), 1);
     EXPECT_TRUE(seen.first().endsWith(QStringLiteral("after")));
@@ -126,29 +127,52 @@ TEST_F(LogFactoryTest, SubscribersMayRemoveThemselvesAndOthersDuringDelivery)
     NotifiableMemoryOutput* memory = LogFactory::memoryOutput();
     int first = 0;
     int second = 0;
-    NotifiableMemoryOutput::SubscriptionId firstId = 0;
-    NotifiableMemoryOutput::SubscriptionId secondId = 0;
-    firstId = memory->addSubscriber([&](const OutputEvent&) {
+    NotifiableMemoryOutput::Subscriber firstSubscriber;
+    NotifiableMemoryOutput::Subscriber secondSubscriber;
+    firstSubscriber = NotifiableMemoryOutput::subscriber([&](const OutputEvent&) {
         ++first;
-        memory->removeSubscriber(firstId);
-        memory->removeSubscriber(secondId);
+        memory->removeSubscriber(firstSubscriber);
+        memory->removeSubscriber(secondSubscriber);
     });
-    secondId = memory->addSubscriber([&](const OutputEvent&) { ++second; });
+    secondSubscriber = NotifiableMemoryOutput::subscriber([&](const OutputEvent&) { ++second; });
+    memory->addSubscriber(firstSubscriber);
+    memory->addSubscriber(secondSubscriber);
     Log::info(QStringLiteral("one"));
     Log::info(QStringLiteral("two"));
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
 }
 
+TEST_F(LogFactoryTest, ASubscriberAlreadyThereIsNotAddedTwice)
+{
+    NotifiableMemoryOutput* memory = LogFactory::memoryOutput();
+    QStringList calls;
+    const auto first = NotifiableMemoryOutput::subscriber([&](const OutputEvent&) { calls << QStringLiteral("first"); });
+    const auto second = NotifiableMemoryOutput::subscriber([&](const OutputEvent&) { calls << QStringLiteral("second"); });
+    memory->addSubscriber(first);
+    memory->addSubscriber(second);
+    memory->addSubscriber(first);
+    memory->addSubscriber(nullptr);
+    Log::info(QStringLiteral("one"));
+    EXPECT_EQ(calls, (QStringList{"first", "second"})) << "once each, in the order first added";
+
+    calls.clear();
+    memory->removeSubscriber(first);
+    Log::info(QStringLiteral("two"));
+    EXPECT_EQ(calls, QStringList{"second"}) << "one removal takes it out";
+    memory->removeSubscriber(second);
+}
+
 TEST_F(LogFactoryTest, WhatASubscriberLogsGoesToTheConsoleOnly)
 {
     NotifiableMemoryOutput* memory = LogFactory::memoryOutput();
-    const auto id = memory->addSubscriber([](const OutputEvent&) {
+    const auto subscriber = NotifiableMemoryOutput::subscriber([](const OutputEvent&) {
         Log::warning(QStringLiteral("from inside"));
         print(QStringLiteral("printed inside"));
     });
+    memory->addSubscriber(subscriber);
     Log::info(QStringLiteral("outer"));
-    memory->removeSubscriber(id);
+    memory->removeSubscriber(subscriber);
     const QString text = fileText(*LogFactory::logFilePath());
     EXPECT_TRUE(text.contains(QStringLiteral("outer")));
     EXPECT_FALSE(text.contains(QStringLiteral("from inside")));

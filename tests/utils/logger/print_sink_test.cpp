@@ -60,14 +60,15 @@ TEST_F(PrintSinkTest, MessagesOfOtherThreadsArriveOnTheUiThread)
 {
     LogFactory::init(tempPath());
     Qt::HANDLE deliveredOn = nullptr;
-    const auto id = LogFactory::memoryOutput()->addSubscriber([&](const OutputEvent&) { deliveredOn = QThread::currentThreadId(); });
+    const auto subscriber = NotifiableMemoryOutput::subscriber([&](const OutputEvent&) { deliveredOn = QThread::currentThreadId(); });
+    LogFactory::memoryOutput()->addSubscriber(subscriber);
     QThread* worker = QThread::create([] { qInfo("from a worker"); });
     worker->start();
     worker->wait();
     delete worker;
     EXPECT_TRUE(test::waitUntil([] { return logged(QStringLiteral("from a worker")); }));
     EXPECT_EQ(deliveredOn, QThread::currentThreadId());
-    LogFactory::memoryOutput()->removeSubscriber(id);
+    LogFactory::memoryOutput()->removeSubscriber(subscriber);
 }
 
 TEST_F(PrintSinkTest, QtWarningsAreNotErrors)

@@ -28,10 +28,10 @@ protected:
     void SetUp() override
     {
         HomeTest::SetUp();
-        LogFactory::memoryOutput()->addSubscriber([this](const OutputEvent& event) {
+        LogFactory::memoryOutput()->addSubscriber(NotifiableMemoryOutput::subscriber([this](const OutputEvent& event) {
             if (event.lines.first().contains(QStringLiteral("[Read] OK")))
                 ++m_replies;
-        });
+        }));
     }
 
     // The file as it is on disk now, without waiting for the writer.
@@ -126,10 +126,11 @@ TEST_F(QueuedLogTest, LinesOfTwoThreadsAndOfPressesArriveWholeAndInOrder)
     // The debug tool's live view: every line, on the UI thread, in file order.
     QStringList seen;
     bool offUiThread = false;
-    const auto subscription = LogFactory::memoryOutput()->addSubscriber([&](const OutputEvent& event) {
+    const auto subscription = NotifiableMemoryOutput::subscriber([&](const OutputEvent& event) {
         offUiThread = offUiThread || QThread::currentThread() != qApp->thread();
         seen << event.lines.join(QLatin1Char('\n'));
     });
+    LogFactory::memoryOutput()->addSubscriber(subscription);
 
     constexpr int linesPerThread = 2000;
     constexpr int presses = 10;

@@ -176,6 +176,7 @@ TEST_F(TemplateImportTest, AFileThatIsNoTemplateShowsTheAlert)
         }));
         EXPECT_FALSE(dialogView->isWaiting());
         EXPECT_TRUE(findLogged(QStringLiteral("Cannot import template."), LogLevel::warning).has_value());
+        EXPECT_FALSE(findLogged(QStringLiteral("Uncaught Error!")).has_value()) << "a bad file is no crash";
         ASSERT_TRUE(press(host->entries().last().widget(), QStringLiteral("dialog-close")));
         settle();
         EXPECT_EQ(config->devices.size(), 1);

@@ -407,26 +407,48 @@ TEST_F(DesktopScreensTest, SaveWithProblemsExplainsAndOpensNoFileDialog)
     EXPECT_FALSE(home->commands().busy());
 }
 
-TEST_F(DesktopScreensTest, ManagementMenuOpensTheTransferDialogThroughItsLauncher)
+TEST_F(DesktopScreensTest, ManagementMenuEntriesOpenTheirDialogsThroughTheNamedOperations)
 {
-    int opened = 0;
-    home->commands().setLaunchers({.transferManagement = [&opened] { ++opened; }});
+    QStringList opened;
+    home->commands().setLaunchers({.deviceManagement = [&opened] { opened << QStringLiteral("device"); },
+        .triggerManagement = [&opened] { opened << QStringLiteral("trigger"); },
+        .transferManagement = [&opened] { opened << QStringLiteral("transfer"); }});
     startLoaded();
     runTask(state->setConfig(std::make_shared<TouchConfig>()));
-    click(windowView()->toolbarButtons()[5]);
-    ASSERT_TRUE(home->commands().toolMenuVisible());
-    EXPECT_TRUE(windowView()->menuShield()->isVisible());
-    EXPECT_EQ(windowView()->toolMenu()->y(), WindowView::menuShownTop);
+    const struct {
+        const char* entry;
+        void (HomeCommands::*operation)();
+        QString dialog;
+    } cases[] = {
+        {"tool-menu-0", &HomeCommands::onDeviceManage, QStringLiteral("device")},
+        {"tool-menu-1", &HomeCommands::onTriggerManage, QStringLiteral("trigger")},
+        {"tool-menu-2", &HomeCommands::onTransferManage, QStringLiteral("transfer")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        opened.clear();
+        click(windowView()->toolbarButtons()[5]);
+        ASSERT_TRUE(home->commands().toolMenuVisible());
+        EXPECT_TRUE(windowView()->menuShield()->isVisible());
+        EXPECT_EQ(windowView()->toolMenu()->y(), WindowView::menuShownTop);
+        click(find(QString::fromLatin1(c.entry)));
+        EXPECT_EQ(opened, QStringList{c.dialog});
+        EXPECT_FALSE(home->commands().toolMenuVisible());
+
+        home->commands().showSetting();
+        (home->commands().*c.operation)();
+        EXPECT_EQ(opened, (QStringList{c.dialog, c.dialog}));
+        EXPECT_FALSE(home->commands().toolMenuVisible()) << "the named operation hides the menu too";
+    }
+    home->commands().showSetting();
     home->commands().onClickToolButton(QStringLiteral("Nothing"));
     EXPECT_TRUE(home->commands().toolMenuVisible()) << "an unknown name leaves the menu open";
-    click(find(QStringLiteral("tool-menu-2")));
-    EXPECT_EQ(opened, 1);
-    EXPECT_FALSE(home->commands().toolMenuVisible());
-    home->commands().onTransferManage();
-    EXPECT_EQ(opened, 2);
+
     // Without a launcher nothing opens and nothing fails.
-    home->commands().onClickToolButton(QStringLiteral("Device Management"));
+    home->commands().setLaunchers({});
+    home->commands().onDeviceManage();
     EXPECT_TRUE(logged(QStringLiteral("`Device Management` is not available in this build yet.")));
+    EXPECT_FALSE(home->commands().toolMenuVisible());
 }
 
 void resetTransferClients()

@@ -104,7 +104,8 @@ QCoro::Task<std::optional<ApkInfo>> AppUpgrade::getNewestAvailableApk(QStringLis
             if (!newest || info.versionCode > newest->versionCode)
                 newest = info;
         } catch (const std::exception& error) {
-            reportCurrentException();
+            // A package the device can't read is skipped: its warning is all
+            // the log gets.
             Log::warning(tag + errorText(error) + QStringLiteral(": ") + file);
         }
     }

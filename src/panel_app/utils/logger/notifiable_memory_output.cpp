@@ -1,5 +1,6 @@
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 
+#include <algorithm>
 
 namespace panel {
 
@@ -55,25 +56,26 @@ void NotifiableMemoryOutput::output(OutputEvent event)
     // there when the event came are called in the order they were added,
     // those removed meanwhile are skipped, those added meanwhile wait for the
     // next event. Every line comes here, so nothing is copied but a pointer.
-    const SubscriptionId end = m_nextId;
+    const std::uint64_t end = m_nextOrder;
     for (auto it = m_subscribers.begin(); it != m_subscribers.end() && it->first < end;) {
-        const SubscriptionId id = it->first;
-        const std::shared_ptr<const Subscriber> subscriber = it->second; // it may remove itself
+        const std::uint64_t order = it->first;
+        const Subscriber subscriber = it->second; // it may remove itself
         (*subscriber)(delivered);
-        it = m_subscribers.upper_bound(id);
+        it = m_subscribers.upper_bound(order);
     }
 }
 
-NotifiableMemoryOutput::SubscriptionId NotifiableMemoryOutput::addSubscriber(Subscriber subscriber)
+void NotifiableMemoryOutput::addSubscriber(const Subscriber& subscriber)
 {
-    const SubscriptionId id = m_nextId++;
-    m_subscribers.emplace(id, std::make_shared<const Subscriber>(std::move(subscriber)));
-    return id;
+    const auto holds = [&subscriber](const auto& entry) { return entry.second == subscriber; };
+    if (!subscriber || std::ranges::any_of(m_subscribers, holds))
+        return;
+    m_subscribers.emplace(m_nextOrder++, subscriber);
 }
 
-void NotifiableMemoryOutput::removeSubscriber(SubscriptionId id)
+void NotifiableMemoryOutput::removeSubscriber(const Subscriber& subscriber)
 {
-    m_subscribers.erase(id);
+    std::erase_if(m_subscribers, [&subscriber](const auto& entry) { return entry.second == subscriber; });
 }
 
 } // namespace panel

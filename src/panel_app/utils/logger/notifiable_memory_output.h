@@ -17,8 +17,12 @@ namespace panel {
 // file.
 class NotifiableMemoryOutput {
 public:
-    using Subscriber = std::function<void(const OutputEvent&)>;
-    using SubscriptionId = std::uint64_t;
+    using Callback = std::function<void(const OutputEvent&)>;
+    // A subscriber is known by its handle, as a callback object is by its
+    // identity: the same handle is added once and removes what it added.
+    using Subscriber = std::shared_ptr<const Callback>;
+
+    static Subscriber subscriber(Callback callback) { return std::make_shared<const Callback>(std::move(callback)); }
 
     static constexpr qsizetype defaultMaxBytes = 2 * 1024 * 1024;
 
@@ -32,17 +36,20 @@ public:
     // The memory the buffered events' text takes.
     qsizetype bufferedBytes() const { return m_bytes; }
 
-    SubscriptionId addSubscriber(Subscriber subscriber);
+    // Called with every later event, after those added before it; a
+    // subscriber that is already there (or none) is not added again.
+    void addSubscriber(const Subscriber& subscriber);
     // Safe at any time, also from inside a subscriber during delivery.
-    void removeSubscriber(SubscriptionId id);
+    void removeSubscriber(const Subscriber& subscriber);
 
 private:
     std::size_t m_bufferSize;
     qsizetype m_maxBytes;
     std::deque<OutputEvent> m_events;
     qsizetype m_bytes = 0;
-    std::map<SubscriptionId, std::shared_ptr<const Subscriber>> m_subscribers; // ordered by id: the order they were added
-    SubscriptionId m_nextId = 1;
+    // Keyed by the order they were added, which delivery follows.
+    std::map<std::uint64_t, Subscriber> m_subscribers;
+    std::uint64_t m_nextOrder = 1;
 };
 
 } // namespace panel

@@ -554,10 +554,12 @@ QCoro::Task<> UiDeviceManagementDialogContent::onLoadTemplate()
     std::shared_ptr<TouchConfig> templateConfig;
     std::exception_ptr failure;
     try {
-        templateConfig = co_await ConfigIO::loadAsInstance(
-            {.dialogTitle = QStringLiteral("Please select a template file"), .extension = QStringLiteral("template")});
+        QCoro::Task<std::shared_ptr<TouchConfig>> loading
+            = ConfigIO::loadAsInstance({.dialogTitle = QStringLiteral("Please select a template file"), .extension = QStringLiteral("template")});
+        templateConfig = co_await std::move(loading);
     } catch (...) {
-        reportCurrentException();
+        // A file that is no template is an expected failure: its warning
+        // below is all the log gets.
         failure = std::current_exception();
     }
     if (failure) {

@@ -25,8 +25,8 @@ DebugLogBox::DebugLogBox(QWidget* parent)
 
 DebugLogBox::~DebugLogBox()
 {
-    if (m_subscription && m_output && m_output == LogFactory::memoryOutput())
-        m_output->removeSubscriber(*m_subscription);
+    if (m_subscriber && m_output && m_output == LogFactory::memoryOutput())
+        m_output->removeSubscriber(m_subscriber);
 }
 
 QString DebugLogBox::terminalText(const OutputEvent& event)
@@ -47,7 +47,8 @@ void DebugLogBox::start()
     for (const OutputEvent& event : output->events())
         m_terminal->write(terminalText(event));
     m_output = output;
-    m_subscription = output->addSubscriber([this](const OutputEvent& event) { onOutputEventAppend(event); });
+    m_subscriber = NotifiableMemoryOutput::subscriber([this](const OutputEvent& event) { onOutputEventAppend(event); });
+    output->addSubscriber(m_subscriber);
 }
 
 void DebugLogBox::onOutputEventAppend(const OutputEvent& event)

@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <optional>
-
 namespace panel {
 class TerminalView;
 }
@@ -35,7 +33,7 @@ private:
     void onOutputEventAppend(const OutputEvent& event);
 
     TerminalView* m_terminal = nullptr;
-    std::optional<NotifiableMemoryOutput::SubscriptionId> m_subscription;
+    NotifiableMemoryOutput::Subscriber m_subscriber;
     // The output subscribed to: a later logger's output is not ours to touch.
     NotifiableMemoryOutput* m_output = nullptr;
 };

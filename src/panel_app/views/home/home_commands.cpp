@@ -279,32 +279,44 @@ void HomeCommands::showSetting()
 
 void HomeCommands::onClickToolButton(const QString& name)
 {
-    const qsizetype index = toolNames().indexOf(name);
-    if (index < 0)
-        return;
-    const std::function<void()>* launcher = nullptr;
-    switch (index) {
+    switch (toolNames().indexOf(name)) {
     case 0:
-        launcher = &m_launchers.deviceManagement;
+        onDeviceManage();
         break;
     case 1:
-        launcher = &m_launchers.triggerManagement;
+        onTriggerManage();
+        break;
+    case 2:
+        onTransferManage();
         break;
     default:
-        launcher = &m_launchers.transferManagement;
         break;
     }
-    if (*launcher)
-        (*launcher)();
-    else
-        Log::info(QStringLiteral("`%1` is not available in this build yet.").arg(name));
-    m_toolMenuVisible = false;
-    m_home.update();
+}
+
+void HomeCommands::onDeviceManage()
+{
+    openFromToolMenu(m_launchers.deviceManagement, toolNames().value(0));
+}
+
+void HomeCommands::onTriggerManage()
+{
+    openFromToolMenu(m_launchers.triggerManagement, toolNames().value(1));
 }
 
 void HomeCommands::onTransferManage()
 {
-    onClickToolButton(toolNames().value(2));
+    openFromToolMenu(m_launchers.transferManagement, toolNames().value(2));
+}
+
+void HomeCommands::openFromToolMenu(const std::function<void()>& launcher, const QString& name)
+{
+    if (launcher)
+        launcher();
+    else
+        Log::info(QStringLiteral("`%1` is not available in this build yet.").arg(name));
+    m_toolMenuVisible = false;
+    m_home.update();
 }
 
 void HomeCommands::onSettingsButtonTap()

@@ -42,9 +42,12 @@ public:
     QCoro::Task<> onTemplateExport();
     // Shows or hides the management menu.
     void showSetting();
+    // A management menu entry by its name; an unknown name does nothing.
     void onClickToolButton(const QString& name);
     void onSettingsButtonTap();
-    // The transfer dialog: part of the management menu.
+    // The management menu's dialogs: each opens its dialog and hides the menu.
+    void onDeviceManage();
+    void onTriggerManage();
     void onTransferManage();
     void startUsageGuide(QWidget* context);
     void exitUsageGuide();
@@ -67,6 +70,7 @@ public:
 
 private:
     void setBusy(bool value);
+    void openFromToolMenu(const std::function<void()>& launcher, const QString& name);
     void installConfiguration(std::shared_ptr<TouchConfig> config, const QString& verb);
     static QCoro::Task<> exportProject(QPointer<HomeLogic> self, QString extension, QString fileName,
         std::shared_ptr<TouchConfig> config, QString what);

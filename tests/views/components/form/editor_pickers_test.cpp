@@ -2,6 +2,7 @@
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/json/json.h"
+#include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/modules/io/pack.h"
 #include "panel_app/utils/logger/log_factory.h"
@@ -195,6 +196,17 @@ TEST_F(EditorPickersTest, UploaderPassesPickedBytesAndCancels)
 
 class TemplateBrowserTest : public EditorPickersTest {
 protected:
+    void SetUp() override
+    {
+        EditorPickersTest::SetUp();
+        setErrorHandler([this](const QString& error, const QString&) { uncaught << error; });
+    }
+    void TearDown() override
+    {
+        setErrorHandler({});
+        EditorPickersTest::TearDown();
+    }
+
     QString writeTemplate(const QString& name) const
     {
         TouchConfig config;
@@ -212,6 +224,8 @@ protected:
 
     QList<std::shared_ptr<TouchConfig>> loaded;
     int calls = 0;
+    // What reached the error guard: a bad file is no crash.
+    QStringList uncaught;
     TemplateBrowser* make()
     {
         return place(new TemplateBrowser({.onLoaded = [this](std::shared_ptr<TouchConfig> config) {
@@ -245,6 +259,7 @@ TEST_F(TemplateBrowserTest, DamagedThenGoodTemplate)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(loaded.last(), nullptr);
     EXPECT_TRUE(findLogged(QStringLiteral("Cannot load template."), LogLevel::warning));
+    EXPECT_EQ(uncaught, QStringList());
     EXPECT_TRUE(browser->browseButton()->isVisible());
 
     dialogs = ScriptedFileDialogs::install();
@@ -293,6 +308,7 @@ TEST_F(TemplateBrowserTest, AnOwnersErrorCountsAsAFailedRead)
     const std::optional<OutputEvent> event = findLogged(QStringLiteral("Cannot load template."), LogLevel::warning);
     ASSERT_TRUE(event);
     EXPECT_TRUE(event->lines.join(QLatin1Char('\n')).contains(QStringLiteral("the owner could not take it")));
+    EXPECT_EQ(uncaught, QStringList());
 }
 
 } // namespace

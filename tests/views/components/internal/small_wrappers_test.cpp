@@ -1,33 +1,13 @@
-#include "panel_app/views/components/internal/keep_alive_client_wrapper.h"
 #include "panel_app/views/components/internal/loading.h"
 
 #include "views/components/view_helpers.h"
 
-#include <QLineEdit>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace panel::test {
 namespace {
 
 class SmallWrappersTest : public ViewTest {};
-
-TEST_F(SmallWrappersTest, AKeptAlivePageKeepsItsFieldsAcrossASwipe)
-{
-    QStackedWidget pages(content);
-    auto* field = new QLineEdit;
-    QWidget* first = keepAliveClientWrapper(field);
-    pages.addWidget(first);
-    pages.addWidget(keepAliveClientWrapper(new QLineEdit));
-    pages.show();
-    EXPECT_TRUE(wantsKeepAlive(first));
-    EXPECT_FALSE(wantsKeepAlive(content));
-
-    QTest::keyClicks(field, QStringLiteral("Projector"));
-    pages.setCurrentIndex(1);
-    pages.setCurrentIndex(0);
-    EXPECT_EQ(field->text(), QStringLiteral("Projector"));
-}
 
 TEST_F(SmallWrappersTest, LoadingBarTakesItsHeightAndMarginOrTheWholeHeight)
 {

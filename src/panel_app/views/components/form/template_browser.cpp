@@ -64,9 +64,7 @@ struct TemplateLoad {
                     view->m_options.onLoaded(config);
             }
         } catch (...) {
-            // Handled here, and in the log as uncaught like every error of
-            // an asynchronous result.
-            reportCurrentException();
+            // An expected failure: its warning below is all the log gets.
             failure = std::current_exception();
         }
         if (!view)
