@@ -274,7 +274,11 @@ bool isInput(const QWidget* widget)
     if (isTextField(widget) || qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const ButtonBase*>(widget)
         || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSlider*>(widget))
         return true;
-    return widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
+    // Rows and handles that are clicked or picked up show it by their pointer.
+    if (!widget->testAttribute(Qt::WA_SetCursor))
+        return false;
+    const Qt::CursorShape shape = widget->cursor().shape();
+    return shape == Qt::PointingHandCursor || shape == Qt::OpenHandCursor;
 }
 
 // The scroll area whose viewport `widget` is, if it is one.
@@ -354,32 +358,21 @@ QRect visiblePart(const QWidget* widget, const QWidget* window, const QRect& box
     return rect;
 }
 
-// The part of `widget` that the window shows once scroll areas have scrolled
-// it into view; empty for a widget that is slid away or on another page.
-QRect shownAfterScrolling(const QWidget* widget, const QWidget* window)
+// Whether `widget` is not on the screen on purpose: it, or a group that holds
+// it, lies wholly outside its parent (a panel slid away, the other page of a
+// carousel). The content of a scroll area is brought in by scrolling, so it
+// counts as inside. A widget that shows in part, or that an ancestor clips
+// away while no group is moved aside, is on the screen and must be reachable.
+bool isSlidAway(const QWidget* widget, const QWidget* window)
 {
-    QRect rect = widget->rect();
     for (const QWidget* child = widget; child != window && child->parentWidget(); child = child->parentWidget()) {
-        rect.translate(child->pos());
-        if (scrollAreaOf(child->parentWidget()))
-            rect = QRect(QPoint(0, 0), rect.size());
-        else
-            rect = rect.intersected(child->parentWidget()->rect());
-        if (rect.isEmpty())
-            return {};
+        const QWidget* parent = child->parentWidget();
+        if (scrollAreaOf(parent))
+            continue;
+        if (!child->geometry().intersects(parent->rect()))
+            return true;
     }
-    return rect;
-}
-
-// Whether a person can see `widget` at all: shown in part at least, or in a
-// group that is shown. A group that lies wholly outside its parent (a panel
-// slid away, the other page of a carousel) is not on the screen.
-bool isOnScreen(const QWidget* widget, const QWidget* window)
-{
-    if (!shownAfterScrolling(widget, window).isEmpty())
-        return true;
-    const QWidget* parent = widget->parentWidget();
-    return parent && parent != window && !shownAfterScrolling(parent, window).isEmpty();
+    return false;
 }
 
 QRgb dominantColour(const QImage& image, const QRect& area)
@@ -571,17 +564,20 @@ QList<AuditFailure> ScreenAudit::check(QWidget* window, const QString& screen)
 
     const OverlayHost* host = window->findChild<OverlayHost*>();
     QList<QWidget*> inputs;
+    QSet<const QWidget*> unreachable;
     for (QWidget* widget : widgets) {
         // What lies under a modal dialog, or is not on the screen, is no one's to read or use.
-        if (widget->size().isEmpty() || (host && !host->acceptsInput(widget)) || !isOnScreen(widget, window) || isUnderBarrier(widget, window))
+        if (widget->size().isEmpty() || (host && !host->acceptsInput(widget)) || isSlidAway(widget, window) || isUnderBarrier(widget, window))
             continue;
         const std::optional<ShownText> shown = shownTextOf(widget);
         if (shown && !shown->text.isEmpty()) {
             if (!shown->cut.isEmpty())
                 fail(widget, shown->text, shown->cut);
             const QRect box = shown->box.intersected(widget->rect());
-            if (const QString problem = reachProblem(widget, window, box); !problem.isEmpty())
+            if (const QString problem = reachProblem(widget, window, box); !problem.isEmpty()) {
                 fail(widget, shown->text, problem);
+                unreachable.insert(widget);
+            }
             const QRect where = visiblePart(widget, window, box);
             // Contrast only where the text is shown and the widget can be used.
             const auto* button = qobject_cast<const ButtonBase*>(widget);
@@ -600,9 +596,12 @@ QList<AuditFailure> ScreenAudit::check(QWidget* window, const QString& screen)
             }
         }
         if (isInput(widget) && !widget->testAttribute(Qt::WA_TransparentForMouseEvents)) {
-            if (!shown || shown->text.isEmpty()) {
-                if (const QString problem = reachProblem(widget, window, widget->rect()); !problem.isEmpty())
-                    fail(widget, QString(), problem);
+            // All of a control, not only its text: its outline and the place a click goes.
+            if (!unreachable.contains(widget)) {
+                if (const QString problem = reachProblem(widget, window, widget->rect()); !problem.isEmpty()) {
+                    fail(widget, shown ? shown->text : QString(), problem);
+                    unreachable.insert(widget);
+                }
             }
             inputs << widget;
         }
@@ -621,7 +620,7 @@ QList<AuditFailure> ScreenAudit::check(QWidget* window, const QString& screen)
     const QList<std::pair<QPointer<QScrollBar>, int>> positions = scrollPositions(window);
     QPointer<QWidget> focused = QApplication::focusWidget();
     for (QWidget* input : inputs) {
-        if (!input->isVisible() || !input->isEnabled())
+        if (!input->isVisible() || !input->isEnabled() || unreachable.contains(input))
             continue;
         scrollIntoView(input);
         const QPoint centre = input->mapTo(window, input->rect().center());

@@ -1,0 +1,111 @@
+// Checks of the screen audit itself: what it counts as out of reach.
+#include "support/app_test.h"
+#include "support/screen_audit.h"
+
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace panel::test {
+namespace {
+
+using ScreenAuditReachTest = AppTest;
+
+// Builds one control named "probe" into `window`.
+struct ReachCase {
+    const char* name;
+    std::function<void(QWidget* window)> build;
+    // The first word of the audit's finding for the probe; empty for none.
+    const char* finding;
+};
+
+QPushButton* probe(QWidget* parent, QRect geometry)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QStringLiteral("probe"));
+    button->setGeometry(geometry);
+    return button;
+}
+
+QWidget* box(QWidget* parent, QRect geometry)
+{
+    auto* widget = new QWidget(parent);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+TEST_F(ScreenAuditReachTest, AControlMustLieWholeInEveryAncestorOrBeScrolledTo)
+{
+    const QList<ReachCase> cases{
+        {"whole in its parent",
+            [](QWidget* window) {
+                probe(box(window, {10, 10, 200, 100}), {10, 10, 60, 30});
+            },
+            ""},
+        {"half outside its parent",
+            [](QWidget* window) {
+                probe(box(window, {10, 10, 200, 100}), {170, 10, 60, 30});
+            },
+            "cut"},
+        {"its column cut away by the row's parent",
+            [](QWidget* window) {
+                // The row overhangs its parent; the control's column lies in the overhang.
+                QWidget* row = box(box(window, {10, 10, 200, 100}), {0, 0, 300, 100});
+                probe(box(row, {220, 0, 60, 100}), {0, 10, 60, 30});
+            },
+            "cut"},
+        {"its outline past its parent, its label inside",
+            [](QWidget* window) {
+                probe(box(window, {10, 10, 200, 100}), {150, 10, 60, 30})->setText(QStringLiteral("..."));
+            },
+            "cut"},
+        {"its group slid wholly away",
+            [](QWidget* window) {
+                probe(box(box(window, {10, 10, 200, 100}), {-400, 0, 300, 100}), {10, 10, 60, 30});
+            },
+            ""},
+        {"below a scroll area's view",
+            [](QWidget* window) {
+                auto* area = new QScrollArea(window);
+                area->setGeometry(10, 10, 200, 100);
+                QWidget* content = box(nullptr, {0, 0, 180, 400});
+                probe(content, {10, 300, 60, 30});
+                area->setWidget(content);
+            },
+            ""},
+        {"right of a scroll area that does not scroll across",
+            [](QWidget* window) {
+                auto* area = new QScrollArea(window);
+                area->setGeometry(10, 10, 200, 100);
+                area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                QWidget* content = box(nullptr, {0, 0, 400, 80});
+                probe(content, {250, 10, 60, 30});
+                area->setWidget(content);
+            },
+            "out"},
+        {"covered at its centre",
+            [](QWidget* window) {
+                probe(window, {10, 10, 60, 30});
+                box(window, {20, 15, 40, 20})->setObjectName(QStringLiteral("cover"));
+            },
+            "covered"},
+    };
+    for (const ReachCase& reach : cases) {
+        auto window = std::make_unique<QWidget>();
+        window->resize(400, 300);
+        reach.build(window.get());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get())) << reach.name;
+        QString finding;
+        for (const AuditFailure& failure : ScreenAudit::check(window.get(), QStringLiteral("test")))
+            if (failure.object == QLatin1String("probe"))
+                finding += failure.problem.section(QLatin1Char(' '), 0, 0);
+        EXPECT_EQ(finding, QLatin1String(reach.finding)) << reach.name;
+    }
+}
+
+} // namespace
+} // namespace panel::test
