@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHash>
 #include <QSet>
 #include <QLabel>
@@ -109,6 +110,9 @@ struct ShownText {
     QRect box;
     QFont font;
     QString cut;
+    // Whether the glyphs are lighter than their ground, for a text that casts
+    // a shadow: the shadow is not the text. Unset: whichever stands out.
+    std::optional<bool> lighterInk;
 };
 
 QRect aligned(const QWidget* widget, Qt::Alignment alignment, QSize size, const QRect& area)
@@ -231,6 +235,8 @@ std::optional<ShownText> paintedText(const QWidget* widget)
         if (view->text().trimmed().isEmpty())
             return std::nullopt;
         ShownText shown{oneLine(view->text()), view->rect(), view->font(), {}};
+        // Its black shadow lies under light glyphs.
+        shown.lighterInk = true;
         const int width = static_cast<int>(std::ceil(view->document().idealWidth()));
         const int height = view->hasHeightForWidth() ? view->heightForWidth(view->width()) : view->sizeHint().height();
         shown.cut = cutProblem({width, height}, view->size(), view->hasHeightForWidth());
@@ -397,7 +403,8 @@ QRgb dominantColour(const QImage& image, const QRect& area)
 
 // The text's colour is the rendered pixel that stands out most from the
 // ground: the glyphs' solid core, whatever anti-aliasing does at their edges.
-QRgb textColour(const QImage& image, const QRect& area, QRgb ground)
+// With `lighterInk` set, only pixels on the glyphs' side of the ground count.
+QRgb textColour(const QImage& image, const QRect& area, QRgb ground, std::optional<bool> lighterInk)
 {
     QRgb best = ground;
     double most = 1;
@@ -405,10 +412,13 @@ QRgb textColour(const QImage& image, const QRect& area, QRgb ground)
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = clipped.left(); x <= clipped.right(); ++x) {
-            const double ratio = contrastRatio(line[x] | 0xFF000000u, ground);
+            const QRgb pixel = line[x] | 0xFF000000u;
+            if (lighterInk && (luminance(pixel) > luminance(ground)) != *lighterInk)
+                continue;
+            const double ratio = contrastRatio(pixel, ground);
             if (ratio > most) {
                 most = ratio;
-                best = line[x] | 0xFF000000u;
+                best = pixel;
             }
         }
     }
@@ -582,9 +592,12 @@ QList<AuditFailure> ScreenAudit::check(QWidget* window, const QString& screen)
             // Contrast only where the text is shown and the widget can be used.
             const auto* button = qobject_cast<const ButtonBase*>(widget);
             const bool enabled = widget->isEnabled() && (!button || button->isButtonEnabled());
-            if (where.width() >= 3 && where.height() >= 3 && enabled) {
+            // A text that shows less than a line (scrolled to the edge of its
+            // view) is read once scrolled in: what shows of it now holds no glyph.
+            const int line = std::min(box.height(), QFontMetrics(shown->font).height());
+            if (where.width() >= 3 && where.height() >= std::max(3, line) && enabled) {
                 const QRgb ground = dominantColour(image, where.adjusted(-2, -2, 2, 2));
-                const QRgb ink = textColour(image, where, ground);
+                const QRgb ink = textColour(image, where, ground, shown->lighterInk);
                 const double ratio = contrastRatio(ink, ground);
                 const double needed = isLargeText(shown->font) ? 3.0 : 4.5;
                 if (ratio < needed)

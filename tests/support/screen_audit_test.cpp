@@ -2,6 +2,10 @@
 #include "support/app_test.h"
 #include "support/screen_audit.h"
 
+#include "panel_app/views/guide/guide_text.h"
+#include "panel_app/views/guide/guide_text_view.h"
+
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -105,6 +109,34 @@ TEST_F(ScreenAuditReachTest, AControlMustLieWholeInEveryAncestorOrBeScrolledTo)
                 finding += failure.problem.section(QLatin1Char(' '), 0, 0);
         EXPECT_EQ(finding, QLatin1String(reach.finding)) << reach.name;
     }
+}
+
+// A card's text casts a black shadow; on a mid grey the shadow stands out
+// more than the light glyphs, but the glyphs are what is read.
+TEST_F(ScreenAuditReachTest, AShadowedTextIsReadByItsGlyphsNotItsShadow)
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(300, 100);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor(0x78, 0x78, 0x78));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    GuideTextView* text = GuideText::rich({GuideText::tp(QStringLiteral("Seven of thirty-four"))});
+    text->setObjectName(QStringLiteral("probe"));
+    text->setParent(window.get());
+    text->setGeometry(10, 10, 280, 60);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Light glyphs on a mid grey read at about 3 : 1: the audit must say so,
+    // with the glyphs' colour, where the shadow's black would have passed.
+    QString problem;
+    for (const AuditFailure& failure : ScreenAudit::check(window.get(), QStringLiteral("test"))) {
+        if (failure.object == QLatin1String("probe"))
+            problem = failure.problem;
+    }
+    ASSERT_TRUE(problem.startsWith(QStringLiteral("contrast"))) << problem.toStdString();
+    const QColor ink(problem.section(QLatin1Char('('), 1).section(QLatin1Char(' '), 0, 0));
+    EXPECT_GT(ink.lightness(), 0x78) << problem.toStdString();
 }
 
 } // namespace
