@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHash>
 #include <QSet>
 #include <QLabel>
@@ -109,6 +110,9 @@ struct ShownText {
     QRect box;
     QFont font;
     QString cut;
+    // Whether the glyphs are lighter than their ground, for a text that casts
+    // a shadow: the shadow is not the text. Unset: whichever stands out.
+    std::optional<bool> lighterInk;
 };
 
 QRect aligned(const QWidget* widget, Qt::Alignment alignment, QSize size, const QRect& area)
@@ -231,6 +235,8 @@ std::optional<ShownText> paintedText(const QWidget* widget)
         if (view->text().trimmed().isEmpty())
             return std::nullopt;
         ShownText shown{oneLine(view->text()), view->rect(), view->font(), {}};
+        // Its black shadow lies under light glyphs.
+        shown.lighterInk = true;
         const int width = static_cast<int>(std::ceil(view->document().idealWidth()));
         const int height = view->hasHeightForWidth() ? view->heightForWidth(view->width()) : view->sizeHint().height();
         shown.cut = cutProblem({width, height}, view->size(), view->hasHeightForWidth());
@@ -274,7 +280,11 @@ bool isInput(const QWidget* widget)
     if (isTextField(widget) || qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const ButtonBase*>(widget)
         || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSlider*>(widget))
         return true;
-    return widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
+    // Rows and handles that are clicked or picked up show it by their pointer.
+    if (!widget->testAttribute(Qt::WA_SetCursor))
+        return false;
+    const Qt::CursorShape shape = widget->cursor().shape();
+    return shape == Qt::PointingHandCursor || shape == Qt::OpenHandCursor;
 }
 
 // The scroll area whose viewport `widget` is, if it is one.
@@ -354,32 +364,21 @@ QRect visiblePart(const QWidget* widget, const QWidget* window, const QRect& box
     return rect;
 }
 
-// The part of `widget` that the window shows once scroll areas have scrolled
-// it into view; empty for a widget that is slid away or on another page.
-QRect shownAfterScrolling(const QWidget* widget, const QWidget* window)
+// Whether `widget` is not on the screen on purpose: it, or a group that holds
+// it, lies wholly outside its parent (a panel slid away, the other page of a
+// carousel). The content of a scroll area is brought in by scrolling, so it
+// counts as inside. A widget that shows in part, or that an ancestor clips
+// away while no group is moved aside, is on the screen and must be reachable.
+bool isSlidAway(const QWidget* widget, const QWidget* window)
 {
-    QRect rect = widget->rect();
     for (const QWidget* child = widget; child != window && child->parentWidget(); child = child->parentWidget()) {
-        rect.translate(child->pos());
-        if (scrollAreaOf(child->parentWidget()))
-            rect = QRect(QPoint(0, 0), rect.size());
-        else
-            rect = rect.intersected(child->parentWidget()->rect());
-        if (rect.isEmpty())
-            return {};
+        const QWidget* parent = child->parentWidget();
+        if (scrollAreaOf(parent))
+            continue;
+        if (!child->geometry().intersects(parent->rect()))
+            return true;
     }
-    return rect;
-}
-
-// Whether a person can see `widget` at all: shown in part at least, or in a
-// group that is shown. A group that lies wholly outside its parent (a panel
-// slid away, the other page of a carousel) is not on the screen.
-bool isOnScreen(const QWidget* widget, const QWidget* window)
-{
-    if (!shownAfterScrolling(widget, window).isEmpty())
-        return true;
-    const QWidget* parent = widget->parentWidget();
-    return parent && parent != window && !shownAfterScrolling(parent, window).isEmpty();
+    return false;
 }
 
 QRgb dominantColour(const QImage& image, const QRect& area)
@@ -404,7 +403,8 @@ QRgb dominantColour(const QImage& image, const QRect& area)
 
 // The text's colour is the rendered pixel that stands out most from the
 // ground: the glyphs' solid core, whatever anti-aliasing does at their edges.
-QRgb textColour(const QImage& image, const QRect& area, QRgb ground)
+// With `lighterInk` set, only pixels on the glyphs' side of the ground count.
+QRgb textColour(const QImage& image, const QRect& area, QRgb ground, std::optional<bool> lighterInk)
 {
     QRgb best = ground;
     double most = 1;
@@ -412,10 +412,13 @@ QRgb textColour(const QImage& image, const QRect& area, QRgb ground)
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = clipped.left(); x <= clipped.right(); ++x) {
-            const double ratio = contrastRatio(line[x] | 0xFF000000u, ground);
+            const QRgb pixel = line[x] | 0xFF000000u;
+            if (lighterInk && (luminance(pixel) > luminance(ground)) != *lighterInk)
+                continue;
+            const double ratio = contrastRatio(pixel, ground);
             if (ratio > most) {
                 most = ratio;
-                best = line[x] | 0xFF000000u;
+                best = pixel;
             }
         }
     }
@@ -571,24 +574,30 @@ QList<AuditFailure> ScreenAudit::check(QWidget* window, const QString& screen)
 
     const OverlayHost* host = window->findChild<OverlayHost*>();
     QList<QWidget*> inputs;
+    QSet<const QWidget*> unreachable;
     for (QWidget* widget : widgets) {
         // What lies under a modal dialog, or is not on the screen, is no one's to read or use.
-        if (widget->size().isEmpty() || (host && !host->acceptsInput(widget)) || !isOnScreen(widget, window) || isUnderBarrier(widget, window))
+        if (widget->size().isEmpty() || (host && !host->acceptsInput(widget)) || isSlidAway(widget, window) || isUnderBarrier(widget, window))
             continue;
         const std::optional<ShownText> shown = shownTextOf(widget);
         if (shown && !shown->text.isEmpty()) {
             if (!shown->cut.isEmpty())
                 fail(widget, shown->text, shown->cut);
             const QRect box = shown->box.intersected(widget->rect());
-            if (const QString problem = reachProblem(widget, window, box); !problem.isEmpty())
+            if (const QString problem = reachProblem(widget, window, box); !problem.isEmpty()) {
                 fail(widget, shown->text, problem);
+                unreachable.insert(widget);
+            }
             const QRect where = visiblePart(widget, window, box);
             // Contrast only where the text is shown and the widget can be used.
             const auto* button = qobject_cast<const ButtonBase*>(widget);
             const bool enabled = widget->isEnabled() && (!button || button->isButtonEnabled());
-            if (where.width() >= 3 && where.height() >= 3 && enabled) {
+            // A text that shows less than a line (scrolled to the edge of its
+            // view) is read once scrolled in: what shows of it now holds no glyph.
+            const int line = std::min(box.height(), QFontMetrics(shown->font).height());
+            if (where.width() >= 3 && where.height() >= std::max(3, line) && enabled) {
                 const QRgb ground = dominantColour(image, where.adjusted(-2, -2, 2, 2));
-                const QRgb ink = textColour(image, where, ground);
+                const QRgb ink = textColour(image, where, ground, shown->lighterInk);
                 const double ratio = contrastRatio(ink, ground);
                 const double needed = isLargeText(shown->font) ? 3.0 : 4.5;
                 if (ratio < needed)
@@ -600,9 +609,12 @@ QList<AuditFailure> ScreenAudit::check(QWidget* window, const QString& screen)
             }
         }
         if (isInput(widget) && !widget->testAttribute(Qt::WA_TransparentForMouseEvents)) {
-            if (!shown || shown->text.isEmpty()) {
-                if (const QString problem = reachProblem(widget, window, widget->rect()); !problem.isEmpty())
-                    fail(widget, QString(), problem);
+            // All of a control, not only its text: its outline and the place a click goes.
+            if (!unreachable.contains(widget)) {
+                if (const QString problem = reachProblem(widget, window, widget->rect()); !problem.isEmpty()) {
+                    fail(widget, shown ? shown->text : QString(), problem);
+                    unreachable.insert(widget);
+                }
             }
             inputs << widget;
         }
@@ -621,7 +633,7 @@ QList<AuditFailure> ScreenAudit::check(QWidget* window, const QString& screen)
     const QList<std::pair<QPointer<QScrollBar>, int>> positions = scrollPositions(window);
     QPointer<QWidget> focused = QApplication::focusWidget();
     for (QWidget* input : inputs) {
-        if (!input->isVisible() || !input->isEnabled())
+        if (!input->isVisible() || !input->isEnabled() || unreachable.contains(input))
             continue;
         scrollIntoView(input);
         const QPoint centre = input->mapTo(window, input->rect().center());

@@ -25,8 +25,10 @@ struct AuditFailure {
 // Looks at a shown window as a person does. For every visible widget that
 // shows text or takes input it checks that the text is whole (fits its
 // widget, or is elided with "…"), that it lies in the window's visible area
-// or in a scroll area that can bring it there, that an input is hit at its
-// centre (and a text field then has the focus), that the text stands out
+// or in a scroll area that can bring it there, that a control (button, field,
+// box, or a row taken by click or drag) lies whole inside every ancestor, or
+// in reach of a scroll area, and is hit at its centre (and a text field then
+// has the focus), that the text stands out
 // from the pixels actually rendered behind it (WCAG 2 contrast: 4.5 : 1, or
 // 3 : 1 for large text), and that no light ground of the system's palette
 // and no see-through widget shows in the dark design.

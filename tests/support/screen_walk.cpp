@@ -56,12 +56,20 @@ std::shared_ptr<TouchConfig> ScreenWalk::demandingConfig()
     presets.insert(QStringLiteral("POWER ON THE WHOLE ROOM"), QStringLiteral("SYSTEM POWER ON ALL OUTPUTS"));
     presets.insert(QStringLiteral("GET MUTE STATUS"), QStringLiteral("GET MUTE STATUS"));
     presets.insert(QStringLiteral("SWITCH INPUT"), QStringLiteral("ROUTE $SRC TO OUTPUT 1"));
+    // Two login rows: the form shows both the delete and the add icons.
+    OrderedMap<QString> userSteps;
+    userSteps.insert(QStringLiteral("login:"), QStringLiteral("administrator"));
+    userSteps.insert(QStringLiteral("domain:"), QStringLiteral("conference"));
+    OrderedMap<QString> passwordSteps;
+    passwordSteps.insert(QStringLiteral("password:"), QStringLiteral("secret"));
+    passwordSteps.insert(QStringLiteral("pin:"), QStringLiteral("1234"));
     const QList<TouchDevice> devices{
         TouchDevice({.name = sized(QStringLiteral("Ceiling Projector of the Main Conference Hall"), 50), .category = DeviceCategory::other,
             .ip = QStringLiteral("127.0.0.1"), .port = 65535, .protocol = Protocol::telnet, .presetCommands = presets,
             .username = QStringLiteral("administrator"), .password = QStringLiteral("secret"), .survivalInterval = 60,
             .activateCommands = QStringLiteral("KEEP ALIVE PING"), .telnetMode = DeviceTelnetMode::custom,
-            .unSuccessfulEcho = QStringLiteral("LOGIN FAILED"), .successfulEcho = QStringLiteral("WELCOME")}),
+            .unSuccessfulEcho = QStringLiteral("LOGIN FAILED"), .successfulEcho = QStringLiteral("WELCOME"), .telnetUserNameMap = userSteps,
+            .telnetPasswordMap = passwordSteps}),
         TouchDevice({.name = sized(QStringLiteral("WIDE MATRIX SWITCHER WITH EIGHTEEN INPUTS"), 50), .ip = QStringLiteral("127.0.0.2"),
             .port = 5000, .protocol = Protocol::tcp, .presetCommands = presets}),
         TouchDevice({.name = QStringLiteral("Speakerphone"), .ip = QStringLiteral("127.0.0.3"), .port = 9000, .protocol = Protocol::udp,

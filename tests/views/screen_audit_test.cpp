@@ -191,6 +191,11 @@ TEST_F(DesignerScreenAudit, DeviceDialogs)
         clickAt(button);
         settle();
         audit(QLatin1String(screen));
+        if (QWidget* add = inDialog(QStringLiteral("device-login-add")); add && QLatin1String(key) == QLatin1String("device-edit")) {
+            // The custom login rows, scrolled into view.
+            scrollIntoView(add);
+            audit(QStringLiteral("designer/device-edit-login-rows"));
+        }
         ASSERT_TRUE(clickKey(QStringLiteral("editor-cancel"))) << key;
         ASSERT_TRUE(dialogShows(QStringLiteral("device-add")));
     }

@@ -311,6 +311,28 @@ TEST_F(GuideControllerTest, ADoubleClickOnAMovingHighlightMovesOnce)
     EXPECT_EQ(controller->order(), 2);
 }
 
+// A part still sliding into place when its step shows (a panel that slides
+// in): the highlight ends on where the part comes to rest, even when it
+// moved while the highlight was on its way.
+TEST_F(GuideControllerTest, TheHighlightEndsWhereAPartThatMovedComesToRest)
+{
+    Timings timings = Timings::current();
+    timings.animationScale = 1;
+    timings.guideAnimation = std::chrono::milliseconds(150);
+    Timings::set(timings);
+    startAt(1);
+    ASSERT_TRUE(waitUntil([this] { return controller->overlay() && controller->overlay()->highlight().isValid(); }));
+    controller->next();
+    settle();
+    ASSERT_EQ(controller->order(), 2);
+    parts[1]->move(parts[1]->pos() + QPoint(47, 0));
+    GuideOverlay* overlay = controller->overlay();
+    ASSERT_NE(overlay, nullptr);
+    const QRect rest = QRect(overlay->mapFromGlobal(parts[1]->mapToGlobal(QPoint())), parts[1]->size()).adjusted(-2, -2, 2, 2);
+    processEventsFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(overlay->highlight().toRect(), rest);
+}
+
 TEST_F(GuideControllerTest, ABarrierTapCountsAsNextOnlyWhenTheDecorationSaysSo)
 {
     steps[1]->decoration.barrierTapIsNext = true;

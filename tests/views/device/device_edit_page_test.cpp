@@ -14,6 +14,7 @@
 #include "panel_app/views/components/form/radio_row_selector.h"
 #include "panel_app/views/device/device_edit_page.h"
 #include "panel_app/views/device/two_page_view.h"
+#include "support/screen_audit.h"
 
 namespace panel::test {
 namespace {
@@ -30,7 +31,8 @@ protected:
             result = std::move(record);
         });
         m_page->setParent(content);
-        m_page->resize(600, 900);
+        // All of it in the window: what a click reaches is what shows.
+        m_page->resize(600, content->height());
         m_page->show();
         settle();
         settle();
@@ -68,6 +70,25 @@ protected:
         return nullptr;
     }
     bool echoChoiceShown() const { return shown<panel::detail::DeviceTelnetEchoModeSelector>() != nullptr; }
+    // A real click at the centre of a login row's icon as the window shows
+    // it: false when the icon is missing or something else lies there.
+    bool clickIcon(int row, const QString& name)
+    {
+        auto* button = key<ButtonBase>(loginRow(row), name);
+        if (!button || !button->isButtonEnabled())
+            return false;
+        scrollIntoView(button);
+        const QPoint centre = centreInWindow(button);
+        QWidget* hit = window->childAt(centre);
+        if (hit != button && !button->isAncestorOf(hit)) {
+            ADD_FAILURE() << name.toStdString() << " of row " << row << " is not what a click at its centre reaches";
+            return false;
+        }
+        clickInWindow(centre);
+        settle();
+        settle();
+        return true;
+    }
     QWidget* loginRow(int k) const { return key(m_page, QStringLiteral("device-login-row-%1").arg(k)); }
     UiInput* loginField(int k, const char* name) const { return key<UiInput>(loginRow(k), QString::fromLatin1(name)); }
 
@@ -180,8 +201,8 @@ TEST_F(DeviceEditPageTest, ACustomLoginKeepsItsRowsInOrder)
     EXPECT_FALSE(saveEnabled());
     // One row: no delete; the add sits on the last row only.
     EXPECT_EQ(key(loginRow(0), QStringLiteral("device-login-remove")), nullptr);
-    ASSERT_TRUE(press(loginRow(0), QStringLiteral("device-login-add")));
-    ASSERT_TRUE(press(loginRow(1), QStringLiteral("device-login-add")));
+    ASSERT_TRUE(clickIcon(0, QStringLiteral("device-login-add")));
+    ASSERT_TRUE(clickIcon(1, QStringLiteral("device-login-add")));
     ASSERT_EQ(m_page->loginRowCount(), 3);
     EXPECT_EQ(key(loginRow(0), QStringLiteral("device-login-add")), nullptr);
     EXPECT_NE(key(loginRow(0), QStringLiteral("device-login-remove")), nullptr);
@@ -199,7 +220,7 @@ TEST_F(DeviceEditPageTest, ACustomLoginKeepsItsRowsInOrder)
     EXPECT_TRUE(loginField(1, "device-login-user-echo")->controller()->text().isEmpty());
     EXPECT_EQ(loginField(2, "device-login-user-echo")->controller()->text(), QStringLiteral("user1:"));
     EXPECT_FALSE(saveEnabled());
-    ASSERT_TRUE(press(loginRow(1), QStringLiteral("device-login-remove")));
+    ASSERT_TRUE(clickIcon(1, QStringLiteral("device-login-remove")));
     settle();
     type(field("device-successful-echo"), QStringLiteral("Welcome"));
     type(field("device-unsuccessful-echo"), QStringLiteral("Denied"));

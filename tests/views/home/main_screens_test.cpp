@@ -103,6 +103,29 @@ TEST_F(DesktopScreensTest, StartsOnThePlaceholderThenWelcomesWithOnlyNewAndLoad)
     EXPECT_FALSE(windowView()->versionBubble()->isVisible());
 }
 
+// The loading placeholder's logo lies where the window frame's will, so it
+// does not jump when loading ends: both boxes at the left edge, the logo
+// centred inside their margin.
+TEST_F(DesktopScreensTest, TheLogoStaysPutWhenLoadingEnds)
+{
+    start();
+    ASSERT_TRUE(state->loading());
+    const auto logoIn = [this](const QString& box) -> std::optional<QRect> {
+        QWidget* area = find(box);
+        const QList<QWidget*> images = area ? area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly) : QList<QWidget*>();
+        if (images.isEmpty())
+            return std::nullopt;
+        return QRect(images.first()->mapTo(main.window.get(), QPoint()), images.first()->size());
+    };
+    const std::optional<QRect> loading = logoIn(QStringLiteral("loading-logo"));
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(find(QStringLiteral("loading-logo"))->mapTo(main.window.get(), QPoint()).x(), 0);
+    ASSERT_TRUE(waitUntil([this] { return !state->loading() && windowView() && windowView()->isVisible(); }));
+    const std::optional<QRect> loaded = logoIn(QStringLiteral("title-logo"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loading, *loaded);
+}
+
 // The dark design throughout: the welcome view and the ring round the
 // workspace canvas lie on the theme's page colour, and the texts are set in
 // the stand-in for the theme's font.
@@ -284,6 +307,38 @@ TEST_F(DesktopScreensTest, ANewConfigurationCreatedInPreviewIsLoggedBeforeTheSwi
     ASSERT_GE(created, 0);
     ASSERT_GE(switched, 0);
     EXPECT_LT(created, switched);
+}
+
+// Every step's title is inset alike from the dialog box's left edge.
+TEST_F(DesktopScreensTest, TheCreateDialogsStepTitlesStandAlike)
+{
+    startLoaded();
+    home->commands().onConfigurationNew();
+    ASSERT_TRUE(waitUntil([this] { return inDialog(QStringLiteral("create-third-party")) != nullptr; }));
+    auto* content = inDialog<UiCreateDialogContent>(QStringLiteral("create-dialog"));
+    ASSERT_NE(content, nullptr);
+    // Where the shown title's text starts, from the content's left edge.
+    const auto titleLeft = [content] {
+        for (auto* title : content->findChildren<QLabel*>(QStringLiteral("create-step-title"))) {
+            if (title->isVisible())
+                return title->mapTo(content, title->contentsRect().topLeft()).x();
+        }
+        return -1;
+    };
+    EXPECT_EQ(titleLeft(), 20) << "the choice";
+    for (const char* step : {"create-template", "create-third-party"}) {
+        click(inDialog(QLatin1String(step)));
+        ASSERT_TRUE(waitUntil([&] { return inDialog(QStringLiteral("create-choices")) == nullptr; })) << step;
+        EXPECT_EQ(titleLeft(), 20) << step;
+        QWidget* back = nullptr;
+        for (auto* button : content->findChildren<QWidget*>(QStringLiteral("editor-cancel"))) {
+            if (button->isVisible())
+                back = button;
+        }
+        ASSERT_NE(back, nullptr) << step;
+        click(back);
+        ASSERT_TRUE(waitUntil([this] { return inDialog(QStringLiteral("create-choices")) != nullptr; })) << step;
+    }
 }
 
 TEST_F(DesktopScreensTest, ThirdPartyDeviceRoadHandsOverOneDevice)

@@ -135,7 +135,7 @@ void GuideOverlay::showStep(GuideStep* step)
     const bool animated = m_shownOnce;
     takeBackdrop();
     if (animated)
-        Animation::animate(this, "highlight", QRectF(m_lastTarget), Timings::current().guideAnimation);
+        m_highlightMove = Animation::animate(this, "highlight", QRectF(m_lastTarget), Timings::current().guideAnimation);
     else
         setHighlight(QRectF(m_lastTarget));
     buildCard(animated);
@@ -184,7 +184,7 @@ void GuideOverlay::buildCard(bool animated)
         m_topLayer->raise();
     if (animated && old) {
         card->move(old->pos());
-        Animation::animate(card, "pos", place.topLeft(), Timings::current().guideAnimation);
+        m_cardMove = Animation::animate(card, "pos", place.topLeft(), Timings::current().guideAnimation);
     } else {
         card->move(place.topLeft());
     }
@@ -291,12 +291,19 @@ void GuideOverlay::track()
     if (!target || *target == m_lastTarget)
         return;
     m_lastTarget = *target;
-    setHighlight(QRectF(*target));
+    if (m_highlightMove && m_highlightMove->state() == QAbstractAnimation::Running)
+        m_highlightMove->setEndValue(QRectF(*target));
+    else
+        setHighlight(QRectF(*target));
     if (m_card && m_step) {
         const CardDecoration decoration = m_step->cardDecoration().mergedOver(m_settings.cardDecoration);
-        m_card->move(placeCard(m_lastTarget, m_card->size(), decoration.side.value_or(CardSide::automatic),
+        const QPoint place = placeCard(m_lastTarget, m_card->size(), decoration.side.value_or(CardSide::automatic),
             decoration.gap.value_or(defaultGap), rect())
-                         .topLeft());
+                                 .topLeft();
+        if (m_cardMove && m_cardMove->state() == QAbstractAnimation::Running && m_cardMove->targetObject() == m_card)
+            m_cardMove->setEndValue(place);
+        else
+            m_card->move(place);
     }
 }
 

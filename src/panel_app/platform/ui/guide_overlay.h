@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QPropertyAnimation;
+
 namespace panel {
 
 class GuideController;
@@ -83,6 +85,10 @@ private:
     GuideHostSettings m_settings;
     QPointer<GuideStep> m_step;
     QPointer<QWidget> m_card;
+    // The highlight's and the card's moves while they run: a part that moves
+    // meanwhile becomes their new end, or they would end where it was.
+    QPointer<QPropertyAnimation> m_highlightMove;
+    QPointer<QPropertyAnimation> m_cardMove;
     QPointer<QWidget> m_topLayer;
     QRectF m_highlight;
     QPixmap m_backdrop;

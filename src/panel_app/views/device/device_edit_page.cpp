@@ -32,6 +32,7 @@ namespace panel::detail {
 namespace {
 
 constexpr QRgb redColor = 0xFFF44336;
+constexpr int formMargin = 42;
 
 // The address and port fields of an existing device, read back from its
 // address text: both empty unless it splits at ":" into exactly two parts,
@@ -152,9 +153,11 @@ DeviceEditPage::DeviceEditPage(std::shared_ptr<TouchConfig> config, std::optiona
     m_telnetLayout->setContentsMargins(0, 0, 0, 0);
     m_telnetLayout->setSpacing(0);
 
+    // The column is 412 wide beside its margin: a login row's pair of fields
+    // with its icon column takes all of it.
     auto* body = new DialogContent({.children = {name, m_categorySelector, address, port, m_protocolSelector, m_telnet},
-        .width = 412,
-        .padding = QMargins(42, 20, 0, 20)});
+        .width = formMargin + 412,
+        .padding = QMargins(formMargin, 20, 0, 20)});
     m_scaffold = new EditorDialogScaffold({.body = body,
         .submitEnabled = saveEnabled(),
         .onCancel = [this] { onCancel(); },

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace panel::detail {
 
 namespace {
@@ -27,6 +29,22 @@ void guarded(const std::function<void()>& action)
     }
 }
 
+// The relative luminance of an opaque colour (WCAG 2), from 0 to 1.
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+// The theme's colour, darkened until white text on it reads (4.5 : 1)
+// whatever the theme: the light themes' own colour would not carry it.
+QColor fillUnderWhite(QColor colour)
+{
+    while (1.05 / (luminance(colour) + 0.05) < 4.5)
+        colour = colour.darker(110);
+    return colour;
+}
+
 // A raised button of the column; "Close this" has the darker fill.
 ButtonBase* raisedButton(const QString& key, const QString& text, bool enabled, std::function<void()> action, bool darker = false)
 {
@@ -34,8 +52,8 @@ ButtonBase* raisedButton(const QString& key, const QString& text, bool enabled, 
     button->setObjectName(key);
     button->setText(text);
     ButtonLook look;
-    const QColor primary = Theme::current().primaryColor();
-    look.fill = darker ? primary.darker(160) : primary;
+    const QColor fill = fillUnderWhite(Theme::current().primaryColor());
+    look.fill = darker ? fill.darker(160) : fill;
     look.disabledFill = QColor(0xE0, 0xE0, 0xE0);
     look.content = Qt::white;
     look.disabledContent = QColor(0x9E, 0x9E, 0x9E);

@@ -28,7 +28,11 @@ constexpr int overGround(int base, int alpha)
 }
 const QColor lighter(overGround(0x21, 8), overGround(0x21, 8), overGround(0x21, 8)); // faintly lighter than the ground
 
-// The logo box of the title bar: 218 wide with a 5 px margin, the logo centred.
+// The logo box of the title bar: 218 wide with a 5 px margin inside it, the
+// logo centred in what the margin leaves, as in the window frame.
+constexpr int logoBoxWidth = 218;
+constexpr int logoMargin = 5;
+
 QWidget* logoBox(QWidget* parent)
 {
     auto* area = new DragArea(parent);
@@ -36,7 +40,8 @@ QWidget* logoBox(QWidget* parent)
     const std::optional<QByteArray> logo = Assets::read(QStringLiteral("assets/images/logo.png"));
     auto* image = new IconView(IconView::Source::image, logo.value_or(QByteArray()), 122, 25, std::nullopt, area);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
-    image->setGeometry((218 - 122) / 2, (DesktopGeometry::titleBarHeight - 25) / 2, 122, 25);
+    image->setGeometry(logoMargin + (logoBoxWidth - 2 * logoMargin - 122) / 2,
+        logoMargin + (DesktopGeometry::titleBarHeight - 2 * logoMargin - 25) / 2, 122, 25);
     return area;
 }
 
@@ -125,8 +130,9 @@ void LoadingPlaceholder::layOutDesktop()
     m_frameCards[index++]->setGeometry(buttonLeft, sidebar.bottom() + 1 - 18 - 44 - 18 - 44, 44, 44);
     m_frameCards[index++]->setGeometry(buttonLeft, sidebar.bottom() + 1 - 18 - 44, 44, 44);
     // Title bar: logo box, five toolbar cards, the drag area, the close button.
-    m_logoArea->setGeometry(5, 0, 218, DesktopGeometry::titleBarHeight);
-    int left = 5 + 218 + 5;
+    m_logoArea->setGeometry(0, 0, logoBoxWidth, DesktopGeometry::titleBarHeight);
+    // The toolbar's row starts 10 px after the logo box.
+    int left = logoBoxWidth + 10;
     for (int i = 0; i < 5; ++i, left += 36 + 20)
         m_frameCards[index++]->setGeometry(left, (DesktopGeometry::titleBarHeight - 36) / 2, 36, 36);
     const int closeLeft = width() - 17 - m_close->width();

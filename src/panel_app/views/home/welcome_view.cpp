@@ -19,7 +19,8 @@ namespace panel {
 
 namespace {
 
-const QColor darkGrey(0x61, 0x61, 0x61);
+// Dark grey as CSS names it: it still reads on the dark ground (6.8 : 1 on #212121).
+const QColor darkGrey(0xA9, 0xA9, 0xA9);
 
 QColor withAlpha(QColor color, qreal alpha)
 {
@@ -171,7 +172,7 @@ void WelcomeView::buildPanel(HomeLogic& home)
     icon->setObjectName(QStringLiteral("welcome-empty-icon"));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(36);
-    QLabel* text = label(QStringLiteral("Configuration is empty."), QStringLiteral("color: #616161; font-size: 20px; font-weight: 600;"));
+    QLabel* text = label(QStringLiteral("Configuration is empty."), QStringLiteral("color: %1; font-size: 20px; font-weight: 600;").arg(darkGrey.name()));
     text->setObjectName(QStringLiteral("welcome-empty-text"));
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);

@@ -39,6 +39,8 @@ namespace {
 constexpr auto slideTime = 150ms;
 const QColor frameColor(0x2B, 0x2B, 0x2B);
 const QColor menuColor(0x3A, 0x3A, 0x3A);
+// Dark enough for the tiles' grey icons and labels to read (4.7 : 1).
+const QColor addPanelColor(0x31, 0x31, 0x31);
 
 // A layer that takes every press on it and hands it to `onTap`.
 class Shield : public QWidget {
@@ -328,7 +330,7 @@ bool WindowView::eventFilter(QObject* watched, QEvent* event)
 void WindowView::buildAddPanel()
 {
     QPointer<WindowView> self(this);
-    m_addPanel = new Panel(QStringLiteral("add-panel"), menuColor, this);
+    m_addPanel = new Panel(QStringLiteral("add-panel"), addPanelColor, this);
     new AppGuideStep14(m_addPanel);
     auto* column = new QVBoxLayout(m_addPanel);
     column->setContentsMargins(20, 20, 20, 20);

@@ -31,6 +31,7 @@ namespace panel {
 namespace {
 
 constexpr auto closeDelay = 300ms;
+constexpr int titleInset = 20;
 
 } // namespace
 
@@ -54,6 +55,8 @@ QLabel* buildCreateTitle(const QString& text)
     title->setObjectName(QStringLiteral("create-step-title"));
     title->setWordWrap(true);
     title->setStyleSheet(QStringLiteral("color: #F2F2F2; font-size: 15px; background: transparent;"));
+    // Inset alike on every step, whatever the step's own margins.
+    title->setContentsMargins(titleInset, 10, titleInset, 0);
     return title;
 }
 
@@ -114,7 +117,7 @@ void UiCreateDialogContent::showStep()
     m_mainPage = new QWidget;
     m_mainPage->setObjectName(QStringLiteral("create-main-page"));
     auto* layout = new QVBoxLayout(m_mainPage);
-    layout->setContentsMargins(20, 10, 20, 20);
+    layout->setContentsMargins(0, 0, 0, 20);
     layout->addWidget(detail::buildCreateTitle(QStringLiteral("Select the type of device or template you wish to start with")));
     QPointer<UiCreateDialogContentLogic> logic = m_logic;
     auto* pair = new QWidget;

@@ -117,7 +117,8 @@ QWidget* UiTriggerDialogContent::buildTablePage()
     auto* empty = new QLabel(QStringLiteral("There's no Trigger here yet. \nClick the \"Add a new Trigger\" button to create a new one."));
     empty->setObjectName(QStringLiteral("trigger-table-empty"));
     empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 61); font-size: 16px; background: transparent;"));
+    // Dim beside the white texts, yet readable on the dialog's grey.
+    empty->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: 16px; background: transparent;"));
     m_tableArea->addWidget(empty);
 
     auto* tableView = new QWidget;

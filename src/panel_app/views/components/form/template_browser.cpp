@@ -96,8 +96,10 @@ TemplateBrowser::TemplateBrowser(TemplateBrowserOptions options, QWidget* parent
     browseBox->setFixedSize(browseWidth, browseHeight);
     m_browse = UiButton::text([this] { browse(); }, QStringLiteral("..."),
         {.height = browseHeight, .key = QStringLiteral("template-browser-browse"), .minWidth = browseWidth});
+    // The box sets the button's size: its label fits, its padding gives way.
     m_browse->setParent(browseBox);
-    m_browse->setGeometry(0, 0, browseWidth, browseHeight);
+    m_browse->setFixedSize(browseWidth, browseHeight);
+    m_browse->move(0, 0);
     m_dots = new LoadingDots(QColor(255, 255, 255, 138), 25, browseBox); // white at 54 %
     m_dots->setObjectName(QStringLiteral("template-browser-loading"));
     m_dots->move((browseWidth - 25) / 2, (browseHeight - 25) / 2);

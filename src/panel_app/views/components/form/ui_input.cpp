@@ -26,6 +26,8 @@ constexpr qreal defaultMultilineHeight = 64;
 constexpr int noteHeight = 27;
 constexpr int textPixelSize = 14;
 constexpr int borderWidth = 1;
+const QColor textColor(0xF2, 0xF2, 0xF2);
+const QColor hintColor(0x9E, 0x9E, 0x9E);
 
 int px(qreal value)
 {
@@ -303,11 +305,19 @@ void UiInput::restyle()
                                       : QStringLiteral("rgba(244, 67, 54, 153)");
     const QColor primary = Theme::current().primaryColor();
     const QString type = m_line ? QStringLiteral("QLineEdit") : QStringLiteral("QPlainTextEdit");
+    // The text's colours come from the palette, not the sheet: a sheet's
+    // colour would also make the hint, at half its opacity, which does not
+    // read on the field's ground. The hint is grey.
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, textColor);
+    palette.setColor(QPalette::Disabled, QPalette::Text, hintColor);
+    palette.setColor(QPalette::PlaceholderText, hintColor);
+    edit->setPalette(palette);
     edit->setStyleSheet(QStringLiteral(
-        "%1 { background: rgba(0, 0, 0, 64); color: #F2F2F2; font-size: 14px; border: 1px solid %2;"
+        "%1 { background: rgba(0, 0, 0, 64); font-size: 14px; border: 1px solid %2;"
         " border-radius: 2px; padding: 0px; selection-background-color: %3; lineedit-password-character: 8226; }"
         "%1:hover { background: rgba(0, 0, 0, 82); }"
-        "%1:disabled { background: rgba(0, 0, 0, 51); color: #9E9E9E; }")
+        "%1:disabled { background: rgba(0, 0, 0, 51); }")
                             .arg(type, border, primary.name()));
 }
 

@@ -214,7 +214,8 @@ StepFooter stepFooter(const QString& note, const QString& cancelLabel, const QSt
     footer.note = new QLabel(note);
     footer.note->setObjectName(QStringLiteral("step-note"));
     footer.note->setTextFormat(Qt::PlainText);
-    footer.note->setStyleSheet(QStringLiteral("color: grey; font-size: 14px;"));
+    // A light grey: the darker greys do not read on the dialog's #424242.
+    footer.note->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: 14px;"));
     footer.buttons = new ButtonGroup({.cancelLabel = cancelLabel,
         .submitLabel = submitLabel,
         .submitEnabled = false,
