@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <zip.h>
 
@@ -302,6 +303,74 @@ TEST_F(ConfigIOTest, LoadsAnInstanceThroughTheUpgradeAndTheRecordReaders)
     // A pack that decodes but holds no configuration fails naming the key.
     writePack(old, R"({"fileVersion":3,"pages":5})");
     EXPECT_THROW(test::runTask(ConfigIO::loadAsInstance({.filepath = old})), JsonReadError);
+}
+
+// A text of `count` copies of `item` joined by commas.
+QByteArray repeated(const QByteArray& item, qsizetype count)
+{
+    QByteArray text;
+    text.reserve(count * (item.size() + 1));
+    for (qsizetype i = 0; i < count; ++i)
+        text += (i ? "," : "") + item;
+    return text;
+}
+
+QByteArray keys(qsizetype count, bool distinct)
+{
+    QByteArray text;
+    for (qsizetype i = 0; i < count; ++i)
+        text += (i ? ",\"k" : "\"k") + (distinct ? QByteArray::number(i) : QByteArray()) + "\":0";
+    return text;
+}
+
+TEST_F(ConfigIOTest, TextThatWouldBuildTooMuchFailsNamingTheKey)
+{
+    // Small packs whose text expands to far more values than a record
+    // holds: refused while read, by the loading of a file and by the check
+    // of an upload alike.
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"{\"fileVersion\":3,\"x\":[" + repeated("[]", JsonText::maxEntries + 1) + "]}", "\"x\": holds more than the 4096 entries"},
+        {"{\"fileVersion\":3,\"x\":{" + keys(JsonText::maxEntries + 1, true) + "}}", "\"x\": holds more than the 4096 entries"},
+        {"{\"fileVersion\":3,\"logo\":[" + repeated("256", JsonText::maxEntries + 1) + "]}", "\"logo\": holds more than the 4096 entries"},
+        {"{\"fileVersion\":3,\"x\":[" + repeated("[" + repeated("[]", 4000) + "]", JsonText::maxValues / 4000 + 1) + "]}",
+            "\"x[262]["},
+        {"{\"fileVersion\":3,\"x\":[" + repeated("[" + repeated("[]", 4000) + "]", JsonText::maxValues / 4000 + 1) + "]}",
+            "holds more than the 1048576 values a configuration may have."},
+        // A key given again and again builds a value each time.
+        {"{\"fileVersion\":3,\"x\":[" + repeated("{" + keys(4000, false) + "}", JsonText::maxValues / 4000 + 1) + "]}",
+            "\"x[262].k\": holds more than the 1048576 values"},
+    };
+    const QString path = tempPath(QStringLiteral("a.orvane"));
+    for (const auto& [text, error] : cases) {
+        writePack(path, text);
+        EXPECT_LT(QFileInfo(path).size(), 64 * 1024) << error;
+        EXPECT_THAT(loadError(path), HasSubstr(error)) << error;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        try {
+            ConfigIO::readPack(file.readAll(), QStringLiteral("a.orvane"));
+            ADD_FAILURE() << error;
+        } catch (const ConfigLimitError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(error));
+        }
+    }
+}
+
+TEST_F(ConfigIOTest, ObjectsOfManyKeysReadWhole)
+{
+    // Found by hash, not one by one: the last of many keys given twice keeps
+    // its first place and its last value.
+    const QString path = tempPath(QStringLiteral("a.orvane"));
+    writePack(path, "{\"fileVersion\":3,\"x\":{" + keys(JsonText::maxEntries, true) + ",\"k7\":1,\"k4095\":2,\"k0\":3}}");
+    const std::optional<Json> loaded = loadPath(path);
+    ASSERT_TRUE(loaded);
+    const Json& x = (*loaded)["x"];
+    EXPECT_EQ(x.size(), JsonText::maxEntries);
+    EXPECT_EQ(x["k7"], 1);
+    EXPECT_EQ(x["k4095"], 2);
+    EXPECT_EQ(x["k0"], 3);
+    EXPECT_EQ(x.begin().key(), "k0");
+    EXPECT_EQ((--x.end()).key(), "k4095");
 }
 
 } // namespace
