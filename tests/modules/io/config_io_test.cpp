@@ -373,5 +373,46 @@ TEST_F(ConfigIOTest, ObjectsOfManyKeysReadWhole)
     EXPECT_EQ((--x.end()).key(), "k4095");
 }
 
+TEST_F(ConfigIOTest, IntervalsPastADayFailNamingTheKey)
+{
+    // A timer counts int milliseconds: 4294968 s wrapped to a few ms.
+    const auto config = [](const QByteArray& device, const QByteArray& button, const QByteArray& more) {
+        return R"({"fileVersion":3,"devices":{"d":{"uuid":"d",)" + device + R"(}},"triggers":{"t":{"deviceCommandList":[{"device":"d","command":"X",)"
+            + more + R"(}]}},"pages":[{"tab":{},"layout":{"elements":[{"position":[0.0,0.0,10.0,10.0],"shape":"entire","button":{)" + button + "}}]}}]";
+    };
+    const QByteArray setOnly = R"("type":"setOnly","commands":["A"],)";
+    struct Case {
+        QByteArray text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {config("\"name\":\"x\"", setOnly + "\"delayTimes\":[0]", "\"delayTime\":0") + R"(,"stateRefreshInterval":4294968})",
+            "\"stateRefreshInterval\": holds 4294968, more than the 86400 seconds (a day) a configuration may have."},
+        {config("\"survivalInterval\":2147484", setOnly + "\"delayTimes\":[0]", "\"delayTime\":0") + "}", "\"devices.d.survivalInterval\": holds 2147484"},
+        {config("\"survivalInterval\":86401", setOnly + "\"delayTimes\":[0]", "\"delayTime\":0") + "}", "\"devices.d.survivalInterval\": holds 86401"},
+        {config("\"name\":\"x\"", setOnly + "\"delayTimes\":[86401]", "\"delayTime\":0") + "}", "\"pages[0].layout.elements[0].button.delayTimes[0]\": holds 86401"},
+        {config("\"name\":\"x\"", setOnly + "\"longPressInterval\":864001", "\"delayTime\":0") + "}",
+            "\"pages[0].layout.elements[0].button.longPressInterval\": holds 864001, more than the 864000 tenths of a second"},
+        {config("\"name\":\"x\"", setOnly + "\"delayTimes\":[0]", "\"delayTime\":86401") + "}", "deviceCommandList[0].delayTime\": holds 86401"},
+    };
+    const QString path = tempPath(QStringLiteral("a.orvane"));
+    for (const Case& c : cases) {
+        writePack(path, c.text);
+        try {
+            *test::runTask(ConfigIO::loadAsInstance({.filepath = path}));
+            ADD_FAILURE() << c.text.toStdString();
+        } catch (const ConfigLimitError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.error)) << c.text.toStdString();
+        }
+    }
+    // At the bound they read.
+    writePack(path, config("\"survivalInterval\":86400", setOnly + "\"delayTimes\":[86400],\"longPressInterval\":864000", "\"delayTime\":86400")
+            + R"(,"stateRefreshInterval":86400})");
+    const std::shared_ptr<TouchConfig> read = *test::runTask(ConfigIO::loadAsInstance({.filepath = path}));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->stateRefreshInterval, 86400);
+    EXPECT_EQ(read->devices.find(QStringLiteral("d"))->survivalInterval, 86400);
+}
+
 } // namespace
 } // namespace panel

@@ -79,7 +79,7 @@ std::shared_ptr<AllInOneTouchButton> AllInOneTouchButton::fromJson(const Json& j
         .surname = r.optionalString("surname", ConfigLimits::maxNameLength).value_or(QString()),
         .icon = detail::readIcon(r, "icon"),
         .touchLayoutElements = std::move(members),
-        .delayTimes = r.optionalIntList("delayTimes").value_or(QList<int>()),
+        .delayTimes = ConfigLimits::intervalList(r, "delayTimes"),
     });
 }
 
