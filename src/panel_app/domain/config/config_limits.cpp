@@ -1,5 +1,6 @@
 #include "panel_app/domain/config/config_limits.h"
 
+#include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/json/json_object_reader.h"
 
 #include <cstdint>
@@ -51,6 +52,13 @@ QList<int> ConfigLimits::intervalList(const JsonObjectReader& reader, const char
     for (qsizetype i = 0; i < values.size(); ++i)
         checkInterval(QStringLiteral("%1[%2]").arg(reader.pathOf(key)).arg(i), values[i], maxIntervalSeconds);
     return values;
+}
+
+QByteArray ConfigLimits::checkedText(const TouchConfig& config)
+{
+    QByteArray text = JsonText::dump(config.toJson());
+    TouchConfig::fromJson(JsonText::parseWithByteLists(text));
+    return text;
 }
 
 } // namespace panel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QtGlobal>
 
@@ -9,6 +10,7 @@
 namespace panel {
 
 class JsonObjectReader;
+class TouchConfig;
 
 // Bounds of a configuration far beyond any real one (the layout presets hold
 // at most a few dozen cells a page; an installation has tens of pages,
@@ -52,6 +54,10 @@ int intervalOr(const JsonObjectReader& reader, const char* key, int fallback, in
 std::optional<int> optionalInterval(const JsonObjectReader& reader, const char* key);
 QList<int> intervalList(const JsonObjectReader& reader, const char* key);
 
+// The JSON text of `config` as a file holds it, read back as both roles
+// read a file: throws the reader's error (a ConfigLimitError naming the key
+// for a bound passed), so that nothing is saved that can't be opened.
+QByteArray checkedText(const TouchConfig& config);
 } // namespace ConfigLimits
 
 } // namespace panel
