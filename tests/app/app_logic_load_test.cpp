@@ -162,7 +162,7 @@ TEST_F(AppLogicLoadTest, APagePastTheElementLimitIsRefusedNamingTheKeyAndBuildsN
     EXPECT_FALSE(state->config());
     const std::optional<OutputEvent> logged = findLogged(QStringLiteral("Cannot load configuration file."), LogLevel::error);
     ASSERT_TRUE(logged);
-    EXPECT_TRUE(logged->lines.join(QLatin1Char('\n')).contains(QStringLiteral("\"pages[0].layout.elements\": holds 40000 entries")));
+    EXPECT_TRUE(logged->lines.join(QLatin1Char('\n')).contains(QStringLiteral("\"pages[0].layout.elements\": holds more than the 4096 entries")));
     EXPECT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }));
 }
 

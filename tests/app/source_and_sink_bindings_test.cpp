@@ -90,5 +90,39 @@ TEST_F(SourceAndSinkBindingsTest, ADamagedFileBindsNothing)
     }
 }
 
+TEST_F(SourceAndSinkBindingsTest, RoutesOfMoreSinksThanAnObjectOfAFileHoldsComeBack)
+{
+    // Pages of sinks, all routed to one source: one key a sink.
+    const auto make = [] {
+        auto result = std::make_shared<TouchConfig>();
+        for (int p = 0; p < 10; ++p) {
+            QList<std::shared_ptr<TouchLayoutElement>> elements;
+            if (p == 0)
+                elements << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{
+                    .button = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.id = QStringLiteral("s")})});
+            for (int k = 0; k < 500; ++k)
+                elements << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{
+                    .button = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.id = QStringLiteral("k%1-%2").arg(p).arg(k)})});
+            result->pages << std::make_shared<TouchPage>(TouchPage::Options{.layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = elements})});
+        }
+        return result;
+    };
+    const auto saved = make();
+    const auto source = at<SourceTouchButton>(*saved, 0);
+    for (const auto& page : saved->pages) {
+        for (const auto& element : page->layout->elements) {
+            if (auto sink = std::dynamic_pointer_cast<SinkTouchButton>(element->button))
+                sink->source.set(ButtonRef<SourceTouchButton>(source));
+        }
+    }
+    ASSERT_TRUE(SourceAndSinkBindings::save(saved.get(), path()));
+    const auto restored = make();
+    SourceAndSinkBindings::load(*restored, path());
+    EXPECT_EQ(routedSource(*restored, 1), QStringLiteral("s"));
+    const auto last = std::static_pointer_cast<SinkTouchButton>(restored->pages.last()->layout->elements.last()->button);
+    ASSERT_TRUE(last->source.value().lock());
+    EXPECT_EQ(last->source.value().lock()->id, QStringLiteral("s"));
+}
+
 } // namespace
 } // namespace panel

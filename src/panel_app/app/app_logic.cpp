@@ -2,6 +2,7 @@
 
 #include "panel_app/app/source_and_sink_bindings.h"
 #include "panel_app/app/template_merge.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/preset_assets.h"
@@ -17,6 +18,7 @@
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
+#include "panel_app/platform/user_alerts.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/utils/extensions/date_time_extension.h"
 #include "panel_app/utils/logger/log_factory.h"
@@ -265,6 +267,21 @@ void AppLogic::mergeFromTemplate(const std::shared_ptr<TouchConfig>& templateCon
         return;
     }
     const TemplateMergeChoice choice{.devices = devices, .pages = pages, .settings = settings};
+    if (!choice.any())
+        return;
+    // Tried on copies first: a merge that would take the configuration past
+    // a bound of reading is refused, naming it, rather than making a
+    // configuration that no file can hold.
+    try {
+        const std::shared_ptr<TouchConfig> trial = m_config->copy();
+        const std::shared_ptr<TouchConfig> trialTemplate = templateConfig->copy();
+        mergeTemplate(*trial, *trialTemplate, choice);
+        ConfigLimits::checkedText(*trial);
+    } catch (const JsonReadError& e) {
+        Log::warning(QStringLiteral("The template was not merged."), {.error = QString::fromStdString(e.what())});
+        UserAlerts::show({.text = QStringLiteral("Cannot import this template.\n") + QString::fromStdString(e.what())});
+        return;
+    }
     if (!mergeTemplate(*m_config, *templateConfig, choice))
         return;
     if (settings)

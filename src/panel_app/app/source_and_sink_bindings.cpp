@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace panel::SourceAndSinkBindings {
@@ -47,9 +48,21 @@ Gathered gather(const TouchConfig* config)
 bool save(const TouchConfig* config, const QString& path)
 {
     Json map = Json::object();
+    // Each sink's place found by hash: nlohmann looks keys up one by one,
+    // which for every sink of a large configuration would take the square
+    // of their number. A later sink of the same id takes the earlier's place.
+    auto& entries = map.get_ref<Json::object_t&>();
+    QHash<QString, std::size_t> places;
     for (const std::shared_ptr<SinkTouchButton>& sink : gather(config).sinks) {
-        if (const std::shared_ptr<SourceTouchButton> source = sink->source.value().lock())
-            map[sink->id.toStdString()] = source->id.toStdString();
+        const std::shared_ptr<SourceTouchButton> source = sink->source.value().lock();
+        if (!source)
+            continue;
+        if (const auto place = places.constFind(sink->id); place != places.cend()) {
+            (entries.begin() + static_cast<std::ptrdiff_t>(*place))->second = source->id.toStdString();
+            continue;
+        }
+        places.insert(sink->id, entries.size());
+        entries.emplace_back(sink->id.toStdString(), source->id.toStdString());
     }
     if (map.empty())
         return !QFile::exists(path) || QFile::remove(path);
@@ -68,7 +81,9 @@ void load(TouchConfig& config, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
-    const Json json = JsonText::parse(file.readAll());
+    // One entry a sink at most: a page of sinks or more holds more than an
+    // ordinary object may.
+    const Json json = JsonText::parse(file.readAll(), {.entries = std::max(JsonText::maxEntries, found.sinks.size())});
     if (!json.is_object())
         throw std::runtime_error(QStringLiteral("%1 is not a JSON object.").arg(fileName).toStdString());
     QHash<QString, QString> routes;

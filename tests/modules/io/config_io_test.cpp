@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <zip.h>
 
@@ -302,6 +303,115 @@ TEST_F(ConfigIOTest, LoadsAnInstanceThroughTheUpgradeAndTheRecordReaders)
     // A pack that decodes but holds no configuration fails naming the key.
     writePack(old, R"({"fileVersion":3,"pages":5})");
     EXPECT_THROW(test::runTask(ConfigIO::loadAsInstance({.filepath = old})), JsonReadError);
+}
+
+// A text of `count` copies of `item` joined by commas.
+QByteArray repeated(const QByteArray& item, qsizetype count)
+{
+    QByteArray text;
+    text.reserve(count * (item.size() + 1));
+    for (qsizetype i = 0; i < count; ++i)
+        text += (i ? "," : "") + item;
+    return text;
+}
+
+QByteArray keys(qsizetype count, bool distinct)
+{
+    QByteArray text;
+    for (qsizetype i = 0; i < count; ++i)
+        text += (i ? ",\"k" : "\"k") + (distinct ? QByteArray::number(i) : QByteArray()) + "\":0";
+    return text;
+}
+
+TEST_F(ConfigIOTest, TextThatWouldBuildTooMuchFailsNamingTheKey)
+{
+    // Small packs whose text expands to far more values than a record
+    // holds: refused while read, by the loading of a file and by the check
+    // of an upload alike.
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"{\"fileVersion\":3,\"x\":[" + repeated("[]", JsonText::maxEntries + 1) + "]}", "\"x\": holds more than the 4096 entries"},
+        {"{\"fileVersion\":3,\"x\":{" + keys(JsonText::maxEntries + 1, true) + "}}", "\"x\": holds more than the 4096 entries"},
+        {"{\"fileVersion\":3,\"logo\":[" + repeated("256", JsonText::maxEntries + 1) + "]}", "\"logo\": holds more than the 4096 entries"},
+        {"{\"fileVersion\":3,\"x\":[" + repeated("[" + repeated("[]", 4000) + "]", JsonText::maxValues / 4000 + 1) + "]}",
+            "\"x[262]["},
+        {"{\"fileVersion\":3,\"x\":[" + repeated("[" + repeated("[]", 4000) + "]", JsonText::maxValues / 4000 + 1) + "]}",
+            "holds more than the 1048576 values a configuration may have."},
+        // A key given again and again builds a value each time.
+        {"{\"fileVersion\":3,\"x\":[" + repeated("{" + keys(4000, false) + "}", JsonText::maxValues / 4000 + 1) + "]}",
+            "\"x[262].k\": holds more than the 1048576 values"},
+    };
+    const QString path = tempPath(QStringLiteral("a.orvane"));
+    for (const auto& [text, error] : cases) {
+        writePack(path, text);
+        EXPECT_LT(QFileInfo(path).size(), 64 * 1024) << error;
+        EXPECT_THAT(loadError(path), HasSubstr(error)) << error;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        try {
+            ConfigIO::readPack(file.readAll(), QStringLiteral("a.orvane"));
+            ADD_FAILURE() << error;
+        } catch (const ConfigLimitError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(error));
+        }
+    }
+}
+
+TEST_F(ConfigIOTest, ObjectsOfManyKeysReadWhole)
+{
+    // Found by hash, not one by one: the last of many keys given twice keeps
+    // its first place and its last value.
+    const QString path = tempPath(QStringLiteral("a.orvane"));
+    writePack(path, "{\"fileVersion\":3,\"x\":{" + keys(JsonText::maxEntries, true) + ",\"k7\":1,\"k4095\":2,\"k0\":3}}");
+    const std::optional<Json> loaded = loadPath(path);
+    ASSERT_TRUE(loaded);
+    const Json& x = (*loaded)["x"];
+    EXPECT_EQ(x.size(), JsonText::maxEntries);
+    EXPECT_EQ(x["k7"], 1);
+    EXPECT_EQ(x["k4095"], 2);
+    EXPECT_EQ(x["k0"], 3);
+    EXPECT_EQ(x.begin().key(), "k0");
+    EXPECT_EQ((--x.end()).key(), "k4095");
+}
+
+TEST_F(ConfigIOTest, IntervalsPastADayFailNamingTheKey)
+{
+    // A timer counts int milliseconds: 4294968 s wrapped to a few ms.
+    const auto config = [](const QByteArray& device, const QByteArray& button, const QByteArray& more) {
+        return R"({"fileVersion":3,"devices":{"d":{"uuid":"d",)" + device + R"(}},"triggers":{"t":{"deviceCommandList":[{"device":"d","command":"X",)"
+            + more + R"(}]}},"pages":[{"tab":{},"layout":{"elements":[{"position":[0.0,0.0,10.0,10.0],"shape":"entire","button":{)" + button + "}}]}}]";
+    };
+    const QByteArray setOnly = R"("type":"setOnly","commands":["A"],)";
+    struct Case {
+        QByteArray text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {config("\"name\":\"x\"", setOnly + "\"delayTimes\":[0]", "\"delayTime\":0") + R"(,"stateRefreshInterval":4294968})",
+            "\"stateRefreshInterval\": holds 4294968, more than the 86400 seconds (a day) a configuration may have."},
+        {config("\"survivalInterval\":2147484", setOnly + "\"delayTimes\":[0]", "\"delayTime\":0") + "}", "\"devices.d.survivalInterval\": holds 2147484"},
+        {config("\"survivalInterval\":86401", setOnly + "\"delayTimes\":[0]", "\"delayTime\":0") + "}", "\"devices.d.survivalInterval\": holds 86401"},
+        {config("\"name\":\"x\"", setOnly + "\"delayTimes\":[86401]", "\"delayTime\":0") + "}", "\"pages[0].layout.elements[0].button.delayTimes[0]\": holds 86401"},
+        {config("\"name\":\"x\"", setOnly + "\"longPressInterval\":864001", "\"delayTime\":0") + "}",
+            "\"pages[0].layout.elements[0].button.longPressInterval\": holds 864001, more than the 864000 tenths of a second"},
+        {config("\"name\":\"x\"", setOnly + "\"delayTimes\":[0]", "\"delayTime\":86401") + "}", "deviceCommandList[0].delayTime\": holds 86401"},
+    };
+    const QString path = tempPath(QStringLiteral("a.orvane"));
+    for (const Case& c : cases) {
+        writePack(path, c.text);
+        try {
+            *test::runTask(ConfigIO::loadAsInstance({.filepath = path}));
+            ADD_FAILURE() << c.text.toStdString();
+        } catch (const ConfigLimitError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.error)) << c.text.toStdString();
+        }
+    }
+    // At the bound they read.
+    writePack(path, config("\"survivalInterval\":86400", setOnly + "\"delayTimes\":[86400],\"longPressInterval\":864000", "\"delayTime\":86400")
+            + R"(,"stateRefreshInterval":86400})");
+    const std::shared_ptr<TouchConfig> read = *test::runTask(ConfigIO::loadAsInstance({.filepath = path}));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->stateRefreshInterval, 86400);
+    EXPECT_EQ(read->devices.find(QStringLiteral("d"))->survivalInterval, 86400);
 }
 
 } // namespace

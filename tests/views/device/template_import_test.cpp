@@ -15,6 +15,8 @@
 
 #include <QLabel>
 
+#include <gmock/gmock.h>
+
 namespace panel::test {
 namespace {
 
@@ -181,6 +183,33 @@ TEST_F(TemplateImportTest, AFileThatIsNoTemplateShowsTheAlert)
         settle();
         EXPECT_EQ(config->devices.size(), 1);
     }
+}
+
+TEST_F(TemplateImportTest, AMergePastABoundOfReadingIsRefusedWhole)
+{
+    // Each file holds its pages; together they would be a file no role opens.
+    for (int p = 0; p < 200; ++p)
+        config->pages << std::make_shared<TouchPage>(TouchPage::Options{.layout = std::make_shared<TouchLayout>()});
+    TouchConfig templateConfig;
+    templateConfig.devices.insert(fresh, TouchDevice({.name = "Template amplifier", .uuid = fresh}));
+    for (int p = 0; p < 100; ++p)
+        templateConfig.pages << std::make_shared<TouchPage>(TouchPage::Options{.layout = std::make_shared<TouchLayout>()});
+    const QString path = tempPath(QStringLiteral("many.template"));
+    panel::detail::Pack::pack(JsonText::dump(templateConfig.toJson()), path);
+
+    files->answerOpen({path});
+    UiDeviceManagementDialogContent* dialogView = open();
+    ASSERT_TRUE(press(dialogView, QStringLiteral("device-import")));
+    ASSERT_TRUE(waitUntil([&] { return findChoices() != nullptr; }));
+    ASSERT_TRUE(press(findChoices(), QStringLiteral("import-submit")));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* message = inTopEntry<QLabel>(host, QStringLiteral("dialog-message"));
+        return message && message->text().startsWith(QStringLiteral("Cannot import this template."));
+    }));
+    EXPECT_THAT(inTopEntry<QLabel>(host, QStringLiteral("dialog-message"))->text().toStdString(),
+        testing::HasSubstr("\"pages\": holds 300 entries, more than the 256 a configuration may have."));
+    EXPECT_EQ(config->pages.size(), 200);
+    EXPECT_EQ(config->devices.size(), 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/trigger/trigger.h"
 #include "panel_app/platform/detach.h"
+#include "panel_app/views/home/periodic_timer.h"
 #include "panel_app/views/home/running_configuration.h"
 
 #include "modules/transmission/link_test_support.h"
@@ -10,6 +11,8 @@
 
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <limits>
 
 namespace panel {
 namespace {
@@ -321,6 +324,17 @@ TEST_F(HomeBackgroundWorkTest, AnInvalidTriggerAddressIsShown)
     ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
     EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Can't send message to target device, the address is empty or invalid.")});
     EXPECT_TRUE(home->running().triggerClients()->isEmpty());
+}
+
+TEST(PeriodicTimerTest, APeriodBeyondWhatATimerCountsWaitsTheLongestItCan)
+{
+    // 4294968 s in int milliseconds wrapped to a 704 ms period.
+    QObject context;
+    for (const std::chrono::milliseconds period : {std::chrono::milliseconds(4294968000LL), std::chrono::milliseconds(2147484000LL)}) {
+        const std::unique_ptr<QTimer> timer = periodicTimer(period, &context, [] {});
+        EXPECT_EQ(timer->interval(), std::numeric_limits<int>::max()) << period.count();
+    }
+    EXPECT_EQ(periodicTimer(30s, &context, [] {})->interval(), 30000);
 }
 
 } // namespace

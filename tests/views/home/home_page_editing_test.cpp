@@ -1,6 +1,7 @@
 #include "panel_app/domain/button/all_in_one_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/icon_preset.h"
 #include "panel_app/domain/layout_preset.h"
 #include "panel_app/utils/helper/identity_hash.h"
@@ -112,6 +113,21 @@ TEST_F(HomePageEditingTest, AStoredNameTooLongKeepsSaveDisabledUntilShortened)
     EXPECT_FALSE(editor->saveButton()->isButtonEnabled());
     type(editor->friendlyNameInput()->input(), QStringLiteral("Short"));
     EXPECT_TRUE(editor->saveButton()->isButtonEnabled());
+}
+
+TEST_F(HomePageEditingTest, NoPageIsAddedPastTheMostAFileHolds)
+{
+    QList<std::shared_ptr<TouchPage>> pages;
+    for (qsizetype p = 0; p < ConfigLimits::maxPages; ++p)
+        pages << page({});
+    const auto config = open({}, pages);
+    home->pageEditing().onPageAdd(TouchLayoutType::uniform3x3);
+    settle();
+    EXPECT_EQ(top<UiPageDialogContent>(), nullptr);
+    auto* message = topDialog() ? topDialog()->findChild<QLabel*>(QStringLiteral("dialog-message")) : nullptr;
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("A configuration holds at most 256 pages: remove one to add another."));
+    EXPECT_EQ(config->pages.size(), ConfigLimits::maxPages);
 }
 
 TEST_F(HomePageEditingTest, TheTourActionsFillSaveClearAndExit)

@@ -5,6 +5,7 @@
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/json/json.h"
@@ -282,6 +283,19 @@ TEST_P(TransformFailureTest, ShowsTheFailureAndChangesNothing)
 
     EXPECT_EQ(transformElementShape(*layout, element), QStringLiteral("Cannot operate this button:\nUnknown Error!"));
     EXPECT_EQ(layout->toJson(), before);
+}
+
+TEST(LayoutSplitTest, APageOfTheMostCellsAFileHoldsIsNotSplit)
+{
+    auto layout = std::make_shared<TouchLayout>();
+    for (qsizetype i = 0; i < ConfigLimits::maxElementsPerPage; ++i)
+        layout->elements << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.position = cellRect(static_cast<int>(i))});
+    const Json before = layout->toJson();
+    EXPECT_EQ(transformElementShape(*layout, layout->elements[0]), QStringLiteral("Cannot split this button:\nA page holds at most 512 buttons."));
+    EXPECT_EQ(layout->toJson(), before);
+    layout->elements.removeLast();
+    EXPECT_EQ(transformElementShape(*layout, layout->elements[0]), std::nullopt);
+    EXPECT_EQ(layout->elements.size(), ConfigLimits::maxElementsPerPage);
 }
 
 using enum TouchButtonShape;

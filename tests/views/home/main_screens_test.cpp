@@ -423,7 +423,7 @@ TEST_F(DesktopScreensTest, APackPastTheReadingLimitsIsRefusedWithAMessageNamingT
     dialogs->answerOpen({path});
     click(windowView()->toolbarButtons()[1]);
     ASSERT_TRUE(waitUntil([this] { return dialogMessage().startsWith(QStringLiteral("Can't load configuration file.")); }));
-    EXPECT_THAT(dialogMessage().toStdString(), testing::HasSubstr("\"pages[0].layout.elements\": holds 40000 entries, more than the 512"));
+    EXPECT_THAT(dialogMessage().toStdString(), testing::HasSubstr("\"pages[0].layout.elements\": holds more than the 4096 entries a configuration may have."));
     EXPECT_FALSE(state->config());
     EXPECT_FALSE(home->commands().busy());
 }

@@ -68,8 +68,8 @@ std::shared_ptr<AllInOneTouchButton> AllInOneTouchButton::fromJson(const Json& j
     const JsonObjectReader r(json, context);
     if (enclosingAllInOnes >= maxNesting)
         throw JsonReadError(context, QStringLiteral("all-in-one buttons are nested deeper than %1 levels.").arg(maxNesting));
-    ConfigLimits::checkSizes(r, {"touchLayoutElements"}, ConfigLimits::maxElementsPerPage);
-    ConfigLimits::checkSizes(r, {"delayTimes"}, ConfigLimits::maxCommandsPerButton);
+    // One delay a member: the writer pads the delays to the members.
+    ConfigLimits::checkSizes(r, {"touchLayoutElements", "delayTimes"}, ConfigLimits::maxElementsPerPage);
     QList<std::shared_ptr<TouchLayoutElement>> members;
     r.forEachItem("touchLayoutElements", [&](const Json& item, const QString& itemContext) {
         members << TouchLayoutElement::fromJson(item, itemContext, enclosingAllInOnes + 1);
@@ -79,7 +79,7 @@ std::shared_ptr<AllInOneTouchButton> AllInOneTouchButton::fromJson(const Json& j
         .surname = r.optionalString("surname", ConfigLimits::maxNameLength).value_or(QString()),
         .icon = detail::readIcon(r, "icon"),
         .touchLayoutElements = std::move(members),
-        .delayTimes = r.optionalIntList("delayTimes").value_or(QList<int>()),
+        .delayTimes = ConfigLimits::intervalList(r, "delayTimes"),
     });
 }
 

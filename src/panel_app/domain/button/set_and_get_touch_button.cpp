@@ -57,8 +57,8 @@ std::shared_ptr<SetAndGetTouchButton> SetAndGetTouchButton::fromJson(const Json&
         .expResponses = r.optionalStringList("expResponses").value_or(QStringList()),
         .statusIcons = detail::readIcons(r, "statusIcons"),
         .defaultIcon = detail::readIcon(r, "defaultIcon"),
-        .delayTimes = r.optionalIntList("delayTimes").value_or(QList<int>()),
-        .longPressInterval = static_cast<int>(r.intOr("longPressInterval", 0)),
+        .delayTimes = ConfigLimits::intervalList(r, "delayTimes"),
+        .longPressInterval = ConfigLimits::intervalOr(r, "longPressInterval", 0, ConfigLimits::maxIntervalTenths),
     });
 }
 

@@ -79,11 +79,11 @@ std::shared_ptr<SetOnlyTouchButton> SetOnlyTouchButton::fromJson(const Json& jso
         .mode = readSetOnlyTouchButtonMode(r),
         .devices = r.optionalNullableStringList("devices").value_or(QList<std::optional<QString>>()),
         .commands = r.optionalStringList("commands").value_or(QStringList()),
-        .delayTimes = r.optionalIntList("delayTimes").value_or(QList<int>()),
+        .delayTimes = ConfigLimits::intervalList(r, "delayTimes"),
         .pressDevices = r.optionalNullableStringList("pressDevices").value_or(QList<std::optional<QString>>()),
         .pressCommands = r.optionalStringList("pressCommands").value_or(QStringList()),
         .releaseCommands = r.optionalStringList("releaseCommands").value_or(QStringList()),
-        .longPressInterval = static_cast<int>(r.intOr("longPressInterval", 0)),
+        .longPressInterval = ConfigLimits::intervalOr(r, "longPressInterval", 0, ConfigLimits::maxIntervalTenths),
     });
 }
 

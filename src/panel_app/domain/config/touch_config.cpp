@@ -133,8 +133,7 @@ std::shared_ptr<TouchConfig> TouchConfig::fromJson(const Json& json)
             options.devices.insert(uuid, TouchDevice::fromJson(value, entryContext("devices", uuid)));
         }
     }
-    if (const std::optional<std::int64_t> interval = r.optionalInt("stateRefreshInterval"))
-        options.stateRefreshInterval = static_cast<int>(*interval);
+    options.stateRefreshInterval = ConfigLimits::optionalInterval(r, "stateRefreshInterval");
 
     return std::make_shared<TouchConfig>(std::move(options));
 }

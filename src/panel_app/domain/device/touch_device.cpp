@@ -81,7 +81,7 @@ TouchDevice TouchDevice::fromJson(const Json& json, const QString& context)
         .presetCommands = r.optionalStringMap("presetCommands").value_or(OrderedMap<QString>()),
         .username = r.stringOr("username", defaults.username),
         .password = r.stringOr("password", defaults.password),
-        .survivalInterval = static_cast<int>(r.intOr("survivalInterval", defaults.survivalInterval)),
+        .survivalInterval = ConfigLimits::intervalOr(r, "survivalInterval", defaults.survivalInterval),
         .activateCommands = r.stringOr("activateCommands", defaults.activateCommands),
         .telnetMode = readEnumOr(r, "telnetMode", defaults.telnetMode),
         .telnetEchoMode = readEnumOr(r, "telnetEchoMode", defaults.telnetEchoMode),

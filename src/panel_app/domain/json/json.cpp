@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -319,15 +321,47 @@ private:
     ByteListSkips* m_skips;
 };
 
-// Builds the JSON tree from the parser's events, refusing nesting beyond
-// `maxDepth`. With `byteLists`, the list under a byte list key is gathered
-// as bytes while it holds nothing else, and becomes a list again at the
-// first element that is not a byte.
+// The entry at `at` of an object (its operator[] takes keys only).
+template<typename Object>
+auto& entryAt(Object& object, std::size_t at)
+{
+    return *(object.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The keys of one object being built, found by hash once it has more than a
+// few: an object's keys are a list that nlohmann searches from its start,
+// so finding each new key there would cost the square of their number.
+class KeyIndex {
+public:
+    explicit KeyIndex(const Json::object_t& object)
+        : m_keys(0, Hash{&object}, Equal{&object})
+    {
+    }
+    // The place of the key at `at` among the earlier ones, or `at` if new.
+    std::size_t add(std::size_t at) { return *m_keys.insert(at).first; }
+
+private:
+    struct Hash {
+        const Json::object_t* object;
+        std::size_t operator()(std::size_t at) const { return std::hash<std::string_view>()(entryAt(*object, at).first); }
+    };
+    struct Equal {
+        const Json::object_t* object;
+        bool operator()(std::size_t a, std::size_t b) const { return entryAt(*object, a).first == entryAt(*object, b).first; }
+    };
+    std::unordered_set<std::size_t, Hash, Equal> m_keys;
+};
+
+// Builds the JSON tree from the parser's events, refusing text past
+// `limits` before building what would pass them. With `byteLists`, the
+// list under a byte list key is gathered as bytes while it holds nothing
+// else, and becomes a list again at the first element that is not a byte.
+// A key given twice keeps its first place and its last value.
 class TreeBuilder {
 public:
-    TreeBuilder(Json& root, int maxDepth, ByteListSkips* byteLists)
+    TreeBuilder(Json& root, JsonText::Limits limits, ByteListSkips* byteLists)
         : m_root(root)
-        , m_maxDepth(maxDepth)
+        , m_limits(limits)
         , m_byteLists(byteLists)
     {
     }
@@ -350,13 +384,39 @@ public:
     bool start_object(std::size_t)
     {
         open();
-        m_stack.push_back(place(Json::object()));
+        m_stack.push_back({place(Json::object())});
         return true;
     }
     bool key(std::string& name)
     {
-        m_slot = &(*m_stack.back())[name];
-        m_byteListNext = m_byteLists && JsonText::isByteListKey(name);
+        Open& open = m_stack.back();
+        auto& entries = open.value->get_ref<Json::object_t&>();
+        const std::size_t at = entries.size();
+        entries.emplace_back(std::move(name), nullptr);
+        std::size_t found = at;
+        if (open.keys) {
+            found = open.keys->add(at);
+        } else {
+            for (std::size_t i = 0; i < at; ++i) {
+                if (entryAt(entries, i).first == entryAt(entries, at).first) {
+                    found = i;
+                    break;
+                }
+            }
+            if (found == at && at + 1 == linearKeys) {
+                open.keys = std::make_unique<KeyIndex>(entries);
+                for (std::size_t i = 0; i <= at; ++i)
+                    open.keys->add(i);
+            }
+        }
+        if (found != at) {
+            entries.pop_back();
+        } else if (static_cast<qsizetype>(at) >= m_limits.entries) {
+            entries.pop_back();
+            throw ConfigLimitError(containerPath(), QStringLiteral("holds more than the %1 entries a configuration may have.").arg(m_limits.entries));
+        }
+        open.slot = found;
+        m_byteListNext = m_byteLists && JsonText::isByteListKey(entryAt(entries, found).first);
         return true;
     }
     bool end_object()
@@ -366,14 +426,14 @@ public:
     }
     bool start_array(std::size_t)
     {
-        const bool byteList = m_byteListNext && !m_stack.empty() && m_stack.back()->is_object();
+        const bool byteList = m_byteListNext && !m_stack.empty() && m_stack.back().value->is_object();
         open();
         if (byteList) {
             m_gathering = true;
             m_bytes.clear();
             return true;
         }
-        m_stack.push_back(place(Json::array()));
+        m_stack.push_back({place(Json::array())});
         return true;
     }
     bool end_array()
@@ -398,22 +458,41 @@ public:
     }
 
 private:
+    // Objects up to this many keys are searched; larger ones take an index.
+    static constexpr std::size_t linearKeys = 16;
+
+    struct Open {
+        Json* value;
+        // In an object, the entry of the key being read.
+        std::size_t slot = 0;
+        std::unique_ptr<KeyIndex> keys;
+    };
+
     // A container starts: the depth is checked, and a byte list being
     // gathered turns out not to be one.
     void open()
     {
-        if (static_cast<int>(m_stack.size()) + (m_gathering ? 1 : 0) >= m_maxDepth)
-            throw JsonReadError(QString(), QStringLiteral("nested deeper than %1 levels.").arg(m_maxDepth));
+        if (static_cast<int>(m_stack.size()) + (m_gathering ? 1 : 0) >= m_limits.depth)
+            throw JsonReadError(placePath(), QStringLiteral("nested deeper than %1 levels.").arg(m_limits.depth));
         ungather();
         m_byteListNext = false;
+        count(1);
     }
 
     bool value(Json v)
     {
         ungather();
         m_byteListNext = false;
+        count(1);
         place(std::move(v));
         return true;
+    }
+
+    void count(qsizetype values)
+    {
+        if (values > m_limits.values - m_values)
+            throw ConfigLimitError(placePath(), QStringLiteral("holds more than the %1 values a configuration may have.").arg(m_limits.values));
+        m_values += values;
     }
 
     // The bytes gathered so far become the elements of an ordinary list.
@@ -422,11 +501,15 @@ private:
         if (!m_gathering)
             return;
         m_gathering = false;
-        Json list = Json::array();
-        list.get_ref<Json::array_t&>().reserve(m_bytes.size());
+        Json* list = place(Json::array());
+        m_stack.push_back({list});
+        if (static_cast<qsizetype>(m_bytes.size()) > m_limits.entries)
+            throw ConfigLimitError(containerPath(), QStringLiteral("holds more than the %1 entries a configuration may have.").arg(m_limits.entries));
+        count(static_cast<qsizetype>(m_bytes.size()));
+        auto& elements = list->get_ref<Json::array_t&>();
+        elements.reserve(m_bytes.size() + 1);
         for (const std::uint8_t byte : m_bytes)
-            list.push_back(byte);
-        m_stack.push_back(place(std::move(list)));
+            elements.push_back(byte);
     }
 
     Json* place(Json v)
@@ -435,34 +518,75 @@ private:
             m_root = std::move(v);
             return &m_root;
         }
-        Json& parent = *m_stack.back();
-        if (parent.is_array()) {
-            auto& elements = parent.get_ref<Json::array_t&>();
+        Open& parent = m_stack.back();
+        if (parent.value->is_array()) {
+            auto& elements = parent.value->get_ref<Json::array_t&>();
+            if (static_cast<qsizetype>(elements.size()) >= m_limits.entries)
+                throw ConfigLimitError(containerPath(), QStringLiteral("holds more than the %1 entries a configuration may have.").arg(m_limits.entries));
             elements.push_back(std::move(v));
             return &elements.back();
         }
-        *m_slot = std::move(v);
-        return m_slot;
+        Json& slot = entryAt(parent.value->get_ref<Json::object_t&>(), parent.slot).second;
+        slot = std::move(v);
+        return &slot;
+    }
+
+    // The container being built, as the readers name keys: "pages[2].layout"
+    // for the layout of the third page.
+    QString containerPath() const { return pathOf(m_stack.size() > 0 ? m_stack.size() - 1 : 0); }
+    // The place of the value being read: the key read last, or the next
+    // element of a list.
+    QString placePath() const
+    {
+        if (m_stack.empty())
+            return {};
+        QString path = containerPath();
+        const Open& top = m_stack.back();
+        if (top.value->is_array())
+            return path + QStringLiteral("[%1]").arg(top.value->size());
+        return path.isEmpty() ? keyOf(top) : path + QLatin1Char('.') + keyOf(top);
+    }
+    // The path of the container `levels` deep: each level above it names
+    // the member holding the next, its last element or the key being read.
+    QString pathOf(std::size_t levels) const
+    {
+        QString path;
+        for (std::size_t level = 0; level < levels; ++level) {
+            const Open& open = m_stack[level];
+            if (open.value->is_array()) {
+                path += QStringLiteral("[%1]").arg(open.value->size() - 1);
+                continue;
+            }
+            if (!path.isEmpty())
+                path += QLatin1Char('.');
+            path += keyOf(open);
+        }
+        return path;
+    }
+    static QString keyOf(const Open& open)
+    {
+        const auto& entries = open.value->get_ref<const Json::object_t&>();
+        return open.slot < entries.size() ? QString::fromStdString(entryAt(entries, open.slot).first) : QString();
     }
 
     Json& m_root;
-    const int m_maxDepth;
+    const JsonText::Limits m_limits;
     ByteListSkips* const m_byteLists;
-    std::vector<Json*> m_stack;
-    Json* m_slot = nullptr;
+    std::vector<Open> m_stack;
+    qsizetype m_values = 0;
     bool m_byteListNext = false;
     bool m_gathering = false;
     Binary m_bytes;
 };
 
-Json parseText(const QByteArray& text, int maxDepth, bool byteLists)
+Json parseText(const QByteArray& text, JsonText::Limits limits, bool byteLists)
 {
     Json root;
     std::optional<ByteListSkips> skips;
     if (byteLists)
         skips = findByteLists(text);
     ByteListSkips* found = skips ? &*skips : nullptr;
-    TreeBuilder builder(root, maxDepth, found);
+    TreeBuilder builder(root, limits, found);
     try {
         Json::sax_parse(SkippingIterator(text.constData(), found), SkippingIterator(text.constData() + text.size(), nullptr), &builder);
     } catch (const Json::exception& e) {
@@ -479,14 +603,14 @@ bool JsonText::isByteListKey(std::string_view key)
     return key == "bytes" || key == "imageBytes" || key == "backgroundImage" || key == "logo";
 }
 
-Json JsonText::parse(const QByteArray& text, int maxDepth)
+Json JsonText::parse(const QByteArray& text, Limits limits)
 {
-    return parseText(text, maxDepth, false);
+    return parseText(text, limits, false);
 }
 
-Json JsonText::parseWithByteLists(const QByteArray& text, int maxDepth)
+Json JsonText::parseWithByteLists(const QByteArray& text, Limits limits)
 {
-    return parseText(text, maxDepth, true);
+    return parseText(text, limits, true);
 }
 
 QByteArray JsonText::dump(const Json& value)

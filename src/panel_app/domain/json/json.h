@@ -38,9 +38,28 @@ namespace JsonText {
 // The deepest nesting of arrays and objects a configuration may have: deeper
 // text would overflow the stack of the readers, which recurse.
 inline constexpr int maxDepth = 128;
+// The values (containers included) one text may build. A value takes 16 to
+// about 64 bytes in memory for the 2 or 3 characters of text it may be
+// written with, so the text's cap alone would let a read take gigabytes;
+// this keeps the worst read to tens of megabytes. Real configurations are
+// far below it (two hundred pages of ten buttons are some sixty thousand
+// values; a byte list read as bytes is one value).
+inline constexpr qsizetype maxValues = 1024 * 1024;
+// The elements of one list and the keys of one object: four times the
+// largest list or map a record holds (a device's 1024 preset commands), so
+// that only text no record reads meets it.
+inline constexpr qsizetype maxEntries = 4096;
 
-// Parses JSON text (UTF-8). Throws JsonReadError for malformed or too deep text.
-Json parse(const QByteArray& text, int maxDepth = JsonText::maxDepth);
+// What a read may build; past a bound it fails at once, naming the key.
+struct Limits {
+    int depth = maxDepth;
+    qsizetype values = maxValues;
+    qsizetype entries = maxEntries;
+};
+
+// Parses JSON text (UTF-8). Throws JsonReadError for malformed or too deep
+// text, ConfigLimitError for text past the other limits.
+Json parse(const QByteArray& text, Limits limits = {});
 // The keys under which the records keep byte lists (images as lists of
 // integers 0 to 255): a reader of such a key takes a binary value too.
 bool isByteListKey(std::string_view key);
@@ -49,7 +68,7 @@ bool isByteListKey(std::string_view key);
 // most of a configuration's text, and a value per byte takes sixteen times
 // their size. A list there holding anything else stays a list, for its
 // reader to refuse by name.
-Json parseWithByteLists(const QByteArray& text, int maxDepth = JsonText::maxDepth);
+Json parseWithByteLists(const QByteArray& text, Limits limits = {});
 // Compact text (no indentation or line breaks), UTF-8.
 QByteArray dump(const Json& value);
 } // namespace JsonText

@@ -1,5 +1,6 @@
 #include "panel_app/domain/trigger/trigger_device_command.h"
 
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/json/json_object_reader.h"
 
 namespace panel {
@@ -21,7 +22,7 @@ TriggerDeviceCommand TriggerDeviceCommand::fromJson(const Json& json, const QStr
         .device = r.stringOr("device", QString()),
         .command = r.stringOr("command", QString()),
         .desc = r.stringOr("desc", QString()),
-        .delayTime = static_cast<int>(r.intOr("delayTime", 0)),
+        .delayTime = ConfigLimits::intervalOr(r, "delayTime", 0),
     };
 }
 

@@ -1,5 +1,6 @@
 #include "panel_app/views/device/commands_edit_page.h"
 
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/device_references.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/device/touch_device.h"
@@ -78,7 +79,8 @@ CommandsEditPage::CommandsEditPage(std::shared_ptr<TouchConfig> config, QString 
     m_rowsLayout->setSpacing(10);
     auto* setLabel = new UiLabeled({.label = QStringLiteral("Command Set:"), .child = m_rows, .width = 680});
     ButtonBase* add = UiButton::icon([this] { onAdd(); }, QStringLiteral("icon-add-setbtn"),
-        {.height = 40, .iconColor = Theme::current().primaryColor(), .key = QStringLiteral("command-add"), .minWidth = 40, .size = 32});
+        {.enabled = m_names.size() < ConfigLimits::maxDeviceCommands, .height = 40, .iconColor = Theme::current().primaryColor(),
+            .key = QStringLiteral("command-add"), .minWidth = 40, .size = 32});
     auto* addRow = new QWidget;
     auto* addLayout = new QHBoxLayout(addRow);
     addLayout->setContentsMargins(10, 0, 0, 0);
@@ -223,6 +225,8 @@ void CommandsEditPage::onCommandFormatChanged(CommandFormat format)
 
 void CommandsEditPage::onAdd()
 {
+    if (m_names.size() >= ConfigLimits::maxDeviceCommands)
+        return;
     m_names << newController({});
     m_contents << newController({});
     rebuildRows();

@@ -1,5 +1,6 @@
 #include "panel_app/views/device/device_edit_page.h"
 
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/device_references.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/json/json.h"
@@ -253,6 +254,8 @@ void DeviceEditPage::onTelnetEchoModeChanged(DeviceTelnetEchoMode mode)
 
 void DeviceEditPage::onItemAdd(qsizetype k)
 {
+    if (m_userEchoCtrls.size() >= ConfigLimits::maxDeviceCommands)
+        return;
     const qsizetype at = std::clamp<qsizetype>(k + 1, 0, m_userEchoCtrls.size());
     m_userEchoCtrls.insert(at, newController());
     m_userValueCtrls.insert(at, newController());
@@ -335,7 +338,8 @@ QWidget* DeviceEditPage::customTelnetWidget()
         }
         if (k == rows - 1) {
             ButtonBase* add = UiButton::icon([this, k] { onItemAdd(k); }, QStringLiteral("icon-add-setbtn"),
-                {.height = 40, .iconColor = Theme::current().primaryColor(), .key = QStringLiteral("device-login-add"), .minWidth = 40, .size = 32});
+                {.enabled = rows < ConfigLimits::maxDeviceCommands, .height = 40, .iconColor = Theme::current().primaryColor(),
+                    .key = QStringLiteral("device-login-add"), .minWidth = 40, .size = 32});
             sideColumn->addWidget(add);
         }
         sideColumn->addStretch(1);

@@ -1,5 +1,6 @@
 #include "panel_app/views/device/ui_device_management_dialog_content.h"
 
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/device_references.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/device/touch_device.h"
@@ -429,6 +430,10 @@ void UiDeviceManagementDialogContent::scrollTable(bool toBottom)
 
 void UiDeviceManagementDialogContent::onAdd()
 {
+    if (m_config && m_config->devices.size() >= ConfigLimits::maxDevices) {
+        UiDialog::alert(QStringLiteral("A configuration holds at most %1 devices: remove one to add another.").arg(ConfigLimits::maxDevices));
+        return;
+    }
     QPointer<UiDeviceManagementDialogContent> self = this;
     std::shared_ptr<TouchConfig> config = m_config;
     switchPage(1, new detail::DeviceEditPage(config, std::nullopt, [self, config](std::optional<TouchDevice> result) {

@@ -1,6 +1,7 @@
 #include "panel_app/views/home/home_commands.h"
 
 #include "panel_app/app/app_logic.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/json/json.h"
 #include "panel_app/modules/io/config_io.h"
@@ -237,7 +238,7 @@ QCoro::Task<> HomeCommands::exportProject(QPointer<HomeLogic> self, QString exte
     std::exception_ptr failure;
     try {
         QCoro::Task<std::optional<QString>> writing = ConfigIO::exportToFile(
-            [config] { return JsonText::dump(config->toJson()); },
+            [config] { return ConfigLimits::checkedText(*config); },
             {
                 .dialogTitle = QStringLiteral("Please select a path to save this %1.").arg(what),
                 .extension = extension,
@@ -260,6 +261,8 @@ QCoro::Task<> HomeCommands::exportProject(QPointer<HomeLogic> self, QString exte
         try {
             std::rethrow_exception(failure);
         } catch (const PackSizeError& e) {
+            shown += QLatin1Char('\n') + QString::fromStdString(e.what());
+        } catch (const ConfigLimitError& e) {
             shown += QLatin1Char('\n') + QString::fromStdString(e.what());
         } catch (...) {
         }

@@ -2,6 +2,7 @@
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/domain/button/source_and_sink_touch_button.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_page.h"
@@ -45,6 +46,10 @@ HomePageEditing::HomePageEditing(HomeLogic& home)
 void HomePageEditing::onPageAdd(TouchLayoutType type)
 {
     m_home.onAddButtonTap(false);
+    if (const std::shared_ptr<TouchConfig> open = m_home.openConfig(); open && open->pages.size() >= ConfigLimits::maxPages) {
+        UiDialog::alert(QStringLiteral("A configuration holds at most %1 pages: remove one to add another.").arg(ConfigLimits::maxPages));
+        return;
+    }
     QPointer<HomeLogic> self(&m_home);
     const std::weak_ptr<TouchConfig> opened = m_home.openConfig();
     showPageEditDialog(

@@ -3,6 +3,7 @@
 #include "panel_app/domain/button/all_in_one_touch_button.h"
 #include "panel_app/domain/button/source_and_sink_touch_button.h"
 #include "panel_app/domain/button/touch_button_factory.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/json/json.h"
@@ -136,6 +137,8 @@ std::optional<QString> transformElementShape(TouchLayout& layout, std::shared_pt
     TouchButtonShape newShape = TouchButtonShape::entire;
     switch (element->shape) {
     case TouchButtonShape::entire: {
+        if (layout.elements.size() >= ConfigLimits::maxElementsPerPage)
+            return QStringLiteral("Cannot split this button:\nA page holds at most %1 buttons.").arg(ConfigLimits::maxElementsPerPage);
         const double middle = old.left + old.width() / 2;
         merged = {old.left, old.top, middle, old.bottom};
         newShape = TouchButtonShape::leftPart;

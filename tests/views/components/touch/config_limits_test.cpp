@@ -165,7 +165,7 @@ TEST_F(ConfigLimitsTest, APackAtEachLimitLoadsAndOnePastItIsRefusedNamingTheKey)
 TEST_F(ConfigLimitsTest, AFortyThousandCellPageIsRefusedBeforeAnyViewIsBuilt)
 {
     const std::string error = loadError(withPages({page(gridLayout(40000))}));
-    EXPECT_THAT(error, HasSubstr("\"pages[0].layout.elements\": holds 40000 entries, more than the 512"));
+    EXPECT_THAT(error, HasSubstr("\"pages[0].layout.elements\": holds more than the 4096 entries a configuration may have."));
 }
 
 TEST_F(ConfigLimitsTest, PageViewsBuildAndPaintAtTheElementLimit)

@@ -1,5 +1,6 @@
 #include "panel_app/views/components/dialog/ui_trigger_dialog_content.h"
 
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/trigger/trigger.h"
 #include "panel_app/platform/ui/animation.h"
@@ -9,6 +10,7 @@
 #include "panel_app/views/device/two_page_view.h"
 #include "panel_app/views/components/dialog/reachability_checks.h"
 #include "panel_app/views/components/dialog/trigger_edit_page.h"
+#include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/others/ui_button.h"
 
 #include <QCoreApplication>
@@ -320,6 +322,10 @@ void UiTriggerDialogContent::onBack(BackOptions options)
 
 void UiTriggerDialogContent::onAdd()
 {
+    if (m_config && m_config->triggers.size() >= ConfigLimits::maxTriggers) {
+        UiDialog::alert(QStringLiteral("A configuration holds at most %1 triggers: remove one to add another.").arg(ConfigLimits::maxTriggers));
+        return;
+    }
     QPointer<UiTriggerDialogContent> self(this);
     std::shared_ptr<TouchConfig> config = m_config;
     auto* page = new detail::TriggerEditPage(m_config, nullptr, [self, config](std::shared_ptr<Trigger> result) {

@@ -1,5 +1,6 @@
 #include "panel_app/views/components/form/ui_input.h"
 
+#include "panel_app/domain/json/json_object_reader.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/views/components/form/caret_line_edit.h"
 #include "panel_app/views/components/form/filtered_plain_text_edit.h"
@@ -126,7 +127,8 @@ void UiInput::setOptions(UiInputOptions options)
 void UiInput::applyOptions()
 {
     m_rules = rulesOf(m_options);
-    const TextInputFilter filter(m_options.allowedCharacters, m_options.maxLength);
+    // No field takes a text longer than a configuration file may hold.
+    const TextInputFilter filter(m_options.allowedCharacters, m_options.maxLength.value_or(JsonObjectReader::maxTextLength));
     const QString hint = m_options.hint.value_or(QString());
     if (m_line) {
         m_validator->setFilter(filter);

@@ -1,6 +1,7 @@
 #include "panel_app/views/components/dialog/button/get_only_button_dialog_content.h"
 
 #include "panel_app/app/app_logic.h"
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/config_size.h"
 #include "panel_app/domain/config/for_each_button.h"
 #include "panel_app/domain/config/touch_config.h"
@@ -60,7 +61,7 @@ QList<QWidget*> GetOnlyButtonDialogContent::formRows()
             .onValidate = reporter(),
             .sideChild = rowButtons({.row = static_cast<int>(i + 1),
                 .canDelete = m_commands.size() > 1,
-                .canAdd = i == m_commands.size() - 1,
+                .canAdd = i == m_commands.size() - 1 && m_commands.size() < ConfigLimits::maxCommandsPerButton,
                 .onDelete = [this, i] { onCommandRemove(i); },
                 .onAdd = [this] { onCommandAdd(); }})});
     }
@@ -113,6 +114,8 @@ void GetOnlyButtonDialogContent::onBackgroundImageValidityChanged(bool valid)
 
 void GetOnlyButtonDialogContent::onCommandAdd()
 {
+    if (m_commands.size() >= ConfigLimits::maxCommandsPerButton)
+        return;
     m_commands << controller({});
     redraw();
 }

@@ -1,5 +1,6 @@
 #include "panel_app/views/components/dialog/button/set_only_button_dialog_content.h"
 
+#include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/icon_preset.h"
 #include "panel_app/domain/value/enum_names.h"
 #include "panel_app/platform/ui/button_base.h"
@@ -79,7 +80,7 @@ QList<QWidget*> SetOnlyButtonDialogContent::formRows()
                 .onValidate = reporter(),
                 .sideChild = rowButtons({.row = static_cast<int>(i + 1),
                     .canDelete = m_rows.size() > 1,
-                    .canAdd = i == m_rows.size() - 1,
+                    .canAdd = i == m_rows.size() - 1 && m_rows.size() < ConfigLimits::maxCommandsPerButton,
                     .onDelete = [this, i] { onItemRemove(i); },
                     .onAdd = [this, i] { onItemAdd(i); },
                     .vertical = true})});
@@ -105,7 +106,7 @@ QList<QWidget*> SetOnlyButtonDialogContent::formRows()
             .onValidate = reporter(),
             .sideChild = rowButtons({.row = static_cast<int>(i + 1),
                 .canDelete = m_pressRows.size() > 1,
-                .canAdd = i == m_pressRows.size() - 1,
+                .canAdd = i == m_pressRows.size() - 1 && m_pressRows.size() < ConfigLimits::maxCommandsPerButton,
                 .onDelete = [this, i] { onPressItemRemove(i); },
                 .onAdd = [this, i] { onPressItemAdd(i); },
                 .vertical = true})});
@@ -141,6 +142,8 @@ void SetOnlyButtonDialogContent::onDeviceChanged(qsizetype k, const TouchDevice&
 
 void SetOnlyButtonDialogContent::onItemAdd(qsizetype k)
 {
+    if (m_rows.size() >= ConfigLimits::maxCommandsPerButton)
+        return;
     const qsizetype from = std::clamp<qsizetype>(k, 0, m_rows.size() - 1);
     m_rows.insert(from + 1, Row{m_rows.isEmpty() ? std::nullopt : m_rows[from].device, controller({}), 0});
     redraw();
@@ -165,6 +168,8 @@ void SetOnlyButtonDialogContent::onPressDeviceChanged(qsizetype k, const TouchDe
 
 void SetOnlyButtonDialogContent::onPressItemAdd(qsizetype k)
 {
+    if (m_pressRows.size() >= ConfigLimits::maxCommandsPerButton)
+        return;
     const qsizetype from = std::clamp<qsizetype>(k, 0, m_pressRows.size() - 1);
     m_pressRows.insert(from + 1, PressRow{m_pressRows.isEmpty() ? std::nullopt : m_pressRows[from].device, controller({}), controller({})});
     redraw();
