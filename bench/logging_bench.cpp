@@ -37,8 +37,10 @@ void BM_LogEvent(benchmark::State& state)
     QTemporaryDir dir;
     panel::LogFactory::init(dir.path());
     QuietConsole quiet;
+    // Numbered: a line that repeats is only counted, which would cost less.
+    int n = 0;
     for (auto _ : state)
-        panel::Log::info(QStringLiteral("Sent `01 02 03` to `127.0.0.1:5000`, reply `OK`."));
+        panel::Log::info(QStringLiteral("Sent `01 02 03` to `127.0.0.1:5000`, reply `OK` #%1.").arg(++n));
     QCoro::waitFor(panel::LogFactory::destroy());
 }
 BENCHMARK(BM_LogEvent);
@@ -48,8 +50,9 @@ void BM_RawFileLine(benchmark::State& state)
     QTemporaryDir dir;
     std::FILE* file = std::fopen(dir.filePath(QStringLiteral("raw.log")).toLocal8Bit().constData(), "ab");
     QuietConsole quiet;
+    int n = 0;
     for (auto _ : state) {
-        const QString text = panel::printLogEvent({panel::LogLevel::info, QStringLiteral("Sent `01 02 03` to `127.0.0.1:5000`, reply `OK`.")},
+        const QString text = panel::printLogEvent({panel::LogLevel::info, QStringLiteral("Sent `01 02 03` to `127.0.0.1:5000`, reply `OK` #%1.").arg(++n)},
             std::chrono::system_clock::now());
         const QByteArray bytes = text.toUtf8() + '\n';
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);

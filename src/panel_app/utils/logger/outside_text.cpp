@@ -1,5 +1,7 @@
 #include "panel_app/utils/logger/outside_text.h"
 
+#include <algorithm>
+
 namespace panel::OutsideText {
 
 namespace {
@@ -16,30 +18,104 @@ qsizetype utf8Length(QChar unit, bool pairedSurrogate)
     return 3;
 }
 
-} // namespace
+bool isPairAt(const QString& text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+}
 
-QString capped(const QString& text)
+// The UTF-8 length of text[from...].
+qsizetype utf8LengthFrom(const QString& text, qsizetype from)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const bool pair = isPairAt(text, i);
+        bytes += utf8Length(text[i], pair);
+        if (pair)
+            ++i;
+    }
+    return bytes;
+}
+
+QString leftOut(qsizetype bytes)
+{
+    return QStringLiteral("… (%1 bytes left out)").arg(bytes);
+}
+
+// C0 controls, DEL, C1 controls (0x9B opens a terminal sequence too), the
+// line and paragraph separators, the direction overrides and isolates.
+bool needsEscape(char16_t code)
+{
+    return code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0) || code == 0x2028 || code == 0x2029 || (code >= 0x202A && code <= 0x202E)
+        || (code >= 0x2066 && code <= 0x2069);
+}
+
+QString escapeOf(char16_t code)
+{
+    switch (code) {
+    case u'\n':
+        return QStringLiteral("\\n");
+    case u'\r':
+        return QStringLiteral("\\r");
+    case u'\t':
+        return QStringLiteral("\\t");
+    default:
+        break;
+    }
+    if (code < 0x80)
+        return QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0'));
+    return QStringLiteral("\\u%1").arg(int(code), 4, 16, QLatin1Char('0'));
+}
+
+QString cappedAt(const QString& text, qsizetype maxBytes)
 {
     // A QString holds at most 3 UTF-8 bytes per UTF-16 unit.
-    if (text.size() * 3 <= maxLoggedBytes)
+    if (text.size() * 3 <= maxBytes)
         return text;
     qsizetype bytes = 0;
-    qsizetype kept = -1; // UTF-16 units that fit, once the cap is reached
-    qsizetype keptBytes = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const bool pair = isPairAt(text, i);
         const qsizetype length = utf8Length(text[i], pair);
-        if (kept < 0 && bytes + length > maxLoggedBytes) {
-            kept = i;
-            keptBytes = bytes;
-        }
+        if (bytes + length > maxBytes)
+            return text.left(i) + leftOut(utf8LengthFrom(text, i));
         bytes += length;
         if (pair)
             ++i;
     }
-    if (kept < 0)
-        return text;
-    return text.left(kept) + QStringLiteral("… (%1 bytes left out)").arg(bytes - keptBytes);
+    return text;
+}
+
+} // namespace
+
+QString capped(const QString& text)
+{
+    return cappedAt(text, maxLoggedBytes);
+}
+
+QString escaped(const QString& text, qsizetype maxBytes)
+{
+    const auto clean = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return needsEscape(c.unicode()); });
+    if (clean)
+        return cappedAt(text, maxBytes);
+    QString shown;
+    shown.reserve(std::min<qsizetype>(text.size() + 16, maxBytes));
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t code = text[i].unicode();
+        const bool pair = isPairAt(text, i);
+        const QString escape = needsEscape(code) ? escapeOf(code) : QString();
+        const qsizetype length = escape.isEmpty() ? utf8Length(text[i], pair) : escape.size();
+        if (bytes + length > maxBytes)
+            return shown + leftOut(utf8LengthFrom(text, i));
+        bytes += length;
+        if (!escape.isEmpty()) {
+            shown += escape;
+            continue;
+        }
+        shown += text[i];
+        if (pair)
+            shown += text[++i];
+    }
+    return shown;
 }
 
 } // namespace panel::OutsideText
