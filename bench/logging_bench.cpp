@@ -66,4 +66,43 @@ BENCHMARK(BM_RawFileLine);
 
 const panel::bench::RegisterRatio logRatio({"log_event", "BM_LogEvent", "BM_RawFileLine", 2.0});
 
+// The worst line a peer makes: a 60 KB datagram of escape characters, each
+// a new one. The log escapes and caps it; the baseline writes it as it came,
+// as a log without the cap did.
+QString hostileDatagram(int n)
+{
+    return QString::number(n) + QString(60'000, QChar(0x1b));
+}
+
+void BM_LogHostileLine(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    panel::LogFactory::init(dir.path());
+    QuietConsole quiet;
+    int n = 0;
+    for (auto _ : state)
+        panel::Log::info(QStringLiteral("handleQuestData-127.0.0.1:") + hostileDatagram(++n));
+    QCoro::waitFor(panel::LogFactory::destroy());
+}
+BENCHMARK(BM_LogHostileLine);
+
+void BM_RawHostileLine(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    std::FILE* file = std::fopen(dir.filePath(QStringLiteral("raw.log")).toLocal8Bit().constData(), "ab");
+    QuietConsole quiet;
+    int n = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = (QStringLiteral("handleQuestData-127.0.0.1:") + hostileDatagram(++n)).toUtf8() + '\n';
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
+        std::fflush(file);
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+        std::fflush(stdout);
+    }
+    std::fclose(file);
+}
+BENCHMARK(BM_RawHostileLine);
+
+const panel::bench::RegisterRatio hostileLogRatio({"log_hostile_line", "BM_LogHostileLine", "BM_RawHostileLine", 1.5});
+
 } // namespace

@@ -49,21 +49,35 @@ bool needsEscape(char16_t code)
         || (code >= 0x2066 && code <= 0x2069);
 }
 
-QString escapeOf(char16_t code)
+// The visible escape of `code` into `out` (room for 6 units); its length.
+// Built by hand: a log line may carry thousands of them.
+qsizetype escapeOf(char16_t code, char16_t* out)
 {
+    constexpr char16_t hex[] = u"0123456789abcdef";
+    out[0] = u'\\';
     switch (code) {
     case u'\n':
-        return QStringLiteral("\\n");
+        out[1] = u'n';
+        return 2;
     case u'\r':
-        return QStringLiteral("\\r");
+        out[1] = u'r';
+        return 2;
     case u'\t':
-        return QStringLiteral("\\t");
+        out[1] = u't';
+        return 2;
     default:
         break;
     }
-    if (code < 0x80)
-        return QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0'));
-    return QStringLiteral("\\u%1").arg(int(code), 4, 16, QLatin1Char('0'));
+    if (code < 0x80) {
+        out[1] = u'x';
+        out[2] = hex[code >> 4];
+        out[3] = hex[code & 0xF];
+        return 4;
+    }
+    out[1] = u'u';
+    for (int i = 0; i < 4; ++i)
+        out[2 + i] = hex[(code >> (12 - 4 * i)) & 0xF];
+    return 6;
 }
 
 QString cappedAt(const QString& text, qsizetype maxBytes)
@@ -99,16 +113,17 @@ QString escaped(const QString& text, qsizetype maxBytes)
     QString shown;
     shown.reserve(std::min<qsizetype>(text.size() + 16, maxBytes));
     qsizetype bytes = 0;
+    char16_t escape[6];
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t code = text[i].unicode();
         const bool pair = isPairAt(text, i);
-        const QString escape = needsEscape(code) ? escapeOf(code) : QString();
-        const qsizetype length = escape.isEmpty() ? utf8Length(text[i], pair) : escape.size();
+        const qsizetype escapeLength = needsEscape(code) ? escapeOf(code, escape) : 0;
+        const qsizetype length = escapeLength > 0 ? escapeLength : utf8Length(text[i], pair);
         if (bytes + length > maxBytes)
             return shown + leftOut(utf8LengthFrom(text, i));
         bytes += length;
-        if (!escape.isEmpty()) {
-            shown += escape;
+        if (escapeLength > 0) {
+            shown.append(reinterpret_cast<const QChar*>(escape), escapeLength);
             continue;
         }
         shown += text[i];
