@@ -37,8 +37,10 @@ void BM_LogEvent(benchmark::State& state)
     QTemporaryDir dir;
     panel::LogFactory::init(dir.path());
     QuietConsole quiet;
+    // Numbered: a line that repeats is only counted, which would cost less.
+    int n = 0;
     for (auto _ : state)
-        panel::Log::info(QStringLiteral("Sent `01 02 03` to `127.0.0.1:5000`, reply `OK`."));
+        panel::Log::info(QStringLiteral("Sent `01 02 03` to `127.0.0.1:5000`, reply `OK` #%1.").arg(++n));
     QCoro::waitFor(panel::LogFactory::destroy());
 }
 BENCHMARK(BM_LogEvent);
@@ -48,8 +50,9 @@ void BM_RawFileLine(benchmark::State& state)
     QTemporaryDir dir;
     std::FILE* file = std::fopen(dir.filePath(QStringLiteral("raw.log")).toLocal8Bit().constData(), "ab");
     QuietConsole quiet;
+    int n = 0;
     for (auto _ : state) {
-        const QString text = panel::printLogEvent({panel::LogLevel::info, QStringLiteral("Sent `01 02 03` to `127.0.0.1:5000`, reply `OK`.")},
+        const QString text = panel::printLogEvent({panel::LogLevel::info, QStringLiteral("Sent `01 02 03` to `127.0.0.1:5000`, reply `OK` #%1.").arg(++n)},
             std::chrono::system_clock::now());
         const QByteArray bytes = text.toUtf8() + '\n';
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
@@ -62,5 +65,44 @@ void BM_RawFileLine(benchmark::State& state)
 BENCHMARK(BM_RawFileLine);
 
 const panel::bench::RegisterRatio logRatio({"log_event", "BM_LogEvent", "BM_RawFileLine", 2.0});
+
+// The worst line a peer makes: a 60 KB datagram of escape characters, each
+// a new one. The log escapes and caps it; the baseline writes it as it came,
+// as a log without the cap did.
+QString hostileDatagram(int n)
+{
+    return QString::number(n) + QString(60'000, QChar(0x1b));
+}
+
+void BM_LogHostileLine(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    panel::LogFactory::init(dir.path());
+    QuietConsole quiet;
+    int n = 0;
+    for (auto _ : state)
+        panel::Log::info(QStringLiteral("handleQuestData-127.0.0.1:") + hostileDatagram(++n));
+    QCoro::waitFor(panel::LogFactory::destroy());
+}
+BENCHMARK(BM_LogHostileLine);
+
+void BM_RawHostileLine(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    std::FILE* file = std::fopen(dir.filePath(QStringLiteral("raw.log")).toLocal8Bit().constData(), "ab");
+    QuietConsole quiet;
+    int n = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = (QStringLiteral("handleQuestData-127.0.0.1:") + hostileDatagram(++n)).toUtf8() + '\n';
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
+        std::fflush(file);
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+        std::fflush(stdout);
+    }
+    std::fclose(file);
+}
+BENCHMARK(BM_RawHostileLine);
+
+const panel::bench::RegisterRatio hostileLogRatio({"log_hostile_line", "BM_LogHostileLine", "BM_RawHostileLine", 1.5});
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
+#include "panel_app/utils/logger/log_factory.h"
+#include "panel_app/utils/logger/outside_text.h"
 
 #include "app/app_test_helpers.h"
 #include "support/files.h"
@@ -164,6 +166,29 @@ TEST_F(AppLogicLoadTest, APagePastTheElementLimitIsRefusedNamingTheKeyAndBuildsN
     ASSERT_TRUE(logged);
     EXPECT_TRUE(logged->lines.join(QLatin1Char('\n')).contains(QStringLiteral("\"pages[0].layout.elements\": holds more than the 4096 entries")));
     EXPECT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }));
+}
+
+TEST_F(AppLogicLoadTest, APackWhoseReaderErrorQuotesMegabytesLogsLinesOfTheOutsideTextCap)
+{
+    // A few KB packed: a string of 5 MB that a control character ends badly,
+    // which the JSON reader's message quotes as it read it.
+    const QByteArray text = "{\"fileVersion\":3,\"pages\":\"" + QByteArray(5'000'000, 'x') + "\x01\"}";
+    QDir().mkpath(storage->internal());
+    const QString pack = storage->internal() + QStringLiteral("/quoting.orvane");
+    detail::Pack::pack(text, pack);
+    ASSERT_LT(QFileInfo(pack).size(), 100'000);
+
+    EXPECT_GE(load(), 1);
+
+    EXPECT_FALSE(state->config());
+    ASSERT_TRUE(findLogged(QStringLiteral("Cannot load configuration file."), LogLevel::error));
+    LogFactory::flush();
+    QFile file(*LogFactory::logFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    for (const QByteArray& line : written.split('\n'))
+        EXPECT_LE(line.size(), OutsideText::maxMessageBytes + 100) << line.left(300).toStdString();
+    EXPECT_LT(written.size(), 200'000);
 }
 
 TEST_F(AppLogicLoadTest, ARefusedNetworkSetUpIsReportedAndTheLoadGoesOn)

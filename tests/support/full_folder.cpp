@@ -29,14 +29,14 @@ QString privateMountsError()
 
 } // namespace
 
-FullFolder::FullFolder(const QString& folder)
+FullFolder::FullFolder(const QString& folder, const QString& size)
     : m_folder(folder)
 {
     QDir().mkpath(folder);
     m_why = privateMountsError();
     if (!m_why.isEmpty())
         return;
-    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0) {
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, QByteArray("size=" + size.toLatin1()).constData()) != 0) {
         m_why = QStringLiteral("tmpfs can't be mounted: ") + QString::fromLocal8Bit(std::strerror(errno));
         return;
     }

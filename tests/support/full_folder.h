@@ -11,14 +11,16 @@ namespace panel::test {
 // user namespace); `available()` says why not otherwise.
 class FullFolder {
 public:
-    explicit FullFolder(const QString& folder);
+    // `size` as tmpfs reads it ("1m").
+    explicit FullFolder(const QString& folder, const QString& size = QStringLiteral("1m"));
     ~FullFolder();
     FullFolder(const FullFolder&) = delete;
     FullFolder& operator=(const FullFolder&) = delete;
 
     bool available() const { return m_mounted; }
     const QString& why() const { return m_why; }
-    // Takes every free byte (a file of its own in the folder).
+    // Takes every free byte (a file of its own in the folder); until then
+    // the folder is a small volume of its own.
     void fill() const;
 
 private:

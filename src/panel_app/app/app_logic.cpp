@@ -23,6 +23,7 @@
 #include "panel_app/utils/extensions/date_time_extension.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/logger.h"
+#include "panel_app/utils/logger/outside_text.h"
 #include "panel_app/views/components/form/open_devices.h"
 
 #include <QCoroTimer>
@@ -397,7 +398,7 @@ void AppLogic::reportError(const QString& error, const QString& stackTrace)
             // The log itself failed: the console still gets the error below.
         }
     }
-    Console::writeLine(QStringLiteral("Uncaught Error! ") + error + QLatin1Char('\n') + stackTrace);
+    Console::writeLine(QStringLiteral("Uncaught Error! ") + OutsideText::escaped(error) + QLatin1Char('\n') + stackTrace);
 }
 
 AppLogic& app()

@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace panel::test {
 namespace {
 
@@ -57,7 +59,7 @@ TEST_F(TransferFullDiskTest, AFullStorageIsReportedWithTheSystemsReasonOnBothEnd
     }
 }
 
-TEST_F(TransferFullDiskTest, AReloadThatAFullDataFolderStopsIsReportedOnceAndTheConfigurationRunsOn)
+TEST_F(TransferFullDiskTest, AnUploadIntoAFullDataFolderRunsTheNewPackAndSaysOnceWhyItIsNotKept)
 {
     const auto full = std::make_unique<FullFolder>(storage->dataDir());
     if (!full->available())
@@ -86,14 +88,55 @@ TEST_F(TransferFullDiskTest, AReloadThatAFullDataFolderStopsIsReportedOnceAndThe
     designer.changeCheck(0, true);
     designer.onUpgrade();
 
-    // The file itself lands on the storage; the reload can't store its preference.
+    // The file lands on the storage and runs; only the panel's notes of
+    // its choice (preferences, the cached copy) can't be written.
     ASSERT_TRUE(waitUntil([&] { return client.deviceList().first()->progress == QStringLiteral("success"); }));
-    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return state->config() && state->config()->pages.size() == 4; }));
     processEventsFor(200ms);
-    EXPECT_EQ(alerts, QStringList{QStringLiteral("The new configuration can't be loaded. The panel keeps running the current one.")});
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(logged(QStringLiteral("Cannot load configuration file.")));
+    const auto why = std::count_if(logLines.cbegin(), logLines.cend(),
+        [](const QString& line) { return line.contains(QStringLiteral("runs, but the panel can't keep its choice for the next start.")); });
+    EXPECT_EQ(why, 1);
     EXPECT_TRUE(logged(QStringLiteral("can't be stored")));
     EXPECT_FALSE(state->loading());
-    EXPECT_TRUE(state->config() && state->config()->pages.size() == 2);
+    AppInfo::setProvider({});
+}
+
+TEST_F(TransferFullDiskTest, AStartWithAFullDataFolderRunsTheNewestPackOrTheCachedOne)
+{
+    const auto full = std::make_unique<FullFolder>(storage->dataDir());
+    if (!full->available())
+        GTEST_SKIP() << full->why().toStdString();
+    test::useQuickPanelLoad(*storage, Timings::current());
+    const auto start = [&](int pages) {
+        StateContainer::instance().reset();
+        AppLogic* state = &StateContainer::instance().put(std::make_unique<AppLogic>());
+        ASSERT_TRUE(runTask(state->init()));
+        followLog();
+        ASSERT_TRUE(runTask(state->load()));
+        ASSERT_TRUE(state->config()) << "nothing runs";
+        EXPECT_EQ(state->config()->pages.size(), pages);
+    };
+    // A first start leaves a good copy in the cache.
+    QDir().mkpath(storage->internal());
+    const QString first = storage->internal() + QStringLiteral("/first.orvane");
+    QFile::copy(writeConfigPack(QStringLiteral("first.orvane"), 2), first);
+    start(2);
+    ASSERT_TRUE(QFile::exists(storage->cacheFile()));
+    // A newer pack on the storage, then a full data folder and a restart.
+    PanelStorage::put(storage->internal() + QStringLiteral("/second.orvane"), readFile(writeConfigPack(QStringLiteral("second.orvane"), 3)),
+        std::chrono::system_clock::now() + std::chrono::hours(1));
+    full->fill();
+    logLines.clear();
+    start(3);
+    EXPECT_TRUE(logged(QStringLiteral("runs, but the panel can't keep its choice for the next start.")));
+    EXPECT_FALSE(logged(QStringLiteral("Cannot load configuration file.")));
+
+    // The storage gone: the cached copy runs.
+    QFile::remove(first);
+    QFile::remove(storage->internal() + QStringLiteral("/second.orvane"));
+    start(2);
     AppInfo::setProvider({});
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_test.h"
 
 #include "panel_app/platform/ui/toasts.h"
+#include "panel_app/utils/logger/outside_text.h"
 #include "support/wait.h"
 
 #include <QLabel>
@@ -58,6 +59,16 @@ TEST_F(ToastsTest, QueueAndExpireEachOnItsOwnTimer)
     ASSERT_TRUE(waitUntil([&] { return toasts->shownCount(ToastPlace::bottomRight) == 1; }));
     ASSERT_EQ(cards().size(), 1);
     EXPECT_EQ(titleOf(cards().first()), QStringLiteral("Long"));
+}
+
+TEST_F(ToastsTest, ADevicesLongTextShowsNoMoreThanALogLineHolds)
+{
+    Toasts::exception(QStringLiteral("Failed: ") + QString(60'000, QLatin1Char('r')));
+    ASSERT_EQ(cards().size(), 1);
+    const QString shown = cards().first()->findChild<QLabel*>(QStringLiteral("toast-message"))->text();
+    EXPECT_LE(shown.toUtf8().size(), OutsideText::maxLoggedBytes + 40);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Failed: rrr")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" bytes left out)")));
 }
 
 TEST_F(ToastsTest, KindsTakeTheirTitlesAndPlaces)

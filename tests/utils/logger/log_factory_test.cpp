@@ -205,7 +205,7 @@ TEST_F(LogFactoryTest, CheckStartsNewFileOnlyPastTenMebibytes)
 TEST_F(LogFactoryTest, AFilePastTenMebibytesIsFollowedByANewFileAtTheNextLine)
 {
     const QString first = *LogFactory::logFilePath();
-    const QString block(64 * 1024, QLatin1Char('x'));
+    const QString block(4000, QLatin1Char('x'));
     const qint64 lineSize = block.size() + 64; // label, time, number and line break
     const int count = static_cast<int>(LogFactory::maxFileSize / block.size()) + 8;
     for (int i = 0; i < count; ++i)
@@ -228,23 +228,23 @@ TEST_F(LogFactoryTest, AFilePastTenMebibytesIsFollowedByANewFileAtTheNextLine)
     EXPECT_EQ(next, count);
 }
 
-TEST_F(LogFactoryTest, TheMemoryOutputIsBoundedInBytesAsWellAsInEvents)
+TEST(NotifiableMemoryOutputTest, IsBoundedInBytesAsWellAsInEvents)
 {
-    NotifiableMemoryOutput* memory = LogFactory::memoryOutput();
+    NotifiableMemoryOutput memory(200);
     const QString block(64 * 1024, QLatin1Char('y'));
     for (int i = 0; i < 200; ++i)
-        Log::info(QString::number(i) + block);
-    EXPECT_LE(memory->bufferedBytes(), NotifiableMemoryOutput::defaultMaxBytes);
-    EXPECT_LT(memory->events().size(), 200u);
-    EXPECT_GT(memory->events().size(), 10u);
-    EXPECT_TRUE(memory->events().back().lines.first().endsWith(QStringLiteral("199") + block));
+        memory.output({LogLevel::info, {QString::number(i) + block}});
+    EXPECT_LE(memory.bufferedBytes(), NotifiableMemoryOutput::defaultMaxBytes);
+    EXPECT_LT(memory.events().size(), 200u);
+    EXPECT_GT(memory.events().size(), 10u);
+    EXPECT_TRUE(memory.events().back().lines.first().endsWith(QStringLiteral("199") + block));
 
     // One event larger than the whole bound is kept cut to it, alone.
-    Log::info(QString(NotifiableMemoryOutput::defaultMaxBytes, QLatin1Char('z')));
-    ASSERT_EQ(memory->events().size(), 1u);
-    EXPECT_LE(memory->bufferedBytes(), NotifiableMemoryOutput::defaultMaxBytes);
-    Log::info(QStringLiteral("small"));
-    EXPECT_TRUE(memory->events().back().lines.first().endsWith(QStringLiteral("small")));
+    memory.output({LogLevel::info, {QString(NotifiableMemoryOutput::defaultMaxBytes, QLatin1Char('z'))}});
+    ASSERT_EQ(memory.events().size(), 1u);
+    EXPECT_LE(memory.bufferedBytes(), NotifiableMemoryOutput::defaultMaxBytes);
+    memory.output({LogLevel::info, {QStringLiteral("small")}});
+    EXPECT_TRUE(memory.events().back().lines.first().endsWith(QStringLiteral("small")));
 }
 
 TEST_F(LogFactoryTest, CheckDeletesOnlyLogFilesOlderThanSevenDays)

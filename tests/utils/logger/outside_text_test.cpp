@@ -29,5 +29,32 @@ TEST(OutsideTextTest, KeepsAtMostTheCapAndCountsWhatIsLeftOut)
         EXPECT_EQ(OutsideText::capped(c.text), c.expected) << c.label;
 }
 
+TEST(OutsideTextTest, EscapesWhatCouldForgeALineOrDriveATerminalAndCountsTheEscapesInTheCap)
+{
+    constexpr qsizetype cap = OutsideText::maxLoggedBytes;
+    struct Case {
+        const char* label;
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"plain text stays", QStringLiteral("OK `on` \\n é"), QStringLiteral("OK `on` \\n é")},
+        {"line breaks", QStringLiteral("a\r\nb\n"), QStringLiteral("a\\r\\nb\\n")},
+        {"a forged line", QStringLiteral("x\n[E] [12:00:00.000000] FORGED"), QStringLiteral("x\\n[E] [12:00:00.000000] FORGED")},
+        {"terminal escapes", QStringLiteral("\x1b[2J\x1b]0;t\a\x7f"), QStringLiteral("\\x1b[2J\\x1b]0;t\\x07\\x7f")},
+        {"a tab and a NUL", QStringLiteral("a\tb") + QChar(0), QStringLiteral("a\\tb\\x00")},
+        {"C1 controls", QString(QChar(0x9b)) + QStringLiteral("2J") + QChar(0x85), QStringLiteral("\\u009b2J\\u0085")},
+        {"separators and overrides", QString(QChar(0x2028)) + QChar(0x2029) + QChar(0x202e) + QChar(0x2066),
+            QStringLiteral("\\u2028\\u2029\\u202e\\u2066")},
+        {"escapes count in the cap", QString(cap, QLatin1Char('\n')),
+            QString(cap / 2, QLatin1Char('.')).replace(QLatin1Char('.'), QStringLiteral("\\n")) + QStringLiteral("… (%1 bytes left out)").arg(cap / 2)},
+        {"never half an escape", QString(cap - 1, QLatin1Char('x')) + QStringLiteral("\n"),
+            QString(cap - 1, QLatin1Char('x')) + QStringLiteral("… (1 bytes left out)")},
+        {"clean text over the cap", QString(cap + 1, QLatin1Char('x')), QString(cap, QLatin1Char('x')) + QStringLiteral("… (1 bytes left out)")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OutsideText::escaped(c.text), c.expected) << c.label;
+}
+
 } // namespace
 } // namespace panel

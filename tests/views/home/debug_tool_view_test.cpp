@@ -326,6 +326,24 @@ TEST_F(DebugToolViewTest, LogPanelReplaysTheLast200EventsThenFollows)
     EXPECT_EQ(log->terminal()->toPlainText().count(QStringLiteral("#0 first\n#1 second\n")), 1);
 }
 
+TEST_F(DebugToolViewTest, TheLivePanelShowsADevicesTextEscapedAndIsNotClearedByIt)
+{
+    Log::info(QStringLiteral("before."));
+    DebugToolView* view = opened();
+    ASSERT_NE(view, nullptr);
+    clickIcon(view);
+    clickIcon(view);
+    auto* log = qobject_cast<DebugLogBox*>(view->panel());
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return log->terminal()->toPlainText().contains(QStringLiteral("before.")); }));
+
+    Log::info(QStringLiteral("[Read] OK\n[E] [12:00:00.000000] FORGED LINE\x1b[2J\x1b[31mred"));
+    const QString shown = log->terminal()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("] before.\n"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("[Read] OK\\n[E] [12:00:00.000000] FORGED LINE\\x1b[2J\\x1b[31mred\n"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("\n[E] [12:00:00.000000] FORGED")));
+}
+
 TEST_F(DebugToolViewTest, ToolBoxButtonsFollowTheRole)
 {
     DebugToolView* view = opened();

@@ -143,8 +143,10 @@ TEST_F(HomeCommandPathTest, ADeviceThatStreamsLeavesShortLinesInTheLog)
     // Past the reply limit the send fails; the stream goes on arriving.
     EXPECT_TRUE(send(QStringLiteral("tv"), QStringLiteral("PLAY")).failed);
 
-    // Each read is logged, of its text at most the cap, with the bytes left out counted.
+    // Each read is logged, of its text at most the cap, with the bytes left
+    // out counted; reads of the same size make one line and its repeats' count.
     const QRegularExpression read(QStringLiteral("\\[Read\\] (z*)(… \\((\\d+) bytes left out\\))?$"));
+    const QRegularExpression repeated(QStringLiteral("\\] Last message repeated (\\d+) times\\.$|\\] Last message repeated (once)\\.$"));
     qint64 accounted = 0;
     QStringList lines;
     ASSERT_TRUE(waitUntil([&] {
@@ -154,10 +156,16 @@ TEST_F(HomeCommandPathTest, ADeviceThatStreamsLeavesShortLinesInTheLog)
             return false;
         lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         accounted = 0;
+        qint64 last = 0;
         for (const QString& line : lines) {
-            const QRegularExpressionMatch match = read.match(line);
-            if (match.hasMatch())
-                accounted += match.capturedLength(1) + match.captured(3).toLongLong();
+            if (const QRegularExpressionMatch match = read.match(line); match.hasMatch()) {
+                last = match.capturedLength(1) + match.captured(3).toLongLong();
+                accounted += last;
+            } else if (const QRegularExpressionMatch again = repeated.match(line); again.hasMatch()) {
+                accounted += last * (again.captured(2).isEmpty() ? again.captured(1).toLongLong() : 1);
+            } else {
+                last = 0;
+            }
         }
         return accounted >= streamed;
     }, 20s));

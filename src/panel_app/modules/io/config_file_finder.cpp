@@ -108,24 +108,57 @@ std::optional<Candidate> newestOnStorage()
     return newest;
 }
 
+// What the panel notes of its choice (the preferences, the cache) is kept
+// for the next start; a data folder that can't take it or give it back (a
+// full disk) must not keep the chosen configuration from running. The first
+// failure is kept, to be told once.
+void noteFailure(std::optional<QString>& first, const QString& failure)
+{
+    if (!first)
+        first = failure;
+}
+
+void storeChoice(const QString& key, const QString& value, std::optional<QString>& failure)
+{
+    try {
+        Preferences::setString(key, value);
+    } catch (const PreferenceError& error) {
+        noteFailure(failure, QString::fromUtf8(error.what()));
+    }
+}
+
+// Replaces the cache as a whole: an interrupted copy leaves the previous
+// one. False when the cache was left as it was.
+bool copyOver(const QString& source, const QString& target, std::optional<QString>& failure)
+{
+    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+        noteFailure(failure, QStringLiteral("The folder of `%1` can't be created.").arg(target));
+        return false;
+    }
+    if (const std::optional<QString> copyFailure = FileCopy::replace(source, target)) {
+        noteFailure(failure, QStringLiteral("The configuration `%1` can't be copied to `%2`: %3").arg(source, target, *copyFailure));
+        return false;
+    }
+    return true;
+}
+
 // The time of the storage file last copied into the cache; the cache's own
 // time when none (or no readable one) was stored.
-FileModifiedTime referenceTime(const FileModifiedTime& cacheModified)
+FileModifiedTime referenceTime(const FileModifiedTime& cacheModified, std::optional<QString>& failure)
 {
-    const std::optional<QString> stored = Preferences::getString(Preferences::cacheFileTime);
+    std::optional<QString> stored;
+    try {
+        stored = Preferences::getString(Preferences::cacheFileTime);
+    } catch (const PreferenceError& error) {
+        // A full disk can fail even a reading of the store.
+        noteFailure(failure, QString::fromUtf8(error.what()));
+    }
     if (stored && !stored->isEmpty()) {
         if (const std::optional<FileModifiedTime> parsed = FileModifiedTime::parse(*stored))
             return *parsed;
     }
     Log::info(QStringLiteral("cacheFileTime is null:") + cacheModified.toString());
     return asStored(cacheModified);
-}
-
-// Replaces the cache as a whole: an interrupted copy leaves the previous one.
-void copyOver(const QString& source, const QString& target)
-{
-    if (const std::optional<QString> failure = FileCopy::replace(source, target))
-        throw PackError(QStringLiteral("The configuration `%1` can't be copied to `%2`: %3").arg(source, target, *failure));
 }
 
 } // namespace
@@ -151,8 +184,9 @@ QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFi
     if (!candidate)
         co_return std::shared_ptr<TouchConfig>();
 
+    std::optional<QString> notKept;
     if (cacheExists) {
-        const FileModifiedTime reference = referenceTime(*cacheModified);
+        const FileModifiedTime reference = referenceTime(*cacheModified, notKept);
         // An older copy of a pack (brought back on a stick) does not replace
         // the newer one in the cache; the same file, unchanged, is taken again.
         if (candidate->path != cacheFile && asStored(candidate->modified) < reference) {
@@ -163,7 +197,7 @@ QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFi
     }
 
     Log::info(QStringLiteral("loadAsInstance file:") + candidate->path);
-    Preferences::setString(Preferences::fileName, baseName(candidate->path));
+    storeChoice(Preferences::fileName, baseName(candidate->path), notKept);
     std::shared_ptr<TouchConfig> config;
     std::optional<QString> failure;
     try {
@@ -183,7 +217,7 @@ QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFi
         Log::warning(tag + QStringLiteral("`%1` can't be loaded; the cached copy runs instead.").arg(candidate->path), {.error = *failure});
         candidate = Candidate{cacheFile, *cacheModified};
         Log::info(QStringLiteral("loadAsInstance file:") + cacheFile);
-        Preferences::setString(Preferences::fileName, baseName(cacheFile));
+        storeChoice(Preferences::fileName, baseName(cacheFile), notKept);
         QCoro::Task<std::shared_ptr<TouchConfig>> loading = ConfigIO::loadAsInstance({.filepath = cacheFile});
         config = co_await std::move(loading);
         if (!config)
@@ -195,11 +229,13 @@ QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFi
     if (candidate->path != cacheFile) {
         const QString modifiedText = candidate->modified.toString();
         Log::info(QStringLiteral("update file:") + candidate->path + QLatin1Char('-') + modifiedText);
-        if (!QDir().mkpath(QFileInfo(cacheFile).absolutePath()))
-            throw PackError(QStringLiteral("The folder of `%1` can't be created.").arg(cacheFile));
-        copyOver(candidate->path, cacheFile);
-        Preferences::setString(Preferences::cacheFileTime, modifiedText);
+        // The time names the cache's content: it follows only a copy that was made.
+        if (copyOver(candidate->path, cacheFile, notKept))
+            storeChoice(Preferences::cacheFileTime, modifiedText, notKept);
     }
+    if (notKept)
+        Log::warning(tag + QStringLiteral("`%1` runs, but the panel can't keep its choice for the next start.").arg(candidate->path),
+            {.error = *notKept});
     co_return config;
 }
 

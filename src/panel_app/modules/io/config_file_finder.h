@@ -21,11 +21,13 @@ public:
     // `cacheFile`: the support directory + "/cache/config.orvane". Null when
     // no configuration is available. A pack that can't be read throws the
     // reader's error (PackError, JsonReadError, FileVersionError) and leaves
-    // the cache and "cacheFileTime" as they were; a failed copy throws
-    // PackError, a failed preference PreferenceError; a failing native
-    // service its own error. When the newest storage pack can't be read but
-    // the cache can, the cache runs instead: the reason is logged and handed
-    // to `onFallback`.
+    // the cache and "cacheFileTime" as they were; a failing native service
+    // throws its own error. A preference or cache copy that can't be read or
+    // written (a full data folder) does not stop the loaded configuration:
+    // it is returned, the first failure logged once, and "cacheFileTime" is
+    // written only after a copy that was made. When the newest storage pack
+    // can't be read but the cache can, the cache runs instead: the reason is
+    // logged and handed to `onFallback`.
     static QCoro::Task<std::shared_ptr<TouchConfig>> find(QString cacheFile, std::function<void(const QString& reason)> onFallback = {});
 };
 

@@ -9,7 +9,6 @@
 #include "panel_app/platform/timings.h"
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/utils/logger/outside_text.h"
 
 #include <QStringDecoder>
 
@@ -172,7 +171,7 @@ public:
         // A dialogue that never ends keeps only its latest output.
         if (buffer.size() > maxReplySize)
             buffer = buffer.right(maxReplySize);
-        Log::info(QStringLiteral("unLogined receive:") + OutsideText::capped(redacted(buffer)));
+        Log::info(QStringLiteral("unLogined receive:") + redacted(buffer));
         login();
     }
 

@@ -9,7 +9,6 @@
 #include "panel_app/platform/user_alerts.h"
 #include "panel_app/utils/helper/ipv4_address.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/utils/logger/outside_text.h"
 
 #include <QDateTime>
 #include <QUdpSocket>
@@ -86,7 +85,7 @@ bool UdpSearchClient::openSocket()
         return true;
     QString error;
     m_socket = DiscoveryProtocol::openDatagramSocket(m_designerPort, logTag, [this](const QString& text, const QString& source) {
-        Log::info(QStringLiteral("ip:") + source + QStringLiteral("-onData:") + OutsideText::capped(text));
+        Log::info(QStringLiteral("ip:") + source + QStringLiteral("-onData:") + text);
         handleResponseData(text, source);
     }, &error);
     if (!m_socket) {

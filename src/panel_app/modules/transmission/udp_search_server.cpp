@@ -15,7 +15,6 @@
 #include "panel_app/platform/settings.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/utils/logger/outside_text.h"
 
 #include <QDir>
 #include <QUdpSocket>
@@ -151,7 +150,7 @@ void UdpSearchServer::sendCustomMsg(const QString& text, const QString& address)
 
 void UdpSearchServer::handleQuestData(const QString& text, const QString& source)
 {
-    Log::info(QStringLiteral("handleQuestData-") + source + QLatin1Char(':') + OutsideText::capped(text));
+    Log::info(QStringLiteral("handleQuestData-") + source + QLatin1Char(':') + text);
     const std::optional<DesignerRequest> request = DesignerRequest::parse(text);
     if (!request)
         return;
@@ -169,7 +168,7 @@ void UdpSearchServer::handleQuestData(const QString& text, const QString& source
         return;
     }
     const QString sizeText = QString::number(announcement->size);
-    Log::info(QStringLiteral("fileName-") + OutsideText::capped(announcement->name) + QStringLiteral("-fileLenght-") + sizeText);
+    Log::info(QStringLiteral("fileName-") + announcement->name + QStringLiteral("-fileLenght-") + sizeText);
     const quint64 id = ++m_announcements;
     m_pending = Pending{id, announcement->name, sizeText, source};
     m_acceptTimer.start(Timings::current().acceptTimeout);

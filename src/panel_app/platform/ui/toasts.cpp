@@ -5,6 +5,7 @@
 #include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/platform/ui/painted_effects.h"
 #include "panel_app/utils/logger/logger.h"
+#include "panel_app/utils/logger/outside_text.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -50,7 +51,8 @@ public:
         titleLabel->setFont(titleFont);
         titleLabel->setStyleSheet(QStringLiteral("color: #F2F2F2;"));
 
-        auto* messageLabel = new QLabel(message, this);
+        // A device's or a socket's text in it shows no more than a log line holds.
+        auto* messageLabel = new QLabel(OutsideText::capped(message), this);
         messageLabel->setObjectName(QStringLiteral("toast-message"));
         messageLabel->setWordWrap(true);
         messageLabel->setTextFormat(Qt::PlainText);

@@ -1,21 +1,23 @@
 #include "panel_app/utils/logger/file_output.h"
 
+#include <QFileInfo>
+
 #include <spdlog/details/file_helper.h>
 
 namespace panel {
 
 struct FileOutput::Impl {
-    qint64 maxSize = 0;
+    LogBudget budget;
     std::function<QString()> nextPath;
     std::unique_ptr<spdlog::details::file_helper> file;
     qint64 size = 0; // of the current file, as written
     spdlog::memory_buf_t buffer; // kept for its room
 };
 
-FileOutput::FileOutput(qint64 maxSize, std::function<QString()> nextPath)
+FileOutput::FileOutput(LogBudget budget, std::function<QString()> nextPath)
     : m_impl(std::make_unique<Impl>())
 {
-    m_impl->maxSize = maxSize;
+    m_impl->budget = budget;
     m_impl->nextPath = std::move(nextPath);
 }
 
@@ -47,6 +49,7 @@ std::optional<QString> FileOutput::switchTo(const QString& path)
         previous->flush();
         previous->close();
     }
+    m_impl->budget.makeRoomBeside(QFileInfo(path).absolutePath(), path);
     return std::nullopt;
 }
 
@@ -63,16 +66,18 @@ std::optional<QString> FileOutput::write(const QByteArray& text, const std::vect
         try {
             m_impl->file->write(buffer);
             m_impl->file->flush();
+            m_impl->size += static_cast<qint64>(buffer.size());
         } catch (const std::exception& e) {
+            // What a full disk did not take does not count: no new file
+            // is started for lines that were never written.
             error = QString::fromUtf8(e.what());
         }
-        m_impl->size += static_cast<qint64>(buffer.size());
         buffer.clear();
     };
     bool switchFailed = false;
     qsizetype start = 0;
     for (const qsizetype end : lineEnds) {
-        if (!switchFailed && m_impl->size + static_cast<qint64>(buffer.size()) > m_impl->maxSize && m_impl->nextPath) {
+        if (!switchFailed && m_impl->size + static_cast<qint64>(buffer.size()) > m_impl->budget.fileBytes && m_impl->nextPath) {
             writeBuffer();
             // Where no new file can be opened the old one goes on.
             if (const auto failed = switchTo(m_impl->nextPath())) {
@@ -99,6 +104,11 @@ void FileOutput::close()
 bool FileOutput::isOpen() const
 {
     return m_impl->file != nullptr;
+}
+
+const LogBudget& FileOutput::budget() const
+{
+    return m_impl->budget;
 }
 
 QString FileOutput::path() const

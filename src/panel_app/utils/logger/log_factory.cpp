@@ -25,6 +25,9 @@ struct LogState {
     std::optional<QString> lastFilePath; // kept readable after destroy
     QString logsDir;
     std::unique_ptr<QObject> timers; // owns the housekeeping timers
+    // The writer thread's: the file output's failure last told on the
+    // console, so that a full disk is told once, not at every line.
+    std::optional<QString> toldFailure;
 
     // A process that ends without destroy (exit from anywhere) still gets
     // its queued lines written, while the outputs exist.
@@ -92,8 +95,11 @@ void writeBatch(const std::vector<QString>& batch)
     std::vector<qsizetype> lineEnds;
     const QByteArray bytes = utf8Lines(batch, lineEnds);
     if (FileOutput* file = state().file.get()) {
-        if (const std::optional<QString> error = file->write(bytes, lineEnds))
+        std::optional<QString> error = file->write(bytes, lineEnds);
+        std::optional<QString>& told = state().toldFailure;
+        if (error && error != told)
             Console::writeLine(QStringLiteral("Log output failed: ") + *error);
+        told = std::move(error);
     }
     Console::writeRaw(bytes);
 }
@@ -134,10 +140,13 @@ void LogFactory::init(const QString& storagePath)
     s.lastFilePath.reset();
     s.memory = std::make_unique<NotifiableMemoryOutput>(200);
 
+    s.toldFailure.reset();
+
     std::optional<QString> fileError;
-    auto file = std::make_unique<FileOutput>(maxFileSize, freshFilePath);
     const QString path = freshFilePath();
-    if (!QDir().mkpath(s.logsDir))
+    const bool folderMade = QDir().mkpath(s.logsDir);
+    auto file = std::make_unique<FileOutput>(LogBudget::forFolder(s.logsDir), freshFilePath);
+    if (!folderMade)
         fileError = QStringLiteral("cannot create the folder");
     else
         fileError = file->open(path);
@@ -223,7 +232,7 @@ void LogFactory::check()
     if (!s.logger)
         return;
     const std::optional<QString> current = logFilePath();
-    if (s.file && current && QFileInfo(*current).size() > maxFileSize)
+    if (s.file && current && QFileInfo(*current).size() > s.file->budget().fileBytes)
         startNewFile();
 
     const QDir dir(s.logsDir);

@@ -1,6 +1,7 @@
 #include "panel_app/utils/logger/log_printer.h"
 
 #include "panel_app/utils/extensions/date_time_extension.h"
+#include "panel_app/utils/logger/outside_text.h"
 
 #include <algorithm>
 #include <limits>
@@ -30,7 +31,27 @@ const QString& wholeSecondText(qint64 seconds)
 
 } // namespace
 
+LogEvent shownEvent(const LogEvent& event)
+{
+    qsizetype closingBreaks = 0;
+    while (closingBreaks < event.message.size() && event.message[event.message.size() - 1 - closingBreaks] == u'\n')
+        ++closingBreaks;
+    LogEvent shown = event;
+    if (closingBreaks == 0)
+        shown.message = OutsideText::escaped(event.message, OutsideText::maxMessageBytes);
+    else
+        shown.message = OutsideText::escaped(event.message.chopped(closingBreaks), OutsideText::maxMessageBytes) + QString(closingBreaks, u'\n');
+    if (event.error)
+        shown.error = OutsideText::escaped(*event.error, OutsideText::maxMessageBytes);
+    return shown;
+}
+
 QString printLogEvent(const LogEvent& event, std::chrono::system_clock::time_point at)
+{
+    return printShownEvent(shownEvent(event), at);
+}
+
+QString printShownEvent(const LogEvent& event, std::chrono::system_clock::time_point at)
 {
     const QString label = coloredLevelLabel(event.level);
     const auto [seconds, micros] = DateTimeExtension::split(at);

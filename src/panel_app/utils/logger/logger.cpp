@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <deque>
 #include <mutex>
@@ -21,6 +22,14 @@ namespace {
 // Past this many waiting lines the writer is woken at once, whoever logs.
 constexpr std::size_t wakeAtQueued = 512;
 
+// A line that comes again the same (a peer repeating one datagram) is
+// written once: its repeats are counted, and the count is written as a line
+// of its own when another line comes, at a flush, or at the latest this long
+// after the first repeat, as syslog does. Long enough that a flood of one
+// line costs one count line a second, short enough that someone following
+// the log sees the count soon.
+constexpr std::chrono::milliseconds repeatReportAfter{1000};
+
 bool onUiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -30,6 +39,19 @@ bool onUiThread()
 bool hasEventLoop()
 {
     return QCoreApplication::instance() != nullptr;
+}
+
+bool sameEvent(const LogEvent& a, const LogEvent& b)
+{
+    return a.level == b.level && a.message == b.message && a.error == b.error && a.stackTrace == b.stackTrace;
+}
+
+// The line that counts the repeats of a line of `level`, at its level.
+OutputEvent repeatsEvent(LogLevel level, std::size_t repeats)
+{
+    const QString text
+        = repeats == 1 ? QStringLiteral("Last message repeated once.") : QStringLiteral("Last message repeated %1 times.").arg(repeats);
+    return OutputEvent{level, {printShownEvent({level, text}, std::chrono::system_clock::now())}};
 }
 
 } // namespace
@@ -43,6 +65,14 @@ struct Logger::Impl {
     }
 
     void log(const LogEvent& event);
+    // Writes the count of the repeats so far, if any.
+    void reportRepeats();
+    // Queues printed lines for the writer and the memory output, in the
+    // order of the log; the caller holds orderMutex. True when the UI
+    // thread hands them to the memory output itself.
+    bool queueLocked(std::vector<OutputEvent>& events, bool ui, bool wakeNow, bool& postDelivery, std::size_t& queued);
+    void afterQueued(std::vector<OutputEvent>& events, bool deliverNow, bool ui, bool wakeNow, bool postDelivery, std::size_t queued);
+    void startRepeatTimer();
     void deliverToMemory();
     void wakeWriterLater();
     void onTurn();
@@ -55,6 +85,11 @@ struct Logger::Impl {
     std::mutex orderMutex; // one order for the file and the memory output
     std::deque<OutputEvent> memoryPending;
     bool memoryDeliveryPosted = false;
+    // The last line written and how often it came again since (orderMutex).
+    std::optional<LogEvent> lastShown;
+    std::size_t repeats = 0;
+    // UI thread only: reports the repeats at the latest repeatReportAfter on.
+    QPointer<QTimer> repeatTimer;
     // UI thread only: lines of this thread wait for the writer's wake-up,
     // which comes when the event loop turns.
     bool wakePending = false;
@@ -71,6 +106,7 @@ Logger::Logger(BatchOutput write, NotifiableMemoryOutput* memory)
 
 Logger::~Logger()
 {
+    m_impl->reportRepeats();
     if (onUiThread())
         m_impl->deliverToMemory();
     m_impl->uiContext.reset();
@@ -84,39 +120,110 @@ void Logger::log(const LogEvent& event)
 
 void Logger::Impl::log(const LogEvent& event)
 {
-    const QString text = printLogEvent(event, std::chrono::system_clock::now());
+    const LogEvent shown = shownEvent(event);
     const bool ui = onUiThread();
     if (ui && delivering) {
-        Console::writeLine(text);
+        Console::writeLine(printShownEvent(shown, std::chrono::system_clock::now()));
         return;
     }
     const bool wakeNow = !ui || !hasEventLoop();
     bool postDelivery = false;
     bool deliverNow = false;
+    bool firstRepeat = false;
     std::size_t queued = 0;
+    std::vector<OutputEvent> events;
     {
         std::lock_guard lock(orderMutex);
-        queued = writer->push(text, wakeNow);
-        // The UI thread hands its own line straight to the memory output
-        // when no other thread's line waits before it.
-        deliverNow = ui && memoryPending.empty();
-        if (!deliverNow)
-            memoryPending.push_back(OutputEvent{event.level, {text}});
-        if (!ui && !memoryDeliveryPosted) {
-            memoryDeliveryPosted = true;
-            postDelivery = true;
+        if (lastShown && sameEvent(*lastShown, shown)) {
+            firstRepeat = ++repeats == 1;
+        } else {
+            if (repeats > 0)
+                events.push_back(repeatsEvent(lastShown->level, repeats));
+            repeats = 0;
+            events.push_back(OutputEvent{shown.level, {printShownEvent(shown, std::chrono::system_clock::now())}});
+            lastShown = shown;
+            deliverNow = queueLocked(events, ui, wakeNow, postDelivery, queued);
         }
     }
+    if (firstRepeat) {
+        if (ui)
+            startRepeatTimer();
+        else
+            QMetaObject::invokeMethod(uiContext.get(), [this] { startRepeatTimer(); }, Qt::QueuedConnection);
+    }
+    afterQueued(events, deliverNow, ui, wakeNow, postDelivery, queued);
+}
+
+void Logger::Impl::reportRepeats()
+{
+    const bool ui = onUiThread();
+    if (ui && delivering)
+        return;
+    const bool wakeNow = !ui || !hasEventLoop();
+    bool postDelivery = false;
+    bool deliverNow = false;
+    std::size_t queued = 0;
+    std::vector<OutputEvent> events;
+    {
+        std::lock_guard lock(orderMutex);
+        if (repeats == 0)
+            return;
+        // The line stays the last one: its next repeats are counted anew.
+        events.push_back(repeatsEvent(lastShown->level, repeats));
+        repeats = 0;
+        deliverNow = queueLocked(events, ui, wakeNow, postDelivery, queued);
+    }
+    afterQueued(events, deliverNow, ui, wakeNow, postDelivery, queued);
+}
+
+void Logger::Impl::startRepeatTimer()
+{
+    if (!hasEventLoop())
+        return; // the count waits for the next line or a flush
+    if (!repeatTimer) {
+        repeatTimer = new QTimer(uiContext.get());
+        repeatTimer->setSingleShot(true);
+        repeatTimer->setInterval(repeatReportAfter);
+        QObject::connect(repeatTimer, &QTimer::timeout, uiContext.get(), [this] { reportRepeats(); });
+    }
+    // One timer for every run of repeats: however lines alternate, no more.
+    if (!repeatTimer->isActive())
+        repeatTimer->start();
+}
+
+bool Logger::Impl::queueLocked(std::vector<OutputEvent>& events, bool ui, bool wakeNow, bool& postDelivery, std::size_t& queued)
+{
+    for (const OutputEvent& event : events)
+        queued = writer->push(event.lines.first(), wakeNow);
+    // The UI thread hands its own lines straight to the memory output
+    // when no other thread's line waits before them.
+    const bool deliverNow = ui && memoryPending.empty();
+    if (!deliverNow) {
+        for (OutputEvent& event : events)
+            memoryPending.push_back(std::move(event));
+        events.clear();
+    }
+    if (!ui && !memoryDeliveryPosted) {
+        memoryDeliveryPosted = true;
+        postDelivery = true;
+    }
+    return deliverNow;
+}
+
+void Logger::Impl::afterQueued(std::vector<OutputEvent>& events, bool deliverNow, bool ui, bool wakeNow, bool postDelivery, std::size_t queued)
+{
     if (ui) {
         if (deliverNow) {
             delivering = true;
-            if (memory)
-                memory->output(OutputEvent{event.level, {text}});
+            if (memory) {
+                for (OutputEvent& event : events)
+                    memory->output(std::move(event));
+            }
             delivering = false;
         } else {
             deliverToMemory();
         }
-        if (!wakeNow) {
+        if (!wakeNow && queued > 0) {
             if (queued >= wakeAtQueued)
                 writer->wakeAtOnce();
             else
@@ -177,6 +284,7 @@ void Logger::Impl::onTurn()
 
 void Logger::flush()
 {
+    m_impl->reportRepeats();
     if (onUiThread())
         m_impl->deliverToMemory();
     m_impl->writer->drain();

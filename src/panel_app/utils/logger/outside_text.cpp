@@ -1,5 +1,7 @@
 #include "panel_app/utils/logger/outside_text.h"
 
+#include <algorithm>
+
 namespace panel::OutsideText {
 
 namespace {
@@ -16,30 +18,119 @@ qsizetype utf8Length(QChar unit, bool pairedSurrogate)
     return 3;
 }
 
-} // namespace
+bool isPairAt(const QString& text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+}
 
-QString capped(const QString& text)
+// The UTF-8 length of text[from...].
+qsizetype utf8LengthFrom(const QString& text, qsizetype from)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const bool pair = isPairAt(text, i);
+        bytes += utf8Length(text[i], pair);
+        if (pair)
+            ++i;
+    }
+    return bytes;
+}
+
+QString leftOut(qsizetype bytes)
+{
+    return QStringLiteral("… (%1 bytes left out)").arg(bytes);
+}
+
+// C0 controls, DEL, C1 controls (0x9B opens a terminal sequence too), the
+// line and paragraph separators, the direction overrides and isolates.
+bool needsEscape(char16_t code)
+{
+    return code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0) || code == 0x2028 || code == 0x2029 || (code >= 0x202A && code <= 0x202E)
+        || (code >= 0x2066 && code <= 0x2069);
+}
+
+// The visible escape of `code` into `out` (room for 6 units); its length.
+// Built by hand: a log line may carry thousands of them.
+qsizetype escapeOf(char16_t code, char16_t* out)
+{
+    constexpr char16_t hex[] = u"0123456789abcdef";
+    out[0] = u'\\';
+    switch (code) {
+    case u'\n':
+        out[1] = u'n';
+        return 2;
+    case u'\r':
+        out[1] = u'r';
+        return 2;
+    case u'\t':
+        out[1] = u't';
+        return 2;
+    default:
+        break;
+    }
+    if (code < 0x80) {
+        out[1] = u'x';
+        out[2] = hex[code >> 4];
+        out[3] = hex[code & 0xF];
+        return 4;
+    }
+    out[1] = u'u';
+    for (int i = 0; i < 4; ++i)
+        out[2 + i] = hex[(code >> (12 - 4 * i)) & 0xF];
+    return 6;
+}
+
+QString cappedAt(const QString& text, qsizetype maxBytes)
 {
     // A QString holds at most 3 UTF-8 bytes per UTF-16 unit.
-    if (text.size() * 3 <= maxLoggedBytes)
+    if (text.size() * 3 <= maxBytes)
         return text;
     qsizetype bytes = 0;
-    qsizetype kept = -1; // UTF-16 units that fit, once the cap is reached
-    qsizetype keptBytes = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const bool pair = isPairAt(text, i);
         const qsizetype length = utf8Length(text[i], pair);
-        if (kept < 0 && bytes + length > maxLoggedBytes) {
-            kept = i;
-            keptBytes = bytes;
-        }
+        if (bytes + length > maxBytes)
+            return text.left(i) + leftOut(utf8LengthFrom(text, i));
         bytes += length;
         if (pair)
             ++i;
     }
-    if (kept < 0)
-        return text;
-    return text.left(kept) + QStringLiteral("… (%1 bytes left out)").arg(bytes - keptBytes);
+    return text;
+}
+
+} // namespace
+
+QString capped(const QString& text)
+{
+    return cappedAt(text, maxLoggedBytes);
+}
+
+QString escaped(const QString& text, qsizetype maxBytes)
+{
+    const auto clean = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return needsEscape(c.unicode()); });
+    if (clean)
+        return cappedAt(text, maxBytes);
+    QString shown;
+    shown.reserve(std::min<qsizetype>(text.size() + 16, maxBytes));
+    qsizetype bytes = 0;
+    char16_t escape[6];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t code = text[i].unicode();
+        const bool pair = isPairAt(text, i);
+        const qsizetype escapeLength = needsEscape(code) ? escapeOf(code, escape) : 0;
+        const qsizetype length = escapeLength > 0 ? escapeLength : utf8Length(text[i], pair);
+        if (bytes + length > maxBytes)
+            return shown + leftOut(utf8LengthFrom(text, i));
+        bytes += length;
+        if (escapeLength > 0) {
+            shown.append(reinterpret_cast<const QChar*>(escape), escapeLength);
+            continue;
+        }
+        shown += text[i];
+        if (pair)
+            shown += text[++i];
+    }
+    return shown;
 }
 
 } // namespace panel::OutsideText

@@ -7,6 +7,7 @@
 #include "panel_app/platform/ui/guide_controller.h"
 #include "panel_app/views/components/dialog/dialog.h"
 #include "panel_app/views/components/dialog/ui_dialog_content.h"
+#include "panel_app/utils/logger/outside_text.h"
 #include "views/components/view_helpers.h"
 
 #include <QLabel>
@@ -110,6 +111,16 @@ TEST_F(UiDialogTest, ConfirmAnswersThroughOneCallbackAndCloses)
         EXPECT_EQ(cancels, c.cancels);
         EXPECT_FALSE(entry.isOpen());
     }
+}
+
+TEST_F(UiDialogTest, AnAlertQuotingALongOutsideTextShowsNoMoreThanALogLineHolds)
+{
+    const OverlayHandle entry = UiDialog::alert(QStringLiteral("Can't load: ") + QString(60'000, QLatin1Char('q')));
+    ASSERT_TRUE(entry.isOpen());
+    const QString shown = top<QLabel>("dialog-message")->text();
+    EXPECT_LE(shown.toUtf8().size(), OutsideText::maxLoggedBytes + 40);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Can't load: qqq")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" bytes left out)")));
 }
 
 TEST_F(UiDialogTest, NoticeNamesTheIconFileLimit)

@@ -1,5 +1,7 @@
 #include "panel_app/views/components/dialog/message_dialog.h"
 
+#include "panel_app/utils/logger/outside_text.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QPainter>
@@ -19,7 +21,8 @@ constexpr qreal messageLineHeight = 1.5;
 constexpr int messageSideMargin = 5;
 
 // The message: plain text (it can quote a file name or a device's reply, so
-// it is never read as markup), wrapped, its lines 1.5 times the font's size.
+// it is never read as markup, and no more of it than a log line holds),
+// wrapped, its lines 1.5 times the font's size.
 class MessageText : public QLabel {
 public:
     MessageText(const QString& message, Qt::Alignment alignment, QWidget* parent = nullptr)
@@ -28,7 +31,7 @@ public:
     {
         setObjectName(QStringLiteral("dialog-message"));
         setTextFormat(Qt::PlainText);
-        setText(message);
+        setText(OutsideText::capped(message));
         setWordWrap(true);
         setAlignment(alignment | Qt::AlignTop);
         QFont font = this->font();

@@ -1,0 +1,129 @@
+// A host on the panel's network sending hostile datagrams to the panel's
+// discovery server: what lands in the panel's log file.
+#include "modules/transmission/transfer_test.h"
+
+#include "modules/transmission/link_test_support.h"
+#include "panel_app/modules/transmission/udp_search_server.h"
+#include "panel_app/platform/settings.h"
+#include "panel_app/utils/logger/log_budget.h"
+#include "panel_app/utils/logger/log_factory.h"
+#include "panel_app/utils/logger/outside_text.h"
+#include "support/full_folder.h"
+#include "support/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStorageInfo>
+
+namespace panel::test {
+namespace {
+
+class TransferHostileLogTest : public TransferTest {
+protected:
+    void SetUp() override
+    {
+        TransferTest::SetUp();
+        ASSERT_TRUE(UdpSearchServer::getInstance().openBroadcastSocketServer());
+        peer = std::make_unique<DatagramCatcher>(freeUdpPort());
+        ASSERT_TRUE(peer->isBound());
+    }
+    void send(const QByteArray& datagram) { peer->sendTo(Settings::current().panelUdpPort, datagram); }
+    // Sends a last, plain datagram until the panel has logged it: everything
+    // sent before has been handled (or dropped by a full socket buffer, which
+    // may drop the first of these too).
+    bool sendEnd(const QString& end = QStringLiteral("end"))
+    {
+        for (int attempt = 0; attempt < 25; ++attempt) {
+            send(end.toUtf8());
+            if (waitUntil([&] { return logged(QStringLiteral("handleQuestData-127.0.0.1:") + end); }, 200ms))
+                return true;
+        }
+        return false;
+    }
+    static QStringList fileLines()
+    {
+        LogFactory::flush();
+        QFile file(*LogFactory::logFilePath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    std::unique_ptr<DatagramCatcher> peer;
+};
+
+TEST_F(TransferHostileLogTest, ADatagramThatForgesALineIsWrittenEscapedAndCapped)
+{
+    send(QByteArray("Tavela:search\n[E] [12:00:00.000000] FORGED LINE\x1b[2J") + QByteArray(60'000, 'p'));
+    ASSERT_TRUE(sendEnd());
+
+    const QStringList lines = fileLines();
+    const auto quest = std::find_if(lines.cbegin(), lines.cend(), [](const QString& line) { return line.contains(QStringLiteral("FORGED")); });
+    ASSERT_NE(quest, lines.cend());
+    EXPECT_TRUE(quest->contains(QStringLiteral("handleQuestData-127.0.0.1:Tavela:search\\n[E] [12:00:00.000000] FORGED LINE\\x1b[2Jppp")))
+        << quest->left(300).toStdString();
+    EXPECT_LE(quest->toUtf8().size(), OutsideText::maxMessageBytes + 100);
+    EXPECT_TRUE(quest->endsWith(QStringLiteral(" bytes left out)")));
+    for (const QString& line : lines) {
+        EXPECT_FALSE(line.startsWith(QStringLiteral("[E] [12:00:00.000000] FORGED"))) << line.left(300).toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("\x1b[2J")));
+    }
+}
+
+TEST_F(TransferHostileLogTest, ADatagramSentAgainAndAgainIsWrittenOnceWithItsCount)
+{
+    const QByteArray datagram = "not a request " + QByteArray(500, 'r');
+    constexpr int sent = 200;
+    for (int i = 0; i < sent; ++i)
+        send(datagram);
+    ASSERT_TRUE(sendEnd());
+
+    const QStringList lines = fileLines();
+    EXPECT_EQ(lines.filter(QString::fromUtf8(datagram)).size(), 1);
+    // Every repeat that arrived is counted (a full socket buffer drops some).
+    const QRegularExpression repeated(QStringLiteral("\\] Last message repeated (\\d+) times\\.$"));
+    int counted = 0;
+    for (const QString& line : lines) {
+        if (const QRegularExpressionMatch match = repeated.match(line); match.hasMatch())
+            counted += match.captured(1).toInt();
+    }
+    EXPECT_GT(counted, 10);
+    EXPECT_LE(counted, sent - 1);
+}
+
+TEST_F(TransferHostileLogTest, AFloodOfDatagramsKeepsTheLogsWithinTheirShareOfASmallDataFolder)
+{
+    const auto small = std::make_unique<FullFolder>(storage->dataDir(), QStringLiteral("16m"));
+    if (!small->available())
+        GTEST_SKIP() << small->why().toStdString();
+    // The panel starts on its small data volume.
+    LogFactory::init(storage->dataDir());
+    followLog();
+    const QString logs = *LogFactory::logsDirPath();
+    const LogBudget budget = LogBudget::forFolder(logs);
+    ASSERT_EQ(budget.totalBytes, 2 * 1024 * 1024);
+
+    // About 12 MB of distinct lines, six times the budget.
+    for (int i = 0; i < 3000; ++i) {
+        send(QByteArray::number(i) + ' ' + QByteArray(4000, 'f'));
+        if (i % 20 == 19) {
+            ASSERT_TRUE(sendEnd(QStringLiteral("end %1").arg(i)));
+        }
+    }
+    LogFactory::flush();
+    qint64 logged = 0;
+    for (const QString& line : logLines)
+        logged += line.toUtf8().size();
+    ASSERT_GT(logged, 4 * budget.totalBytes) << "the socket dropped too much of the flood";
+
+    qint64 total = 0;
+    for (const QFileInfo& entry : QDir(logs).entryInfoList({QStringLiteral("*.log")}, QDir::Files))
+        total += entry.size();
+    EXPECT_LE(total, budget.totalBytes + OutsideText::maxMessageBytes + 200);
+    EXPECT_GT(QStorageInfo(storage->dataDir()).bytesAvailable(), 12 * 1024 * 1024);
+    // The newest lines are kept.
+    EXPECT_TRUE(fileLines().filter(QStringLiteral("handleQuestData-127.0.0.1:end 2999")).size() == 1);
+}
+
+} // namespace
+} // namespace panel::test
