@@ -148,7 +148,9 @@ TEST_F(TransferLoopbackTest, MalformedAndGarbageDatagramsAreIgnored)
              QByteArray("Tavela:file_name_a\x07.orvane_5"), QByteArray("\xff\xfe\x00garbage", 10), QByteArray(4000, '\x01'),
              QByteArray("Tavela:Info_{}"),
              // A name longer than a file system takes is refused like the other bad names.
-             "Tavela:file_name_" + QByteArray(300, 'n') + ".orvane_10"})
+             "Tavela:file_name_" + QByteArray(300, 'n') + ".orvane_10",
+             // So is a name the panel's file choice skips: stored, it would never run.
+             QByteArray("Tavela:file_name_._hidden.orvane_10")})
         designerEnd.sendTo(panelPort, text);
     designerEnd.sendTo(panelPort, "Tavela:Search");
     // The search sent last is answered: everything before it has been read.
@@ -166,6 +168,7 @@ TEST_F(TransferLoopbackTest, MalformedAndGarbageDatagramsAreIgnored)
     EXPECT_TRUE(client().deviceList().isEmpty());
     EXPECT_TRUE(logged(QStringLiteral("UdpSearchClient:Cannot receive data.")));
     EXPECT_TRUE(logged(QStringLiteral("the name is longer than")));
+    EXPECT_TRUE(logged(QStringLiteral("the panel never runs a file whose name begins with `._`")));
 }
 
 TEST_F(TransferLoopbackTest, SearchesBeyondAFewASecondFromOneSourceAreNotAnswered)
