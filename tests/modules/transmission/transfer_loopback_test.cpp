@@ -285,6 +285,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransferBrokenUploadTest,
         BrokenUpload{"MoreThanAnnounced", Break::moreThanAnnounced}, BrokenUpload{"JunkOfTheAnnouncedSize", Break::junkOfTheAnnouncedSize}),
     [](const testing::TestParamInfo<BrokenUpload>& testInfo) { return testInfo.param.name; });
 
+TEST_F(TransferLoopbackTest, BytesAfterTheAnnouncedSizeInALaterWriteFailTheReceptionAsInTheSameWrite)
+{
+    // Long enough for the later bytes to arrive within the wait before the status.
+    Timings timings = Timings::current();
+    timings.transferReportDelay = 10s;
+    Timings::set(timings);
+    DatagramCatcher designerEnd(designerPort);
+    const QString target = storage->cacheFile();
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    writeFile(target, "the running configuration");
+    const QByteArray pack = readFile(writeConfigPack(QStringLiteral("next.orvane"), 1, 5000));
+    ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QString::number(pack.size()), QStringLiteral("127.0.0.1"))));
+
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress::LocalHost, transferPort);
+    ASSERT_TRUE(sender.waitForConnected(5000));
+    sender.write(pack);
+    // The panel has counted the whole file before the next write leaves.
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("File total size: %1-%1").arg(pack.size())); }));
+    sender.write("x");
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("receive Touch file fail")); }));
+    EXPECT_TRUE(logged(QStringLiteral("more bytes than the announced %1 arrived").arg(pack.size())));
+    EXPECT_EQ(readFile(target), QByteArray("the running configuration"));
+    EXPECT_FALSE(designerEnd.texts().contains(QStringLiteral("Tavela:file_status_close")));
+    EXPECT_TRUE(uploads().isReceiving());
+    EXPECT_EQ(reloads, 0);
+
+    // A try that sends the file and nothing else is stored when the wait ends.
+    timings.transferReportDelay = 30ms;
+    Timings::set(timings);
+    QTcpSocket retry;
+    retry.connectToHost(QHostAddress::LocalHost, transferPort);
+    ASSERT_TRUE(retry.waitForConnected(5000));
+    retry.write(pack);
+    ASSERT_TRUE(waitUntil([&] { return reloads == 1; }));
+    EXPECT_EQ(readFile(target), pack);
+    EXPECT_TRUE(designerEnd.texts().contains(QStringLiteral("Tavela:file_status_close")));
+}
+
 TEST_F(TransferLoopbackTest, AReceptionThatReceivesNothingForTheIdleLimitEnds)
 {
     Timings timings = Timings::current();
