@@ -80,7 +80,7 @@ void ByteLink::readAvailable(QAbstractSocket* raw)
         const QByteArray chunk = raw->readAll();
         if (chunk.isEmpty())
             return;
-        const qint64 taken = readBudget.take(chunk.size());
+        const qint64 taken = replyAwaited() ? chunk.size() : readBudget.take(chunk.size());
         receive(taken == chunk.size() ? chunk : chunk.left(taken));
         if (socket.get() == raw)
             endIfOverBudget();
@@ -104,7 +104,7 @@ void ByteLink::readAvailable(QAbstractSocket* raw)
         if (size < 0)
             break;
         // Datagrams from any sender cost their read: they count alike.
-        const bool taken = readBudget.take(size, true) == size;
+        const bool taken = replyAwaited() || readBudget.take(size, true) == size;
         if (!acceptSender || acceptSender(sender)) {
             if (taken)
                 receive(QByteArray::fromRawData(datagramBuffer.constData(), static_cast<qsizetype>(size)));
@@ -120,6 +120,13 @@ void ByteLink::readAvailable(QAbstractSocket* raw)
         if (socket.get() != raw || endIfOverBudget())
             return;
     } while (udp->hasPendingDatagrams());
+}
+
+bool ByteLink::replyAwaited() const
+{
+    // A waiting send's reply has a bound of its own, and the panel's sends
+    // bound how many there are: only what comes unasked is the budget's.
+    return exchange && !exchange->overflow;
 }
 
 bool ByteLink::pauseWhileSpent(QAbstractSocket* raw)

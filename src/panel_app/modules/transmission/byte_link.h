@@ -102,6 +102,7 @@ public:
 
 private:
     void closeSockets();
+    bool replyAwaited() const;
     // Past the budget: true, and reading resumes when the second is over.
     bool pauseWhileSpent(QAbstractSocket* raw);
     // Closes a link over its budget for too long; true when it did.

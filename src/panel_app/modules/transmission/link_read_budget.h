@@ -17,6 +17,10 @@ namespace panel::detail {
 // seconds running is closed (the next command connects it again). A read
 // counts at least 64 bytes, as each one costs a wakeup whatever it
 // carries: a device sending one byte at a time gets 2,048 reads a second.
+// The TCP and UDP links count only what comes unasked: a reply that a send
+// awaits has its own bound (maxReplySize), and the panel's sends bound how
+// many there are, so a device answering queries as fast as they come is
+// never held back.
 class LinkReadBudget {
 public:
     using Clock = std::chrono::steady_clock;
