@@ -324,6 +324,27 @@ TEST_F(TransferLoopbackTest, BytesAfterTheAnnouncedSizeInALaterWriteFailTheRecep
     EXPECT_TRUE(designerEnd.texts().contains(QStringLiteral("Tavela:file_status_close")));
 }
 
+TEST_F(TransferLoopbackTest, AReceptionFailedByLaterBytesStillEndsAfterTheIdleLimit)
+{
+    Timings timings = Timings::current();
+    timings.transferReportDelay = 10s;
+    timings.receptionIdleLimit = 500ms;
+    Timings::set(timings);
+    const QString target = storage->internal() + QStringLiteral("/a.orvane");
+    const QByteArray pack = readFile(writeConfigPack(QStringLiteral("a.orvane")));
+    ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QString::number(pack.size()), QStringLiteral("127.0.0.1"))));
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress::LocalHost, transferPort);
+    ASSERT_TRUE(sender.waitForConnected(5000));
+    sender.write(pack);
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("File total size: %1-%1").arg(pack.size())); }));
+    sender.write("x");
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("receive Touch file fail")); }));
+    EXPECT_TRUE(waitUntil([&] { return !uploads().isReceiving(); }));
+    EXPECT_TRUE(logged(QStringLiteral("nothing arrived for")));
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
 TEST_F(TransferLoopbackTest, AReceptionThatReceivesNothingForTheIdleLimitEnds)
 {
     Timings timings = Timings::current();

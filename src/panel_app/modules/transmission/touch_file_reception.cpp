@@ -228,6 +228,9 @@ void TouchFileReception::fail(const QString& reason)
     m_settle.stop();
     m_held = false;
     endConnection();
+    // A file held whole had stopped the idle limit; the next try has it again.
+    if (!m_closed && !m_idle.isActive())
+        m_idle.start(Timings::current().receptionIdleLimit);
 }
 
 void TouchFileReception::onIdle()
