@@ -59,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, TouchFileAnnouncementReadTest,
         ReadCase{"Tavela:file_name_a\n.orvane_5", nullptr, 0},
         ReadCase{"Tavela:file_name_x/.orvane_5", ".orvane", 5},
         ReadCase{"Tavela:file_name_ROOM.ORVANE_5", nullptr, 0},
+        // The panel's file choice skips resource-fork copies: stored, they would never run.
+        ReadCase{"Tavela:file_name_._hidden.orvane_5", nullptr, 0},
+        ReadCase{"Tavela:file_name_dir/._hidden.orvane_5", nullptr, 0},
+        ReadCase{"Tavela:file_name_room._b.orvane_5", "room._b.orvane", 5},
         ReadCase{"Tavela:Search", nullptr, 0}));
 
 } // namespace

@@ -149,7 +149,9 @@ TEST_F(TransferLoopbackTest, MalformedAndGarbageDatagramsAreIgnored)
              QByteArray("Tavela:file_name_a\x07.orvane_5"), QByteArray("\xff\xfe\x00garbage", 10), QByteArray(4000, '\x01'),
              QByteArray("Tavela:Info_{}"),
              // A name longer than a file system takes is refused like the other bad names.
-             "Tavela:file_name_" + QByteArray(300, 'n') + ".orvane_10"})
+             "Tavela:file_name_" + QByteArray(300, 'n') + ".orvane_10",
+             // So is a name the panel's file choice skips: stored, it would never run.
+             QByteArray("Tavela:file_name_._hidden.orvane_10")})
         designerEnd.sendTo(panelPort, text);
     designerEnd.sendTo(panelPort, "Tavela:Search");
     // The search sent last is answered: everything before it has been read.
@@ -167,6 +169,7 @@ TEST_F(TransferLoopbackTest, MalformedAndGarbageDatagramsAreIgnored)
     EXPECT_TRUE(client().deviceList().isEmpty());
     EXPECT_TRUE(logged(QStringLiteral("UdpSearchClient:Cannot receive data.")));
     EXPECT_TRUE(logged(QStringLiteral("the name is longer than")));
+    EXPECT_TRUE(logged(QStringLiteral("the panel never runs a file whose name begins with `._`")));
 }
 
 TEST_F(TransferLoopbackTest, SearchesBeyondAFewASecondFromOneSourceAreNotAnswered)
@@ -282,6 +285,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransferBrokenUploadTest,
     testing::Values(BrokenUpload{"CutMidFile", Break::cutMidFile}, BrokenUpload{"CutAtAPieceBoundary", Break::cutAtAPieceBoundary},
         BrokenUpload{"MoreThanAnnounced", Break::moreThanAnnounced}, BrokenUpload{"JunkOfTheAnnouncedSize", Break::junkOfTheAnnouncedSize}),
     [](const testing::TestParamInfo<BrokenUpload>& testInfo) { return testInfo.param.name; });
+
+TEST_F(TransferLoopbackTest, BytesAfterTheAnnouncedSizeInALaterWriteFailTheReceptionAsInTheSameWrite)
+{
+    // Long enough for the later bytes to arrive within the wait before the status.
+    Timings timings = Timings::current();
+    timings.transferReportDelay = 10s;
+    Timings::set(timings);
+    DatagramCatcher designerEnd(designerPort);
+    const QString target = storage->cacheFile();
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    writeFile(target, "the running configuration");
+    const QByteArray pack = readFile(writeConfigPack(QStringLiteral("next.orvane"), 1, 5000));
+    ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QString::number(pack.size()), QStringLiteral("127.0.0.1"))));
+
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress::LocalHost, transferPort);
+    ASSERT_TRUE(sender.waitForConnected(5000));
+    sender.write(pack);
+    // The panel has counted the whole file before the next write leaves.
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("File total size: %1-%1").arg(pack.size())); }));
+    sender.write("x");
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("receive Touch file fail")); }));
+    EXPECT_TRUE(logged(QStringLiteral("more bytes than the announced %1 arrived").arg(pack.size())));
+    EXPECT_EQ(readFile(target), QByteArray("the running configuration"));
+    EXPECT_FALSE(designerEnd.texts().contains(QStringLiteral("Tavela:file_status_close")));
+    EXPECT_TRUE(uploads().isReceiving());
+    EXPECT_EQ(reloads, 0);
+
+    // A try that sends the file and nothing else is stored when the wait ends.
+    timings.transferReportDelay = 30ms;
+    Timings::set(timings);
+    QTcpSocket retry;
+    retry.connectToHost(QHostAddress::LocalHost, transferPort);
+    ASSERT_TRUE(retry.waitForConnected(5000));
+    retry.write(pack);
+    ASSERT_TRUE(waitUntil([&] { return reloads == 1; }));
+    EXPECT_EQ(readFile(target), pack);
+    EXPECT_TRUE(designerEnd.texts().contains(QStringLiteral("Tavela:file_status_close")));
+}
+
+TEST_F(TransferLoopbackTest, AReceptionFailedByLaterBytesStillEndsAfterTheIdleLimit)
+{
+    Timings timings = Timings::current();
+    timings.transferReportDelay = 10s;
+    timings.receptionIdleLimit = 500ms;
+    Timings::set(timings);
+    const QString target = storage->internal() + QStringLiteral("/a.orvane");
+    const QByteArray pack = readFile(writeConfigPack(QStringLiteral("a.orvane")));
+    ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QString::number(pack.size()), QStringLiteral("127.0.0.1"))));
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress::LocalHost, transferPort);
+    ASSERT_TRUE(sender.waitForConnected(5000));
+    sender.write(pack);
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("File total size: %1-%1").arg(pack.size())); }));
+    sender.write("x");
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("receive Touch file fail")); }));
+    EXPECT_TRUE(waitUntil([&] { return !uploads().isReceiving(); }));
+    EXPECT_TRUE(logged(QStringLiteral("nothing arrived for")));
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
 
 TEST_F(TransferLoopbackTest, AReceptionThatReceivesNothingForTheIdleLimitEnds)
 {

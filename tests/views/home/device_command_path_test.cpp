@@ -1,5 +1,7 @@
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
+#include "panel_app/modules/transmission/link_exchange.h"
+#include "panel_app/modules/transmission/link_read_budget.h"
 #include "panel_app/utils/logger/outside_text.h"
 #include "panel_app/views/home/device_client_pool.h"
 #include "panel_app/views/home/device_command_path.h"
@@ -131,7 +133,7 @@ TEST_F(HomeCommandPathTest, EditModeDisconnectsKeptClientsThatReconnectLater)
     EXPECT_EQ(home->running().deviceClients()->find(state->config()->devices.find(QStringLiteral("tv"))[0]), client);
 }
 
-TEST_F(HomeCommandPathTest, ADeviceThatStreamsLeavesShortLinesInTheLog)
+TEST_F(HomeCommandPathTest, ADeviceThatStreamsLeavesShortLinesInTheLogAndLosesItsLink)
 {
     const QByteArray chunk(256 * 1024, 'z');
     constexpr qint64 streamed = 16 * 256 * 1024;
@@ -142,37 +144,43 @@ TEST_F(HomeCommandPathTest, ADeviceThatStreamsLeavesShortLinesInTheLog)
     open({device(QStringLiteral("tv"), Protocol::tcp, streaming.port())});
     // Past the reply limit the send fails; the stream goes on arriving.
     EXPECT_TRUE(send(QStringLiteral("tv"), QStringLiteral("PLAY")).failed);
+    // Past its read budget for seconds on end, the link is closed; the client stays for the next command.
+    const std::shared_ptr<IClient> client = home->running().deviceClients()->snapshot().value(0);
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !client->isConnected(); }, 10s));
+    EXPECT_EQ(home->running().deviceClients()->size(), 1);
 
     // Each read is logged, of its text at most the cap, with the bytes left
     // out counted; reads of the same size make one line and its repeats' count.
     const QRegularExpression read(QStringLiteral("\\[Read\\] (z*)(… \\((\\d+) bytes left out\\))?$"));
     const QRegularExpression repeated(QStringLiteral("\\] Last message repeated (\\d+) times\\.$|\\] Last message repeated (once)\\.$"));
+    LogFactory::flush();
+    QFile file(*LogFactory::logFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     qint64 accounted = 0;
-    QStringList lines;
-    ASSERT_TRUE(waitUntil([&] {
-        LogFactory::flush();
-        QFile file(*LogFactory::logFilePath());
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        accounted = 0;
-        qint64 last = 0;
-        for (const QString& line : lines) {
-            if (const QRegularExpressionMatch match = read.match(line); match.hasMatch()) {
-                last = match.capturedLength(1) + match.captured(3).toLongLong();
-                accounted += last;
-            } else if (const QRegularExpressionMatch again = repeated.match(line); again.hasMatch()) {
-                accounted += last * (again.captured(2).isEmpty() ? again.captured(1).toLongLong() : 1);
-            } else {
-                last = 0;
-            }
+    qint64 last = 0;
+    for (const QString& line : lines) {
+        if (const QRegularExpressionMatch match = read.match(line); match.hasMatch()) {
+            last = match.capturedLength(1) + match.captured(3).toLongLong();
+            accounted += last;
+        } else if (const QRegularExpressionMatch again = repeated.match(line); again.hasMatch()) {
+            accounted += last * (again.captured(2).isEmpty() ? again.captured(1).toLongLong() : 1);
+        } else {
+            last = 0;
         }
-        return accounted >= streamed;
-    }, 20s));
-    EXPECT_EQ(accounted, streamed);
+    }
+    // What was read is the reply's bound and the link's budget, not the stream.
+    using detail::LinkReadBudget;
+    EXPECT_GT(accounted, 0);
+    EXPECT_LE(accounted, detail::maxReplySize + 64 * 1024 + LinkReadBudget::bytesPerWindow * LinkReadBudget::windowsOverBeforeClose);
     for (const QString& line : lines)
         EXPECT_LE(line.toUtf8().size(), OutsideText::maxLoggedBytes + 200);
     EXPECT_LE(LogFactory::memoryOutput()->bufferedBytes(), NotifiableMemoryOutput::defaultMaxBytes);
+
+    // The next command connects it again.
+    send(QStringLiteral("tv"), QStringLiteral("PLAY"));
+    EXPECT_EQ(streaming.connectionCount(), 2);
 }
 
 TEST_F(HomeCommandPathTest, TelnetCommandsWaitForTheLogin)

@@ -5,6 +5,7 @@
 #include "panel_app/modules/io/file_copy.h"
 #include "panel_app/modules/io/file_modified_time.h"
 #include "panel_app/modules/io/pack_error.h"
+#include "panel_app/modules/io/pack_file_name.h"
 #include "panel_app/modules/io/top_level_files.h"
 #include "panel_app/platform/permissions.h"
 #include "panel_app/platform/preferences.h"
@@ -24,7 +25,6 @@ namespace panel {
 namespace {
 
 const QString tag = QStringLiteral("[ConfigIO] ");
-const QString packEnding = QStringLiteral(".orvane");
 
 struct Candidate {
     QString path;
@@ -81,7 +81,7 @@ QStringList packsIn(const QString& directory)
         Log::warning(tag + error);
     QStringList packs;
     for (const QString& path : listing.files) {
-        if (path.endsWith(packEnding))
+        if (PackFileName::isChoosable(baseName(path)))
             packs << path;
     }
     return packs;
@@ -93,9 +93,6 @@ std::optional<Candidate> newestOnStorage()
     for (const QString& directory : Settings::current().storageDirs) {
         Log::info(QStringLiteral("Directory:") + directory);
         for (const QString& path : packsIn(directory)) {
-            // Resource-fork copies that some desktops leave beside a file.
-            if (baseName(path).startsWith(QLatin1String("._")))
-                continue;
             const std::optional<FileModifiedTime> modified = FileModifiedTime::of(path);
             if (!modified) {
                 Log::warning(tag + QStringLiteral("Can't read the modification time of `%1`.").arg(path));

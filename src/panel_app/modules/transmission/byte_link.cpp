@@ -8,6 +8,7 @@
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/logger/logger.h"
 
+#include <QTimer>
 #include <QUdpSocket>
 
 
@@ -22,6 +23,8 @@ using std::chrono::milliseconds;
 
 // The largest UDP payload (65,535 bytes less the IPv4 and UDP headers) fits.
 constexpr qsizetype maxDatagramSize = 65536;
+// The most a TCP link holds read but not yet handled.
+constexpr qint64 maxReadChunk = 64 * 1024;
 
 microseconds since(Clock::time_point start)
 {
@@ -40,47 +43,17 @@ ByteLink::ByteLink(Kind linkKind, Endpoint linkEndpoint)
 void ByteLink::attach(LaterPtr<QAbstractSocket> connectedSocket)
 {
     socket = std::move(connectedSocket);
+    readBudget = LinkReadBudget();
+    readResumeDue = false;
     QAbstractSocket* raw = socket.get();
+    // A paused link leaves the rest of a stream with the system, which
+    // holds it back from the device, not in the socket's own buffer.
+    if (kind == Kind::tcp)
+        raw->setReadBufferSize(maxReadChunk);
     const std::weak_ptr<ByteLink> weak = weak_from_this();
     QObject::connect(raw, &QIODevice::readyRead, raw, [weak, raw] {
-        const auto link = weak.lock();
-        if (!link)
-            return;
-        if (link->kind == Kind::udp) {
-            if (link->socket.get() != raw)
-                return;
-            auto* udp = static_cast<QUdpSocket*>(raw);
-            // Every datagram is read into the one buffer of the thread and
-            // copied out by the exchange: no datagram object and no buffer
-            // are made per datagram. The size fits any datagram, so no peek
-            // for the next one's size either.
-            thread_local QByteArray datagramBuffer(maxDatagramSize, Qt::Uninitialized);
-            QHostAddress sender;
-            quint16 senderPort = 0;
-            // A datagram is there when the socket says so, nearly always:
-            // the first is read without asking (a question is a system call
-            // of its own); when there was none, the socket's temporary error
-            // is ignored below.
-            do {
-                const qint64 size = udp->readDatagram(datagramBuffer.data(), datagramBuffer.size(), &sender, &senderPort);
-                if (size < 0)
-                    break;
-                const QByteArray datagram = QByteArray::fromRawData(datagramBuffer.constData(), static_cast<qsizetype>(size));
-                if (!link->acceptSender || link->acceptSender(sender)) {
-                    link->receive(datagram);
-                } else {
-                    // Dropped for safety; said in the log so that a user whose
-                    // trigger never fires can see who sent what.
-                    Log::debug(QStringLiteral("UDP link to %1 dropped a datagram of %2 bytes from %3:%4.")
-                                   .arg(link->endpoint.toString())
-                                   .arg(size)
-                                   .arg(sender.toString())
-                                   .arg(senderPort));
-                }
-            } while (link->socket.get() == raw && udp->hasPendingDatagrams());
-        } else {
-            link->receive(raw->readAll());
-        }
+        if (const auto link = weak.lock())
+            link->readAvailable(raw);
     });
     QObject::connect(raw, &QAbstractSocket::errorOccurred, raw, [weak, raw](QAbstractSocket::SocketError error) {
         const auto link = weak.lock();
@@ -94,6 +67,112 @@ void ByteLink::attach(LaterPtr<QAbstractSocket> connectedSocket)
         if (const auto link = weak.lock())
             link->endOfLink(true);
     });
+}
+
+void ByteLink::readAvailable(QAbstractSocket* raw)
+{
+    if (socket.get() != raw)
+        return;
+    const auto keep = shared_from_this();
+    if (kind == Kind::tcp) {
+        if (pauseWhileSpent(raw))
+            return;
+        const QByteArray chunk = raw->readAll();
+        if (chunk.isEmpty())
+            return;
+        const qint64 taken = replyAwaited() ? chunk.size() : readBudget.take(chunk.size());
+        receive(taken == chunk.size() ? chunk : chunk.left(taken));
+        if (socket.get() == raw)
+            endIfOverBudget();
+        return;
+    }
+    auto* udp = static_cast<QUdpSocket*>(raw);
+    // Every datagram is read into the one buffer of the thread and copied
+    // out by the exchange: no datagram object and no buffer are made per
+    // datagram. The size fits any datagram, so no peek for the next one's
+    // size either.
+    thread_local QByteArray datagramBuffer(maxDatagramSize, Qt::Uninitialized);
+    QHostAddress sender;
+    quint16 senderPort = 0;
+    // A datagram is there when the socket says so, nearly always: the first
+    // is read without asking (a question is a system call of its own); when
+    // there was none, the socket's temporary error is ignored.
+    do {
+        if (pauseWhileSpent(raw))
+            return;
+        const qint64 size = udp->readDatagram(datagramBuffer.data(), datagramBuffer.size(), &sender, &senderPort);
+        if (size < 0)
+            break;
+        // Datagrams from any sender cost their read: they count alike.
+        const bool taken = replyAwaited() || readBudget.take(size, true) == size;
+        if (!acceptSender || acceptSender(sender)) {
+            if (taken)
+                receive(QByteArray::fromRawData(datagramBuffer.constData(), static_cast<qsizetype>(size)));
+        } else if (taken) {
+            // Dropped for safety; said in the log so that a user whose
+            // trigger never fires can see who sent what.
+            Log::debug(QStringLiteral("UDP link to %1 dropped a datagram of %2 bytes from %3:%4.")
+                           .arg(endpoint.toString())
+                           .arg(size)
+                           .arg(sender.toString())
+                           .arg(senderPort));
+        }
+        if (socket.get() != raw || endIfOverBudget())
+            return;
+    } while (udp->hasPendingDatagrams());
+}
+
+bool ByteLink::replyAwaited() const
+{
+    // A waiting send's reply has a bound of its own, and the panel's sends
+    // bound how many there are: only what comes unasked is the budget's.
+    return exchange && !exchange->overflow;
+}
+
+bool ByteLink::pauseWhileSpent(QAbstractSocket* raw)
+{
+    const LinkReadBudget::Clock::time_point now = LinkReadBudget::Clock::now();
+    if (!readBudget.spent(now))
+        return false;
+    if (!readResumeDue) {
+        readResumeDue = true;
+        const auto wait = std::chrono::ceil<milliseconds>(readBudget.windowEnd() - now) + milliseconds(1);
+        const std::weak_ptr<ByteLink> weak = weak_from_this();
+        QTimer::singleShot(wait, raw, [weak, raw] {
+            if (const auto link = weak.lock()) {
+                link->readResumeDue = false;
+                link->readAvailable(raw);
+            }
+        });
+    }
+    return true;
+}
+
+bool ByteLink::endIfOverBudget()
+{
+    if (!readBudget.exhausted()) {
+        logEndedRun();
+        return false;
+    }
+    Log::warning(QStringLiteral("The link to %1 read more than %2 bytes a second for %3 s running: %4 bytes were dropped and the link is closed; "
+                                "the next command connects it again.")
+                     .arg(endpoint.toString())
+                     .arg(LinkReadBudget::bytesPerWindow)
+                     .arg(LinkReadBudget::windowsOverBeforeClose)
+                     .arg(readBudget.droppedInRun()));
+    readBudget = LinkReadBudget();
+    endOfLink(false);
+    return true;
+}
+
+void ByteLink::logEndedRun()
+{
+    if (const std::optional<qint64> dropped = readBudget.takeEndedRun()) {
+        Log::warning(QStringLiteral("The link to %1 read more than %2 bytes a second: %3 bytes were dropped.")
+                         .arg(endpoint.toString())
+                         .arg(LinkReadBudget::bytesPerWindow)
+                         .arg(*dropped));
+    }
 }
 
 void ByteLink::receive(const QByteArray& chunk)
@@ -152,6 +231,8 @@ void ByteLink::endOfLink(bool byPeer)
         exchange.reset();
     }
     closeSockets();
+    readBudget.finish();
+    logEndedRun();
     wakeup.notify();
     const auto keep = shared_from_this();
     callBack(onDisconnected);
@@ -295,6 +376,10 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
         co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace(), replyText(exchange->buffer), since(start));
     case ReplyEnd::overflow:
         finishExchange();
+        Log::warning(QStringLiteral("The reply of %1 passed %2 bytes: it ends there and %3 bytes past it were dropped.")
+                         .arg(link->endpoint.toString())
+                         .arg(maxReplySize)
+                         .arg(exchange->dropped));
         co_return TransportResult::error(QStringLiteral("The response exceeds %1 bytes").arg(maxReplySize), currentStackTrace(), std::nullopt,
             since(start));
     case ReplyEnd::timedOut:

@@ -3,6 +3,7 @@
 #include "panel_app/modules/transmission/endpoint.h"
 #include "panel_app/modules/transmission/i_client.h"
 #include "panel_app/modules/transmission/link_exchange.h"
+#include "panel_app/modules/transmission/link_read_budget.h"
 #include "panel_app/modules/transmission/link_wakeup.h"
 
 #include <QAbstractSocket>
@@ -69,6 +70,9 @@ public:
     std::shared_ptr<ByteExchange> exchange;   // set while a send waits for its reply
     TurnQueue turns;                          // the sends waiting behind it
     LinkWakeup wakeup;
+    // What the open link has read this second; reading waits past it.
+    LinkReadBudget readBudget;
+    bool readResumeDue = false;
 
     // UDP: which senders' datagrams the link takes (all when unset).
     std::function<bool(const QHostAddress& sender)> acceptSender;
@@ -82,6 +86,8 @@ public:
 
     // Adopts the connected socket: its reads, errors and end reach the link.
     void attach(LaterPtr<QAbstractSocket> connectedSocket);
+    // Reads what the socket holds, within the read budget.
+    void readAvailable(QAbstractSocket* raw);
     // The read handler: one chunk (a TCP read, a UDP datagram).
     void receive(const QByteArray& chunk);
     void reportError(const LinkError& error);
@@ -97,6 +103,12 @@ public:
 
 private:
     void closeSockets();
+    bool replyAwaited() const;
+    // Past the budget: true, and reading resumes when the second is over.
+    bool pauseWhileSpent(QAbstractSocket* raw);
+    // Closes a link over its budget for too long; true when it did.
+    bool endIfOverBudget();
+    void logEndedRun();
 };
 
 } // namespace panel::detail

@@ -16,8 +16,9 @@
 namespace panel::detail {
 
 // Upper bound of one collected reply: a peer that sends without end gets an
-// error instead of the program's memory.
-inline constexpr qsizetype maxReplySize = 1024 * 1024;
+// error instead of the program's memory. A device's reply is a line or a
+// screen of text; 64 KiB is a few hundred screens.
+inline constexpr qsizetype maxReplySize = 64 * 1024;
 
 // The reply collected for one send, bytes (TCP, UDP) or text (Telnet). The
 // link drops it when the link ends; the send still holds it and learns so
@@ -27,16 +28,22 @@ struct Exchange {
     Buffer buffer;
     std::optional<std::chrono::steady_clock::time_point> lastChunk;
     bool overflow = false;
+    // What came past maxReplySize: dropped, counted.
+    qsizetype dropped = 0;
     bool ended = false;
     bool endedByPeer = false;
 
     void append(const Buffer& chunk)
     {
         lastChunk = std::chrono::steady_clock::now();
-        if (buffer.size() + chunk.size() > maxReplySize)
-            overflow = true;
-        else
+        const qsizetype room = maxReplySize - buffer.size();
+        if (chunk.size() <= room) {
             buffer += chunk;
+            return;
+        }
+        overflow = true;
+        buffer += chunk.left(room);
+        dropped += chunk.size() - room;
     }
 };
 

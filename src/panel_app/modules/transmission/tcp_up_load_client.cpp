@@ -247,17 +247,15 @@ QCoro::Task<> TcpUpLoadClient::receiveTouchFile(QString target, QString sizeText
 
 void TcpUpLoadClient::onStored(TouchFileReception* reception)
 {
+    // The reception held the file for the report delay before it stored it.
     const QString announcer = reception->request().announcer.toString();
-    QPointer<TouchFileReception> guard(reception);
-    QTimer::singleShot(Timings::current().transferReportDelay, this, [this, guard, announcer] {
-        UdpSearchServer::getInstance().sendCustomMsg(DiscoveryProtocol::fileStatusPrefix + DiscoveryProtocol::receivedValue, announcer);
-        if (guard && guard == m_reception.get())
-            closeServerSocket();
-        Log::info(QStringLiteral("server close."));
-        QTimer::singleShot(Timings::current().panelReloadDelay, this, [this] {
-            if (m_reload)
-                detach(m_reload());
-        });
+    UdpSearchServer::getInstance().sendCustomMsg(DiscoveryProtocol::fileStatusPrefix + DiscoveryProtocol::receivedValue, announcer);
+    if (reception == m_reception.get())
+        closeServerSocket();
+    Log::info(QStringLiteral("server close."));
+    QTimer::singleShot(Timings::current().panelReloadDelay, this, [this] {
+        if (m_reload)
+            detach(m_reload());
     });
 }
 

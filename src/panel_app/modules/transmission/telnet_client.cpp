@@ -445,6 +445,10 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
         co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace(), dataOf(exchange->buffer), elapsed());
     case detail::ReplyEnd::overflow:
         finishExchange();
+        Log::warning(QStringLiteral("The reply of %1 passed %2 characters: it ends there and %3 characters past it were dropped.")
+                         .arg(link->endpoint.toString())
+                         .arg(detail::maxReplySize)
+                         .arg(exchange->dropped));
         co_return TransportResult::error(QStringLiteral("The response exceeds %1 characters").arg(detail::maxReplySize), currentStackTrace(),
             std::nullopt, elapsed());
     case detail::ReplyEnd::timedOut:

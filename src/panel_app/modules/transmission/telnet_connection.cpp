@@ -1,5 +1,9 @@
 #include "panel_app/modules/transmission/telnet_connection.h"
 
+#include "panel_app/utils/logger/logger.h"
+
+#include <QTimer>
+
 #include <cstddef>
 #include <libtelnet.h>
 
@@ -13,11 +17,16 @@ const telnet_telopt_t supportedOptions[] = {
     {-1, 0, 0},
 };
 
+// The most the socket holds read but not yet handled.
+constexpr qint64 maxReadChunk = 64 * 1024;
+
 } // namespace
 
 TelnetConnection::TelnetConnection()
     : m_telnet(telnet_init(supportedOptions, &TelnetConnection::handleEvent, 0, this))
 {
+    // A paused connection leaves the rest of a stream with the system.
+    m_socket.setReadBufferSize(maxReadChunk);
     connect(&m_socket, &QIODevice::readyRead, this, &TelnetConnection::readAvailable);
     connect(&m_socket, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
         if (state == QAbstractSocket::ConnectedState)
@@ -83,12 +92,31 @@ std::optional<Endpoint> TelnetConnection::localEndpoint() const
     return Endpoint(m_socket.localAddress().toString(), m_socket.localPort());
 }
 
+bool TelnetConnection::pauseWhileSpent()
+{
+    const LinkReadBudget::Clock::time_point now = LinkReadBudget::Clock::now();
+    if (!m_readBudget.spent(now))
+        return false;
+    if (!m_readResumeDue) {
+        m_readResumeDue = true;
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(m_readBudget.windowEnd() - now) + std::chrono::milliseconds(1);
+        QTimer::singleShot(wait, this, [this] {
+            m_readResumeDue = false;
+            readAvailable();
+        });
+    }
+    return true;
+}
+
 void TelnetConnection::readAvailable()
 {
+    if (pauseWhileSpent())
+        return;
     const QByteArray bytes = m_socket.readAll();
     if (bytes.isEmpty())
         return;
-    telnet_recv(m_telnet, bytes.constData(), static_cast<size_t>(bytes.size()));
+    const qint64 taken = m_readBudget.take(bytes.size());
+    telnet_recv(m_telnet, bytes.constData(), static_cast<size_t>(taken));
     // Handed over only now that libtelnet is out of its callback: the
     // handlers may end the connection.
     const QByteArray data = std::exchange(m_received, {});
@@ -105,6 +133,43 @@ void TelnetConnection::readAvailable()
         const auto handler = onError;
         handler(*protocolError);
     }
+    if (m_socket.state() != QAbstractSocket::ConnectedState)
+        return;
+    const QString where = m_host + QLatin1Char(':') + QString::number(m_port);
+    if (!m_readBudget.exhausted()) {
+        if (const std::optional<qint64> dropped = m_readBudget.takeEndedRun())
+            Log::warning(QStringLiteral("The link to %1 read more than %2 bytes a second: %3 bytes were dropped.")
+                             .arg(where)
+                             .arg(LinkReadBudget::bytesPerWindow)
+                             .arg(*dropped));
+        return;
+    }
+    Log::warning(QStringLiteral("The link to %1 read more than %2 bytes a second for %3 s running: %4 bytes were dropped and the link is closed; "
+                                "the next command connects it again.")
+                     .arg(where)
+                     .arg(LinkReadBudget::bytesPerWindow)
+                     .arg(LinkReadBudget::windowsOverBeforeClose)
+                     .arg(m_readBudget.droppedInRun()));
+    m_readBudget = LinkReadBudget();
+    const auto closed = onClosed;
+    dropHandlers();
+    m_socket.abort();
+    if (closed)
+        closed();
+}
+
+void TelnetConnection::sendRaw(const char* bytes, qint64 size)
+{
+    if (m_socket.bytesToWrite() + size > maxUnsent) {
+        if (m_unsentDropped == 0)
+            Log::warning(QStringLiteral("The Telnet device at %1:%2 reads nothing the panel writes: %3 bytes wait unsent, more are dropped.")
+                             .arg(m_host)
+                             .arg(m_port)
+                             .arg(m_socket.bytesToWrite()));
+        m_unsentDropped += size;
+        return;
+    }
+    m_socket.write(bytes, size);
 }
 
 void TelnetConnection::handleEvent(telnet_t*, telnet_event_t* event, void* self)
@@ -121,7 +186,7 @@ void TelnetConnection::handleEvent(telnet_t*, telnet_event_t* event, void* self)
         }
         break;
     case TELNET_EV_SEND:
-        connection->m_socket.write(event->data.buffer, static_cast<qint64>(event->data.size));
+        connection->sendRaw(event->data.buffer, static_cast<qint64>(event->data.size));
         break;
     case TELNET_EV_ERROR:
         connection->m_protocolError = SocketException(QStringLiteral("Telnet protocol error: ") + QString::fromUtf8(event->error.msg),

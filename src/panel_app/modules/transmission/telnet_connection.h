@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel_app/modules/transmission/endpoint.h"
+#include "panel_app/modules/transmission/link_read_budget.h"
 #include "panel_app/modules/transmission/socket_exception.h"
 
 #include <QList>
@@ -17,10 +18,17 @@ namespace panel::detail {
 
 // A Telnet connection over a QTcpSocket, the protocol handled by libtelnet:
 // the server's WILL ECHO and WILL SGA are accepted, every other option is
-// refused; what is left of the stream is data. Owners delete it with
-// deleteLater(), never from inside its handlers.
+// refused; what is left of the stream is data. What it reads is bounded by
+// a link's read budget (a connection over it too long is closed, reported
+// as its end), and so is what it writes back: a device that reads none of
+// the answers to its negotiation gets no more once maxUnsent wait unsent.
+// Owners delete it with deleteLater(), never from inside its handlers.
 class TelnetConnection : public QObject {
 public:
+    // Commands are lines and negotiation answers three bytes each: this
+    // much unsent means the device reads nothing of what the panel writes.
+    static constexpr qint64 maxUnsent = 64 * 1024;
+
     TelnetConnection();
     ~TelnetConnection() override;
     TelnetConnection(const TelnetConnection&) = delete;
@@ -49,6 +57,8 @@ public:
 private:
     static void handleEvent(telnet_t* telnet, telnet_event_t* event, void* self);
     void readAvailable();
+    bool pauseWhileSpent();
+    void sendRaw(const char* bytes, qint64 size);
     void deliverQueued();
     void dropHandlers();
 
@@ -60,6 +70,9 @@ private:
     std::optional<SocketException> m_protocolError; // of the current read
     bool m_afterCr = false; // the last data byte was CR (a following NUL is dropped)
     bool m_wasOpen = false;
+    LinkReadBudget m_readBudget;
+    bool m_readResumeDue = false;
+    qint64 m_unsentDropped = 0;
     std::optional<SocketException> m_lastError;
     std::function<void(const QByteArray&)> m_dataHandler;
     QList<QByteArray> m_queued;

@@ -1,5 +1,6 @@
 #include "panel_app/modules/transmission/touch_file_announcement.h"
 
+#include "panel_app/modules/io/pack_file_name.h"
 #include "panel_app/modules/transmission/discovery_protocol.h"
 
 #include <QRegularExpression>
@@ -59,6 +60,9 @@ std::optional<TouchFileAnnouncement> TouchFileAnnouncement::parse(const QString&
         return refuse(why, QStringLiteral("the name holds a control character"));
     if (!name.contains(DiscoveryProtocol::fileExtension))
         return refuse(why, QStringLiteral("the name lacks `%1`").arg(DiscoveryProtocol::fileExtension));
+    // Stored under it, the file would never run.
+    if (!PackFileName::isChoosable(name))
+        return refuse(why, QStringLiteral("the panel never runs a file whose name begins with `._`"));
 
     const QString sizeText = rest.mid(nameEnd + 1);
     if (!isDecimal(sizeText) || sizeText.size() > 12)

@@ -28,9 +28,9 @@ struct TouchFileAnnouncement {
     // first ".orvane" is the name and what follows one separator character is
     // the size. Only the name's last path component is kept ("/" and "\"
     // both separate). None, with the reason in `why`, when the name is empty,
-    // "." or "..", is longer than maxNameBytes, holds a control character or
-    // lacks ".orvane", or when the size is not a decimal number from 1 to
-    // maxSize.
+    // "." or "..", is longer than maxNameBytes, holds a control character,
+    // lacks ".orvane" or is one the panel's file choice skips, or when the
+    // size is not a decimal number from 1 to maxSize.
     static std::optional<TouchFileAnnouncement> parse(const QString& text, QString* why = nullptr);
 };
 

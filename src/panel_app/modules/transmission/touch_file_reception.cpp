@@ -36,6 +36,8 @@ TouchFileReception::TouchFileReception(Request request, QObject* parent)
     m_idle.setSingleShot(true);
     m_idle.setTimerType(Qt::PreciseTimer);
     connect(&m_idle, &QTimer::timeout, this, &TouchFileReception::onIdle);
+    m_settle.setSingleShot(true);
+    connect(&m_settle, &QTimer::timeout, this, &TouchFileReception::onSettled);
 }
 
 TouchFileReception::~TouchFileReception()
@@ -58,6 +60,8 @@ void TouchFileReception::close()
 {
     m_closed = true;
     m_idle.stop();
+    m_settle.stop();
+    m_held = false;
     if (m_complete && m_connection && m_connection->socket) {
         // The sender has all it needs: the end of the connection is orderly.
         m_connection->socket->disconnect(this);
@@ -106,8 +110,14 @@ void TouchFileReception::onReadyRead()
     const qint64 available = socket->bytesAvailable();
     if (available <= 0)
         return;
+    if (m_held) {
+        // The designer sends the file and nothing else: a byte past the
+        // announced size, in the last piece or any later one, spoils it.
+        fail(QStringLiteral("more bytes than the announced %1 arrived").arg(m_request.size));
+        return;
+    }
     if (m_complete) {
-        // Past the end of a file already stored: not part of it.
+        // Past the end of a file already stored and reported: not part of it.
         if (m_connection->beyond == 0)
             Log::info(QStringLiteral("Bytes after the complete file are ignored."));
         m_connection->beyond += socket->skip(available);
@@ -137,18 +147,39 @@ void TouchFileReception::onReadyRead()
     const qint64 read = socket->read(received.data() + at, available);
     received.resize(at + std::max<qint64>(read, 0));
     if (received.size() == m_request.size)
-        complete();
+        hold();
+}
+
+void TouchFileReception::hold()
+{
+    if (m_request.check) {
+        if (const std::optional<QString> refusal = m_request.check(m_connection->received)) {
+            fail(QStringLiteral("the received file can't be loaded: ") + *refusal);
+            return;
+        }
+    }
+    m_idle.stop();
+    m_held = true;
+    m_settle.start(Timings::current().transferReportDelay);
+}
+
+void TouchFileReception::onSettled()
+{
+    if (!m_connection)
+        return;
+    // Bytes the socket holds but has not reported yet came before the end
+    // of the wait all the same.
+    if (m_connection->socket && m_connection->socket->bytesAvailable() > 0) {
+        onReadyRead();
+        return;
+    }
+    m_held = false;
+    complete();
 }
 
 void TouchFileReception::complete()
 {
     const QByteArray file = std::exchange(m_connection->received, {});
-    if (m_request.check) {
-        if (const std::optional<QString> refusal = m_request.check(file)) {
-            fail(QStringLiteral("the received file can't be loaded: ") + *refusal);
-            return;
-        }
-    }
     const QString target = m_request.target;
     if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
         fail(QStringLiteral("the folder of `%1` can't be created").arg(target));
@@ -185,7 +216,8 @@ void TouchFileReception::onDisconnected()
     // What arrived with the end of the stream.
     if (m_connection->socket && m_connection->socket->bytesAvailable() > 0)
         onReadyRead();
-    if (!m_connection || m_complete)
+    // A file held whole waits for its time; the sender may close meanwhile.
+    if (!m_connection || m_complete || m_held)
         return;
     fail(QStringLiteral("the connection ended after %1 of %2 bytes").arg(m_connection->received.size()).arg(m_request.size));
 }
@@ -193,7 +225,12 @@ void TouchFileReception::onDisconnected()
 void TouchFileReception::fail(const QString& reason)
 {
     Log::info(QStringLiteral("receive Touch file fail"), {.error = reason});
+    m_settle.stop();
+    m_held = false;
     endConnection();
+    // A file held whole had stopped the idle limit; the next try has it again.
+    if (!m_closed && !m_idle.isActive())
+        m_idle.start(Timings::current().receptionIdleLimit);
 }
 
 void TouchFileReception::onIdle()

@@ -21,12 +21,14 @@ namespace panel {
 // server that takes connections from the announcer only, one at a time.
 // Each connection starts afresh and gathers the file in memory (its size is
 // bounded by the announcement). When exactly the announced size has arrived
-// the file is checked, and only a file that passes replaces the target, at
-// once and whole; the reception is then complete and waits for its owner
-// to close it. More bytes, an early end, a file that fails the check or a
-// write failure lose nothing: the target stays as it was and the server
-// keeps listening for another try. A reception that receives nothing for
-// the idle limit ends.
+// the file is checked and held for the report delay (the time the status
+// waits anyway): a byte more in that time, in the last piece or a later
+// one, spoils it. Only a file that passes both replaces the target, at once
+// and whole, at the end of that time; the reception is then complete and
+// waits for its owner to report and close it. More bytes, an early end, a
+// file that fails the check or a write failure lose nothing: the target
+// stays as it was and the server keeps listening for another try. A
+// reception that receives nothing for the idle limit ends.
 class TouchFileReception : public QObject {
     Q_OBJECT
 public:
@@ -56,7 +58,8 @@ public:
     quint16 serverPort() const { return m_server.serverPort(); }
 
 Q_SIGNALS:
-    // The whole file, checked, now stands at the target.
+    // The whole file, checked and followed by nothing, now stands at the
+    // target: the status is due.
     void stored();
 
 private:
@@ -65,6 +68,8 @@ private:
     void onNewConnection();
     void onReadyRead();
     void onDisconnected();
+    void hold();
+    void onSettled();
     void complete();
     void fail(const QString& reason);
     void endConnection();
@@ -74,9 +79,12 @@ private:
     QTcpServer m_server;
     std::unique_ptr<Connection> m_connection;
     QTimer m_idle;
+    // Runs while a file of the announced size is held, not yet stored.
+    QTimer m_settle;
     // The latest connection or chunk: the idle limit counts from it.
     QElapsedTimer m_lastActivity;
     bool m_closed = false;
+    bool m_held = false;
     bool m_complete = false;
 };
 
