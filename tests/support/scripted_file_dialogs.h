@@ -9,7 +9,8 @@
 namespace panel::test {
 
 // File dialogs that give the answers a test scripted, one per dialog in
-// order, after a turn of the event loop (as a real dialog answers later).
+// order, after a turn of the event loop (as a real dialog answers later)
+// during which a window of their own holds the keyboard (as a real one does).
 // A dialog without a scripted answer fails the awaiting operation.
 class ScriptedFileDialogs : public FileDialogs {
 public:

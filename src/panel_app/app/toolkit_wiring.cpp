@@ -2,6 +2,7 @@
 
 #include "panel_app/platform/file_dialogs.h"
 #include "panel_app/platform/qt_file_dialogs.h"
+#include "panel_app/platform/ui/focus_return.h"
 #include "panel_app/platform/user_alerts.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 
@@ -25,6 +26,7 @@ void connect()
         .iconSizeNotice = [] { UiDialog::notice(); },
     });
     FileDialogs::installToolkitDialogs(std::make_shared<QtFileDialogs>());
+    FileDialogs::installWindowKeeper(&FocusReturn::remember);
 }
 
 } // namespace panel::ToolkitWiring

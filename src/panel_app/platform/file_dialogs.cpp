@@ -21,6 +21,58 @@ public:
     }
 };
 
+FileDialogs::WindowKeeper& windowKeeper()
+{
+    static FileDialogs::WindowKeeper keeper;
+    return keeper;
+}
+
+// Runs what the window keeper gave when the dialog's await ends, however it ends.
+class WindowReturn {
+public:
+    WindowReturn()
+    {
+        if (windowKeeper())
+            m_restore = windowKeeper()();
+    }
+    ~WindowReturn()
+    {
+        if (m_restore)
+            m_restore();
+    }
+    WindowReturn(const WindowReturn&) = delete;
+    WindowReturn& operator=(const WindowReturn&) = delete;
+
+private:
+    std::function<void()> m_restore;
+};
+
+// Every dialog, toolkit or installed, goes through here.
+class KeptWindowDialogs : public FileDialogs {
+public:
+    explicit KeptWindowDialogs(std::shared_ptr<FileDialogs> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+    QCoro::Task<QStringList> openFile(FileDialogRequest request) override
+    {
+        const std::shared_ptr<FileDialogs> inner = m_inner;
+        const WindowReturn back;
+        QCoro::Task<QStringList> picking = inner->openFile(std::move(request));
+        co_return co_await std::move(picking);
+    }
+    QCoro::Task<std::optional<QString>> saveFile(FileDialogRequest request) override
+    {
+        const std::shared_ptr<FileDialogs> inner = m_inner;
+        const WindowReturn back;
+        QCoro::Task<std::optional<QString>> choosing = inner->saveFile(std::move(request));
+        co_return co_await std::move(choosing);
+    }
+
+private:
+    std::shared_ptr<FileDialogs> m_inner;
+};
+
 std::shared_ptr<FileDialogs>& installed()
 {
     static std::shared_ptr<FileDialogs> dialogs;
@@ -38,10 +90,10 @@ std::shared_ptr<FileDialogs>& toolkit()
 std::shared_ptr<FileDialogs> FileDialogs::current()
 {
     if (installed())
-        return installed();
+        return std::make_shared<KeptWindowDialogs>(installed());
     if (!toolkit())
         toolkit() = std::make_shared<NoFileDialogs>();
-    return toolkit();
+    return std::make_shared<KeptWindowDialogs>(toolkit());
 }
 
 void FileDialogs::install(std::shared_ptr<FileDialogs> dialogs)
@@ -52,6 +104,11 @@ void FileDialogs::install(std::shared_ptr<FileDialogs> dialogs)
 void FileDialogs::installToolkitDialogs(std::shared_ptr<FileDialogs> dialogs)
 {
     toolkit() = std::move(dialogs);
+}
+
+void FileDialogs::installWindowKeeper(WindowKeeper keeper)
+{
+    windowKeeper() = std::move(keeper);
 }
 
 } // namespace panel

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,13 @@ public:
     // The toolkit's dialogs, given by the screens at the start: this layer
     // has no widgets. Without them every dialog is cancelled, which is logged.
     static void installToolkitDialogs(std::shared_ptr<FileDialogs> dialogs);
+
+    // What the screens do around every dialog, whichever implementation
+    // shows it: called as a dialog opens, it gives what runs once the dialog
+    // has closed (answered, cancelled or failed). A dialog of its own window
+    // takes the keyboard from the window that opened it; this gives it back.
+    using WindowKeeper = std::function<std::function<void()>()>;
+    static void installWindowKeeper(WindowKeeper keeper);
 };
 
 } // namespace panel

@@ -157,6 +157,34 @@ TEST_F(OverlayHostTest, BlockingEntryTakesPointerAndKeyboard)
     EXPECT_EQ(buttonClicks, 1);
 }
 
+// A widget hidden while another window has the keyboard gives up its
+// window's focus, which the window would otherwise hand it when it is back.
+TEST_F(OverlayHostTest, AWidgetHiddenWhileAnotherWindowIsActiveKeepsNoFocus)
+{
+    auto* dialog = new QWidget;
+    auto* first = new QPushButton(QStringLiteral("first"), dialog);
+    first->setGeometry(100, 100, 100, 30);
+    auto* second = new QLineEdit(dialog);
+    second->setGeometry(100, 140, 100, 30);
+    host->open(dialog);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    first->hide();
+    EXPECT_EQ(window->focusWidget(), second);
+
+    other.hide();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    QTest::keyClick(window->windowHandle(), 'x');
+    EXPECT_EQ(second->text(), QStringLiteral("x"));
+}
+
 TEST_F(OverlayHostTest, NonBlockingEntryLetsEverythingThrough)
 {
     auto* button = new QPushButton(QStringLiteral("under"), content);

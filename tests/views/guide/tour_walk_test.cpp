@@ -17,6 +17,9 @@
 
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace panel::test {
 namespace {
@@ -210,6 +213,33 @@ TEST_F(TourWalkTest, WalksForwardThroughEveryOrderAndFinishes)
     finish->click();
     ASSERT_TRUE(waitUntil([this] { return closedMismatch().isEmpty(); })) << closedMismatch().toStdString();
     EXPECT_TRUE(logged(QStringLiteral("Exit usage guide.")));
+}
+
+// A card shows a scroll bar only when its text is longer than the card (its
+// blank inset under the text aside).
+TEST_F(TourWalkTest, ACardScrollsOnlyWhatDoesNotFitIt)
+{
+    startTour();
+    for (int order = 1; order <= 12; ++order) {
+        if (order > 1) {
+            tour().next();
+            expectAt(order);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        ASSERT_NE(tour().overlay(), nullptr);
+        QScrollArea* scroll = nullptr;
+        for (QScrollArea* area : tour().overlay()->findChildren<QScrollArea*>(QStringLiteral("guide-card-scroll"))) {
+            if (area->isVisible())
+                scroll = area;
+        }
+        ASSERT_NE(scroll, nullptr) << "order " << order;
+        QLayout* inset = scroll->widget()->layout();
+        const int needed = inset->hasHeightForWidth() ? inset->totalHeightForWidth(scroll->width()) : inset->totalSizeHint().height();
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), needed - inset->contentsMargins().bottom() > scroll->height())
+            << "the card of order " << order << " needs " << needed << " of its " << scroll->height();
+    }
 }
 
 TEST_F(TourWalkTest, AClickOnTheHighlightedCreateButtonOpensOneCreateDialogThroughTheTour)

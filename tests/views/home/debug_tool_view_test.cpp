@@ -8,6 +8,7 @@
 #include "panel_app/views/home/debug_tool_box.h"
 
 #include "support/files.h"
+#include "support/screen_audit.h"
 #include "views/components/view_helpers.h"
 #include "views/home/debug_tool_test.h"
 
@@ -249,6 +250,43 @@ TEST_F(DebugToolViewTest, InformationPanelShowsTheClockTheFactsAndTheWindowSize)
     EXPECT_TRUE(waitUntil([&] { return info->rowTexts().last() == QStringLiteral("Window Size: 900.0×640.0"); }));
     // No Ethernet rows off the panel.
     EXPECT_EQ(info->findChild<QWidget*>(QStringLiteral("debug-info-ethernet")), nullptr);
+}
+
+// The texts stand out from the grey box as it is rendered over the window.
+TEST_F(DebugToolViewTest, InformationPanelTextsAreLegibleOnItsBox)
+{
+    DebugToolView* view = opened();
+    ASSERT_NE(view, nullptr);
+    clickIcon(view);
+    auto* info = qobject_cast<DebugInfoBox*>(view->panel());
+    ASSERT_NE(info, nullptr);
+    QCoreApplication::processEvents();
+    const QImage shot = window->grab().toImage();
+    for (QLabel* row : info->findChildren<QLabel*>()) {
+        if (!row->isVisible())
+            continue;
+        const QRect area(row->mapTo(window.get(), QPoint()), row->size());
+        // The ground is the colour most of the row shows; the text is the
+        // pixel that stands out from it the most.
+        QHash<QRgb, int> counts;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++counts[shot.pixel(x, y)];
+        }
+        QRgb ground = 0;
+        int most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > most) {
+                most = it.value();
+                ground = it.key();
+            }
+        }
+        double best = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = std::max(best, contrastRatio(it.key(), ground));
+        EXPECT_GE(best, 4.5) << row->objectName().toStdString() << " " << row->text().toStdString() << " on #"
+                             << QString::number(ground & 0xFFFFFF, 16).toStdString();
+    }
 }
 
 TEST(DebugInfoBoxText, DecimalsAndEthernetRows)

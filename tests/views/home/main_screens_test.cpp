@@ -7,6 +7,8 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
+#include "panel_app/domain/theme_preset.h"
+#include "panel_app/platform/ui/theme.h"
 #include "panel_app/domain/config/touch_tab.h"
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/layout_preset.h"
@@ -142,6 +144,37 @@ TEST_F(DesktopScreensTest, TheThemesGroundAndFontAreEverywhere)
     const QPoint ring = canvas->mapTo(main.window.get(), QPoint(2, canvas->height() / 2));
     EXPECT_EQ(shot.pixel(ring), ground) << "the canvas is wider than the workspace it centres";
     EXPECT_EQ(QFontInfo(name->font()).family(), QStringLiteral("Liberation Sans"));
+}
+
+// The welcome view stands while the theme changes (closing a configuration
+// of another theme, a reset, the tour's end): its links take the new colour
+// at once, not at the next hover.
+TEST_F(DesktopScreensTest, TheWelcomeLinksTakeANewThemeAtOnce)
+{
+    startLoaded();
+    auto config = std::make_shared<TouchConfig>();
+    config->pages << std::make_shared<TouchPage>(TouchPageOptions{.friendlyName = QStringLiteral("Room")});
+    config->theme = ThemePreset::find(QStringLiteral("Blue"));
+    runTask(state->setConfig(config));
+    ASSERT_NE(Theme::current().primaryColor().rgba(), Theme::defaultPrimary);
+    runTask(state->setConfig(nullptr));
+    ASSERT_EQ(Theme::current().primaryColor().rgba(), Theme::defaultPrimary);
+    ASSERT_TRUE(waitUntil([this] {
+        QWidget* welcome = find(QStringLiteral("welcome-view"));
+        return welcome && welcome->isVisible();
+    }));
+    QCoreApplication::processEvents();
+    // The most colourful pixel of the link is of the theme's hue.
+    const QImage shot = find(QStringLiteral("welcome-new"))->grab().toImage();
+    QColor strongest(Qt::black);
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            if (pixel.hsvSaturation() * pixel.value() > strongest.hsvSaturation() * strongest.value())
+                strongest = pixel;
+        }
+    }
+    EXPECT_LE(std::abs(strongest.hsvHue() - QColor::fromRgba(Theme::defaultPrimary).hsvHue()), 8) << strongest.name().toStdString();
 }
 
 TEST_F(DesktopScreensTest, CloseDuringLoadingIsAtOnceAndEndsTheStateOnce)

@@ -33,6 +33,10 @@ bool InWindowModality::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::Shortcut:
         return filterShortcut(watched);
+    case QEvent::Hide:
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            keepFocusShown(widget);
+        return false;
     default:
         return false;
     }
@@ -87,6 +91,19 @@ bool InWindowModality::filterKey(QWidget* receiver, QEvent* event)
         return true;
     }
     return false;
+}
+
+void InWindowModality::keepFocusShown(QWidget* hidden)
+{
+    // Qt moves the focus off a widget it hides only while the window is
+    // active. Hidden while another window has the keyboard (a file dialog),
+    // it would keep the window's focus and get its keys once it is back.
+    if (!m_host || hidden->isWindow() || hidden->window() != m_host->window())
+        return;
+    QWidget* held = hidden->window()->focusWidget();
+    if (!held || held == QApplication::focusWidget() || !(held == hidden || hidden->isAncestorOf(held)))
+        return;
+    m_host->restoreFocus();
 }
 
 bool InWindowModality::filterShortcut(QObject* shortcut)

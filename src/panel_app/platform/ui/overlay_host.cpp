@@ -111,6 +111,15 @@ OverlayHost* OverlayHost::main()
     return nullptr;
 }
 
+OverlayHost* OverlayHost::ofWindow(const QWidget* window)
+{
+    for (const auto& host : liveHosts()) {
+        if (host && window && host->window() == window)
+            return host;
+    }
+    return nullptr;
+}
+
 void OverlayHost::setContent(QWidget* content)
 {
     if (d->content == content)
@@ -261,6 +270,24 @@ bool OverlayHost::acceptsInput(const QWidget* widget) const
         [widget](const Private::BandWidget& band) { return holds(band.widget, widget); });
 }
 
+void OverlayHost::restoreFocus(QWidget* preferred)
+{
+    const auto usable = [this](const QWidget* widget) {
+        return widget && widget->window() == window() && widget->isVisible() && widget->isEnabled() && acceptsInput(widget);
+    };
+    if (usable(preferred)) {
+        preferred->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const OverlayHandle top = topBlockingEntry();
+    if (top.isOpen() && top.widget()->isVisible()) {
+        focusInto(top.widget());
+        return;
+    }
+    if (QWidget* held = window()->focusWidget(); held && !usable(held))
+        held->clearFocus();
+}
+
 void OverlayHost::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -305,7 +332,7 @@ void OverlayHost::close(quint64 id)
             focusInto(top.widget());
         else if (entry.focusBefore && entry.focusBefore->isVisible())
             entry.focusBefore->setFocus(Qt::OtherFocusReason);
-        else if (QWidget* focused = QApplication::focusWidget(); focused && holds(entry.widget, focused))
+        else if (QWidget* focused = window()->focusWidget(); focused && holds(entry.widget, focused))
             focused->clearFocus();
     }
     if (entry.widget) {

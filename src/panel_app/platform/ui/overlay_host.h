@@ -47,6 +47,8 @@ public:
     static OverlayHost* of(const QWidget* widget);
     // The program's first host still alive: the root view's (or null).
     static OverlayHost* main();
+    // The host that lies in `window` (or null).
+    static OverlayHost* ofWindow(const QWidget* window);
 
     // The view under every overlay; it fills the host.
     void setContent(QWidget* content);
@@ -76,6 +78,11 @@ public:
     // Whether `widget` may take input now: no blocking entry is open, or it
     // lies in the top blocking entry or in a band above the stack.
     bool acceptsInput(const QWidget* widget) const;
+    // Puts the window's focus on a shown widget that may take input:
+    // `preferred` when it still can, else the first stop of the top blocking
+    // entry; with no entry open the focus leaves a widget that can't have it.
+    // The focus of an inactive window is what it gets when it is active again.
+    void restoreFocus(QWidget* preferred = nullptr);
 
 Q_SIGNALS:
     void entriesChanged();

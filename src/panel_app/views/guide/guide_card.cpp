@@ -100,6 +100,19 @@ GuideCard::GuideCard(QWidget* content, Options options, QWidget* parent)
     }
 }
 
+void GuideCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The scroll area decides on its bar at the width it has, which the bar
+    // itself narrows: a text that fits the card's full width would keep a
+    // bar with nothing to scroll. The bar comes only for a text longer than
+    // the card; the blank inset under it may be cut.
+    QLayout* inset = m_scroll->widget()->layout();
+    const int width = m_scroll->width();
+    const int needed = inset->hasHeightForWidth() ? inset->totalHeightForWidth(width) : inset->totalSizeHint().height();
+    m_scroll->setVerticalScrollBarPolicy(needed - contentInset > m_scroll->height() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
 QString GuideCard::counterText(int order, int count)
 {
     return QStringLiteral("%1/%2").arg(order).arg(count);

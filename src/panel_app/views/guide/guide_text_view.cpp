@@ -99,7 +99,11 @@ QSize GuideTextView::sizeHint() const
 
 QSize GuideTextView::minimumSizeHint() const
 {
-    return m_wrap ? QSize(0, heightForWidth(width() > 0 ? width() : 300)) : sizeHint();
+    // A wrapped text's height comes from heightForWidth at the width it is
+    // given. A minimum measured at some other width (the last one, or a
+    // guess before the first layout) would hold a scroll area open with
+    // nothing to scroll.
+    return m_wrap ? QSize(0, 0) : sizeHint();
 }
 
 void GuideTextView::resizeEvent(QResizeEvent* event)

@@ -80,6 +80,9 @@ DebugInfoBox::DebugInfoBox(QWidget* parent)
 {
     setObjectName(QStringLiteral("debug-info-box"));
     setMaximumWidth(maxWidth);
+    // Dark text: the box is a light grey, on which the design's white text
+    // would be hard to read.
+    setStyleSheet(QStringLiteral("QLabel { color: rgba(0, 0, 0, 222); background: transparent; }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -40,13 +40,15 @@ public:
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 6, 0, 6);
         layout->setSpacing(8);
-        const QColor primary = Theme::current().primaryColor();
-        m_icon = UiIcon::svg(glyph, {.color = withAlpha(primary, 0.78), .width = 24, .height = 24});
+        m_icon = UiIcon::svg(glyph, {.width = 24, .height = 24});
         m_label = new QLabel(text);
         layout->addWidget(m_icon);
         layout->addWidget(m_label);
         layout->addStretch(1);
         restyle(false);
+        // The view may stand while the theme changes (a reset, the tour's
+        // end): its colours follow at once, not at the next hover.
+        connect(&Theme::current(), &Theme::changed, this, [this] { restyle(underMouse()); });
     }
 
 protected:
@@ -61,7 +63,9 @@ protected:
 private:
     void restyle(bool hovered)
     {
-        const QColor color = withAlpha(Theme::current().primaryColor(), hovered ? 0.78 : 0.92);
+        const QColor primary = Theme::current().primaryColor();
+        m_icon->setColor(withAlpha(primary, 0.78));
+        const QColor color = withAlpha(primary, hovered ? 0.78 : 0.92);
         m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; background: transparent;").arg(color.name(QColor::HexArgb)));
     }
 

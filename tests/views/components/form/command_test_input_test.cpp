@@ -366,6 +366,21 @@ TEST_F(CommandTestInputTest, HexDeviceChecksTheTextButStillTests)
     EXPECT_TRUE(view->testButton()->isButtonEnabled());
 }
 
+// A command that can't be sent fails at once: the device sees no connection.
+TEST_F(CommandTestInputTest, AnInvalidHexCommandFailsWithoutConnecting)
+{
+    LocalTcpPeer peer;
+    show(device(Protocol::tcp, peer.port(), {.commandFormat = CommandFormat::hex}), QStringLiteral("01 zz"));
+    test();
+    waitForEnd();
+    EXPECT_EQ(view->status(), Status::failure);
+    EXPECT_EQ(view->resultText(), QStringLiteral("SocketException: Invalid hex string."));
+    const QString tag = tagOf(QStringLiteral("TCP"), peer.port());
+    EXPECT_EQ(logged(tag), QStringList{QStringLiteral(" [Send Failed] SocketException: Invalid hex string.")});
+    settle();
+    EXPECT_EQ(peer.connectionCount(), 0);
+}
+
 TEST_F(CommandTestInputTest, RemovedViewEndsItsRunSilently)
 {
     shortenLinks(300ms, 300ms);

@@ -141,6 +141,7 @@ TEST_F(UiMatrixLayoutTest, DraggingASourceOntoASinkRoutesItWithTheSideLightOnMea
     UiTouchMatrixButton* source = cellNamed("source-cell-1");
     UiTouchMatrixButton* sink = cellNamed("sink-cell-1");
     const QPoint start = centreInWindow(source);
+    const QImage unhovered = source->grab().toImage();
     press(start);
     moveTo(start + QPoint(0, 20));
     ASSERT_TRUE(DragController::instance().isDragging());
@@ -152,6 +153,10 @@ TEST_F(UiMatrixLayoutTest, DraggingASourceOntoASinkRoutesItWithTheSideLightOnMea
     EXPECT_FALSE(sink->willDragAccept());
     EXPECT_EQ(reports.events, QStringList{"matrix:3<-1"});
     EXPECT_EQ(reports.lightsOff, 1);
+    // The pointer went on to the sink: the source looks as it did before
+    // the pointer came to it.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(source->grab().toImage(), unhovered);
 
     // A drop that misses every sink still turns the light off.
     drag(source, inWindow(view, {5, 5}));

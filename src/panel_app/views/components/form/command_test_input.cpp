@@ -2,6 +2,7 @@
 
 #include "panel_app/domain/value/enum_labels.h"
 #include "panel_app/modules/transmission/i_client.h"
+#include "panel_app/modules/transmission/socket_exception.h"
 #include "panel_app/modules/transmission/telnet_client.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/timings.h"
@@ -343,6 +344,14 @@ void CommandTestInput::startTest()
     m_resultText.clear();
     redraw();
 
+    // A command that can't be sent fails before any link is opened: the
+    // device never sees a connection that carries nothing.
+    if (device.commandFormat == CommandFormat::hex && !StringExtension::toBytes(command)) {
+        const QString message = SocketException(QStringLiteral("Invalid hex string.")).toString();
+        Log::warning(tagOf(device) + QStringLiteral(" [Send Failed] ") + message);
+        onFail(run, nullptr, message);
+        return;
+    }
     m_client = DeviceCommandPath::makeClient(device);
     if (!m_client) {
         onFail(run, nullptr, std::nullopt);

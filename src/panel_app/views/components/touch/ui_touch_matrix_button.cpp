@@ -129,9 +129,13 @@ UiTouchMatrixButton::UiTouchMatrixButton(std::shared_ptr<TouchLayoutElement> ele
                 if (m_callbacks.turnOnSideLight)
                     m_callbacks.turnOnSideLight(source->color);
             },
-            // Dropped, missed or cancelled alike: the light goes off. A
-            // copy, since the cell may be gone by the end.
-            .onEnd = [off = m_callbacks.turnOffSideLight](DragOutcome) {
+            // Dropped, missed or cancelled alike: the light goes off and the
+            // cell shows no hover. A copy, since the cell may be gone by the end.
+            .onEnd = [off = m_callbacks.turnOffSideLight, self = QPointer<UiTouchMatrixButton>(this)](DragOutcome) {
+                if (self) {
+                    self->m_draggedAway = true;
+                    self->update();
+                }
                 if (off)
                     off();
             },
@@ -250,6 +254,10 @@ void UiTouchMatrixButton::mousePressEvent(QMouseEvent* event)
 void UiTouchMatrixButton::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
+    if (m_draggedAway && !event->buttons()) {
+        m_draggedAway = false;
+        update();
+    }
     if (m_pressed && !rect().contains(event->position().toPoint()))
         setPressed(false, true);
 }
@@ -270,12 +278,14 @@ void UiTouchMatrixButton::hideEvent(QHideEvent* event)
 void UiTouchMatrixButton::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
+    m_draggedAway = false;
     update();
 }
 
 void UiTouchMatrixButton::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
+    m_draggedAway = false;
     update();
 }
 
@@ -291,7 +301,7 @@ TouchCellLook UiTouchMatrixButton::look() const
         .dropHighlight = m_willDragAccept,
         .highlighted = m_pressed && !m_editable,
         .pressLevel = m_pressLevel,
-        .hovered = testAttribute(Qt::WA_UnderMouse),
+        .hovered = testAttribute(Qt::WA_UnderMouse) && !m_draggedAway,
         .primary = Theme::current().primaryColor().rgba(),
         .font = font(),
         .label = m_face.label,

@@ -78,6 +78,9 @@ private:
     bool m_pressed = false;
     qreal m_pressLevel = 0;
     bool m_willDragAccept = false;
+    // A drag of this source has ended elsewhere: Qt still counts the
+    // pointer as over it (the drag kept its moves) until it moves again.
+    bool m_draggedAway = false;
     QMetaObject::Connection m_subscription;
     // The look of the last paint.
     std::optional<TouchCellLook> m_painted;
