@@ -93,7 +93,8 @@ protected:
 TEST_F(OutsideLinesTest, OutsideTextIsEscapedInTheFileTheConsoleTheRingAndAtSubscribers)
 {
     QStringList delivered;
-    const auto id = LogFactory::memoryOutput()->addSubscriber([&](const OutputEvent& event) { delivered << event.lines; });
+    const NotifiableMemoryOutput::Subscriber id = NotifiableMemoryOutput::subscriber([&](const OutputEvent& event) { delivered << event.lines; });
+    LogFactory::memoryOutput()->addSubscriber(id);
     ConsoleCapture console;
     Log::info(QStringLiteral("handleQuestData-127.0.0.1:") + forged);
     Log::error(QStringLiteral("Cannot load configuration file."), {.error = forged, .stackTrace = QStringLiteral("#0 a\n#1 b")});
