@@ -79,8 +79,8 @@ endif()
 function(panel_add_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "SOURCES;BELOW")
   add_library(${name} STATIC ${LAYER_SOURCES})
-  # Position-independent for the runner (a PIE); hidden symbols let the
-  # compiler reach the program's own functions and data directly.
+  # Position-independent for the program's shared library; hidden symbols
+  # let the compiler reach the program's own functions and data directly.
   set_target_properties(${name} PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
@@ -138,7 +138,7 @@ function(panel_add_layers)
       # spdlog's, not worth two more libraries loaded at every start.
       spdlog::spdlog_header_only fmt::fmt-header-only
       OpenSSL::Crypto
-      PkgConfig::ZIP panel_uuid)
+      PkgConfig::ZIP PkgConfig::UUID)
 
   panel_add_layer(panel_platform SOURCES ${PANEL_PLATFORM_SOURCES} BELOW panel_core)
   # The machine's own addresses, for the settings.
@@ -147,7 +147,7 @@ function(panel_add_layers)
   panel_add_layer(panel_links SOURCES ${PANEL_LINKS_SOURCES} BELOW panel_platform)
   target_link_libraries(panel_links
     PUBLIC Qt6::Network QCoro6::Network
-    PRIVATE panel_telnet)
+    PRIVATE PkgConfig::TELNET)
 
   panel_add_layer(panel_ui SOURCES ${PANEL_UI_SOURCES} BELOW panel_links)
   target_link_libraries(panel_ui PUBLIC Qt6::Widgets Qt6::Svg Qt6::SvgWidgets)
