@@ -105,10 +105,16 @@ function(panel_add_layer name)
     set_source_files_properties(${PANEL_LAYERS_DIR}/platform/build_info.cpp TARGET_DIRECTORY ${name} PROPERTIES
       COMPILE_DEFINITIONS "PANEL_APP_NAME=\"${APP_NAME}\";PANEL_APP_VERSION=\"${PROJECT_VERSION}\";PANEL_APP_BUILD_NUMBER=\"${APP_BUILD_NUMBER}\";PANEL_APP_PACKAGE_NAME=\"${APP_PACKAGE_NAME}\";PANEL_DEFAULT_DNS1=\"${DEFAULT_DNS1}\";PANEL_DEFAULT_DNS2=\"${DEFAULT_DNS2}\";PANEL_PACK_PASSWORD=\"${PACK_PASSWORD}\";PANEL_PACK_ENTRY_NAME=\"${PACK_ENTRY_NAME}\"")
   endif()
-  # Only the entry knows of the test control, so turning it on rebuilds one file.
-  if(PANEL_TEST_CONTROL AND ${PANEL_LAYERS_DIR}/app/entry.cpp IN_LIST LAYER_SOURCES)
+  # Only the entry knows of the test control, so turning it on rebuilds one
+  # file. Defined either way: -Wundef flags an `#if` of an undefined name.
+  if(${PANEL_LAYERS_DIR}/app/entry.cpp IN_LIST LAYER_SOURCES)
+    if(PANEL_TEST_CONTROL)
+      set(test_control 1)
+    else()
+      set(test_control 0)
+    endif()
     set_source_files_properties(${PANEL_LAYERS_DIR}/app/entry.cpp TARGET_DIRECTORY ${name} PROPERTIES
-      COMPILE_DEFINITIONS "PANEL_TEST_CONTROL=1")
+      COMPILE_DEFINITIONS "PANEL_TEST_CONTROL=${test_control}")
   endif()
 endfunction()
 
