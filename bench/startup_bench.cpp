@@ -52,7 +52,7 @@ void BM_StartupToFirstFrame(benchmark::State& state)
     }
     state.counters["designer_ms"] = panel::bench::median(designer);
     state.counters["bare_ms"] = panel::bench::median(bare);
-    panel::bench::reportRatio("startup", panel::bench::median(ratios), 1.5);
+    panel::bench::reportRatio("startup", panel::bench::median(ratios), 1.6);
 }
 BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

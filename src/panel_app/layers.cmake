@@ -79,8 +79,8 @@ endif()
 function(panel_add_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "SOURCES;BELOW")
   add_library(${name} STATIC ${LAYER_SOURCES})
-  # Position-independent for the runner (a PIE); hidden symbols let the
-  # compiler reach the program's own functions and data directly.
+  # Position-independent for the program's shared library; hidden symbols
+  # let the compiler reach the program's own functions and data directly.
   set_target_properties(${name} PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
@@ -105,10 +105,16 @@ function(panel_add_layer name)
     set_source_files_properties(${PANEL_LAYERS_DIR}/platform/build_info.cpp TARGET_DIRECTORY ${name} PROPERTIES
       COMPILE_DEFINITIONS "PANEL_APP_NAME=\"${APP_NAME}\";PANEL_APP_VERSION=\"${PROJECT_VERSION}\";PANEL_APP_BUILD_NUMBER=\"${APP_BUILD_NUMBER}\";PANEL_APP_PACKAGE_NAME=\"${APP_PACKAGE_NAME}\";PANEL_DEFAULT_DNS1=\"${DEFAULT_DNS1}\";PANEL_DEFAULT_DNS2=\"${DEFAULT_DNS2}\";PANEL_PACK_PASSWORD=\"${PACK_PASSWORD}\";PANEL_PACK_ENTRY_NAME=\"${PACK_ENTRY_NAME}\"")
   endif()
-  # Only the entry knows of the test control, so turning it on rebuilds one file.
-  if(PANEL_TEST_CONTROL AND ${PANEL_LAYERS_DIR}/app/entry.cpp IN_LIST LAYER_SOURCES)
+  # Only the entry knows of the test control, so turning it on rebuilds one
+  # file. Defined either way: -Wundef flags an `#if` of an undefined name.
+  if(${PANEL_LAYERS_DIR}/app/entry.cpp IN_LIST LAYER_SOURCES)
+    if(PANEL_TEST_CONTROL)
+      set(test_control 1)
+    else()
+      set(test_control 0)
+    endif()
     set_source_files_properties(${PANEL_LAYERS_DIR}/app/entry.cpp TARGET_DIRECTORY ${name} PROPERTIES
-      COMPILE_DEFINITIONS "PANEL_TEST_CONTROL=1")
+      COMPILE_DEFINITIONS "PANEL_TEST_CONTROL=${test_control}")
   endif()
 endfunction()
 
@@ -138,7 +144,7 @@ function(panel_add_layers)
       # spdlog's, not worth two more libraries loaded at every start.
       spdlog::spdlog_header_only fmt::fmt-header-only
       OpenSSL::Crypto
-      PkgConfig::ZIP panel_uuid)
+      PkgConfig::ZIP PkgConfig::UUID)
 
   panel_add_layer(panel_platform SOURCES ${PANEL_PLATFORM_SOURCES} BELOW panel_core)
   # The machine's own addresses, for the settings.
@@ -147,7 +153,7 @@ function(panel_add_layers)
   panel_add_layer(panel_links SOURCES ${PANEL_LINKS_SOURCES} BELOW panel_platform)
   target_link_libraries(panel_links
     PUBLIC Qt6::Network QCoro6::Network
-    PRIVATE panel_telnet)
+    PRIVATE PkgConfig::TELNET)
 
   panel_add_layer(panel_ui SOURCES ${PANEL_UI_SOURCES} BELOW panel_links)
   target_link_libraries(panel_ui PUBLIC Qt6::Widgets Qt6::Svg Qt6::SvgWidgets)

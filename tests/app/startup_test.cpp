@@ -111,10 +111,22 @@ TEST_F(StartupTest, AFailedLockRequestIsReportedAndTheProgramGoesOn)
     StartupHooks hooks = recordingHooks(&steps);
     hooks.init = {}; // the real start, so the report reaches the log
     hooks.requestAppLock = [] { return failLater(); };
+    installErrorGuard(); // as the entry does before the start
     ASSERT_TRUE(test::runTask(runStartup(std::move(hooks))));
     EXPECT_TRUE(steps.contains(QStringLiteral("window set up")));
     ASSERT_TRUE(test::waitUntil([] { return test::findLogged(QStringLiteral("Uncaught Error!"), LogLevel::error).has_value(); }));
     EXPECT_TRUE(test::findLogged(QStringLiteral("Uncaught Error!"))->lines.first().contains(QStringLiteral("ERROR: lock refused")));
+}
+
+TEST_F(StartupTest, TheStartKeepsTheErrorGuardItFinds)
+{
+    QStringList reported;
+    setErrorHandler([&reported](const QString& error, const QString&) { reported << error; });
+    StartupHooks hooks;
+    hooks.requestAppLock = [] { return failLater(); };
+    ASSERT_TRUE(test::runTask(runStartup(std::move(hooks))));
+    ASSERT_TRUE(test::waitUntil([&reported] { return !reported.isEmpty(); }));
+    EXPECT_EQ(reported, QStringList{QStringLiteral("lock refused")});
 }
 
 } // namespace

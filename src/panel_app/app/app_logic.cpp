@@ -83,9 +83,9 @@ AppLogic::~AppLogic() = default;
 QCoro::Task<> AppLogic::init()
 {
     m_launchAt = QDateTime::currentDateTime();
-    // Errors of event handlers, detached tasks and qFatal come here from now
-    // on. A desktop window has no system bars to hide and no orientation to lock.
-    setErrorHandler(&AppLogic::reportError);
+    // The toolkit's errors (event handlers, detached tasks, qFatal) reach
+    // reportError through the guard the entry installed before the start. A
+    // desktop window has no system bars to hide and no orientation to lock.
     m_appInfo = AppInfo::collect();
     LogFactory::init(m_appInfo.storagePath);
     if (m_registerHome)

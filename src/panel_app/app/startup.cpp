@@ -17,7 +17,6 @@ void installErrorGuard()
 
 QCoro::Task<> runStartup(StartupHooks hooks)
 {
-    installErrorGuard();
     AppLogic* state = nullptr;
     if (hooks.registerAppLogic) {
         state = &hooks.registerAppLogic();

@@ -25,11 +25,12 @@ struct StartupHooks {
 };
 
 // Sends every uncaught error (detached tasks, event handlers, qFatal) to
-// AppLogic::reportError.
+// AppLogic::reportError. The entry installs it once, before anything else.
 void installErrorGuard();
 
 // The start-up body, in order: register, init, root view, lock request,
-// window set-up. Errors of the lock request reach the error guard.
+// window set-up. Errors of the lock request reach the error guard, which
+// the start leaves as it finds it.
 QCoro::Task<> runStartup(StartupHooks hooks);
 
 } // namespace panel

@@ -1,10 +1,12 @@
 #pragma once
 
-// The coroutine rule of this code base (GCC 12): build the task, then await
-// it moved, `auto task = f(x); co_await std::move(task);`, never
-// `co_await f(x)`, whose temporaries GCC 12 may destroy twice or too early.
-// Lambdas that are coroutines capture nothing (the lambda may be gone while
-// the coroutine is suspended): they take what they need as parameters.
+// The coroutine rule of this code base (GCC 12; README, developer notes;
+// checked by the test coroutine_rule): `co_await f(x)` is fine, but a
+// condition (if, while, do, for, switch) awaits only a task declared in the
+// function, `if (!co_await std::move(task))`, or tests a kept result; a
+// lambda with captures is never written inside a co_await expression; a
+// lambda that is a coroutine captures nothing (the lambda may be gone while
+// the coroutine is suspended): it takes what it needs as parameters.
 
 #include "panel_app/platform/error_sink.h"
 

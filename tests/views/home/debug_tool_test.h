@@ -51,6 +51,8 @@ protected:
         AppInfo::setProvider([f = facts] { return f; });
         state = &StateContainer::instance().put(std::make_unique<AppLogic>());
         ASSERT_TRUE(runTask(state->init()));
+        // The guard that the entry installs before the start.
+        setErrorHandler(&AppLogic::reportError);
         dialogs = ScriptedFileDialogs::install();
         launcher = RecordingLauncher::install();
     }

@@ -191,8 +191,11 @@ QCoro::Task<> GuideController::perform(QPointer<GuideController> self, Pending p
             self->setOrder(1);
             if (QPointer<GuideStep> first = self->stepAt(1))
                 co_await first->activate(0);
-            if (self && self->isRunning() && !co_await show(self, 1))
-                co_await leave(self);
+            if (self && self->isRunning()) {
+                const bool shown = co_await show(self, 1);
+                if (!shown)
+                    co_await leave(self);
+            }
         } else if (self->m_order != 1) {
             co_await move(self, 1);
         }
@@ -261,7 +264,8 @@ QCoro::Task<> GuideController::move(QPointer<GuideController> self, int to)
         co_await entering->activate(from);
     if (!self || !self->isRunning())
         co_return;
-    if (!co_await show(self, to))
+    const bool shown = co_await show(self, to);
+    if (!shown)
         co_await leave(self);
 }
 

@@ -12,6 +12,7 @@
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/ui_create_dialog_content.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
+#include "panel_app/views/guide/tour_step_table.h"
 #include "panel_app/views/home/home_button_editing.h"
 #include "panel_app/views/home/home_commands.h"
 #include "panel_app/views/home/home_logic.h"
@@ -36,13 +37,6 @@ void run(const std::function<void()>& action)
         action();
 }
 
-// Waits, then tells whether the step still lives.
-QCoro::Task<bool> waitFor(QPointer<GuideStep> step, milliseconds wait)
-{
-    co_await QCoro::sleepFor(wait);
-    co_return !step.isNull();
-}
-
 // The second layout element of the current page: the one cell the tour
 // adds its button to.
 std::shared_ptr<TouchLayoutElement> tourCell()
@@ -54,166 +48,175 @@ std::shared_ptr<TouchLayoutElement> tourCell()
     return elements.size() > 1 ? elements[1] : nullptr;
 }
 
+using Action = std::function<void()> GuideStepActions::*;
+using Wait = milliseconds Timings::*;
+
+// What a hook does: most run one of the step's actions, some then wait for
+// what the action opens; the rest are the few steps' own.
+template<Action action>
+QCoro::Task<> runAction(QPointer<GuideStep>, GuideStepActions actions)
+{
+    run(actions.*action);
+    co_return;
+}
+
+template<Action action, Wait wait>
+QCoro::Task<> runActionAndWait(QPointer<GuideStep>, GuideStepActions actions)
+{
+    run(actions.*action);
+    co_await QCoro::sleepFor(Timings::current().*wait);
+}
+
+// The add panel open again.
+QCoro::Task<> reopenAddPanel(QPointer<GuideStep>, GuideStepActions)
+{
+    if (HomeLogic* logic = home())
+        logic->onAddButtonTap(true);
+    co_await QCoro::sleepFor(Timings::current().tourReopenWait);
+}
+
+// The configuration closed and the create dialog open again, on its device page.
+QCoro::Task<> reopenCreateDialogAtItsDevices(QPointer<GuideStep>, GuideStepActions)
+{
+    if (hasApp())
+        co_await app().setConfig(nullptr);
+    if (HomeLogic* logic = home())
+        logic->commands().onConfigurationNew();
+    co_await QCoro::sleepFor(Timings::current().tourOpenWait);
+    // The dialog just opened registered its controller.
+    if (auto* create = StateContainer::instance().find<UiCreateDialogContentLogic>())
+        create->changeStep(2);
+    else
+        Log::warning(QStringLiteral("The tour found no create dialog to show its device page."));
+}
+
+// The pages removed and one page of nine cells added again.
+QCoro::Task<> restartWithOneEmptyPage(QPointer<GuideStep>, GuideStepActions)
+{
+    HomeLogic* logic = home();
+    if (hasApp() && app().config() && logic) {
+        logic->onPageSelected(nullptr);
+        app().config()->editPages([](QList<std::shared_ptr<TouchPage>>& pages) {
+            pages.clear();
+            return true;
+        });
+        logic->pageEditing().onPageAdd(TouchLayoutType::uniform3x3);
+    }
+    co_await QCoro::sleepFor(Timings::current().tourReopenWait);
+}
+
+// The step's dialog closed and the cell tapped to add again: its button types show.
+QCoro::Task<> closeEditorAndTapTheCell(QPointer<GuideStep> step, GuideStepActions)
+{
+    UiDialog::close(step->target());
+    co_await QCoro::sleepFor(Timings::current().tourOpenWait);
+    if (const auto cell = tourCell()) {
+        if (HomeLogic* logic = home())
+            logic->onLayoutElementTapEvent(LayoutElementTapType::add, cell);
+        co_await QCoro::sleepFor(Timings::current().tourOpenWait);
+    }
+}
+
+// A set & get button added to the cell again, its editor open.
+QCoro::Task<> addTheCellsButton(QPointer<GuideStep>, GuideStepActions)
+{
+    if (HomeLogic* logic = home())
+        logic->buttonEditing().onTouchButtonAdd(TouchButtonType::setOnly, tourCell());
+    co_await QCoro::sleepFor(Timings::current().tourOpenWait);
+}
+
+// When a hook runs: as its step is entered from anywhere, or from the step
+// before it (going on) or after it (coming back); as it is left for the
+// step after it, for the step before it, or as the tour closes.
+enum class When { entered, enteredGoingOn, enteredComingBack, leftGoingOn, leftGoingBack, leftClosing };
+
+struct TourHook {
+    int step; // the step's number
+    When when;
+    QCoro::Task<> (*hook)(QPointer<GuideStep> step, GuideStepActions actions);
+};
+
+using A = GuideStepActions;
+using T = Timings;
+
+// Every hook that matches runs, in this order.
+const TourHook tourHooks[] = {
+    {8, When::entered, runAction<&A::onClear>},
+    {9, When::entered, runAction<&A::onFill>},
+    {17, When::enteredComingBack, reopenAddPanel},
+    {19, When::entered, runAction<&A::onFill>},
+    {19, When::enteredComingBack, runAction<&A::onExit>},
+    {20, When::enteredComingBack, runAction<&A::onRemovePages>},
+    {27, When::enteredGoingOn, runAction<&A::onFill>},
+    {27, When::enteredComingBack, runAction<&A::onFill>},
+
+    {4, When::leftGoingOn, runActionAndWait<&A::onCreate, &T::tourCreateDialogWait>},
+    {7, When::leftGoingOn, runAction<&A::onSelect>},
+    {8, When::leftGoingBack, runActionAndWait<&A::onReturn, &T::tourOpenWait>},
+    {9, When::leftGoingOn, runActionAndWait<&A::onCreate, &T::tourCreatedWait>},
+    {10, When::leftGoingBack, reopenCreateDialogAtItsDevices},
+    {13, When::leftGoingOn, runActionAndWait<&A::onAdd, &T::tourAddPanelWait>},
+    {17, When::leftGoingOn, runActionAndWait<&A::onSelect, &T::tourOpenWait>},
+    {19, When::leftGoingOn, runAction<&A::onSave>},
+    {19, When::leftGoingBack, runAction<&A::onClear>},
+    {20, When::leftGoingOn, runAction<&A::onAddPages>},
+    {20, When::leftGoingBack, restartWithOneEmptyPage},
+    {23, When::leftGoingOn, runActionAndWait<&A::onAdd, &T::tourOpenWait>},
+    {25, When::leftGoingOn, runActionAndWait<&A::onSelect, &T::tourOpenWait>},
+    {26, When::leftGoingBack, closeEditorAndTapTheCell},
+    {27, When::leftGoingOn, runAction<&A::onSave>},
+    {27, When::leftGoingBack, runAction<&A::onClear>},
+    {28, When::leftGoingBack, addTheCellsButton},
+    {29, When::leftGoingOn, runAction<&A::onToggle>},
+    {31, When::leftGoingOn, runAction<&A::onToggle>},
+    {35, When::leftClosing, runAction<&A::onFinish>},
+};
+
+// Whether a hook of the step at `order` runs as it is entered from, or
+// left for, `other` (the tour closed: 0).
+bool runsAt(When when, bool entering, int order, int other)
+{
+    switch (when) {
+    case When::entered:
+        return entering;
+    case When::enteredGoingOn:
+        return entering && other == order - 1;
+    case When::enteredComingBack:
+        return entering && other == order + 1;
+    case When::leftGoingOn:
+        return !entering && other == order + 1;
+    case When::leftGoingBack:
+        return !entering && other == order - 1;
+    case When::leftClosing:
+        return !entering && other == 0;
+    }
+    return false;
+}
+
+QCoro::Task<> runHooks(QPointer<GuideStep> step, bool entering, int number, int other)
+{
+    if (!step)
+        co_return;
+    const GuideStepActions actions = step->actions();
+    const int order = tourStepDefinition(number).order();
+    for (const TourHook& hook : tourHooks) {
+        if (hook.step != number || !runsAt(hook.when, entering, order, other))
+            continue;
+        QCoro::Task<> running = hook.hook(step, actions);
+        co_await std::move(running);
+    }
+}
+
 } // namespace
 
 QCoro::Task<> tourStepEntered(QPointer<GuideStep> step, int number, int fromOrder)
 {
-    if (!step)
-        co_return;
-    const GuideStepActions actions = step->actions();
-    const Timings& timings = Timings::current();
-    switch (number) {
-    case 8:
-        run(actions.onClear);
-        break;
-    case 9:
-        run(actions.onFill);
-        break;
-    case 17:
-        if (fromOrder == 17) {
-            if (HomeLogic* logic = home())
-                logic->onAddButtonTap(true);
-            co_await waitFor(step, timings.tourReopenWait);
-        }
-        break;
-    case 19:
-        run(actions.onFill);
-        if (fromOrder == 19)
-            run(actions.onExit);
-        break;
-    case 20:
-        if (fromOrder == 20)
-            run(actions.onRemovePages);
-        break;
-    case 27:
-        if (fromOrder == 25 || fromOrder == 27)
-            run(actions.onFill);
-        break;
-    default:
-        break;
-    }
+    return runHooks(std::move(step), true, number, fromOrder);
 }
 
 QCoro::Task<> tourStepLeft(QPointer<GuideStep> step, int number, int toOrder)
 {
-    if (!step)
-        co_return;
-    const GuideStepActions actions = step->actions();
-    const Timings& timings = Timings::current();
-    switch (number) {
-    case 4:
-        if (toOrder == 5) {
-            run(actions.onCreate);
-            co_await waitFor(step, timings.tourCreateDialogWait);
-        }
-        break;
-    case 7:
-        if (toOrder == 7)
-            run(actions.onSelect);
-        break;
-    case 8:
-        if (toOrder == 6) {
-            run(actions.onReturn);
-            co_await waitFor(step, timings.tourOpenWait);
-        }
-        break;
-    case 9:
-        if (toOrder == 9) {
-            run(actions.onCreate);
-            co_await waitFor(step, timings.tourCreatedWait);
-        }
-        break;
-    case 10:
-        if (toOrder == 8) {
-            if (hasApp())
-                co_await app().setConfig(nullptr);
-            if (HomeLogic* logic = home())
-                logic->commands().onConfigurationNew();
-            co_await QCoro::sleepFor(timings.tourOpenWait);
-            // The dialog just opened registered its controller.
-            if (auto* create = StateContainer::instance().find<UiCreateDialogContentLogic>())
-                create->changeStep(2);
-            else
-                Log::warning(QStringLiteral("The tour found no create dialog to show its device page."));
-        }
-        break;
-    case 13:
-        if (toOrder == 13) {
-            run(actions.onAdd);
-            co_await waitFor(step, timings.tourAddPanelWait);
-        }
-        break;
-    case 17:
-        if (toOrder == 17) {
-            run(actions.onSelect);
-            co_await waitFor(step, timings.tourOpenWait);
-        }
-        break;
-    case 19:
-        if (toOrder == 19)
-            run(actions.onSave);
-        else if (toOrder == 17)
-            run(actions.onClear);
-        break;
-    case 20:
-        if (toOrder == 20) {
-            run(actions.onAddPages);
-        } else if (toOrder == 18) {
-            HomeLogic* logic = home();
-            if (hasApp() && app().config() && logic) {
-                logic->onPageSelected(nullptr);
-                app().config()->editPages([](QList<std::shared_ptr<TouchPage>>& pages) {
-                    pages.clear();
-                    return true;
-                });
-                logic->pageEditing().onPageAdd(TouchLayoutType::uniform3x3);
-            }
-            co_await QCoro::sleepFor(timings.tourReopenWait);
-        }
-        break;
-    case 23:
-    case 25:
-        if (toOrder == number) {
-            run(number == 23 ? actions.onAdd : actions.onSelect);
-            co_await QCoro::sleepFor(timings.tourOpenWait);
-        }
-        break;
-    case 26:
-        if (toOrder == 24) {
-            UiDialog::close(step->target());
-            co_await QCoro::sleepFor(timings.tourOpenWait);
-            if (const auto cell = tourCell()) {
-                if (HomeLogic* logic = home())
-                    logic->onLayoutElementTapEvent(LayoutElementTapType::add, cell);
-                co_await QCoro::sleepFor(timings.tourOpenWait);
-            }
-        }
-        break;
-    case 27:
-        if (toOrder == 27)
-            run(actions.onSave);
-        else if (toOrder == 25)
-            run(actions.onClear);
-        break;
-    case 28:
-        if (toOrder == 26) {
-            if (HomeLogic* logic = home())
-                logic->buttonEditing().onTouchButtonAdd(TouchButtonType::setOnly, tourCell());
-            co_await QCoro::sleepFor(timings.tourOpenWait);
-        }
-        break;
-    case 29:
-    case 31:
-        if (toOrder == number)
-            run(actions.onToggle);
-        break;
-    case 35:
-        if (toOrder == 0)
-            run(actions.onFinish);
-        break;
-    default:
-        break;
-    }
+    return runHooks(std::move(step), false, number, toOrder);
 }
 
 } // namespace panel::detail

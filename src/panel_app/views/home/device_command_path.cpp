@@ -16,9 +16,6 @@
 #include <QHash>
 #include <QStringBuilder>
 
-#include <array>
-#include <unordered_map>
-
 namespace panel {
 
 MatrixResponseEmptyError::MatrixResponseEmptyError(const QString& tag)
@@ -95,62 +92,21 @@ QString quoted(const QString& text)
     return QLatin1Char('`') + text + QLatin1Char('`');
 }
 
-// The lines of a button's commands repeat: the same tag, command, endpoint
-// and answer make the same line again. A line is kept by the texts it was
-// made of, found by where their characters are (the texts above are kept
-// texts, shared from one command to the next) and held, so that their
-// characters stay where they are; the characters are compared too, as a
-// text may also wrap memory that changes.
-template<std::size_t N>
-class KeptLines {
-public:
-    using Parts = std::array<QString, N>;
-
-    template<typename Build>
-    QString get(const Parts& parts, Build build)
-    {
-        Key key;
-        for (std::size_t i = 0; i < N; ++i)
-            key[i] = parts[i].constData();
-        if (const auto it = m_lines.find(key); it != m_lines.end() && it->second.parts == parts)
-            return it->second.line;
-        if (m_lines.size() >= 1024)
-            m_lines.clear();
-        return m_lines.insert_or_assign(key, Entry{parts, build()}).first->second.line;
-    }
-
-private:
-    using Key = std::array<const QChar*, N>;
-    struct Entry {
-        Parts parts;
-        QString line;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const noexcept { return qHashRange(key.begin(), key.end()); }
-    };
-    std::unordered_map<Key, Entry, KeyHash> m_lines;
-};
-
 QString sendingLine(const QString& tag, const QString& command, const QString& endpoint)
 {
-    static KeptLines<3> kept;
-    const QString shown = escapedCommand(command);
-    return kept.get({tag, shown, endpoint}, [&] { return QString(tag % u" Sending message `" % shown % u"` to `" % endpoint % u"`..."); });
+    return tag % u" Sending message `" % escapedCommand(command) % u"` to `" % endpoint % u"`...";
 }
 
 QString responseLine(const QString& tag, const QString& reply, const QString& endpoint)
 {
-    static KeptLines<3> kept;
-    return kept.get({tag, reply, endpoint}, [&] { return QString(tag % u" Get response `" % reply % u"` from `" % endpoint % u"`."); });
+    return tag % u" Get response `" % reply % u"` from `" % endpoint % u"`.";
 }
 
 // "device:<name> [Write] <command>" and "device:<name> [Read] <answer>".
 QString deviceLine(const QString& deviceName, bool write, const QString& shown)
 {
-    static KeptLines<2> writes;
-    static KeptLines<2> reads;
     const QStringView kind = write ? u" [Write] " : u" [Read] ";
-    return (write ? writes : reads).get({deviceName, shown}, [&] { return QString(u"device:" % deviceName % kind % shown); });
+    return u"device:" % deviceName % kind % shown;
 }
 
 void setLogCallbacks(IClient& client, const QString& deviceName)

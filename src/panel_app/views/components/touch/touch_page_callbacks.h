@@ -21,11 +21,11 @@ struct TouchPageCallbacks {
     std::function<void()> onTitleTap;
     // (tap type, element): HomeLogic::onLayoutElementTapEvent.
     std::function<void(LayoutElementTapType type, const Element& element)> onTapEvent;
-    // (drop target, dropped element) on a grid page: HomeLogic::onLayoutElementSwap.
+    // (drop target, dropped element) on a grid page: HomeButtonEditing::onLayoutElementSwap.
     std::function<void(const Element& target, const Element& dropped)> onSwap;
     // (sink element, dropped source element): HomeLogic::onLayoutElementMatrixDrag.
     std::function<void(const Element& sink, const Element& source)> onMatrixDrag;
-    // (the sink list?, page): HomeLogic::onListEdit.
+    // (the sink list?, page): HomePageEditing::onListEdit.
     std::function<void(bool sink, const std::shared_ptr<TouchPage>& page)> onListEdit;
     // The side light while a source is dragged: AppLogic's turnOnSideLight
     // and turnOffSideLight.
