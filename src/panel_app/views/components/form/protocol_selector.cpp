@@ -22,7 +22,12 @@ ProtocolSelector::ProtocolSelector(std::function<void(Protocol)> onChanged, std:
 
 void ProtocolSelector::rebuild(std::optional<Protocol> protocol, ProtocolSelectorOptions options)
 {
-    m_body->setError(protocol ? std::nullopt : std::optional<QString>(QStringLiteral("Required.")));
+    // Set only when needed: GCC 12 at -O3 takes the empty branch of a
+    // conditional optional<QString> temporary for an uninitialised read.
+    std::optional<QString> error;
+    if (!protocol)
+        error = QStringLiteral("Required.");
+    m_body->setError(error);
     const auto values = enumValues<Protocol>();
     m_body->build(UiDropdown::list<Protocol>(QStringLiteral("Select protocol"), QStringLiteral("No available protocols"), nullptr,
         protocol, [](const Protocol& value) { return enumLabel(value); }, QList<Protocol>(values.begin(), values.end()),

@@ -21,7 +21,9 @@ SetAndGetButtonDialogContent::SetAndGetButtonDialogContent(std::shared_ptr<SetAn
         button.setCommands << QString();
         button.expResponses << QString();
         button.delayTimes << 0;
-        button.statusIcons << std::nullopt;
+        // Built in place: GCC 12 at -O3 takes a copied empty optional<TouchIcon>
+        // for an uninitialised read.
+        button.statusIcons.emplaceBack();
         button.longPressInterval = 0;
     }
     m_defaultIcon = button.defaultIcon;
