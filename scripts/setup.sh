@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build ccache g++ pkg-config make clang-format
+  # the linker of the test executables
+  lld
   # fuzzing (libFuzzer and the sanitizer runtimes come with clang)
   clang-14 libclang-rt-14-dev
   # libraries
