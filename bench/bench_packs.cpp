@@ -36,7 +36,10 @@ std::shared_ptr<TouchConfig> manyPages(int pages)
     for (int d = 0; d < devices; ++d) {
         // Port 9 of the loopback: nothing there, and nothing is sent.
         config->devices.insert(deviceId(d),
-            TouchDevice({.name = QStringLiteral("Device %1").arg(d), .uuid = deviceId(d), .ip = QStringLiteral("127.0.0.1"), .port = 9,
+            TouchDevice({.name = QStringLiteral("Device %1").arg(d),
+                .uuid = deviceId(d),
+                .ip = QStringLiteral("127.0.0.1"),
+                .port = 9,
                 .protocol = Protocol::tcp}));
     }
     int button = 0;
@@ -60,8 +63,13 @@ std::shared_ptr<TouchConfig> roomOfTwelve(const QList<quint16>& ports, int refre
     auto config = std::make_shared<TouchConfig>();
     for (qsizetype d = 0; d < ports.size(); ++d) {
         config->devices.insert(deviceId(d),
-            TouchDevice({.name = QStringLiteral("Device %1").arg(d), .uuid = deviceId(d), .ip = QStringLiteral("127.0.0.1"), .port = ports[d],
-                .protocol = Protocol::tcp, .survivalInterval = 5, .activateCommands = QStringLiteral("PING")}));
+            TouchDevice({.name = QStringLiteral("Device %1").arg(d),
+                .uuid = deviceId(d),
+                .ip = QStringLiteral("127.0.0.1"),
+                .port = ports[d],
+                .protocol = Protocol::tcp,
+                .survivalInterval = 5,
+                .activateCommands = QStringLiteral("PING")}));
     }
     int button = 0;
     const auto layout = LayoutPreset::uniform3x4({.buttonBuilder = [&](int, int) {

@@ -63,8 +63,8 @@ std::optional<double> ChildProgram::waitForOutput(const QString& text, std::chro
     const qsizetype at = m_output.indexOf(wanted);
     if (at < 0)
         return std::nullopt;
-    const auto arrival = std::find_if(m_arrivals.begin(), m_arrivals.end(),
-        [end = at + wanted.size()](const auto& read) { return read.first >= end; });
+    const auto arrival
+        = std::find_if(m_arrivals.begin(), m_arrivals.end(), [end = at + wanted.size()](const auto& read) { return read.first >= end; });
     return arrival == m_arrivals.end() ? std::nullopt : std::optional<double>(arrival->second);
 }
 

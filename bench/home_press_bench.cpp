@@ -99,8 +99,11 @@ public:
 
     static panel::TouchDevice device(int index, quint16 port)
     {
-        return panel::TouchDevice({.name = QStringLiteral("dev-%1").arg(index), .uuid = QStringLiteral("uuid-%1").arg(index),
-            .ip = QStringLiteral("127.0.0.1"), .port = port, .protocol = panel::Protocol::tcp});
+        return panel::TouchDevice({.name = QStringLiteral("dev-%1").arg(index),
+            .uuid = QStringLiteral("uuid-%1").arg(index),
+            .ip = QStringLiteral("127.0.0.1"),
+            .port = port,
+            .protocol = panel::Protocol::tcp});
     }
 
     panel::AppLogic* state = nullptr;
@@ -117,8 +120,9 @@ void BM_PressToWire(benchmark::State& state)
 {
     LineDevice device;
     QuietHome quiet;
-    auto button = std::make_shared<panel::SetOnlyTouchButton>(panel::SetOnlyTouchButton::Options{
-        .name = QStringLiteral("Power"), .devices = {QStringLiteral("uuid-0")}, .commands = {QStringLiteral("PWR ON")}});
+    auto button = std::make_shared<panel::SetOnlyTouchButton>(panel::SetOnlyTouchButton::Options{.name = QStringLiteral("Power"),
+        .devices = {QStringLiteral("uuid-0")},
+        .commands = {QStringLiteral("PWR ON")}});
     quiet.open({QuietHome::device(0, device.port())}, {button});
     const auto cell = quiet.home->currentPage()->layout->elements.first();
     const auto press = [&] {
@@ -172,9 +176,10 @@ void refreshPage(benchmark::State& state, int buttons)
     for (int i = 0; i < buttons; ++i) {
         devices.push_back(std::make_unique<LineDevice>(deviceAnswerTime));
         records << QuietHome::device(i, devices.back()->port());
-        cells << std::make_shared<panel::SetAndGetTouchButton>(panel::SetAndGetTouchButton::Options{
-            .device = QStringLiteral("uuid-%1").arg(i), .name = QStringLiteral("Input %1").arg(i),
-            .getCommand = QStringLiteral("INPUT?"), .expResponses = {QStringLiteral("OK")}});
+        cells << std::make_shared<panel::SetAndGetTouchButton>(panel::SetAndGetTouchButton::Options{.device = QStringLiteral("uuid-%1").arg(i),
+            .name = QStringLiteral("Input %1").arg(i),
+            .getCommand = QStringLiteral("INPUT?"),
+            .expResponses = {QStringLiteral("OK")}});
     }
     QuietHome quiet;
     quiet.open(records, cells);
@@ -188,10 +193,16 @@ void refreshPage(benchmark::State& state, int buttons)
         refresh();
 }
 
-void BM_RefreshTwelveDevices(benchmark::State& state) { refreshPage(state, 12); }
+void BM_RefreshTwelveDevices(benchmark::State& state)
+{
+    refreshPage(state, 12);
+}
 BENCHMARK(BM_RefreshTwelveDevices)->Unit(benchmark::kMillisecond);
 
-void BM_RefreshOneDevice(benchmark::State& state) { refreshPage(state, 1); }
+void BM_RefreshOneDevice(benchmark::State& state)
+{
+    refreshPage(state, 1);
+}
 BENCHMARK(BM_RefreshOneDevice)->Unit(benchmark::kMillisecond);
 
 const panel::bench::RegisterRatio pressRatio({"press_to_wire", "BM_PressToWire", "BM_RawWriteToWire", 1.5});

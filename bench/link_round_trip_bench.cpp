@@ -240,7 +240,8 @@ void pairedRatio(benchmark::State& state, const char* name, double goal)
     }
     std::optional<panel::bench::RoundsInTurn> taken;
     for (auto _ : state)
-        taken = panel::bench::roundsInTurn(rounds, [&] { return roundTime(measured); }, [&] { return roundTime(baseline); });
+        taken = panel::bench::roundsInTurn(
+            rounds, [&] { return roundTime(measured); }, [&] { return roundTime(baseline); });
     if (!taken) {
         state.SkipWithError("unexpected reply");
         return;

@@ -52,8 +52,9 @@ void BM_RawFileLine(benchmark::State& state)
     QuietConsole quiet;
     int n = 0;
     for (auto _ : state) {
-        const QString text = panel::printLogEvent({panel::LogLevel::info, QStringLiteral("Sent `01 02 03` to `127.0.0.1:5000`, reply `OK` #%1.").arg(++n)},
-            std::chrono::system_clock::now());
+        const QString text
+            = panel::printLogEvent({panel::LogLevel::info, QStringLiteral("Sent `01 02 03` to `127.0.0.1:5000`, reply `OK` #%1.").arg(++n)},
+                std::chrono::system_clock::now());
         const QByteArray bytes = text.toUtf8() + '\n';
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
         std::fflush(file);

@@ -53,7 +53,8 @@ const Json& largeConfig()
         }
         std::vector<Json> icons;
         for (int i = 0; i < 30; ++i)
-            icons.push_back({{"type", "png"}, {"name", "icon" + std::to_string(i)}, {"bytes", byteList(random, 4096)}, {"color", nullptr}, {"size", 48.0}});
+            icons.push_back(
+                {{"type", "png"}, {"name", "icon" + std::to_string(i)}, {"bytes", byteList(random, 4096)}, {"color", nullptr}, {"size", 48.0}});
         const Json powerIcon = {{"type", "svg"}, {"name", "btn-power"},
             {"xml", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M11 2h2v10h-2z\"/></svg>"}, {"color", nullptr}};
         Json pages = Json::array();
@@ -70,8 +71,9 @@ const Json& largeConfig()
                             {"statusIcons", {button % 67 == 0 ? icons[button / 67] : powerIcon, nullptr}}, {"longPressInterval", 0}}}});
             }
             pages.push_back({{"friendlyName", "Room " + std::to_string(p)}, {"tab", {{"name", "Page " + std::to_string(p)}, {"icon", nullptr}}},
-                {"layout", {{"elements", std::move(elements)}, {"type", "normal"}, {"sourcePerCount", 6}, {"sinkPerCount", 6},
-                               {"sourceButtonCount", 0}, {"sinkButtonCount", 0}}}});
+                {"layout",
+                    {{"elements", std::move(elements)}, {"type", "normal"}, {"sourcePerCount", 6}, {"sinkPerCount", 6}, {"sourceButtonCount", 0},
+                        {"sinkButtonCount", 0}}}});
         }
         return Json{{"fileVersion", 3}, {"background", {{"imageBytes", byteList(random, 2 * 1024 * 1024)}, {"transparency", 0.6}}}, {"logo", nullptr},
             {"network", nullptr}, {"theme", nullptr}, {"pages", std::move(pages)}, {"devices", std::move(devices)}, {"stateRefreshInterval", nullptr},

@@ -146,7 +146,8 @@ void BM_PanelIdleCpu(benchmark::State& state)
         sinceStart.start();
         ChildProgram panelRole(ProgramSandbox::program(), {QStringLiteral("--role=panel")}, panelSandbox.environment());
         ChildProgram bareNetwork(ProgramSandbox::bareNetwork(), bareArguments(*config, bareDevices), bareSandbox.environment());
-        if (!panelRole.waitForOutput(QStringLiteral("Switch page to `Room`."), 60s) || !bareNetwork.waitForOutput(QStringLiteral("first frame"), 30s)) {
+        if (!panelRole.waitForOutput(QStringLiteral("Switch page to `Room`."), 60s)
+            || !bareNetwork.waitForOutput(QStringLiteral("first frame"), 30s)) {
             state.SkipWithError("the panel or the bare program did not come up");
             return;
         }

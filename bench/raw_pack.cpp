@@ -86,7 +86,8 @@ void rawSave(const Json& config, const QString& path)
     QByteArray padded = plain;
     padded.resize(cipherSize, '\0');
     QByteArray cipher(cipherSize, Qt::Uninitialized);
-    cbc(1, inner + 16, inner, reinterpret_cast<const unsigned char*>(padded.constData()), int(cipherSize), reinterpret_cast<unsigned char*>(cipher.data()));
+    cbc(1, inner + 16, inner, reinterpret_cast<const unsigned char*>(padded.constData()), int(cipherSize),
+        reinterpret_cast<unsigned char*>(cipher.data()));
     QByteArray out = QByteArray("AES\x02\x00\x00\x00", 7);
     out.append(reinterpret_cast<const char*>(iv), 16).append(reinterpret_cast<const char*>(encryptedInner), 48);
     HMAC(EVP_sha256(), key, 32, encryptedInner, 48, mac, nullptr);

@@ -30,20 +30,23 @@ void paintOnce(QWidget& widget)
 std::shared_ptr<TouchLayout> gridLayout()
 {
     // 3 x 4 cells of the page area.
-    return TouchLayout::grid(4, [](int row, int column) {
-        const double left = 41 + column * 210.0;
-        const double top = 100 + row * 210.0;
-        return std::make_shared<TouchLayoutElement>(TouchLayoutElementOptions{
-            .position = {left, top, left + 200, top + 200},
-            .button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButtonOptions{.name = QStringLiteral("Button %1").arg(row * 4 + column)}),
-        });
-    }, 3);
+    return TouchLayout::grid(
+        4,
+        [](int row, int column) {
+            const double left = 41 + column * 210.0;
+            const double top = 100 + row * 210.0;
+            return std::make_shared<TouchLayoutElement>(TouchLayoutElementOptions{
+                .position = {left, top, left + 200, top + 200},
+                .button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButtonOptions{.name = QStringLiteral("Button %1").arg(row * 4 + column)}),
+            });
+        },
+        3);
 }
 
 std::shared_ptr<TouchPage> matrixPage()
 {
-    auto layout = std::make_shared<TouchLayout>(TouchLayoutOptions{
-        .type = TouchLayoutPositionType::matrix, .sourceButtonCount = 64, .sinkButtonCount = 64});
+    auto layout
+        = std::make_shared<TouchLayout>(TouchLayoutOptions{.type = TouchLayoutPositionType::matrix, .sourceButtonCount = 64, .sinkButtonCount = 64});
     for (int i = 0; i < 64; ++i)
         layout->elements.append(std::make_shared<TouchLayoutElement>(TouchLayoutElementOptions{
             .button = std::make_shared<SourceTouchButton>(SourceTouchButtonOptions{.name = QStringLiteral("Source %1").arg(i)})}));

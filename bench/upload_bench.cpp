@@ -36,10 +36,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
-#include <vector>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -284,7 +284,8 @@ void BM_UploadInTurn(benchmark::State& state)
     };
     std::optional<panel::bench::RoundsInTurn> taken;
     for (auto _ : state)
-        taken = panel::bench::roundsInTurn(rounds, [&] { return timed(program); }, [&] { return timed(raw); });
+        taken = panel::bench::roundsInTurn(
+            rounds, [&] { return timed(program); }, [&] { return timed(raw); });
     if (!taken)
         return; // the failing side said why
     state.counters["program_ms"] = panel::bench::median(taken->measured);

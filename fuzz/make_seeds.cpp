@@ -48,16 +48,20 @@ TouchDevice device(const char* name, Protocol protocol, CommandFormat format, in
 std::shared_ptr<TouchConfig> sampleConfig()
 {
     OrderedMap<TouchDevice> devices;
-    for (const TouchDevice& d : {device("Projector", Protocol::telnet, CommandFormat::ascii, 23), device("Matrix", Protocol::tcp, CommandFormat::ascii, 4001),
-             device("Lights", Protocol::udp, CommandFormat::hex, 5000)})
+    for (const TouchDevice& d : {device("Projector", Protocol::telnet, CommandFormat::ascii, 23),
+             device("Matrix", Protocol::tcp, CommandFormat::ascii, 4001), device("Lights", Protocol::udp, CommandFormat::hex, 5000)})
         devices.insert(d.uuid, d);
     const QStringList ids = devices.keys();
 
     auto grid = LayoutPreset::uniform2x2();
-    grid->elements[0]->button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{
-        .name = QStringLiteral("On"), .devices = {ids[0], ids[2]}, .commands = {QStringLiteral("PWR 1\r"), QStringLiteral("01 FF")}, .delayTimes = {0, 2}});
-    grid->elements[1]->button = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{
-        .device = ids[0], .name = QStringLiteral("Lamp"), .message = QStringLiteral("$GO1 h"), .commands = {QStringLiteral("LAMP?")}});
+    grid->elements[0]->button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.name = QStringLiteral("On"),
+        .devices = {ids[0], ids[2]},
+        .commands = {QStringLiteral("PWR 1\r"), QStringLiteral("01 FF")},
+        .delayTimes = {0, 2}});
+    grid->elements[1]->button = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = ids[0],
+        .name = QStringLiteral("Lamp"),
+        .message = QStringLiteral("$GO1 h"),
+        .commands = {QStringLiteral("LAMP?")}});
     grid->elements[2]->button = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{.device = ids[0],
         .name = QStringLiteral("Freeze"),
         .setCommands = {QStringLiteral("FRZ 1"), QStringLiteral("FRZ 0")},
@@ -68,8 +72,9 @@ std::shared_ptr<TouchConfig> sampleConfig()
 
     auto slide = LayoutPreset::uniform2xN();
     slide->elements.clear();
-    auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{
-        .name = QStringLiteral("Laptop"), .value = QStringLiteral("1"), .color = ColorPreset::find(QStringLiteral("Blue"))});
+    auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.name = QStringLiteral("Laptop"),
+        .value = QStringLiteral("1"),
+        .color = ColorPreset::find(QStringLiteral("Blue"))});
     auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.name = QStringLiteral("Screen"),
         .device = ids[1],
         .getCommand = QStringLiteral("GET 1"),
@@ -102,7 +107,8 @@ std::shared_ptr<TouchConfig> sampleConfig()
         .theme = ThemePreset::find(QStringLiteral("Blue")),
         .background = TouchBackground{.imageBytes = QByteArray("\xff\xd8\xff", 3), .transparency = 0.3},
         .logo = QByteArray("\x89PNG", 4),
-        .network = TouchNetwork{.mode = IpMode::static_, .ip = QStringLiteral("10.0.0.50"), .prefixLength = 24, .gateway = QStringLiteral("10.0.0.1")},
+        .network
+        = TouchNetwork{.mode = IpMode::static_, .ip = QStringLiteral("10.0.0.50"), .prefixLength = 24, .gateway = QStringLiteral("10.0.0.1")},
         .pages = {page("Control", grid), page("Matrix", slide), page("Wide", LayoutPreset::uniform3x4()), page("Mixed", LayoutPreset::specific4x3())},
         .stateRefreshInterval = 15,
         .triggers = triggers,

@@ -40,7 +40,9 @@ void showPage(const std::shared_ptr<panel::TouchPage>& page, bool editable)
         view = std::make_unique<panel::UiMatrixLayout>(panel::UiMatrixLayoutProps{.page = page, .title = page->friendlyName, .editable = editable},
             panel::TouchPageCallbacks{});
     else
-        view = std::make_unique<panel::UiTouchLayout>(panel::UiTouchLayoutProps{.layout = page->layout, .title = page->friendlyName, .editable = editable},
+        view = std::make_unique<panel::UiTouchLayout>(panel::UiTouchLayoutProps{.layout = page->layout,
+                                                          .title = page->friendlyName,
+                                                          .editable = editable},
             panel::TouchPageCallbacks{});
     view->resize(pageArea);
     paintOnce(*view);

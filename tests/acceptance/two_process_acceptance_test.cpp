@@ -114,15 +114,18 @@ public:
     // The control answers once the program has set it up.
     bool connect()
     {
-        return waitUntil([this] {
-            if (m_process.state() == QProcess::NotRunning)
-                return true;
-            if (m_socket.state() == QLocalSocket::ConnectedState)
-                return true;
-            if (QFileInfo::exists(controlPath()) && m_socket.state() == QLocalSocket::UnconnectedState)
-                m_socket.connectToServer(controlPath());
-            return false;
-        }, stepDeadline) && m_socket.state() == QLocalSocket::ConnectedState && ask({QStringLiteral("ping")}) == QLatin1String("ok");
+        return waitUntil(
+                   [this] {
+                       if (m_process.state() == QProcess::NotRunning)
+                           return true;
+                       if (m_socket.state() == QLocalSocket::ConnectedState)
+                           return true;
+                       if (QFileInfo::exists(controlPath()) && m_socket.state() == QLocalSocket::UnconnectedState)
+                           m_socket.connectToServer(controlPath());
+                       return false;
+                   },
+                   stepDeadline)
+            && m_socket.state() == QLocalSocket::ConnectedState && ask({QStringLiteral("ping")}) == QLatin1String("ok");
     }
 
     // One command and its reply; empty when none came in time.
@@ -199,10 +202,13 @@ protected:
     {
         TouchConfig config;
         config.devices.insert(QStringLiteral("projector"),
-            TouchDevice({.name = QStringLiteral("Projector"), .uuid = QStringLiteral("projector"), .ip = QStringLiteral("127.0.0.1"),
-                .port = port, .protocol = Protocol::tcp}));
-        auto button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{
-            .name = buttonName, .devices = {QStringLiteral("projector")}, .commands = {command}, .delayTimes = {0}});
+            TouchDevice({.name = QStringLiteral("Projector"),
+                .uuid = QStringLiteral("projector"),
+                .ip = QStringLiteral("127.0.0.1"),
+                .port = port,
+                .protocol = Protocol::tcp}));
+        auto button = std::make_shared<SetOnlyTouchButton>(
+            SetOnlyTouchButton::Options{.name = buttonName, .devices = {QStringLiteral("projector")}, .commands = {command}, .delayTimes = {0}});
         std::shared_ptr<TouchLayout> layout = LayoutPreset::uniform2x2();
         layout->elements.first()->button = button;
         config.pages = {std::make_shared<TouchPage>(TouchPage::Options{.friendlyName = QStringLiteral("Main"), .layout = layout})};
@@ -240,7 +246,8 @@ TEST_F(TwoProcessAcceptanceTest, TheDesignerUploadsASavedPackThePanelStoresAndRe
     ASSERT_TRUE(designer->askUntil({QStringLiteral("labels")}, QStringLiteral("ok ") + buttonName)) << designer->lastReply().toStdString();
     ASSERT_EQ(designer->ask({QStringLiteral("save-answer"), saved}), ok);
     ASSERT_TRUE(designer->askUntil({QStringLiteral("click"), QStringLiteral("tool-export")}, ok)) << designer->lastReply().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(saved).size() > 0 && designer->logged(QStringLiteral("Exported the configuration")); }, stepDeadline));
+    ASSERT_TRUE(
+        waitUntil([&] { return QFileInfo(saved).size() > 0 && designer->logged(QStringLiteral("Exported the configuration")); }, stepDeadline));
 
     // Transfer Management, the saved file, the panel by its address.
     ASSERT_TRUE(designer->askUntil({QStringLiteral("click"), QStringLiteral("tool-management")}, ok)) << designer->lastReply().toStdString();
@@ -261,9 +268,9 @@ TEST_F(TwoProcessAcceptanceTest, TheDesignerUploadsASavedPackThePanelStoresAndRe
     ASSERT_TRUE(designer->askUntil({QStringLiteral("click"), QStringLiteral("editor-submit")}, ok)) << designer->lastReply().toStdString();
 
     // The panel asks whether to take the file; its user confirms.
-    ASSERT_TRUE(panel->askUntil({QStringLiteral("text"), QStringLiteral("dialog-message")},
-        [](const QString& reply) { return reply.startsWith(QStringLiteral("ok Do you want to receive hall.orvane from 127.0.0.1")); }))
-        << panel->lastReply().toStdString();
+    ASSERT_TRUE(panel->askUntil({QStringLiteral("text"), QStringLiteral("dialog-message")}, [](const QString& reply) {
+        return reply.startsWith(QStringLiteral("ok Do you want to receive hall.orvane from 127.0.0.1"));
+    })) << panel->lastReply().toStdString();
     ASSERT_TRUE(panel->askUntil({QStringLiteral("click"), QStringLiteral("dialog-close")}, ok)) << panel->lastReply().toStdString();
 
     // The designer's row says the upload succeeded; the panel stored the file and reloaded.

@@ -83,8 +83,7 @@ protected:
 
 TEST_F(AppLogicLoadTest, ThePanelRunsItsStoredPackAndSetsUpItsNetwork)
 {
-    putPackWithNetwork({.mode = IpMode::static_, .ip = QStringLiteral("127.0.0.9"), .prefixLength = 24,
-        .gateway = QStringLiteral("127.0.0.1")});
+    putPackWithNetwork({.mode = IpMode::static_, .ip = QStringLiteral("127.0.0.9"), .prefixLength = 24, .gateway = QStringLiteral("127.0.0.1")});
 
     EXPECT_GE(load(), 1);
 

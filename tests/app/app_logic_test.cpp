@@ -1,15 +1,15 @@
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/startup.h"
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_page.h"
+#include "panel_app/domain/theme_preset.h"
+#include "panel_app/domain/touch_defaults.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/theme.h"
-#include "panel_app/domain/config/touch_config.h"
-#include "panel_app/domain/config/touch_page.h"
-#include "panel_app/domain/theme_preset.h"
-#include "panel_app/domain/touch_defaults.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/print_sink.h"
 
@@ -50,10 +50,7 @@ protected:
         AppTest::TearDown();
     }
 
-    AppLogic& registered()
-    {
-        return StateContainer::instance().put(std::make_unique<AppLogic>());
-    }
+    AppLogic& registered() { return StateContainer::instance().put(std::make_unique<AppLogic>()); }
     static int countNotifications(AppLogic& state, const std::function<void()>& action)
     {
         int count = 0;
@@ -102,8 +99,8 @@ TEST_F(AppLogicTest, InitReadsTheFactsStartsTheLogAndReportsTheLaunch)
 
     const auto line = findLogged(QStringLiteral(" ms."), LogLevel::info);
     ASSERT_TRUE(line);
-    const QRegularExpression form(QStringLiteral(
-        "The application has been initialized, it launched at `(\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2})`, and took \\d+ ms\\.$"));
+    const QRegularExpression form(
+        QStringLiteral("The application has been initialized, it launched at `(\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2})`, and took \\d+ ms\\.$"));
     const auto match = form.match(line->lines.first());
     ASSERT_TRUE(match.hasMatch()) << line->lines.first().toStdString();
     EXPECT_EQ(match.captured(1), state.launchAt().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));

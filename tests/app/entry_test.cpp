@@ -131,7 +131,10 @@ struct RunCase {
     QPoint topLeft; // of the window on the 1920 x 1080 test screen
 };
 
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RunCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // The runner's whole road on the test's application: start, set-up, the
 // close question answered OK, the end of the application state.
@@ -165,8 +168,8 @@ TEST_P(ProgramEntryTest, OkToTheCloseQuestionEndsWithCodeZeroAndTheExitLine)
     ScriptedUser user;
     const int code = runProgram(*static_cast<GuardedApplication*>(qApp));
 
-    ASSERT_NE(code, ScriptedUser::gaveUp) << "the designer never loaded or never asked (closed: " << user.askedToClose
-                                          << ", OK: " << user.answeredOk << ")";
+    ASSERT_NE(code, ScriptedUser::gaveUp) << "the designer never loaded or never asked (closed: " << user.askedToClose << ", OK: " << user.answeredOk
+                                          << ")";
     EXPECT_TRUE(user.askedToClose && user.answeredOk);
     EXPECT_EQ(code, 0);
     const QString last = lastLogLine(tempPath(QStringLiteral("data")));

@@ -24,7 +24,8 @@ TEST_F(UdpClientAtExitTest, TheProcessEndsCleanlyWithTheClientAlive)
             test::LocalUdpPeer peer(test::LocalUdpPeer::answer("OK"));
             open({device(QStringLiteral("amp"), Protocol::udp, peer.port())});
             const SetOnlyTouchButton button;
-            const auto outcome = test::runTask(home->running().response(button, QStringLiteral("amp"), QStringLiteral("probe"), QStringLiteral("PING")));
+            const auto outcome
+                = test::runTask(home->running().response(button, QStringLiteral("amp"), QStringLiteral("probe"), QStringLiteral("PING")));
             // Ended as a program ends: exit handlers and static destructors run,
             // the state container still holding the controller and its client.
             std::exit(outcome && !outcome->failed && home->running().deviceClients()->size() == 1 ? 0 : 3);

@@ -3,7 +3,6 @@
 #include "panel_app/views/device/ui_device_management_dialog_content.h"
 #include "panel_app/views/home/home_commands.h"
 
-
 #include "support/fake_pinger.h"
 #include "views/home/main_screens_test.h"
 

@@ -85,8 +85,11 @@ TEST_F(PanelReloadTest, AConfigurationWithoutPagesEndsTheKeepAliveOfTheOneBefore
     LocalTcpPeer peer(LocalTcpPeer::answer("OK"));
     TouchConfig first;
     first.pages << std::make_shared<TouchPage>();
-    TouchDevice alive({.name = QStringLiteral("projector"), .uuid = QStringLiteral("p1"), .ip = QStringLiteral("127.0.0.1"),
-        .port = peer.port(), .protocol = Protocol::tcp});
+    TouchDevice alive({.name = QStringLiteral("projector"),
+        .uuid = QStringLiteral("p1"),
+        .ip = QStringLiteral("127.0.0.1"),
+        .port = peer.port(),
+        .protocol = Protocol::tcp});
     alive.activateCommands = QStringLiteral("PING");
     alive.survivalInterval = 2;
     first.devices.insert(alive.uuid, alive);
@@ -144,8 +147,9 @@ TEST_F(PanelReloadTest, ADamagedBindingsFileGoesToTheErrorSinkAndTheConfiguratio
 {
     TouchConfig room;
     auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.id = QStringLiteral("k1")});
-    room.pages << std::make_shared<TouchPage>(TouchPage::Options{.layout = std::make_shared<TouchLayout>(TouchLayout::Options{
-                      .elements = {std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.button = sink})}})});
+    room.pages << std::make_shared<TouchPage>(
+        TouchPage::Options{.layout = std::make_shared<TouchLayout>(TouchLayout::Options{
+                               .elements = {std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.button = sink})}})});
     putPack(QStringLiteral("room.orvane"), room, 10s);
     QFile bindings(storage->dataDir() + QStringLiteral("/source_and_sink_button_map.json"));
     ASSERT_TRUE(bindings.open(QIODevice::WriteOnly));

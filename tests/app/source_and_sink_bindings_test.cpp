@@ -24,10 +24,11 @@ protected:
             elements << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{
                 .button = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.id = QString::fromLatin1(id)})});
         for (const char* id : {"k1", "k2"})
-            elements << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{
-                .button = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.id = QString::fromLatin1(id)})});
+            elements << std::make_shared<TouchLayoutElement>(
+                TouchLayoutElement::Options{.button = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.id = QString::fromLatin1(id)})});
         auto result = std::make_shared<TouchConfig>();
-        result->pages << std::make_shared<TouchPage>(TouchPage::Options{.layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = elements})});
+        result->pages << std::make_shared<TouchPage>(
+            TouchPage::Options{.layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = elements})});
         return result;
     }
     template<typename Button>
@@ -103,7 +104,8 @@ TEST_F(SourceAndSinkBindingsTest, RoutesOfMoreSinksThanAnObjectOfAFileHoldsComeB
             for (int k = 0; k < 500; ++k)
                 elements << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{
                     .button = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.id = QStringLiteral("k%1-%2").arg(p).arg(k)})});
-            result->pages << std::make_shared<TouchPage>(TouchPage::Options{.layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = elements})});
+            result->pages << std::make_shared<TouchPage>(
+                TouchPage::Options{.layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = elements})});
         }
         return result;
     };

@@ -88,8 +88,8 @@ TEST_F(StartupTest, StepsRunInOrderAndTheWindowOnlyOnADesktop)
         Platform::setPanel(c.panelRole);
         QStringList steps;
         ASSERT_TRUE(test::runTask(runStartup(recordingHooks(&steps))));
-        QStringList expected{QStringLiteral("register"), QStringLiteral("init starts"), QStringLiteral("init done"),
-            QStringLiteral("root view"), QStringLiteral("lock requested")};
+        QStringList expected{QStringLiteral("register"), QStringLiteral("init starts"), QStringLiteral("init done"), QStringLiteral("root view"),
+            QStringLiteral("lock requested")};
         expected << c.windowSteps;
         EXPECT_EQ(steps, expected);
         ASSERT_TRUE(test::waitUntil([&] { return steps.contains(QStringLiteral("lock done")); }));

@@ -20,9 +20,9 @@
 namespace panel {
 namespace {
 
-const QString shared = QStringLiteral("11111111-0000-1000-8000-000000000001");  // in both
-const QString own = QStringLiteral("22222222-0000-1000-8000-000000000002");     // only the open one
-const QString fresh = QStringLiteral("33333333-0000-1000-8000-000000000003");   // only the template
+const QString shared = QStringLiteral("11111111-0000-1000-8000-000000000001"); // in both
+const QString own = QStringLiteral("22222222-0000-1000-8000-000000000002");    // only the open one
+const QString fresh = QStringLiteral("33333333-0000-1000-8000-000000000003");  // only the template
 
 TouchDevice device(const QString& uuid, const char* name)
 {
@@ -80,10 +80,11 @@ std::shared_ptr<TouchConfig> templateConfig()
     auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.device = shared});
     auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.value = QStringLiteral("1")});
 
-    auto memberFromFile = cell(0, std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{
-                                      .devices = {shared},
-                                      .commands = {QStringLiteral("M")},
-                                  }));
+    auto memberFromFile = cell(0,
+        std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{
+            .devices = {shared},
+            .commands = {QStringLiteral("M")},
+        }));
     auto allInOne = std::make_shared<AllInOneTouchButton>(AllInOneTouchButton::Options{.touchLayoutElements = {memberFromFile}});
     auto allInOneCell = cell(5, allInOne);
     allInOne->touchLayoutElements << allInOneCell; // holds itself

@@ -32,10 +32,18 @@ TEST(PresetsTest, TwelveColoursInPickerOrderWithTheirSideLightCodes)
         std::optional<int> flag;
     };
     const Row expected[] = {
-        {"Red", 0xFFE13B00, 1},       {"Yellow", 0xFFF8E71C, 6},         {"Green", 0xFF8BC34A, 2},
-        {"Cyan", 0xFF50F0F8, 4},      {"Blue", 0xFF4A90E2, 3},           {"Purple", 0xFFBD10E0, 5},
-        {"White", 0xFFFFFFFF, 7},     {"Grey", 0xFF9E9E9E, std::nullopt}, {"Brown", 0xFF8D6E63, std::nullopt},
-        {"Orange", 0xFFFF9800, std::nullopt}, {"Pink", 0xFFF06292, std::nullopt}, {"Teal", 0xFF00BFA5, std::nullopt},
+        {"Red", 0xFFE13B00, 1},
+        {"Yellow", 0xFFF8E71C, 6},
+        {"Green", 0xFF8BC34A, 2},
+        {"Cyan", 0xFF50F0F8, 4},
+        {"Blue", 0xFF4A90E2, 3},
+        {"Purple", 0xFFBD10E0, 5},
+        {"White", 0xFFFFFFFF, 7},
+        {"Grey", 0xFF9E9E9E, std::nullopt},
+        {"Brown", 0xFF8D6E63, std::nullopt},
+        {"Orange", 0xFFFF9800, std::nullopt},
+        {"Pink", 0xFFF06292, std::nullopt},
+        {"Teal", 0xFF00BFA5, std::nullopt},
     };
     const QList<TouchColor> colors = ColorPreset::all();
     ASSERT_EQ(colors.size(), 12);
@@ -50,7 +58,7 @@ TEST(PresetsTest, EightThemesWhosePrimaryIsShade500)
 {
     const QList<TouchTheme> themes = ThemePreset::all();
     EXPECT_EQ(namesOf(themes, [](const TouchTheme& t) { return t.name; }),
-              (QStringList{"Red", "Blue", "Green", "Teal", "Purple", "Brown", "Tan", "White"}));
+        (QStringList{"Red", "Blue", "Green", "Teal", "Purple", "Brown", "Tan", "White"}));
     for (const TouchTheme& theme : themes) {
         EXPECT_EQ(theme.color.primary, theme.color.shade(500)) << theme.name.toStdString();
         for (const QRgb shade : theme.color.shades)
@@ -58,8 +66,8 @@ TEST(PresetsTest, EightThemesWhosePrimaryIsShade500)
     }
     const TouchTheme tan = *ThemePreset::find(QStringLiteral("Tan"));
     EXPECT_EQ(tan.color.primary, 0xFFE08057u);
-    EXPECT_THAT(tan.color.shades, ElementsAre(0xFFF4EDEB, 0xFFF1D4CA, 0xFFEBBAA8, 0xFFE5A287, 0xFFE28F6D, 0xFFE08057,
-                                              0xFFD67A52, 0xFFC7734E, 0xFFB86C4C, 0xFF9A624A));
+    EXPECT_THAT(tan.color.shades,
+        ElementsAre(0xFFF4EDEB, 0xFFF1D4CA, 0xFFEBBAA8, 0xFFE5A287, 0xFFE28F6D, 0xFFE08057, 0xFFD67A52, 0xFFC7734E, 0xFFB86C4C, 0xFF9A624A));
     EXPECT_EQ(ThemePreset::find(QStringLiteral("White"))->color.shade(900), 0xFF3C3C3Cu);
     EXPECT_EQ(TouchDefaults::theme(), *ThemePreset::find(QStringLiteral("Green")));
 }
@@ -70,8 +78,7 @@ TEST(PresetsTest, IconTablesNameAnAssetForEveryRow)
         return namesOf(table, [](const IconPreset::Entry& e) { return QString::fromLatin1(e.label); });
     };
     EXPECT_EQ(labels(IconPreset::tabIconTable()),
-              (QStringList{"Control", "Settings", "Overview", "Monitor", "Shutter", "PTZ-Camera", "Video", "Speakerphone",
-                           "Share", "Input"}));
+        (QStringList{"Control", "Settings", "Overview", "Monitor", "Shutter", "PTZ-Camera", "Video", "Speakerphone", "Share", "Input"}));
     const QStringList buttons = labels(IconPreset::buttonIconTable());
     ASSERT_EQ(buttons.size(), 40);
     EXPECT_EQ(buttons.first(), QStringLiteral("All Display"));
@@ -143,8 +150,7 @@ TEST(PresetsTest, LoadsImagesAndIconsOnceInTableOrder)
         EXPECT_EQ(icon.height(), std::nullopt);
     }
     EXPECT_EQ(buttons[6].name(), QStringLiteral("USB-C"));
-    EXPECT_EQ(TouchPresets::icons().buttonIcon(QStringLiteral("In"))->xml().toUtf8(),
-              Assets::read(QStringLiteral("assets/svg/btn-in.svg")));
+    EXPECT_EQ(TouchPresets::icons().buttonIcon(QStringLiteral("In"))->xml().toUtf8(), Assets::read(QStringLiteral("assets/svg/btn-in.svg")));
     EXPECT_EQ(TouchPresets::icons().buttonIcon(QStringLiteral("in")), std::nullopt);
 }
 

@@ -32,8 +32,8 @@ TEST(TouchBackgroundTest, BlackOverTheImageIsOneMinusTheTransparency)
         double overlay;
     };
     for (const Case& c : {Case{0.3, 0.7}, Case{std::nullopt, 0.4}, Case{0.0, 1.0}, Case{1.0, 0.0},
-                          // Out of range in a file: kept as read, drawn within range.
-                          Case{1.5, 0.0}, Case{-2.0, 1.0}}) {
+             // Out of range in a file: kept as read, drawn within range.
+             Case{1.5, 0.0}, Case{-2.0, 1.0}}) {
         EXPECT_DOUBLE_EQ(TouchBackground{.transparency = c.transparency}.overlayOpacity(), c.overlay);
     }
 }
@@ -41,9 +41,9 @@ TEST(TouchBackgroundTest, BlackOverTheImageIsOneMinusTheTransparency)
 TEST(TouchBackgroundTest, TransparencyMustBeAFloatAndTheImageAByteList)
 {
     EXPECT_THAT(jsonErrorOf([] { TouchBackground::fromJson(parsedJson(R"({"transparency": 1})"), QStringLiteral("background")); }),
-                HasSubstr(R"("background.transparency": must be a decimal number)"));
+        HasSubstr(R"("background.transparency": must be a decimal number)"));
     EXPECT_THAT(jsonErrorOf([] { TouchBackground::fromJson(parsedJson(R"({"imageBytes": [-1]})")); }),
-                HasSubstr(R"("imageBytes": must hold integers from 0 to 255)"));
+        HasSubstr(R"("imageBytes": must hold integers from 0 to 255)"));
     EXPECT_EQ(TouchBackground::fromJson(parsedJson(R"({"transparency": 1.0})")).transparency, 1.0);
 }
 

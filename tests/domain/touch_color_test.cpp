@@ -33,8 +33,7 @@ TEST(TouchColorTest, AMissingFlagReadsAsNoneAndDiffersFromTheSameColourWithOne)
 
 TEST(TouchColorTest, TextFormShowsNameEightHexDigitsAndFlag)
 {
-    EXPECT_EQ(ColorPreset::find(QStringLiteral("Red"))->toString(),
-              QStringLiteral("TouchColor { name: Red, value: #ffe13b00, flag: 1 }"));
+    EXPECT_EQ(ColorPreset::find(QStringLiteral("Red"))->toString(), QStringLiteral("TouchColor { name: Red, value: #ffe13b00, flag: 1 }"));
     const TouchColor clear = TouchColor::fromJson(parsedJson(R"({"name": "Clear", "value": 255, "flag": null})"));
     EXPECT_EQ(clear.toString(), QStringLiteral("TouchColor { name: Clear, value: #000000ff, flag: null }"));
 }
@@ -57,8 +56,7 @@ TEST(TouchColorTest, BadObjectsFailNamingTheKey)
          }) {
         EXPECT_THAT(jsonErrorOf([&] { TouchColor::fromJson(parsedJson(c.json)); }), HasSubstr(c.message)) << c.json;
     }
-    EXPECT_THAT(jsonErrorOf([] { TouchColor::fromJson(parsedJson("[]"), QStringLiteral("color")); }),
-                HasSubstr(R"("color": must be an object)"));
+    EXPECT_THAT(jsonErrorOf([] { TouchColor::fromJson(parsedJson("[]"), QStringLiteral("color")); }), HasSubstr(R"("color": must be an object)"));
 }
 
 } // namespace

@@ -25,10 +25,10 @@ TEST(TouchIconTest, BothKindsWriteTheirKeysInOrderAndRoundTrip)
 {
     const SvgTouchIcon svg(QStringLiteral("Power"), QStringLiteral("<svg/>"), {.color = red(), .width = 20.0, .height = 30.5});
     EXPECT_EQ(JsonText::dump(svg.toJson()),
-              QByteArray(R"({"type":"svg","name":"Power","xml":"<svg/>","color":4292950784,"width":20.0,"height":30.5})"));
+        QByteArray(R"({"type":"svg","name":"Power","xml":"<svg/>","color":4292950784,"width":20.0,"height":30.5})"));
     const PngTouchIcon png(QStringLiteral("Logo"), QByteArray("\x89PNG\x00\xff", 6));
     EXPECT_EQ(JsonText::dump(png.toJson()),
-              QByteArray(R"({"type":"png","name":"Logo","bytes":[137,80,78,71,0,255],"color":null,"width":null,"height":null})"));
+        QByteArray(R"({"type":"png","name":"Logo","bytes":[137,80,78,71,0,255],"color":null,"width":null,"height":null})"));
 
     for (const TouchIcon& icon : {TouchIcon(svg), TouchIcon(png)}) {
         const std::optional<TouchIcon> read = TouchIconFactory::fromJson(JsonText::parse(JsonText::dump(icon->toJson())));
@@ -82,9 +82,7 @@ TEST(TouchIconTest, BadIconsOfKnownTypesFailNamingTheKey)
              Case{R"({"type": 1, "xml": ""})", R"("icon.type": must be a text)"},
              Case{R"("svg")", R"("icon": must be an object)"},
          }) {
-        EXPECT_THAT(jsonErrorOf([&] { TouchIconFactory::fromJson(parsedJson(c.json), QStringLiteral("icon")); }),
-                    HasSubstr(c.message))
-            << c.json;
+        EXPECT_THAT(jsonErrorOf([&] { TouchIconFactory::fromJson(parsedJson(c.json), QStringLiteral("icon")); }), HasSubstr(c.message)) << c.json;
     }
 }
 
@@ -97,7 +95,7 @@ TEST(TouchIconTest, EqualityIgnoresSizeAndComparesContentByValue)
     EXPECT_EQ(small.hash(0), large.hash(0));
     EXPECT_EQ(QSet<TouchIcon>({TouchIcon(small), TouchIcon(large)}).size(), 1);
 
-    EXPECT_NE(TouchIcon(small), TouchIcon(PngTouchIcon(QStringLiteral("P"), bytes)));          // colour none
+    EXPECT_NE(TouchIcon(small), TouchIcon(PngTouchIcon(QStringLiteral("P"), bytes))); // colour none
     EXPECT_NE(TouchIcon(small), TouchIcon(PngTouchIcon(QStringLiteral("Q"), bytes, {.color = red()})));
     EXPECT_NE(TouchIcon(small), TouchIcon(PngTouchIcon(QStringLiteral("P"), "\x01\x02", {.color = red()})));
     // The same name, colour and (as text) content, but another kind.

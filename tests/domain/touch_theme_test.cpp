@@ -50,15 +50,14 @@ TEST(TouchThemeTest, EverySwatchKeyIsRequired)
         Json json = ThemePreset::green().toJson();
         json["color"][key] = nullptr;
         EXPECT_THAT(jsonErrorOf([&] { TouchTheme::fromJson(json); }),
-                    HasSubstr(QStringLiteral("\"color.%1\": is required").arg(QLatin1String(key)).toStdString()));
+            HasSubstr(QStringLiteral("\"color.%1\": is required").arg(QLatin1String(key)).toStdString()));
     }
     Json noName = ThemePreset::green().toJson();
     noName.erase("name");
     EXPECT_THAT(jsonErrorOf([&] { TouchTheme::fromJson(noName); }), HasSubstr(R"("name": is required)"));
     Json noColor = ThemePreset::green().toJson();
     noColor["color"] = "green";
-    EXPECT_THAT(jsonErrorOf([&] { TouchTheme::fromJson(noColor, QStringLiteral("theme")); }),
-                HasSubstr(R"("theme.color": must be an object)"));
+    EXPECT_THAT(jsonErrorOf([&] { TouchTheme::fromJson(noColor, QStringLiteral("theme")); }), HasSubstr(R"("theme.color": must be an object)"));
 }
 
 TEST(TouchThemeTest, ThemeDataTakesShade500AndTheProgramsFixedLooks)

@@ -34,8 +34,8 @@ QImage render(const QByteArray& svg, int size)
 
 TEST(ProgramAssetsTest, InterfaceGlyphsOfTheViewsArePresent)
 {
-    for (const char* name : {"icon-add-button", "icon-edit", "icon-copy", "icon-delete", "icon-split", "icon-expand",
-                             "icon-paste", "icon-zoom-in", "windows-icon-close", "icon-delete-setbtn"}) {
+    for (const char* name : {"icon-add-button", "icon-edit", "icon-copy", "icon-delete", "icon-split", "icon-expand", "icon-paste", "icon-zoom-in",
+             "windows-icon-close", "icon-delete-setbtn"}) {
         EXPECT_TRUE(Assets::exists(QStringLiteral("assets/svg/%1.svg").arg(QLatin1String(name)))) << name;
     }
 }
@@ -83,7 +83,7 @@ TEST(ProgramAssetsTest, ImagesDecodeInTheirOwnFormats)
         bool hasAlpha;
     };
     for (const Case& c : {Case{"assets/images/logo-big.png", "png", true}, Case{"assets/images/bg.jpg", "jpeg", false},
-                          Case{"assets/images/btn_bg.png", "png", false}}) {
+             Case{"assets/images/btn_bg.png", "png", false}}) {
         SCOPED_TRACE(c.path);
         std::optional<QByteArray> bytes = Assets::read(QString::fromLatin1(c.path));
         ASSERT_TRUE(bytes);

@@ -37,8 +37,8 @@ private:
 
 TEST_F(SettingsTest, DefaultsAreTheProtocolValues)
 {
-    for (const char* name : {"VELMORA_ROLE", "VELMORA_DATA_DIR", "VELMORA_STORAGE_DIRS", "VELMORA_PANEL_UDP_PORT",
-             "VELMORA_DESIGNER_UDP_PORT", "VELMORA_TRANSFER_PORT", "VELMORA_BROADCAST"}) {
+    for (const char* name : {"VELMORA_ROLE", "VELMORA_DATA_DIR", "VELMORA_STORAGE_DIRS", "VELMORA_PANEL_UDP_PORT", "VELMORA_DESIGNER_UDP_PORT",
+             "VELMORA_TRANSFER_PORT", "VELMORA_BROADCAST"}) {
         setEnv(name, {});
         qunsetenv(name);
     }

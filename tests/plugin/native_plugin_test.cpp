@@ -1,5 +1,6 @@
 #include "panel_app/plugin/native_plugin.h"
 
+#include "panel_app/domain/touch_color.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/native_channel.h"
 #include "panel_app/platform/platform.h"
@@ -7,7 +8,6 @@
 #include "panel_app/platform/simulated_panel_device.h"
 #include "panel_app/plugin/plugin_errors.h"
 #include "panel_app/utils/logger/log_factory.h"
-#include "panel_app/domain/touch_color.h"
 
 #include "app/app_test_helpers.h"
 #include "support/files.h"
@@ -82,8 +82,7 @@ protected:
 
     static inline const QString offer
         = QStringLiteral("To ensure the normal operation of application functions, auxiliary applications must be installed!");
-    static inline const QString installed
-        = QStringLiteral("The auxiliary application was successfully installed. Please restart the application");
+    static inline const QString installed = QStringLiteral("The auxiliary application was successfully installed. Please restart the application");
     static inline const QString notInstalled = QStringLiteral("The auxiliary application could not be installed. Please try again.");
 
     std::shared_ptr<SimulatedPanelDevice> device;
@@ -104,8 +103,8 @@ TEST_F(NativePluginTest, LockIsChangedAndReadOverTheUtilsChannel)
 
 TEST_F(NativePluginTest, EthernetSettingsGoToTheDeviceAndBack)
 {
-    const QVariantMap network{{"mode", "static"}, {"ip", "127.0.0.9"}, {"prefixLength", 24}, {"gateway", "127.0.0.1"},
-                              {"dns1", "8.8.8.8"}, {"dns2", "114.114.114.114"}};
+    const QVariantMap network{{"mode", "static"}, {"ip", "127.0.0.9"}, {"prefixLength", 24}, {"gateway", "127.0.0.1"}, {"dns1", "8.8.8.8"},
+        {"dns2", "114.114.114.114"}};
     EXPECT_EQ(apply(PluginMethod::setEthernetInfo, network), std::nullopt);
     EXPECT_EQ(device->ethernet, network);
     EXPECT_EQ(apply(PluginMethod::getEthernetInfo), QVariant(network));
@@ -195,7 +194,8 @@ TEST_F(NativePluginTest, AnArgumentOfTheWrongKindIsLoggedAndAnswersNone)
 
 TEST_F(NativePluginTest, ANativeFailureReachesTheCaller)
 {
-    device->failingMethods << "getLockStatus" << "installApk";
+    device->failingMethods << "getLockStatus"
+                           << "installApk";
     EXPECT_THROW(apply(PluginMethod::getLockStatus), NativeChannelError);
     EXPECT_THROW(apply(PluginMethod::installApk, QVariantMap{{"filePath", "/x.apk"}, {"appId", "a"}}), NativeChannelError);
     NativeChannels::clear();
@@ -207,10 +207,10 @@ TEST_F(NativePluginTest, AnAnswerOfAnotherKindIsATypeError)
     NativeChannels::registerChannel(NativeChannels::utils, std::make_shared<FixedAnswerChannel>(std::nullopt));
     NativeChannels::registerChannel(NativeChannels::install, std::make_shared<FixedAnswerChannel>(QVariant(true)));
     for (const PluginMethod method : {PluginMethod::getLockStatus, PluginMethod::checkAppInstall, PluginMethod::getAndroidVersion,
-                                      PluginMethod::getApkInfo, PluginMethod::changeLockStatus, PluginMethod::getEthernetInfo}) {
+             PluginMethod::getApkInfo, PluginMethod::changeLockStatus, PluginMethod::getEthernetInfo}) {
         const QVariant argument = method == PluginMethod::changeLockStatus ? QVariant(true)
-            : method == PluginMethod::getApkInfo                          ? QVariant(QStringLiteral("/x.apk"))
-                                                                          : QVariant();
+            : method == PluginMethod::getApkInfo                           ? QVariant(QStringLiteral("/x.apk"))
+                                                                           : QVariant();
         // getEthernetInfo fails in its check of the auxiliary application.
         EXPECT_THROW(apply(method, argument), NativeAnswerTypeError) << pluginMethodName(method).toStdString();
     }

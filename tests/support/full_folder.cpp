@@ -36,7 +36,8 @@ FullFolder::FullFolder(const QString& folder, const QString& size)
     m_why = privateMountsError();
     if (!m_why.isEmpty())
         return;
-    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, QByteArray("size=" + size.toLatin1()).constData()) != 0) {
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, QByteArray("size=" + size.toLatin1()).constData())
+        != 0) {
         m_why = QStringLiteral("tmpfs can't be mounted: ") + QString::fromLocal8Bit(std::strerror(errno));
         return;
     }
@@ -55,11 +56,9 @@ void FullFolder::fill() const
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return;
     const QByteArray block(4096, '\0');
-    while (filler.write(block) == block.size()) {
-    }
+    while (filler.write(block) == block.size()) {}
     // What is left is smaller than a block.
-    while (filler.write(block.constData(), 1) == 1) {
-    }
+    while (filler.write(block.constData(), 1) == 1) {}
 }
 
 } // namespace panel::test

@@ -71,11 +71,20 @@ TEST_F(HarnessTest, TelnetServerRefusesAWrongPassword)
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, server.port());
     QByteArray seen;
-    ASSERT_TRUE(waitUntil([&] { seen += client.readAll(); return seen.contains("login: "); }));
+    ASSERT_TRUE(waitUntil([&] {
+        seen += client.readAll();
+        return seen.contains("login: ");
+    }));
     client.write("admin\r\n");
-    ASSERT_TRUE(waitUntil([&] { seen += client.readAll(); return seen.contains("Password: "); }));
+    ASSERT_TRUE(waitUntil([&] {
+        seen += client.readAll();
+        return seen.contains("Password: ");
+    }));
     client.write("wrong\r\n");
-    ASSERT_TRUE(waitUntil([&] { seen += client.readAll(); return seen.contains("Login incorrect"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        seen += client.readAll();
+        return seen.contains("Login incorrect");
+    }));
     EXPECT_TRUE(waitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000ms));
 }
 

@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHash>
-#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +24,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
@@ -140,8 +140,7 @@ std::optional<ShownText> labelText(const QLabel* label)
     QRect area = label->contentsRect();
     area.adjust(label->margin(), label->margin(), -label->margin(), -label->margin());
     QSize needed;
-    const bool rich = label->textFormat() == Qt::RichText
-        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    const bool rich = label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
     if (rich) {
         QTextDocument document;
         document.setDefaultFont(label->font());
@@ -322,10 +321,10 @@ QString reachProblem(const QWidget* widget, const QWidget* window, QRect box)
         rect.translate(child->pos());
         if (const QAbstractScrollArea* area = scrollAreaOf(parent)) {
             const QRect view = parent->rect();
-            const bool across = scrollReaches(area->horizontalScrollBar(), area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff,
-                rect.x(), rect.width(), view.width());
-            const bool down = scrollReaches(area->verticalScrollBar(), area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff,
-                rect.y(), rect.height(), view.height());
+            const bool across = scrollReaches(area->horizontalScrollBar(), area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff, rect.x(),
+                rect.width(), view.width());
+            const bool down = scrollReaches(area->verticalScrollBar(), area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff, rect.y(),
+                rect.height(), view.height());
             if (!across || !down)
                 return QStringLiteral("out of reach in the scroll area %1 (%2 of %3 px wide, %4 of %5 px high shown)")
                     .arg(nameOf(area))
@@ -625,7 +624,10 @@ QList<AuditFailure> ScreenAudit::check(QWidget* window, const QString& screen)
             const auto [matching, sampled] = groundPixelsOf(image, widget, window, light);
             if (matching >= 40 && matching * 10 >= sampled * 3)
                 fail(widget, shown ? shown->text : QString(),
-                    QStringLiteral("light system ground %1 over %2 % of its %3 px").arg(hex(light.first())).arg(matching * 100 / sampled).arg(sampled * 4));
+                    QStringLiteral("light system ground %1 over %2 % of its %3 px")
+                        .arg(hex(light.first()))
+                        .arg(matching * 100 / sampled)
+                        .arg(sampled * 4));
         }
     }
 

@@ -64,15 +64,30 @@ std::shared_ptr<TouchConfig> ScreenWalk::demandingConfig()
     passwordSteps.insert(QStringLiteral("password:"), QStringLiteral("secret"));
     passwordSteps.insert(QStringLiteral("pin:"), QStringLiteral("1234"));
     const QList<TouchDevice> devices{
-        TouchDevice({.name = sized(QStringLiteral("Ceiling Projector of the Main Conference Hall"), 50), .category = DeviceCategory::other,
-            .ip = QStringLiteral("127.0.0.1"), .port = 65535, .protocol = Protocol::telnet, .presetCommands = presets,
-            .username = QStringLiteral("administrator"), .password = QStringLiteral("secret"), .survivalInterval = 60,
-            .activateCommands = QStringLiteral("KEEP ALIVE PING"), .telnetMode = DeviceTelnetMode::custom,
-            .unSuccessfulEcho = QStringLiteral("LOGIN FAILED"), .successfulEcho = QStringLiteral("WELCOME"), .telnetUserNameMap = userSteps,
+        TouchDevice({.name = sized(QStringLiteral("Ceiling Projector of the Main Conference Hall"), 50),
+            .category = DeviceCategory::other,
+            .ip = QStringLiteral("127.0.0.1"),
+            .port = 65535,
+            .protocol = Protocol::telnet,
+            .presetCommands = presets,
+            .username = QStringLiteral("administrator"),
+            .password = QStringLiteral("secret"),
+            .survivalInterval = 60,
+            .activateCommands = QStringLiteral("KEEP ALIVE PING"),
+            .telnetMode = DeviceTelnetMode::custom,
+            .unSuccessfulEcho = QStringLiteral("LOGIN FAILED"),
+            .successfulEcho = QStringLiteral("WELCOME"),
+            .telnetUserNameMap = userSteps,
             .telnetPasswordMap = passwordSteps}),
-        TouchDevice({.name = sized(QStringLiteral("WIDE MATRIX SWITCHER WITH EIGHTEEN INPUTS"), 50), .ip = QStringLiteral("127.0.0.2"),
-            .port = 5000, .protocol = Protocol::tcp, .presetCommands = presets}),
-        TouchDevice({.name = QStringLiteral("Speakerphone"), .ip = QStringLiteral("127.0.0.3"), .port = 9000, .protocol = Protocol::udp,
+        TouchDevice({.name = sized(QStringLiteral("WIDE MATRIX SWITCHER WITH EIGHTEEN INPUTS"), 50),
+            .ip = QStringLiteral("127.0.0.2"),
+            .port = 5000,
+            .protocol = Protocol::tcp,
+            .presetCommands = presets}),
+        TouchDevice({.name = QStringLiteral("Speakerphone"),
+            .ip = QStringLiteral("127.0.0.3"),
+            .port = 9000,
+            .protocol = Protocol::udp,
             .commandFormat = CommandFormat::hex}),
         TouchDevice({.name = QStringLiteral("Lights"), .ip = QStringLiteral("127.0.0.4"), .port = 23, .protocol = Protocol::telnet}),
     };
@@ -86,13 +101,17 @@ std::shared_ptr<TouchConfig> ScreenWalk::demandingConfig()
 
     // Every button kind on a 3 x 3 page, every name at its limit.
     const QString longName = sized(QStringLiteral("Projector Power Sequence"), 25);
-    auto setOnly = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.name = longName, .surname = sized(QStringLiteral("Surname Of The Button"), 25),
-        .icon = buttonIcon(QStringLiteral("Power")), .devices = {projector, matrix, projector},
+    auto setOnly = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.name = longName,
+        .surname = sized(QStringLiteral("Surname Of The Button"), 25),
+        .icon = buttonIcon(QStringLiteral("Power")),
+        .devices = {projector, matrix, projector},
         .commands = {QStringLiteral("SYSTEM POWER ON ALL OUTPUTS"), QStringLiteral("GET MUTE STATUS"), QStringLiteral("POWER OFF")},
         .delayTimes = {0, 500, 1000}});
     auto getOnly = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = projector,
-        .name = sized(QStringLiteral("Lamp Hours Of Projector"), 25), .icon = buttonIcon(QStringLiteral("In")),
-        .message = QStringLiteral("The lamp has been on for this many hours"), .commands = {QStringLiteral("GET LAMP HOURS")}});
+        .name = sized(QStringLiteral("Lamp Hours Of Projector"), 25),
+        .icon = buttonIcon(QStringLiteral("In")),
+        .message = QStringLiteral("The lamp has been on for this many hours"),
+        .commands = {QStringLiteral("GET LAMP HOURS")}});
     QStringList statuses;
     QStringList replies;
     QList<std::optional<TouchIcon>> statusIcons;
@@ -104,19 +123,30 @@ std::shared_ptr<TouchConfig> ScreenWalk::demandingConfig()
         delays << i * 100;
     }
     auto setAndGet = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{.device = projector,
-        .name = sized(QStringLiteral("Volume Of The Main Hall"), 25), .setCommands = statuses, .getCommand = QStringLiteral("GET MUTE STATUS"),
-        .expResponses = replies, .statusIcons = statusIcons, .defaultIcon = buttonIcon(QStringLiteral("In")), .delayTimes = delays});
-    auto source = std::make_shared<SourceTouchButton>(
-        SourceTouchButton::Options{.icon = buttonIcon(QStringLiteral("In")), .name = sized(QStringLiteral("Laptop At The Lectern"), 25), .value = QStringLiteral("IN18")});
+        .name = sized(QStringLiteral("Volume Of The Main Hall"), 25),
+        .setCommands = statuses,
+        .getCommand = QStringLiteral("GET MUTE STATUS"),
+        .expResponses = replies,
+        .statusIcons = statusIcons,
+        .defaultIcon = buttonIcon(QStringLiteral("In")),
+        .delayTimes = delays});
+    auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.icon = buttonIcon(QStringLiteral("In")),
+        .name = sized(QStringLiteral("Laptop At The Lectern"), 25),
+        .value = QStringLiteral("IN18")});
     auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.icon = buttonIcon(QStringLiteral("Out")),
-        .name = sized(QStringLiteral("Projector Output Screen"), 25), .device = matrix, .getCommand = QStringLiteral("GET ROUTE OUTPUT 1"),
-        .expResponse = QStringLiteral("ROUTED $SRC TO 1"), .setCommand = QStringLiteral("ROUTE $SRC TO OUTPUT 1"), .setNullCommand = QStringLiteral("UNROUTE 1")});
+        .name = sized(QStringLiteral("Projector Output Screen"), 25),
+        .device = matrix,
+        .getCommand = QStringLiteral("GET ROUTE OUTPUT 1"),
+        .expResponse = QStringLiteral("ROUTED $SRC TO 1"),
+        .setCommand = QStringLiteral("ROUTE $SRC TO OUTPUT 1"),
+        .setNullCommand = QStringLiteral("UNROUTE 1")});
     std::shared_ptr<TouchLayout> grid = LayoutPreset::uniform3x3();
     const QList<std::shared_ptr<ITouchButton>> members{setOnly, getOnly, setAndGet, source, sink};
     for (qsizetype i = 0; i < members.size(); ++i)
         grid->elements[i]->button = members[i];
     auto allInOne = std::make_shared<AllInOneTouchButton>(AllInOneTouchButton::Options{.name = sized(QStringLiteral("Everything At Once Please"), 25),
-        .icon = buttonIcon(QStringLiteral("Power")), .touchLayoutElements = {grid->elements[0], grid->elements[1], grid->elements[2]},
+        .icon = buttonIcon(QStringLiteral("Power")),
+        .touchLayoutElements = {grid->elements[0], grid->elements[1], grid->elements[2]},
         .delayTimes = {0, 1500, 3000}});
     grid->elements[5]->button = allInOne;
     const QString pageName = sized(QStringLiteral("Main Conference Hall With Every Kind Of Button"), 60);
@@ -124,35 +154,50 @@ std::shared_ptr<TouchConfig> ScreenWalk::demandingConfig()
         TouchPage::Options{.friendlyName = pageName, .tab = tab(sized(QStringLiteral("Conference Hall Buttons"), 30)), .layout = grid});
 
     // The Slide Layout at its limit: 18 sources and 18 sinks.
-    auto slide = std::make_shared<TouchLayout>(TouchLayout::Options{
-        .type = TouchLayoutPositionType::matrix, .sourcePerCount = 6, .sinkPerCount = 6, .sourceButtonCount = 18, .sinkButtonCount = 18});
+    auto slide = std::make_shared<TouchLayout>(TouchLayout::Options{.type = TouchLayoutPositionType::matrix,
+        .sourcePerCount = 6,
+        .sinkPerCount = 6,
+        .sourceButtonCount = 18,
+        .sinkButtonCount = 18});
     for (int i = 1; i <= 18; ++i) {
-        slide->elements << element(std::make_shared<SourceTouchButton>(SourceTouchButton::Options{
-            .icon = buttonIcon(QStringLiteral("In")), .name = sized(QStringLiteral("Source Number %1 Of Many").arg(i), 25), .value = QStringLiteral("IN%1").arg(i)}));
+        slide->elements << element(std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.icon = buttonIcon(QStringLiteral("In")),
+            .name = sized(QStringLiteral("Source Number %1 Of Many").arg(i), 25),
+            .value = QStringLiteral("IN%1").arg(i)}));
     }
     for (int i = 1; i <= 18; ++i) {
         slide->elements << element(std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.icon = buttonIcon(QStringLiteral("Out")),
-            .name = sized(QStringLiteral("Sink Number %1 Of Many").arg(i), 25), .device = matrix,
-            .getCommand = QStringLiteral("GET ROUTE OUTPUT %1").arg(i), .expResponse = QStringLiteral("ROUTED $SRC TO %1").arg(i),
+            .name = sized(QStringLiteral("Sink Number %1 Of Many").arg(i), 25),
+            .device = matrix,
+            .getCommand = QStringLiteral("GET ROUTE OUTPUT %1").arg(i),
+            .expResponse = QStringLiteral("ROUTED $SRC TO %1").arg(i),
             .setCommand = QStringLiteral("ROUTE $SRC TO OUTPUT %1").arg(i)}));
     }
-    config->pages << std::make_shared<TouchPage>(
-        TouchPage::Options{.friendlyName = sized(QStringLiteral("Matrix Switching Of Every Source"), 60), .tab = tab(sized(QStringLiteral("Slide Layout Of Sources"), 30)), .layout = slide});
+    config->pages << std::make_shared<TouchPage>(TouchPage::Options{.friendlyName = sized(QStringLiteral("Matrix Switching Of Every Source"), 60),
+        .tab = tab(sized(QStringLiteral("Slide Layout Of Sources"), 30)),
+        .layout = slide});
     config->pages << std::make_shared<TouchPage>(
         TouchPage::Options{.friendlyName = QStringLiteral("Empty"), .tab = tab(QStringLiteral("Empty")), .layout = LayoutPreset::specific4x3()});
 
-    config->network = TouchNetwork{.mode = IpMode::static_, .ip = QStringLiteral("192.168.100.200"), .prefixLength = 24,
+    config->network = TouchNetwork{.mode = IpMode::static_,
+        .ip = QStringLiteral("192.168.100.200"),
+        .prefixLength = 24,
         .gateway = QStringLiteral("192.168.100.254")};
     for (int i = 1; i <= 3; ++i) {
         QList<TriggerDeviceCommand> steps;
         for (int step = 0; step < 4; ++step) {
-            steps << TriggerDeviceCommand{.device = uuids[step % uuids.size()], .command = QStringLiteral("SYSTEM POWER ON ALL OUTPUTS"),
-                .desc = sized(QStringLiteral("Describes What Step %1 Does").arg(step + 1), 25), .delayTime = step * 20};
+            steps << TriggerDeviceCommand{.device = uuids[step % uuids.size()],
+                .command = QStringLiteral("SYSTEM POWER ON ALL OUTPUTS"),
+                .desc = sized(QStringLiteral("Describes What Step %1 Does").arg(step + 1), 25),
+                .delayTime = step * 20};
         }
         auto trigger = std::make_shared<Trigger>(Trigger::Options{.name = sized(QStringLiteral("Trigger Of The Hall %1").arg(i), 25),
-            .ip = QStringLiteral("127.0.0.%1").arg(i + 10), .port = 65000 + i, .command = sized(QStringLiteral("START THE MEETING NOW"), 25),
-            .protocol = i == 1 ? Protocol::udp : (i == 2 ? Protocol::tcp : Protocol::telnet), .username = QStringLiteral("operator"),
-            .password = QStringLiteral("secret"), .deviceCommandList = steps});
+            .ip = QStringLiteral("127.0.0.%1").arg(i + 10),
+            .port = 65000 + i,
+            .command = sized(QStringLiteral("START THE MEETING NOW"), 25),
+            .protocol = i == 1 ? Protocol::udp : (i == 2 ? Protocol::tcp : Protocol::telnet),
+            .username = QStringLiteral("operator"),
+            .password = QStringLiteral("secret"),
+            .deviceCommandList = steps});
         config->triggers.insert(trigger->uuid, trigger);
     }
     return config;

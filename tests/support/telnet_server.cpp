@@ -44,10 +44,9 @@ bool isListening(quint16 port)
 
 QString fakeShellScript(const FakeShellOptions& o)
 {
-    QString script = QStringLiteral(
-        "#!/bin/sh\n"
-        "# A device's login and shell, as far as the link tests need one.\n"
-        "strip() { printf '%s' \"$1\" | tr -d '\\r\\000'; }\n");
+    QString script = QStringLiteral("#!/bin/sh\n"
+                                    "# A device's login and shell, as far as the link tests need one.\n"
+                                    "strip() { printf '%s' \"$1\" | tr -d '\\r\\000'; }\n");
     if (o.askUser) {
         script += QStringLiteral("printf '%s' %1\nIFS= read -r user\nuser=$(strip \"$user\")\n").arg(shellQuote(o.userPrompt));
         if (o.dropAfterUser)
@@ -65,22 +64,20 @@ QString fakeShellScript(const FakeShellOptions& o)
     } else {
         script += QStringLiteral("pass=%1\n").arg(shellQuote(o.password));
     }
-    script += QStringLiteral(
-        "if [ \"$user\" != %1 ] || [ \"$pass\" != %2 ]; then\n"
-        "  printf '%s\\n' %3\n"
-        "  sleep 1\n"
-        "  exit 1\n"
-        "fi\n")
+    script += QStringLiteral("if [ \"$user\" != %1 ] || [ \"$pass\" != %2 ]; then\n"
+                             "  printf '%s\\n' %3\n"
+                             "  sleep 1\n"
+                             "  exit 1\n"
+                             "fi\n")
                   .arg(shellQuote(o.user), shellQuote(o.password), shellQuote(o.refusal));
     if (!o.welcome.isEmpty())
         script += QStringLiteral("printf '%s\\n' %1\n").arg(shellQuote(o.welcome));
-    script += QStringLiteral(
-        "printf '%s' %1\n"
-        "while IFS= read -r line; do\n"
-        "  line=$(strip \"$line\")\n"
-        "  printf '%s%s\\n' %2 \"$line\"\n"
-        "  printf '%s' %1\n"
-        "done\n")
+    script += QStringLiteral("printf '%s' %1\n"
+                             "while IFS= read -r line; do\n"
+                             "  line=$(strip \"$line\")\n"
+                             "  printf '%s%s\\n' %2 \"$line\"\n"
+                             "  printf '%s' %1\n"
+                             "done\n")
                   .arg(shellQuote(o.prompt), shellQuote(o.replyPrefix));
     return script;
 }
@@ -123,9 +120,10 @@ void TelnetServer::start(const QString& loginScript)
     for (int attempt = 0; attempt < 5 && !m_running; ++attempt) {
         m_port = freeLoopbackPort();
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(busybox, {QStringLiteral("telnetd"), QStringLiteral("-F"), QStringLiteral("-K"),
-                                     QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-b"), QStringLiteral("127.0.0.1"),
-                                     QStringLiteral("-l"), scriptPath, QStringLiteral("-f"), QStringLiteral("/dev/null")});
+        m_process.start(busybox,
+            {QStringLiteral("telnetd"), QStringLiteral("-F"), QStringLiteral("-K"), QStringLiteral("-p"), QString::number(m_port),
+                QStringLiteral("-b"), QStringLiteral("127.0.0.1"), QStringLiteral("-l"), scriptPath, QStringLiteral("-f"),
+                QStringLiteral("/dev/null")});
         if (!m_process.waitForStarted(3000))
             continue;
         m_running = waitUntil([this] { return isListening(m_port) || m_process.state() == QProcess::NotRunning; }, 3000ms)

@@ -16,8 +16,8 @@ struct ZipEntry {
     QByteArray content;
     std::uint16_t compression = 0;
     std::time_t modified = 0;
-    std::uint8_t system = 0;      // who wrote the attributes (ZIP_OPSYS_*)
-    std::uint32_t unixMode = 0;   // the upper half of the external attributes
+    std::uint8_t system = 0;    // who wrote the attributes (ZIP_OPSYS_*)
+    std::uint32_t unixMode = 0; // the upper half of the external attributes
 };
 
 // The entries of the archive at `path` in archive order; none when libzip

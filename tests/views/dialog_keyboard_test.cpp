@@ -113,7 +113,8 @@ protected:
         press(Qt::Key_Escape);
         settle();
         EXPECT_EQ(topLayer(), layer.data()) << dialog.toStdString() << ": Escape closed the editor";
-        EXPECT_EQ(QApplication::focusWidget(), focused.data()) << dialog.toStdString() << ": after Escape the focus is on " << focusName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), focused.data())
+            << dialog.toStdString() << ": after Escape the focus is on " << focusName().toStdString();
         closeDialog();
     }
 

@@ -23,10 +23,14 @@ AppInfo::Provider& provider()
 QString osName()
 {
     switch (Platform::os()) {
-    case OperatingSystem::linux: return QStringLiteral("linux");
-    case OperatingSystem::macos: return QStringLiteral("macos");
-    case OperatingSystem::windows: return QStringLiteral("windows");
-    case OperatingSystem::android: return QStringLiteral("android");
+    case OperatingSystem::linux:
+        return QStringLiteral("linux");
+    case OperatingSystem::macos:
+        return QStringLiteral("macos");
+    case OperatingSystem::windows:
+        return QStringLiteral("windows");
+    case OperatingSystem::android:
+        return QStringLiteral("android");
     }
     return QSysInfo::kernelType();
 }

@@ -6,20 +6,20 @@
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/preset_assets.h"
-#include "panel_app/modules/io/config_file_finder.h"
-#include "panel_app/platform/precise_sleep.h"
-#include "panel_app/plugin/native_plugin.h"
-#include "panel_app/platform/build_info.h"
 #include "panel_app/domain/theme_data.h"
 #include "panel_app/domain/touch_defaults.h"
+#include "panel_app/modules/io/config_file_finder.h"
+#include "panel_app/platform/build_info.h"
 #include "panel_app/platform/console.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/platform.h"
+#include "panel_app/platform/precise_sleep.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
-#include "panel_app/platform/user_alerts.h"
 #include "panel_app/platform/ui/theme.h"
+#include "panel_app/platform/user_alerts.h"
+#include "panel_app/plugin/native_plugin.h"
 #include "panel_app/utils/extensions/date_time_extension.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/logger.h"
@@ -61,10 +61,11 @@ QCoro::Task<> applyLight(PluginMethod method, QVariant argument)
 AppLogic::SideLight nativeSideLight()
 {
     return {
-        .turnOn = [](const TouchColor& color, double brightness) {
-            detach(applyLight(PluginMethod::turnOnLight,
-                QVariantMap{{QStringLiteral("color"), QVariant::fromValue(color)}, {QStringLiteral("brightness"), brightness}}));
-        },
+        .turnOn =
+            [](const TouchColor& color, double brightness) {
+                detach(applyLight(PluginMethod::turnOnLight,
+                    QVariantMap{{QStringLiteral("color"), QVariant::fromValue(color)}, {QStringLiteral("brightness"), brightness}}));
+            },
         .turnOff = [] { detach(applyLight(PluginMethod::turnOffLight, {})); },
     };
 }
@@ -152,8 +153,7 @@ QCoro::Task<> AppLogic::loadPanelConfiguration()
         reportError(QString::fromUtf8(error.what()), currentStackTrace());
         if (!self)
             co_return;
-        Log::error(QStringLiteral("Cannot load configuration file."),
-            {.error = QString::fromUtf8(error.what()), .stackTrace = currentStackTrace()});
+        Log::error(QStringLiteral("Cannot load configuration file."), {.error = QString::fromUtf8(error.what()), .stackTrace = currentStackTrace()});
         if (wasRunning)
             alertLater(QStringLiteral("The new configuration can't be loaded. The panel keeps running the current one."), false);
         else

@@ -4,9 +4,9 @@
 #include "panel_app/app/application_theme.h"
 #include "panel_app/domain/theme_data.h"
 #include "panel_app/domain/touch_defaults.h"
-#include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/platform/ui/theme.h"
+#include "panel_app/views/guide/guide.h"
 #include "panel_app/views/home/home_page.h"
 
 #include <QLocale>

@@ -18,9 +18,10 @@ void connectHome(HomeLogic& home)
     home.commands().setLaunchers({
         .deviceManagement =
             [] {
-                showDeviceManagementDialog(app().config(), [](const std::shared_ptr<TouchConfig>& templateConfig, bool devices, bool pages, bool settings) {
-                    app().mergeFromTemplate(templateConfig, devices, pages, settings);
-                });
+                showDeviceManagementDialog(app().config(),
+                    [](const std::shared_ptr<TouchConfig>& templateConfig, bool devices, bool pages, bool settings) {
+                        app().mergeFromTemplate(templateConfig, devices, pages, settings);
+                    });
             },
         .triggerManagement = [] { showTriggerDialog(app().config()); },
         .transferManagement = [] { showTransferDialog(); },

@@ -89,7 +89,8 @@ void load(TouchConfig& config, const QString& path)
     QHash<QString, QString> routes;
     for (const auto& [sinkId, sourceId] : json.items()) {
         if (!sourceId.is_string())
-            throw std::runtime_error(QStringLiteral("%1: the value of `%2` is not a text.").arg(fileName, QString::fromStdString(sinkId)).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("%1: the value of `%2` is not a text.").arg(fileName, QString::fromStdString(sinkId)).toStdString());
         routes.insert(QString::fromStdString(sinkId), QString::fromStdString(sourceId.get<std::string>()));
     }
     for (const std::shared_ptr<SinkTouchButton>& sink : found.sinks) {

@@ -125,9 +125,8 @@ bool mergeTemplate(TouchConfig& target, TouchConfig& source, TemplateMergeChoice
     }
 
     Log::info(QStringLiteral("Merged a template into the configuration (devices: %1, pages: %2, settings: %3).")
-                  .arg(choice.devices ? QStringLiteral("yes") : QStringLiteral("no"),
-                       choice.pages ? QStringLiteral("yes") : QStringLiteral("no"),
-                       choice.settings ? QStringLiteral("yes") : QStringLiteral("no")));
+                  .arg(choice.devices ? QStringLiteral("yes") : QStringLiteral("no"), choice.pages ? QStringLiteral("yes") : QStringLiteral("no"),
+                      choice.settings ? QStringLiteral("yes") : QStringLiteral("no")));
     return true;
 }
 

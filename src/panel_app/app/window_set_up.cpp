@@ -49,7 +49,8 @@ WindowFitResult WindowSetUp::run(QWidget* window, const QString& title, std::opt
 void WindowSetUp::showWarning()
 {
     UiDialog::alert(warningText,
-        {.height = 270, .icon = UiIcon::svg(QStringLiteral("icon-warning"), {.color = QColor(0xFF, 0xC1, 0x07), .width = 50, .height = 50}),
+        {.height = 270,
+            .icon = UiIcon::svg(QStringLiteral("icon-warning"), {.color = QColor(0xFF, 0xC1, 0x07), .width = 50, .height = 50}),
             .width = 350});
 }
 

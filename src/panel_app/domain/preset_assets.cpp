@@ -17,8 +17,7 @@ QByteArray required(const AssetReader& read, const QString& path)
     return std::move(*bytes);
 }
 
-QList<SvgTouchIcon> readIcons(const AssetReader& read, std::span<const IconPreset::Entry> table,
-                              QString (*pathOf)(const IconPreset::Entry&))
+QList<SvgTouchIcon> readIcons(const AssetReader& read, std::span<const IconPreset::Entry> table, QString (*pathOf)(const IconPreset::Entry&))
 {
     QList<SvgTouchIcon> icons;
     icons.reserve(static_cast<qsizetype>(table.size()));

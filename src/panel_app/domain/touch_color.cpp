@@ -30,8 +30,7 @@ TouchColor TouchColor::fromJson(const Json& json, const QString& context)
 QString TouchColor::toString() const
 {
     return QStringLiteral("TouchColor { name: %1, value: #%2, flag: %3 }")
-        .arg(name, QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')),
-             flag ? QString::number(*flag) : QStringLiteral("null"));
+        .arg(name, QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')), flag ? QString::number(*flag) : QStringLiteral("null"));
 }
 
 size_t qHash(const TouchColor& color, size_t seed)

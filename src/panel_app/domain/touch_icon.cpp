@@ -26,11 +26,11 @@ Json ITouchIcon::jsonWithContent(const char* contentKey, Json content) const
 std::pair<QString, TouchIconLook> ITouchIcon::readNameAndLook(const JsonObjectReader& reader)
 {
     return {reader.stringOr("name", QStringLiteral("Customized")),
-            TouchIconLook{
-                .color = reader.optionalColor("color"),
-                .width = reader.optionalFloat("width"),
-                .height = reader.optionalFloat("height"),
-            }};
+        TouchIconLook{
+            .color = reader.optionalColor("color"),
+            .width = reader.optionalFloat("width"),
+            .height = reader.optionalFloat("height"),
+        }};
 }
 
 TouchIcon::TouchIcon(const SvgTouchIcon& icon)

@@ -23,11 +23,7 @@ Q_SIGNALS:
 template<typename T>
 class Observable {
 public:
-    Observable()
-        requires std::default_initializable<T>
-        : m_box(std::make_unique<Box>())
-    {
-    }
+    Observable() requires std::default_initializable<T> : m_box(std::make_unique<Box>()) {}
     explicit Observable(T value)
         : m_box(std::make_unique<Box>(std::move(value)))
     {

@@ -171,8 +171,8 @@ struct AuxiliaryInstall {
 QCoro::Task<> runAuxiliaryInstall(std::shared_ptr<AuxiliaryInstall> install)
 {
     try {
-        QCoro::Task<std::optional<QVariant>> installing = NativePlugin::apply(
-            PluginMethod::installApk, QVariantMap{{QStringLiteral("filePath"), QString()}, {QStringLiteral("appId"), NativePlugin::auxiliaryAppId}});
+        QCoro::Task<std::optional<QVariant>> installing = NativePlugin::apply(PluginMethod::installApk,
+            QVariantMap{{QStringLiteral("filePath"), QString()}, {QStringLiteral("appId"), NativePlugin::auxiliaryAppId}});
         const std::optional<QVariant> answer = co_await std::move(installing);
         Log::info(QStringLiteral("NativePlugin:installApk answered `%1`.").arg(answer ? answer->toString() : QString()));
     } catch (const std::exception& error) {

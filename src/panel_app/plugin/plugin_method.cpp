@@ -5,16 +5,26 @@ namespace panel {
 QString pluginMethodName(PluginMethod method)
 {
     switch (method) {
-    case PluginMethod::installApk: return QStringLiteral("installApk");
-    case PluginMethod::changeLockStatus: return QStringLiteral("changeLockStatus");
-    case PluginMethod::getLockStatus: return QStringLiteral("getLockStatus");
-    case PluginMethod::checkAppInstall: return QStringLiteral("checkAppInstall");
-    case PluginMethod::getEthernetInfo: return QStringLiteral("getEthernetInfo");
-    case PluginMethod::setEthernetInfo: return QStringLiteral("setEthernetInfo");
-    case PluginMethod::turnOnLight: return QStringLiteral("turnOnLight");
-    case PluginMethod::turnOffLight: return QStringLiteral("turnOffLight");
-    case PluginMethod::getApkInfo: return QStringLiteral("getApkInfo");
-    case PluginMethod::getAndroidVersion: return QStringLiteral("getAndroidVersion");
+    case PluginMethod::installApk:
+        return QStringLiteral("installApk");
+    case PluginMethod::changeLockStatus:
+        return QStringLiteral("changeLockStatus");
+    case PluginMethod::getLockStatus:
+        return QStringLiteral("getLockStatus");
+    case PluginMethod::checkAppInstall:
+        return QStringLiteral("checkAppInstall");
+    case PluginMethod::getEthernetInfo:
+        return QStringLiteral("getEthernetInfo");
+    case PluginMethod::setEthernetInfo:
+        return QStringLiteral("setEthernetInfo");
+    case PluginMethod::turnOnLight:
+        return QStringLiteral("turnOnLight");
+    case PluginMethod::turnOffLight:
+        return QStringLiteral("turnOffLight");
+    case PluginMethod::getApkInfo:
+        return QStringLiteral("getApkInfo");
+    case PluginMethod::getAndroidVersion:
+        return QStringLiteral("getAndroidVersion");
     }
     return {};
 }

@@ -22,9 +22,16 @@ enum class PluginMethod {
 };
 
 inline constexpr std::array allPluginMethods{
-    PluginMethod::installApk,    PluginMethod::changeLockStatus, PluginMethod::getLockStatus,  PluginMethod::checkAppInstall,
-    PluginMethod::getEthernetInfo, PluginMethod::setEthernetInfo, PluginMethod::turnOnLight,  PluginMethod::turnOffLight,
-    PluginMethod::getApkInfo,    PluginMethod::getAndroidVersion,
+    PluginMethod::installApk,
+    PluginMethod::changeLockStatus,
+    PluginMethod::getLockStatus,
+    PluginMethod::checkAppInstall,
+    PluginMethod::getEthernetInfo,
+    PluginMethod::setEthernetInfo,
+    PluginMethod::turnOnLight,
+    PluginMethod::turnOffLight,
+    PluginMethod::getApkInfo,
+    PluginMethod::getAndroidVersion,
 };
 
 // The method's name, as the native side knows it.

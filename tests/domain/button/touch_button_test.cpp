@@ -112,7 +112,8 @@ TEST(TouchButtonTest, EveryKindWritesItsKeysInOrderAndRoundTrips)
         .name = QStringLiteral("Start"),
         .surname = QStringLiteral("Meeting"),
         .icon = icon("Call"),
-        .touchLayoutElements = {elementWith(TouchButtonFactory::copy(setOnly)), elementWith(TouchButtonFactory::copy(getOnly), {5.0, 6.0, 7.5, 8.25})},
+        .touchLayoutElements
+        = {elementWith(TouchButtonFactory::copy(setOnly)), elementWith(TouchButtonFactory::copy(getOnly), {5.0, 6.0, 7.5, 8.25})},
         .delayTimes = {0, 4},
     });
 
@@ -121,9 +122,13 @@ TEST(TouchButtonTest, EveryKindWritesItsKeysInOrderAndRoundTrips)
         Keys keys;
     };
     for (const Case& c : {
-             Case{setOnly, {"type", "name", "surname", "icon", "devices", "commands", "mode", "pressDevices", "pressCommands", "releaseCommands", "delayTimes", "longPressInterval"}},
+             Case{setOnly,
+                 {"type", "name", "surname", "icon", "devices", "commands", "mode", "pressDevices", "pressCommands", "releaseCommands", "delayTimes",
+                     "longPressInterval"}},
              Case{getOnly, {"device", "type", "name", "icon", "message", "commands", "backgroundImage"}},
-             Case{setAndGet, {"device", "type", "name", "getCommand", "expResponses", "setCommands", "statusIcons", "defaultIcon", "delayTimes", "longPressInterval"}},
+             Case{setAndGet,
+                 {"device", "type", "name", "getCommand", "expResponses", "setCommands", "statusIcons", "defaultIcon", "delayTimes",
+                     "longPressInterval"}},
              Case{source, {"type", "name", "id", "icon", "value", "color"}},
              Case{sink, {"type", "name", "id", "icon", "device", "getCommand", "expResponse", "setCommand", "setNullCommand"}},
              Case{allInOne, {"type", "name", "surname", "icon", "delayTimes", "touchLayoutElements"}},
@@ -168,7 +173,8 @@ TEST(TouchButtonTest, ParallelListsAreExtendedNeverCut)
     ASSERT_EQ(extraReleases->pressRows().size(), 1) << "a release without a target device has no row";
     EXPECT_EQ(extraReleases->pressRows()[0].releaseCommand, QStringLiteral("R1"));
 
-    const auto setAndGet = readAs<SetAndGetTouchButton>(R"({"type": "setAndGet", "setCommands": ["1", "2", "3"], "delayTimes": [2], "expResponses": ["a"]})");
+    const auto setAndGet
+        = readAs<SetAndGetTouchButton>(R"({"type": "setAndGet", "setCommands": ["1", "2", "3"], "delayTimes": [2], "expResponses": ["a"]})");
     EXPECT_THAT(setAndGet->delayTimes, ElementsAre(2, 0, 0));
     EXPECT_THAT(setAndGet->expResponses, ElementsAre(QStringLiteral("a"))) << "expected replies are kept as read";
     EXPECT_TRUE(setAndGet->statusIcons.isEmpty());
@@ -239,7 +245,8 @@ TEST(TouchButtonTest, ReadersGiveTheirDefaults)
     EXPECT_EQ(getOnly->reply.value(), std::nullopt);
     EXPECT_EQ(getOnly->toJson()["device"], nullptr);
 
-    const auto statusIcons = readAs<SetAndGetTouchButton>(R"({"type": "setAndGet", "statusIcons": [{"type": "gif"}, null, {"type": "svg", "xml": "<svg/>"}]})");
+    const auto statusIcons
+        = readAs<SetAndGetTouchButton>(R"({"type": "setAndGet", "statusIcons": [{"type": "gif"}, null, {"type": "svg", "xml": "<svg/>"}]})");
     ASSERT_EQ(statusIcons->statusIcons.size(), 3);
     EXPECT_FALSE(statusIcons->statusIcons[0]);
     EXPECT_FALSE(statusIcons->statusIcons[1]);
@@ -382,37 +389,40 @@ TEST(TouchButtonTest, BadButtonsFailNamingTheKey)
         const char* json;
         const char* message;
     };
-    for (const Case& c : {
-             Case{R"("setOnly")", R"("button": must be an object)"},
-             Case{R"({"type": "setonly"})", R"("button.type": TouchButtonType has no value named `setonly`)"},
-             Case{R"({"type": 0})", R"("button.type": must be a text)"},
-             Case{R"({"type": "setOnly", "commands": ["A", 1]})", R"("button.commands": must hold texts only)"},
-             Case{R"({"type": "setOnly", "commands": "A"})", R"("button.commands": must be a list)"},
-             Case{R"({"type": "setOnly", "delayTimes": [1, "2"]})", R"("button.delayTimes[1]": must be an integer)"},
-             Case{R"({"type": "setOnly", "delayTimes": [1.5]})", R"("button.delayTimes[0]": must be an integer)"},
-             Case{R"({"type": "setOnly", "devices": [null, 5]})", R"("button.devices": must hold texts or nulls only)"},
-             Case{R"({"type": "setOnly", "pressDevices": [true]})", R"("button.pressDevices": must hold texts or nulls only)"},
-             Case{R"({"type": "setOnly", "longPressInterval": 1.5})", R"("button.longPressInterval": must be an integer)"},
-             Case{R"({"type": "setOnly", "surname": []})", R"("button.surname": must be a text)"},
-             Case{R"({"type": "setOnly", "icon": "Power"})", R"("button.icon": must be an object)"},
-             Case{R"({"type": "setOnly", "icon": {"type": "svg"}})", R"("button.icon.xml": is required)"},
-             Case{R"({"type": "getOnly", "device": 7})", R"("button.device": must be a text)"},
-             Case{R"({"type": "getOnly", "backgroundImage": "AAAA"})", R"("button.backgroundImage": must be a list of bytes)"},
-             Case{R"({"type": "getOnly", "backgroundImage": [256]})", R"("button.backgroundImage": must hold integers from 0 to 255)"},
-             Case{R"({"type": "getOnly", "message": {}})", R"("button.message": must be a text)"},
-             Case{R"({"type": "setAndGet", "statusIcons": [{"type": "png"}]})", R"("button.statusIcons[0].bytes": is required)"},
-             Case{R"({"type": "setAndGet", "statusIcons": {}})", R"("button.statusIcons": must be a list)"},
-             Case{R"({"type": "setAndGet", "expResponses": [null]})", R"("button.expResponses": must hold texts only)"},
-             Case{R"({"type": "setAndGet", "defaultIcon": {"type": "svg", "xml": "", "width": 3}})", R"("button.defaultIcon.width": must be a decimal number)"},
-             Case{R"({"type": "source", "color": {"name": "Red"}})", R"("button.color.value": is required)"},
-             Case{R"({"type": "source", "color": 4294967295})", R"("button.color": must be an object)"},
-             Case{R"({"type": "source", "id": 12})", R"("button.id": must be a text)"},
-             Case{R"({"type": "sink", "setNullCommand": 0})", R"("button.setNullCommand": must be a text)"},
-             Case{R"({"type": "allInOne", "touchLayoutElements": [{}]})", R"("button.touchLayoutElements[0].position": is required)"},
-             Case{R"({"type": "allInOne", "touchLayoutElements": [{"position": [0.0, 0.0, 1.0, 1.0], "button": {"type": "getOnly", "commands": [1]}}]})",
-                  R"("button.touchLayoutElements[0].button.commands": must hold texts only)"},
-             Case{R"({"type": "allInOne", "delayTimes": ["0"]})", R"("button.delayTimes[0]": must be an integer)"},
-         }) {
+    for (const Case& c :
+        {
+            Case{R"("setOnly")", R"("button": must be an object)"},
+            Case{R"({"type": "setonly"})", R"("button.type": TouchButtonType has no value named `setonly`)"},
+            Case{R"({"type": 0})", R"("button.type": must be a text)"},
+            Case{R"({"type": "setOnly", "commands": ["A", 1]})", R"("button.commands": must hold texts only)"},
+            Case{R"({"type": "setOnly", "commands": "A"})", R"("button.commands": must be a list)"},
+            Case{R"({"type": "setOnly", "delayTimes": [1, "2"]})", R"("button.delayTimes[1]": must be an integer)"},
+            Case{R"({"type": "setOnly", "delayTimes": [1.5]})", R"("button.delayTimes[0]": must be an integer)"},
+            Case{R"({"type": "setOnly", "devices": [null, 5]})", R"("button.devices": must hold texts or nulls only)"},
+            Case{R"({"type": "setOnly", "pressDevices": [true]})", R"("button.pressDevices": must hold texts or nulls only)"},
+            Case{R"({"type": "setOnly", "longPressInterval": 1.5})", R"("button.longPressInterval": must be an integer)"},
+            Case{R"({"type": "setOnly", "surname": []})", R"("button.surname": must be a text)"},
+            Case{R"({"type": "setOnly", "icon": "Power"})", R"("button.icon": must be an object)"},
+            Case{R"({"type": "setOnly", "icon": {"type": "svg"}})", R"("button.icon.xml": is required)"},
+            Case{R"({"type": "getOnly", "device": 7})", R"("button.device": must be a text)"},
+            Case{R"({"type": "getOnly", "backgroundImage": "AAAA"})", R"("button.backgroundImage": must be a list of bytes)"},
+            Case{R"({"type": "getOnly", "backgroundImage": [256]})", R"("button.backgroundImage": must hold integers from 0 to 255)"},
+            Case{R"({"type": "getOnly", "message": {}})", R"("button.message": must be a text)"},
+            Case{R"({"type": "setAndGet", "statusIcons": [{"type": "png"}]})", R"("button.statusIcons[0].bytes": is required)"},
+            Case{R"({"type": "setAndGet", "statusIcons": {}})", R"("button.statusIcons": must be a list)"},
+            Case{R"({"type": "setAndGet", "expResponses": [null]})", R"("button.expResponses": must hold texts only)"},
+            Case{R"({"type": "setAndGet", "defaultIcon": {"type": "svg", "xml": "", "width": 3}})",
+                R"("button.defaultIcon.width": must be a decimal number)"},
+            Case{R"({"type": "source", "color": {"name": "Red"}})", R"("button.color.value": is required)"},
+            Case{R"({"type": "source", "color": 4294967295})", R"("button.color": must be an object)"},
+            Case{R"({"type": "source", "id": 12})", R"("button.id": must be a text)"},
+            Case{R"({"type": "sink", "setNullCommand": 0})", R"("button.setNullCommand": must be a text)"},
+            Case{R"({"type": "allInOne", "touchLayoutElements": [{}]})", R"("button.touchLayoutElements[0].position": is required)"},
+            Case{
+                R"({"type": "allInOne", "touchLayoutElements": [{"position": [0.0, 0.0, 1.0, 1.0], "button": {"type": "getOnly", "commands": [1]}}]})",
+                R"("button.touchLayoutElements[0].button.commands": must hold texts only)"},
+            Case{R"({"type": "allInOne", "delayTimes": ["0"]})", R"("button.delayTimes[0]": must be an integer)"},
+        }) {
         EXPECT_THAT(jsonErrorOf([&] { TouchButtonFactory::fromJson(parsedJson(c.json), QStringLiteral("button")); }), HasSubstr(c.message)) << c.json;
     }
 }

@@ -36,18 +36,18 @@ struct Buttons {
         .pressCommands = {"50"},
         .releaseCommands = {"51"},
     });
-    std::shared_ptr<GetOnlyTouchButton> getOnly =
-        std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = target, .commands = {"3F", "21"}});
-    std::shared_ptr<GetOnlyTouchButton> getOnlyOther =
-        std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = other, .commands = {"3F"}});
-    std::shared_ptr<SetAndGetTouchButton> setAndGet = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
-        .device = target, .setCommands = {"31", "32"}, .getCommand = "3F", .expResponses = {"4F 4E", "4F 46 46"}});
-    std::shared_ptr<SinkTouchButton> sink =
-        std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.device = target, .getCommand = "3F", .setCommand = "53"});
-    std::shared_ptr<GetOnlyTouchButton> member =
-        std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = target, .commands = {"4D"}});
-    std::shared_ptr<AllInOneTouchButton> allInOne =
-        std::make_shared<AllInOneTouchButton>(AllInOneTouchButton::Options{.touchLayoutElements = {cell(member)}, .delayTimes = {0}});
+    std::shared_ptr<GetOnlyTouchButton> getOnly
+        = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = target, .commands = {"3F", "21"}});
+    std::shared_ptr<GetOnlyTouchButton> getOnlyOther
+        = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = other, .commands = {"3F"}});
+    std::shared_ptr<SetAndGetTouchButton> setAndGet = std::make_shared<SetAndGetTouchButton>(
+        SetAndGetTouchButton::Options{.device = target, .setCommands = {"31", "32"}, .getCommand = "3F", .expResponses = {"4F 4E", "4F 46 46"}});
+    std::shared_ptr<SinkTouchButton> sink
+        = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.device = target, .getCommand = "3F", .setCommand = "53"});
+    std::shared_ptr<GetOnlyTouchButton> member
+        = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = target, .commands = {"4D"}});
+    std::shared_ptr<AllInOneTouchButton> allInOne
+        = std::make_shared<AllInOneTouchButton>(AllInOneTouchButton::Options{.touchLayoutElements = {cell(member)}, .delayTimes = {0}});
 
     std::shared_ptr<TouchConfig> config()
     {

@@ -57,7 +57,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, TouchConfigChangesTest,
         },
         ChangeCase{
             .name = "editPagesThatMoves",
-            .edit = [](TouchConfig& config) { config.editPages([](Pages& pages) { pages.move(1, 0); return true; }); },
+            .edit =
+                [](TouchConfig& config) {
+                    config.editPages([](Pages& pages) {
+                        pages.move(1, 0);
+                        return true;
+                    });
+                },
             .heard = true,
             .firstTitle = QStringLiteral("B"),
         },
@@ -69,21 +75,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, TouchConfigChangesTest,
         },
         ChangeCase{
             .name = "editPageOfItsOwn",
-            .edit = [](TouchConfig& config) {
-                config.editPage(config.pages.first(), [](TouchPage& page) {
-                    page.friendlyName = QStringLiteral("Renamed");
-                    return true;
-                });
-            },
+            .edit =
+                [](TouchConfig& config) {
+                    config.editPage(config.pages.first(), [](TouchPage& page) {
+                        page.friendlyName = QStringLiteral("Renamed");
+                        return true;
+                    });
+                },
             .heard = true,
             .firstTitle = QStringLiteral("Renamed"),
         },
         ChangeCase{
             .name = "editPageOfAnotherConfiguration",
-            .edit = [](TouchConfig& config) {
-                const bool ran = config.editPage(namedPage(QStringLiteral("X")), [](TouchPage&) { return true; });
-                EXPECT_FALSE(ran);
-            },
+            .edit =
+                [](TouchConfig& config) {
+                    const bool ran = config.editPage(namedPage(QStringLiteral("X")), [](TouchPage&) { return true; });
+                    EXPECT_FALSE(ran);
+                },
             .heard = false,
             .firstTitle = QStringLiteral("A"),
         }),
@@ -109,7 +117,10 @@ TEST(TouchConfigListenersTest, ADroppedHandleHearsNoMoreAndACopyHasNoListeners)
     EXPECT_EQ(second, 2);
 
     // Listening leaves the stored form as it was.
-    config.editPages([](Pages& pages) { pages.resize(1); return true; });
+    config.editPages([](Pages& pages) {
+        pages.resize(1);
+        return true;
+    });
     EXPECT_EQ(config.toJson(), stored);
 }
 

@@ -63,29 +63,41 @@ std::shared_ptr<TouchPage> page(const char* name, std::shared_ptr<TouchLayout> l
 std::shared_ptr<TouchConfig> fullConfig()
 {
     OrderedMap<TouchDevice> devices;
-    for (const TouchDevice& d : {device("Projector", Protocol::telnet, 23), device("Matrix", Protocol::tcp, 4001), device("Lights", Protocol::udp, 5000)})
+    for (const TouchDevice& d :
+        {device("Projector", Protocol::telnet, 23), device("Matrix", Protocol::tcp, 4001), device("Lights", Protocol::udp, 5000)})
         devices.insert(d.uuid, d);
     const QStringList ids = devices.keys();
 
     auto grid = LayoutPreset::uniform2x2();
-    grid->elements[0]->button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{
-        .name = QStringLiteral("On"), .devices = {ids[0], ids[2]}, .commands = {QStringLiteral("PWR 1"), QStringLiteral("01 FF")}, .delayTimes = {0, 2}});
-    grid->elements[1]->button = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{
-        .device = ids[0], .name = QStringLiteral("Lamp"), .message = QStringLiteral("$GO1 h"), .commands = {QStringLiteral("LAMP?")}});
-    grid->elements[2]->button = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
-        .device = ids[0], .name = QStringLiteral("Freeze"), .setCommands = {QStringLiteral("FRZ 1"), QStringLiteral("FRZ 0")},
-        .getCommand = QStringLiteral("FRZ?"), .expResponses = {QStringLiteral("1"), QStringLiteral("0")},
-        .statusIcons = {tabIcon("Pause"), std::nullopt}, .delayTimes = {0, 1}});
+    grid->elements[0]->button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.name = QStringLiteral("On"),
+        .devices = {ids[0], ids[2]},
+        .commands = {QStringLiteral("PWR 1"), QStringLiteral("01 FF")},
+        .delayTimes = {0, 2}});
+    grid->elements[1]->button = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = ids[0],
+        .name = QStringLiteral("Lamp"),
+        .message = QStringLiteral("$GO1 h"),
+        .commands = {QStringLiteral("LAMP?")}});
+    grid->elements[2]->button = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{.device = ids[0],
+        .name = QStringLiteral("Freeze"),
+        .setCommands = {QStringLiteral("FRZ 1"), QStringLiteral("FRZ 0")},
+        .getCommand = QStringLiteral("FRZ?"),
+        .expResponses = {QStringLiteral("1"), QStringLiteral("0")},
+        .statusIcons = {tabIcon("Pause"), std::nullopt},
+        .delayTimes = {0, 1}});
     // The all-in-one's members are the page's own elements.
-    grid->elements[3]->button = std::make_shared<AllInOneTouchButton>(AllInOneTouchButton::Options{
-        .name = QStringLiteral("Start"), .touchLayoutElements = {grid->elements[0], grid->elements[2]}, .delayTimes = {0, 3}});
+    grid->elements[3]->button = std::make_shared<AllInOneTouchButton>(AllInOneTouchButton::Options{.name = QStringLiteral("Start"),
+        .touchLayoutElements = {grid->elements[0], grid->elements[2]},
+        .delayTimes = {0, 3}});
 
     auto slide = LayoutPreset::uniform2xN();
     slide->elements.clear();
-    auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{
-        .name = QStringLiteral("Laptop"), .value = QStringLiteral("1"), .color = ColorPreset::find(QStringLiteral("Blue"))});
-    auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{
-        .name = QStringLiteral("Screen"), .device = ids[1], .getCommand = QStringLiteral("GET 1"), .expResponse = QStringLiteral("$SRC"),
+    auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.name = QStringLiteral("Laptop"),
+        .value = QStringLiteral("1"),
+        .color = ColorPreset::find(QStringLiteral("Blue"))});
+    auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.name = QStringLiteral("Screen"),
+        .device = ids[1],
+        .getCommand = QStringLiteral("GET 1"),
+        .expResponse = QStringLiteral("$SRC"),
         .setCommand = QStringLiteral("SET $SRC 1")});
     slide->elements << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.position = {94.0, 98.0, 314.0, 176.0}, .button = source});
     slide->elements << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.position = {350.0, 98.0, 570.0, 176.0}, .button = sink});
@@ -96,12 +108,16 @@ std::shared_ptr<TouchConfig> fullConfig()
     auto split = LayoutPreset::uniform3x3();
     split->elements[0]->shape = TouchButtonShape::leftPart;
     split->elements[0]->position.right = 204.0;
-    split->elements.insert(1, std::make_shared<TouchLayoutElement>(
-                                  TouchLayoutElement::Options{.position = {204.0, 99.0, 314.0, 259.0}, .shape = TouchButtonShape::rightPart}));
+    split->elements.insert(1,
+        std::make_shared<TouchLayoutElement>(
+            TouchLayoutElement::Options{.position = {204.0, 99.0, 314.0, 259.0}, .shape = TouchButtonShape::rightPart}));
 
     OrderedMap<std::shared_ptr<Trigger>> triggers;
-    auto trigger = std::make_shared<Trigger>(Trigger::Options{
-        .name = QStringLiteral("Door"), .ip = QStringLiteral("192.168.1.9"), .port = 9000, .command = QStringLiteral("OPEN"), .protocol = Protocol::udp,
+    auto trigger = std::make_shared<Trigger>(Trigger::Options{.name = QStringLiteral("Door"),
+        .ip = QStringLiteral("192.168.1.9"),
+        .port = 9000,
+        .command = QStringLiteral("OPEN"),
+        .protocol = Protocol::udp,
         .deviceCommandList = {{.device = ids[0], .command = QStringLiteral("PWR 1"), .desc = QStringLiteral("on"), .delayTime = 2}}});
     triggers.insert(trigger->uuid, trigger);
 
@@ -110,9 +126,10 @@ std::shared_ptr<TouchConfig> fullConfig()
         .theme = ThemePreset::find(QStringLiteral("Blue")),
         .background = TouchBackground{.imageBytes = QByteArray("\xff\xd8\xff", 3), .transparency = 0.3},
         .logo = QByteArray("\x89PNG", 4),
-        .network = TouchNetwork{.mode = IpMode::static_, .ip = QStringLiteral("192.168.1.50"), .prefixLength = 24, .gateway = QStringLiteral("192.168.1.1")},
+        .network
+        = TouchNetwork{.mode = IpMode::static_, .ip = QStringLiteral("192.168.1.50"), .prefixLength = 24, .gateway = QStringLiteral("192.168.1.1")},
         .pages = {page("Control", grid, tabIcon("Control")), page("Matrix", slide), page("Split", split), page("Wide", LayoutPreset::uniform3x4()),
-                  page("Mixed", LayoutPreset::specific4x3())},
+            page("Mixed", LayoutPreset::specific4x3())},
         .stateRefreshInterval = 15,
         .triggers = triggers,
     });
@@ -177,7 +194,8 @@ TEST(TouchConfigTest, EveryRecordWritesItsKeysInOrder)
     EXPECT_EQ(keysOf(json), (Keys{"fileVersion", "background", "logo", "network", "theme", "pages", "devices", "stateRefreshInterval", "triggers"}));
     EXPECT_EQ(keysOf(json["pages"][0]), (Keys{"friendlyName", "tab", "layout"}));
     EXPECT_EQ(keysOf(json["pages"][0]["tab"]), (Keys{"name", "icon"}));
-    EXPECT_EQ(keysOf(json["pages"][0]["layout"]), (Keys{"elements", "type", "sourcePerCount", "sinkPerCount", "sourceButtonCount", "sinkButtonCount"}));
+    EXPECT_EQ(keysOf(json["pages"][0]["layout"]),
+        (Keys{"elements", "type", "sourcePerCount", "sinkPerCount", "sourceButtonCount", "sinkButtonCount"}));
     EXPECT_EQ(keysOf(json["pages"][0]["layout"]["elements"][0]), (Keys{"position", "shape", "button"}));
     EXPECT_EQ(keysOf(json["network"]), (Keys{"mode", "ip", "prefixLength", "gateway", "dns1", "dns2"}));
     EXPECT_EQ(json["network"]["mode"], "static");
@@ -199,8 +217,8 @@ TEST(TouchConfigTest, TheEmptyObjectReadsAsAnEmptyConfiguration)
     EXPECT_TRUE(config->pages.isEmpty());
     EXPECT_TRUE(config->devices.isEmpty());
     EXPECT_TRUE(config->triggers.isEmpty());
-    const QByteArray expected =
-        R"({"fileVersion":3,"background":null,"logo":null,"network":null,"theme":null,"pages":[],"devices":{},"stateRefreshInterval":null,"triggers":{}})";
+    const QByteArray expected
+        = R"({"fileVersion":3,"background":null,"logo":null,"network":null,"theme":null,"pages":[],"devices":{},"stateRefreshInterval":null,"triggers":{}})";
     EXPECT_EQ(JsonText::dump(config->toJson()), expected);
     EXPECT_EQ(JsonText::dump(TouchConfig().toJson()), expected);
 }
@@ -219,12 +237,10 @@ TEST(TouchConfigTest, LenientKeysReadAsAbsentOrAsTheirDefault)
         const char* layout;
         TouchLayoutPositionType type;
     };
-    for (const LayoutCase& c : {LayoutCase{R"({"elements": []})", TouchLayoutPositionType::normal},
-                                LayoutCase{R"({"type": "normal"})", TouchLayoutPositionType::normal},
-                                LayoutCase{R"({"type": "grid"})", TouchLayoutPositionType::normal},
-                                LayoutCase{R"({"type": "Matrix"})", TouchLayoutPositionType::normal},
-                                LayoutCase{R"({"type": null})", TouchLayoutPositionType::normal},
-                                LayoutCase{R"({"type": "matrix"})", TouchLayoutPositionType::matrix}}) {
+    for (const LayoutCase& c :
+        {LayoutCase{R"({"elements": []})", TouchLayoutPositionType::normal}, LayoutCase{R"({"type": "normal"})", TouchLayoutPositionType::normal},
+            LayoutCase{R"({"type": "grid"})", TouchLayoutPositionType::normal}, LayoutCase{R"({"type": "Matrix"})", TouchLayoutPositionType::normal},
+            LayoutCase{R"({"type": null})", TouchLayoutPositionType::normal}, LayoutCase{R"({"type": "matrix"})", TouchLayoutPositionType::matrix}}) {
         const auto layout = TouchLayout::fromJson(parsedJson(c.layout));
         EXPECT_EQ(layout->type, c.type) << c.layout;
         EXPECT_EQ(layout->sourcePerCount, 6);
@@ -234,8 +250,8 @@ TEST(TouchConfigTest, LenientKeysReadAsAbsentOrAsTheirDefault)
     }
 
     for (const char* element : {R"({"position": [1.0, 2.0, 3.0, 4.0], "shape": "", "button": {"type": "matrix"}})",
-                                R"({"position": [1.0, 2.0, 3.0, 4.0, 5], "shape": null, "button": {"type": "sourceAndSink", "name": "x"}})",
-                                R"({"position": [1.0, 2.0, 3.0, 4.0], "button": {"name": "no type"}})"}) {
+             R"({"position": [1.0, 2.0, 3.0, 4.0, 5], "shape": null, "button": {"type": "sourceAndSink", "name": "x"}})",
+             R"({"position": [1.0, 2.0, 3.0, 4.0], "button": {"name": "no type"}})"}) {
         const auto read = readText(withElement(element));
         const TouchLayoutElement& cell = *read->pages[0]->layout->elements[0];
         EXPECT_EQ(cell.shape, TouchButtonShape::entire) << element;
@@ -278,12 +294,15 @@ TEST(TouchConfigTest, BadInputsFailNamingTheKey)
              Case{withElement("{}"), R"("pages[0].layout.elements[0].position": is required)"},
              Case{withElement(R"({"position": "1,2,3,4"})"), R"("pages[0].layout.elements[0].position": must be a list)"},
              Case{withElement(R"({"position": [1.0, 2.0, 3.0]})"), R"("pages[0].layout.elements[0].position": must hold four numbers)"},
-             Case{withElement(R"({"position": [94, 98.0, 442.0, 362.0]})"), R"("pages[0].layout.elements[0].position": must hold decimal numbers (such as 94.0), not `94` at 0)"},
+             Case{withElement(R"({"position": [94, 98.0, 442.0, 362.0]})"),
+                 R"("pages[0].layout.elements[0].position": must hold decimal numbers (such as 94.0), not `94` at 0)"},
              Case{withElement(R"({"position": [1.0, 2.0, 3.0, null]})"), R"(position": must hold decimal numbers)"},
-             Case{withElement(R"({"position": [1.0, 2.0, 3.0, 4.0], "shape": "Entire"})"), R"("pages[0].layout.elements[0].shape": TouchButtonShape has no value named `Entire`)"},
+             Case{withElement(R"({"position": [1.0, 2.0, 3.0, 4.0], "shape": "Entire"})"),
+                 R"("pages[0].layout.elements[0].shape": TouchButtonShape has no value named `Entire`)"},
              Case{withElement(R"({"position": [1.0, 2.0, 3.0, 4.0], "button": []})"), R"("pages[0].layout.elements[0].button": must be an object)"},
              Case{withButton(R"({"type": "setonly"})"), R"("pages[0].layout.elements[0].button.type": TouchButtonType has no value named `setonly`)"},
-             Case{withButton(R"({"type": "setOnly", "delayTimes": ["1"]})"), R"("pages[0].layout.elements[0].button.delayTimes[0]": must be an integer)"},
+             Case{withButton(R"({"type": "setOnly", "delayTimes": ["1"]})"),
+                 R"("pages[0].layout.elements[0].button.delayTimes[0]": must be an integer)"},
              Case{R"({"network": {"mode": "DHCP"}})", R"("network.mode": IpMode has no value named `DHCP`)"},
              Case{R"({"network": {"prefixLength": "24"}})", R"("network.prefixLength": must be an integer)"},
              Case{R"({"network": {"dns2": 8}})", R"("network.dns2": must be a text)"},

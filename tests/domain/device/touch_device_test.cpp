@@ -13,9 +13,9 @@
 namespace panel {
 namespace {
 
-using testing::HasSubstr;
 using test::jsonErrorOf;
 using test::keysOf;
+using testing::HasSubstr;
 
 OrderedMap<QString> texts(std::initializer_list<std::pair<const char*, const char*>> entries)
 {
@@ -52,7 +52,8 @@ TEST(TouchDeviceTest, DefaultsOfANewDevice)
 {
     const TouchDevice device;
     EXPECT_EQ(device.name, QString());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}\\z")).match(device.uuid).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("\\A[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}\\z")).match(device.uuid).hasMatch())
         << device.uuid.toStdString();
     EXPECT_EQ(device.category, DeviceCategory::other);
     EXPECT_EQ(device.protocol, Protocol::telnet);
@@ -61,7 +62,8 @@ TEST(TouchDeviceTest, DefaultsOfANewDevice)
     EXPECT_EQ(device.survivalInterval, 5);
     EXPECT_EQ(device.telnetMode, DeviceTelnetMode::normal);
     EXPECT_EQ(device.telnetEchoMode, DeviceTelnetEchoMode::accept);
-    for (const QString* text : {&device.ip, &device.username, &device.password, &device.activateCommands, &device.unSuccessfulEcho, &device.successfulEcho})
+    for (const QString* text :
+        {&device.ip, &device.username, &device.password, &device.activateCommands, &device.unSuccessfulEcho, &device.successfulEcho})
         EXPECT_TRUE(text->isEmpty());
     EXPECT_TRUE(device.presetCommands.isEmpty());
     EXPECT_TRUE(device.telnetUserNameMap.isEmpty());
@@ -115,9 +117,9 @@ TEST(TouchDeviceTest, AddressAndItsValidity)
 
 TEST(TouchDeviceTest, WritesEveryKeyInItsOrderAndReadsBackEqual)
 {
-    const std::vector<std::string> order{"name", "uuid", "category", "ip", "port", "protocol", "telnetMode", "telnetEchoMode",
-        "unSuccessfulEcho", "successfulEcho", "telnetUserNameMap", "telnetPasswordMap", "commandFormat", "presetCommands",
-        "username", "password", "survivalInterval", "activateCommands"};
+    const std::vector<std::string> order{"name", "uuid", "category", "ip", "port", "protocol", "telnetMode", "telnetEchoMode", "unSuccessfulEcho",
+        "successfulEcho", "telnetUserNameMap", "telnetPasswordMap", "commandFormat", "presetCommands", "username", "password", "survivalInterval",
+        "activateCommands"};
     for (const Protocol protocol : enumValues<Protocol>()) {
         const TouchDevice device = fullDevice(protocol);
         const Json json = device.toJson();
@@ -190,7 +192,8 @@ TEST(TouchDeviceTest, BadValuesFailNamingTheKey)
         {R"([])", "\"devices.d1\": must be an object"},
     };
     for (const Case& c : cases) {
-        EXPECT_THAT(jsonErrorOf([&] { TouchDevice::fromJson(JsonText::parse(c.json), QStringLiteral("devices.d1")); }), HasSubstr(c.message)) << c.json;
+        EXPECT_THAT(jsonErrorOf([&] { TouchDevice::fromJson(JsonText::parse(c.json), QStringLiteral("devices.d1")); }), HasSubstr(c.message))
+            << c.json;
     }
     const QByteArray deep = "{\"name\": " + QByteArray(300, '[') + QByteArray(300, ']') + "}";
     EXPECT_THROW(TouchDevice::fromJson(JsonText::parse(deep)), JsonReadError);

@@ -46,8 +46,11 @@ TEST(UdpSearchResponseEntityTest, WritesItsKeysInOrderAndRoundTrips)
 
 TEST(UdpSearchResponseEntityTest, APanelsAnswerCarriesOnlyWhatThePanelKnows)
 {
-    const Json answer = UdpSearchResponseEntity::fromJson(parsedJson(R"({"ip": "10.0.0.7", "name": "Velmora Touch", "version": "1.2.0", "fileName": ""})")).toJson();
-    EXPECT_EQ(JsonText::dump(answer), QByteArray(R"({"ip":"10.0.0.7","name":"Velmora Touch","version":"1.2.0","fileName":"","status":"offline","progress":"","lastTime":0})"));
+    const Json answer
+        = UdpSearchResponseEntity::fromJson(parsedJson(R"({"ip": "10.0.0.7", "name": "Velmora Touch", "version": "1.2.0", "fileName": ""})"))
+              .toJson();
+    EXPECT_EQ(JsonText::dump(answer),
+        QByteArray(R"({"ip":"10.0.0.7","name":"Velmora Touch","version":"1.2.0","fileName":"","status":"offline","progress":"","lastTime":0})"));
 }
 
 TEST(UdpSearchResponseEntityTest, BadRecordsFailNamingTheKey)

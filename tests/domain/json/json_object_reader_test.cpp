@@ -8,8 +8,8 @@
 namespace panel {
 namespace {
 
-using testing::HasSubstr;
 using test::jsonErrorOf;
+using testing::HasSubstr;
 
 Json parsed(const char* text)
 {
@@ -43,7 +43,11 @@ TEST(JsonObjectReaderTest, BadValuesFailNamingTheKey)
     const Case cases[] = {
         {R"({"port": 1.5})", [](auto& r) { r.intOr("port", 0); }, "\"port\": must be an integer"},
         {R"({"port": 2.0})", [](auto& r) { r.intOr("port", 0); }, "\"port\": must be an integer"},
-        {R"({"port": 4294967319})", [](auto& r) { r.intOr("port", 0, {-1, 65535}); }, "\"port\": must be an integer from -1 to 65535"},
+        {R"({"port": 4294967319})",
+            [](auto& r) {
+                r.intOr("port", 0, {-1, 65535});
+            },
+            "\"port\": must be an integer from -1 to 65535"},
         {R"({"port": 18446744073709551615})", [](auto& r) { r.intOr("port", 0); }, "\"port\""},
         {R"({"port": "23"})", [](auto& r) { r.intOr("port", 0); }, "\"port\": must be an integer"},
         {R"({"width": 94})", [](auto& r) { r.floatOr("width", 0); }, "\"width\": must be a decimal number"},
@@ -143,7 +147,8 @@ TEST(JsonTextTest, ByteListsHoldingAnythingElseFailAsWithoutThem)
     // The list stays a list, so its reader refuses it by name as before.
     for (const char* text : {R"({"bytes": [1, 256]})", R"({"bytes": [1, -1]})", R"({"bytes": [1, 2.0]})", R"({"bytes": [1, "2"]})",
              R"({"bytes": [1, null]})", R"({"bytes": [1, [2]]})", R"({"bytes": [{"a": 1}]})", R"({"bytes": 5})"}) {
-        const auto read = [](const Json& json) { return jsonErrorOf([&] { JsonObjectReader(json, QStringLiteral("icon")).optionalBytes("bytes"); }); };
+        const auto read
+            = [](const Json& json) { return jsonErrorOf([&] { JsonObjectReader(json, QStringLiteral("icon")).optionalBytes("bytes"); }); };
         const std::string error = read(JsonText::parse(text));
         EXPECT_THAT(error, HasSubstr("\"icon.bytes\": must")) << text;
         EXPECT_EQ(read(JsonText::parseWithByteLists(text)), error) << text;

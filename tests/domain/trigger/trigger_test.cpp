@@ -8,9 +8,9 @@
 namespace panel {
 namespace {
 
-using testing::HasSubstr;
 using test::jsonErrorOf;
 using test::keysOf;
+using testing::HasSubstr;
 
 Trigger readTrigger(const char* text)
 {
@@ -34,7 +34,8 @@ TEST(TriggerTest, WritesItsKeysInOrderAndReadsBack)
             },
         });
         const Json json = trigger.toJson();
-        EXPECT_EQ(keysOf(json), (std::vector<std::string>{"uuid", "name", "ip", "port", "command", "protocol", "username", "password", "deviceCommandList"}));
+        EXPECT_EQ(keysOf(json),
+            (std::vector<std::string>{"uuid", "name", "ip", "port", "command", "protocol", "username", "password", "deviceCommandList"}));
         EXPECT_EQ(json["protocol"], enumName(protocol).toStdString());
         ASSERT_EQ(json["deviceCommandList"].size(), 2u);
         EXPECT_EQ(keysOf(json["deviceCommandList"][0]), (std::vector<std::string>{"device", "command", "desc", "delayTime"}));

@@ -20,8 +20,8 @@
 namespace panel {
 namespace {
 
-using testing::HasSubstr;
 using test::jsonErrorOf;
+using testing::HasSubstr;
 
 template<NamedEnum E>
 QStringList namesOf()

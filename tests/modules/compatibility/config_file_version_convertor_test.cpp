@@ -93,8 +93,8 @@ TEST(ConfigFileVersionConvertorTest, CallsTheCallbackOnceWithTheStoredVersion)
 
 TEST(ConfigFileVersionConvertorTest, SplitsAPairedSetIntoTwoSetOnlyHalves)
 {
-    const Json paired{{"type", "Paired Set"}, {"leftName", "On"}, {"leftIcon", "power"}, {"leftCommand", "PWR ON"},
-        {"rightName", "Off"}, {"rightIcon", nullptr}, {"device", {{"name", "Display"}, {"ip", "10.0.0.2"}}}};
+    const Json paired{{"type", "Paired Set"}, {"leftName", "On"}, {"leftIcon", "power"}, {"leftCommand", "PWR ON"}, {"rightName", "Off"},
+        {"rightIcon", nullptr}, {"device", {{"name", "Display"}, {"ip", "10.0.0.2"}}}};
     for (const Json& position : {Json{94.0, 98.0, 442.0, 362.0}, Json{94, 98, 442, 362}}) {
         Json first{{"position", position}, {"shape", "entire"}, {"button", paired}, {"extra", 1}};
         Json map = version0({first, first, cell({{"type", "Get only"}})});
@@ -259,8 +259,7 @@ TEST(ConfigFileVersionConvertorTest, FailuresNameTheirCause)
     const std::pair<Json, const char*> cases[] = {
         {version0({cell({{"type", "Fancy"}})}), "Cannot upgrade the file version from 0 to 1: Unknown button type: Fancy."},
         {version0({cell({{"name", "untyped"}})}), "Cannot upgrade the file version from 0 to 1: Unknown button type: null."},
-        {version0({cell({{"type", "Source And Sink"}, {"role", "Middle"}})}),
-            "Cannot upgrade the file version from 0 to 1: Unknown role: Middle."},
+        {version0({cell({{"type", "Source And Sink"}, {"role", "Middle"}})}), "Cannot upgrade the file version from 0 to 1: Unknown role: Middle."},
         {parse(R"({"fileVersion":-1})"), "Cannot upgrade the file version from -1 to 3: Unimplemented."},
         {parse(R"({"fileVersion":7})"), "Cannot upgrade the file version from 7 to 3: Unimplemented."},
         {parse(R"({"fileVersion":2,"pages":[]})"), "Cannot upgrade the file version from 2 to 3: \"devices\" is missing."},
@@ -271,8 +270,7 @@ TEST(ConfigFileVersionConvertorTest, FailuresNameTheirCause)
         {parse(R"({"pages":[1]})"), "Cannot upgrade the file version from 0 to 1: \"pages[0]\" is not an object."},
         {parse(R"({"pages":[{}]})"), "Cannot upgrade the file version from 0 to 1: \"pages[0].layout\" is missing."},
         {parse(R"({"pages":[{"layout":{}}]})"), "Cannot upgrade the file version from 0 to 1: \"pages[0].layout.elements\" is missing."},
-        {parse(R"({"fileVersion":1,"pages":[{"layout":[]}]})"),
-            "Cannot upgrade the file version from 1 to 2: \"pages[0].layout\" is not an object."},
+        {parse(R"({"fileVersion":1,"pages":[{"layout":[]}]})"), "Cannot upgrade the file version from 1 to 2: \"pages[0].layout\" is not an object."},
         {parse(R"({"pages":[{"layout":{"elements":[{"button":{"type":"Paired Set"},"position":[1,2,3]}]}}]})"),
             "Cannot upgrade the file version from 0 to 1: \"pages[0].layout.elements[0].position\" is not four numbers."},
         {parse(R"({"pages":[{"layout":{"elements":[{"button":"x"}]}}]})"),

@@ -170,8 +170,8 @@ QByteArray aesCbcDecrypt(const QByteArray& key, const QByteArray& iv, const QByt
     EVP_DecryptInit_ex(context, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
         reinterpret_cast<const unsigned char*>(iv.constData()));
     EVP_CIPHER_CTX_set_padding(context, 0);
-    EVP_DecryptUpdate(context, reinterpret_cast<unsigned char*>(plain.data()), &written,
-        reinterpret_cast<const unsigned char*>(cipher.constData()), int(cipher.size()));
+    EVP_DecryptUpdate(context, reinterpret_cast<unsigned char*>(plain.data()), &written, reinterpret_cast<const unsigned char*>(cipher.constData()),
+        int(cipher.size()));
     EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char*>(plain.data()) + written, &finalWritten);
     EVP_CIPHER_CTX_free(context);
     return plain;

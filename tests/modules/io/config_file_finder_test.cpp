@@ -58,11 +58,7 @@ protected:
     static int interval(const std::shared_ptr<TouchConfig>& config) { return config ? config->stateRefreshInterval.value_or(-1) : -1; }
     static std::optional<QString> preference(const QString& key) { return Preferences::getString(key); }
     static QString timeText(const QString& path) { return FileModifiedTime::of(path)->toString(); }
-    int cacheInterval() const
-    {
-        return interval(TouchConfig::fromJson(JsonText::parse(detail::Pack::unpack(storage->cacheFile()))));
-    }
-
+    int cacheInterval() const { return interval(TouchConfig::fromJson(JsonText::parse(detail::Pack::unpack(storage->cacheFile())))); }
 };
 
 TEST_F(ConfigFileFinderTest, NothingOnTheStorageAndNoCacheGivesNone)
@@ -84,7 +80,8 @@ TEST_F(ConfigFileFinderTest, AFirstStartLoadsThePackAndCopiesItToTheCache)
 
     EXPECT_EQ(test::readFile(storage->cacheFile()), test::readFile(pack));
     const QString modified = timeText(pack);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6}$)")).match(modified).hasMatch()) << modified.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6}$)")).match(modified).hasMatch())
+        << modified.toStdString();
     EXPECT_TRUE(modified.endsWith(QStringLiteral(".123456")));
     EXPECT_EQ(preference(Preferences::cacheFileTime), modified);
     EXPECT_EQ(preference(Preferences::fileName), QStringLiteral("Meeting Room.orvane"));
@@ -121,7 +118,7 @@ TEST_F(ConfigFileFinderTest, AnOlderPackOnAVolumeLeavesTheCacheInCharge)
     EXPECT_EQ(preference(Preferences::cacheFileTime), storedTime);
     EXPECT_EQ(preference(Preferences::fileName), QStringLiteral("config.orvane"));
     EXPECT_TRUE(findLogged(QStringLiteral("configFile lastModifiedSync-") + older + QStringLiteral(":") + timeText(older) + QStringLiteral("--")
-                           + storage->cacheFile() + QStringLiteral(":") + storedTime));
+        + storage->cacheFile() + QStringLiteral(":") + storedTime));
     EXPECT_TRUE(findLogged(QStringLiteral("loadAsInstance file:") + storage->cacheFile()));
 }
 

@@ -67,14 +67,8 @@ protected:
     }
     void writePack(const QString& path, const QByteArray& text) const { detail::Pack::pack(text, path); }
 
-    static std::optional<Json> loadPath(const QString& path)
-    {
-        return *test::runTask(ConfigIO::loadAsJson({.filepath = path}));
-    }
-    static std::optional<Json> loadUpgraded(const QString& path)
-    {
-        return *test::runTask(ConfigIO::loadAsUpgradedJson({.filepath = path}));
-    }
+    static std::optional<Json> loadPath(const QString& path) { return *test::runTask(ConfigIO::loadAsJson({.filepath = path})); }
+    static std::optional<Json> loadUpgraded(const QString& path) { return *test::runTask(ConfigIO::loadAsUpgradedJson({.filepath = path})); }
     static std::string loadError(const QString& path)
     {
         try {
@@ -94,7 +88,8 @@ TEST_F(ConfigIOTest, ExportedConfigurationLoadsBackEqual)
     const QString typed = tempPath(QStringLiteral("sites/Conference"));
     m_dialogs->answerSave(typed);
     const std::optional<QString> written = *test::runTask(ConfigIO::exportToFile(JsonText::dump(config),
-        {.dialogTitle = QStringLiteral("Please select a path to save this configuration."), .extension = QStringLiteral("orvane"),
+        {.dialogTitle = QStringLiteral("Please select a path to save this configuration."),
+            .extension = QStringLiteral("orvane"),
             .fileName = QStringLiteral("Conference")}));
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, typed + QStringLiteral(".orvane"));
@@ -102,9 +97,10 @@ TEST_F(ConfigIOTest, ExportedConfigurationLoadsBackEqual)
 
     m_dialogs->answerOpen({*written});
     QStringList picked;
-    const std::optional<Json> loaded = *test::runTask(ConfigIO::loadAsJson({.dialogTitle = QStringLiteral("Please select a configuration file to load."),
-        .extension = QStringLiteral("orvane"),
-        .onFilepathChanged = [&picked](const QString& path) { picked << path; }}));
+    const std::optional<Json> loaded
+        = *test::runTask(ConfigIO::loadAsJson({.dialogTitle = QStringLiteral("Please select a configuration file to load."),
+            .extension = QStringLiteral("orvane"),
+            .onFilepathChanged = [&picked](const QString& path) { picked << path; }}));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(*loaded, config);
     EXPECT_EQ(JsonText::dump(*loaded), JsonText::dump(config)); // same key order, same number forms
@@ -248,7 +244,8 @@ TEST_F(ConfigIOTest, RefusesNewerVersions)
     const QString path = tempPath(QStringLiteral("future%2.orvane"));
     writePack(path, R"({"fileVersion":7,"pages":[]})");
     EXPECT_EQ(loadError(path), "The target file could not be parsed because its version is too high.");
-    EXPECT_TRUE(logged(QStringLiteral("The version of configuration file `future%2.orvane` is 7, could not be parsed because the version is too high.")));
+    EXPECT_TRUE(
+        logged(QStringLiteral("The version of configuration file `future%2.orvane` is 7, could not be parsed because the version is too high.")));
     EXPECT_FALSE(logged(QStringLiteral("will upgrade")));
 }
 
@@ -274,7 +271,8 @@ TEST_F(ConfigIOTest, ALoadedConfigurationSavesToTheSameBytes)
         "background":{"imageBytes":[137,80,78,71,0,255],"transparency":0.6},"logo":[1,2,3],
         "pages":[{"friendlyName":"Main","tab":{"name":"Main","icon":{"type":"png","name":"Logo","bytes":[0,128,255],"color":null}},
             "layout":{"elements":[],"type":"normal","sourcePerCount":6,"sinkPerCount":6,"sourceButtonCount":0,"sinkButtonCount":0}}],
-        "devices":{},"triggers":{}})"))->toJson());
+        "devices":{},"triggers":{}})"))
+                                                  ->toJson());
     for (const char* list : {"[137,80,78,71,0,255]", "[1,2,3]", "[0,128,255]"})
         ASSERT_TRUE(written.contains(list)) << list;
     const QString path = tempPath(QStringLiteral("a.orvane"));
@@ -290,8 +288,8 @@ TEST_F(ConfigIOTest, LoadsAnInstanceThroughTheUpgradeAndTheRecordReaders)
     writePack(old, R"({"fileVersion":2,"pages":[],"devices":{},"stateRefreshInterval":12})");
     m_dialogs->answerOpen({old});
     QStringList picked;
-    const std::shared_ptr<TouchConfig> config = *test::runTask(ConfigIO::loadAsInstance(
-        {.extension = QStringLiteral("orvane"), .onFilepathChanged = [&picked](const QString& path) { picked << path; }}));
+    const std::shared_ptr<TouchConfig> config = *test::runTask(
+        ConfigIO::loadAsInstance({.extension = QStringLiteral("orvane"), .onFilepathChanged = [&picked](const QString& path) { picked << path; }}));
     ASSERT_TRUE(config);
     EXPECT_EQ(config->stateRefreshInterval, 12);
     EXPECT_EQ(picked, QStringList{old});
@@ -332,8 +330,7 @@ TEST_F(ConfigIOTest, TextThatWouldBuildTooMuchFailsNamingTheKey)
         {"{\"fileVersion\":3,\"x\":[" + repeated("[]", JsonText::maxEntries + 1) + "]}", "\"x\": holds more than the 4096 entries"},
         {"{\"fileVersion\":3,\"x\":{" + keys(JsonText::maxEntries + 1, true) + "}}", "\"x\": holds more than the 4096 entries"},
         {"{\"fileVersion\":3,\"logo\":[" + repeated("256", JsonText::maxEntries + 1) + "]}", "\"logo\": holds more than the 4096 entries"},
-        {"{\"fileVersion\":3,\"x\":[" + repeated("[" + repeated("[]", 4000) + "]", JsonText::maxValues / 4000 + 1) + "]}",
-            "\"x[262]["},
+        {"{\"fileVersion\":3,\"x\":[" + repeated("[" + repeated("[]", 4000) + "]", JsonText::maxValues / 4000 + 1) + "]}", "\"x[262]["},
         {"{\"fileVersion\":3,\"x\":[" + repeated("[" + repeated("[]", 4000) + "]", JsonText::maxValues / 4000 + 1) + "]}",
             "holds more than the 1048576 values a configuration may have."},
         // A key given again and again builds a value each time.
@@ -378,7 +375,8 @@ TEST_F(ConfigIOTest, IntervalsPastADayFailNamingTheKey)
     // A timer counts int milliseconds: 4294968 s wrapped to a few ms.
     const auto config = [](const QByteArray& device, const QByteArray& button, const QByteArray& more) {
         return R"({"fileVersion":3,"devices":{"d":{"uuid":"d",)" + device + R"(}},"triggers":{"t":{"deviceCommandList":[{"device":"d","command":"X",)"
-            + more + R"(}]}},"pages":[{"tab":{},"layout":{"elements":[{"position":[0.0,0.0,10.0,10.0],"shape":"entire","button":{)" + button + "}}]}}]";
+            + more + R"(}]}},"pages":[{"tab":{},"layout":{"elements":[{"position":[0.0,0.0,10.0,10.0],"shape":"entire","button":{)" + button
+            + "}}]}}]";
     };
     const QByteArray setOnly = R"("type":"setOnly","commands":["A"],)";
     struct Case {
@@ -388,9 +386,12 @@ TEST_F(ConfigIOTest, IntervalsPastADayFailNamingTheKey)
     const Case cases[] = {
         {config("\"name\":\"x\"", setOnly + "\"delayTimes\":[0]", "\"delayTime\":0") + R"(,"stateRefreshInterval":4294968})",
             "\"stateRefreshInterval\": holds 4294968, more than the 86400 seconds (a day) a configuration may have."},
-        {config("\"survivalInterval\":2147484", setOnly + "\"delayTimes\":[0]", "\"delayTime\":0") + "}", "\"devices.d.survivalInterval\": holds 2147484"},
-        {config("\"survivalInterval\":86401", setOnly + "\"delayTimes\":[0]", "\"delayTime\":0") + "}", "\"devices.d.survivalInterval\": holds 86401"},
-        {config("\"name\":\"x\"", setOnly + "\"delayTimes\":[86401]", "\"delayTime\":0") + "}", "\"pages[0].layout.elements[0].button.delayTimes[0]\": holds 86401"},
+        {config("\"survivalInterval\":2147484", setOnly + "\"delayTimes\":[0]", "\"delayTime\":0") + "}",
+            "\"devices.d.survivalInterval\": holds 2147484"},
+        {config("\"survivalInterval\":86401", setOnly + "\"delayTimes\":[0]", "\"delayTime\":0") + "}",
+            "\"devices.d.survivalInterval\": holds 86401"},
+        {config("\"name\":\"x\"", setOnly + "\"delayTimes\":[86401]", "\"delayTime\":0") + "}",
+            "\"pages[0].layout.elements[0].button.delayTimes[0]\": holds 86401"},
         {config("\"name\":\"x\"", setOnly + "\"longPressInterval\":864001", "\"delayTime\":0") + "}",
             "\"pages[0].layout.elements[0].button.longPressInterval\": holds 864001, more than the 864000 tenths of a second"},
         {config("\"name\":\"x\"", setOnly + "\"delayTimes\":[0]", "\"delayTime\":86401") + "}", "deviceCommandList[0].delayTime\": holds 86401"},
@@ -406,7 +407,8 @@ TEST_F(ConfigIOTest, IntervalsPastADayFailNamingTheKey)
         }
     }
     // At the bound they read.
-    writePack(path, config("\"survivalInterval\":86400", setOnly + "\"delayTimes\":[86400],\"longPressInterval\":864000", "\"delayTime\":86400")
+    writePack(path,
+        config("\"survivalInterval\":86400", setOnly + "\"delayTimes\":[86400],\"longPressInterval\":864000", "\"delayTime\":86400")
             + R"(,"stateRefreshInterval":86400})");
     const std::shared_ptr<TouchConfig> read = *test::runTask(ConfigIO::loadAsInstance({.filepath = path}));
     ASSERT_TRUE(read);

@@ -133,7 +133,8 @@ TEST_F(FolderArchiveTest, FailuresAreReportedAndLeaveNoArchive)
     ASSERT_TRUE(QDir().mkpath(tempPath(QStringLiteral("out/all.zip/inner"))));
     EXPECT_NE(FolderArchive::write(folder(), tempPath(QStringLiteral("out/all.zip"))), std::nullopt);
     EXPECT_TRUE(QFileInfo(tempPath(QStringLiteral("out/all.zip/inner"))).isDir());
-    EXPECT_EQ(QDir(tempPath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("all.zip")});
+    EXPECT_EQ(QDir(tempPath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList{QStringLiteral("all.zip")});
 }
 
 } // namespace

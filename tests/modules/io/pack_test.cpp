@@ -118,7 +118,10 @@ TEST_F(PackTest, FindsTheEntryByItsExactName)
 TEST_F(PackTest, MalformedUtf8BecomesReplacementCharacters)
 {
     const QString path = tempPath(QStringLiteral("a.orvane"));
-    test::writeFile(path, packCrypt().encrypt(zipOf({{entryName(), QByteArray("{\"name\":\"a\xff\xfe" "b\xc3\"}")}})));
+    test::writeFile(path,
+        packCrypt().encrypt(zipOf({{entryName(),
+            QByteArray("{\"name\":\"a\xff\xfe"
+                       "b\xc3\"}")}})));
     EXPECT_EQ(Pack::unpack(path), QStringLiteral("{\"name\":\"a\uFFFD\uFFFDb\uFFFD\"}").toUtf8());
 }
 

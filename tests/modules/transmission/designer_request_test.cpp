@@ -8,10 +8,13 @@ namespace {
 struct RequestCase {
     const char* text;
     std::optional<DesignerRequest::Kind> kind; // none: not a request
-    const char* name = nullptr;                 // announcement: the name taken, null when refused
+    const char* name = nullptr;                // announcement: the name taken, null when refused
 };
 
-void PrintTo(const RequestCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
+void PrintTo(const RequestCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(std::string(c.text));
+}
 
 class DesignerRequestTest : public testing::TestWithParam<RequestCase> {};
 
@@ -36,17 +39,13 @@ TEST_P(DesignerRequestTest, ReadsASearchOrAnOffer)
 
 using Kind = DesignerRequest::Kind;
 INSTANTIATE_TEST_SUITE_P(Texts, DesignerRequestTest,
-    testing::Values(
-        RequestCase{"Tavela:Search", Kind::search},
+    testing::Values(RequestCase{"Tavela:Search", Kind::search},
         // A search is the whole text, nothing more.
-        RequestCase{"Tavela:Search ", std::nullopt},
-        RequestCase{"xTavela:Search", std::nullopt},
-        RequestCase{"tavela:search", std::nullopt},
+        RequestCase{"Tavela:Search ", std::nullopt}, RequestCase{"xTavela:Search", std::nullopt}, RequestCase{"tavela:search", std::nullopt},
         RequestCase{"Tavela:file_name_room1.orvane_4096", Kind::announcement, "room1.orvane"},
         RequestCase{"Tavela:file_name_../../etc/room.orvane_10", Kind::announcement, "room.orvane"},
         RequestCase{"Tavela:file_name_room.orvane_0", Kind::announcement, nullptr},
-        RequestCase{"Tavela:file_name_room_12", Kind::announcement, nullptr},
-        RequestCase{"Tavela:accept_status_true", std::nullopt},
+        RequestCase{"Tavela:file_name_room_12", Kind::announcement, nullptr}, RequestCase{"Tavela:accept_status_true", std::nullopt},
         RequestCase{"", std::nullopt}));
 
 } // namespace

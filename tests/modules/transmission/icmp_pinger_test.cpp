@@ -69,7 +69,8 @@ TEST_F(IcmpPingerTest, TheLoopbackAddressAnswers)
         GTEST_SKIP() << "ICMP echo is not permitted for this user here.";
     ASSERT_TRUE(outcome.answered.has_value());
     EXPECT_TRUE(*outcome.answered) << outcome.events.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(outcome.events.join(QLatin1Char('\n')).contains(QStringLiteral("4 received"))) << outcome.events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(outcome.events.join(QLatin1Char('\n')).contains(QStringLiteral("4 received")))
+        << outcome.events.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(IcmpPingerTest, StopEndsTheRunWithoutAnOutcome)

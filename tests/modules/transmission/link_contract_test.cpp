@@ -40,7 +40,8 @@ TEST(ClientExceptionTest, TextForm)
         {ClientException(QStringLiteral("Login Incorrect")), QStringLiteral("ClientException: Login Incorrect.")},
         {ClientException(QString()), QStringLiteral("ClientException.")},
         {ClientException(QString(), {.to = device}), QStringLiteral("ClientException:, to 10.0.0.7:4001.")},
-        {ClientException(QStringLiteral("Connection refused"), {.from = local, .to = device, .osError = OsError{1, QStringLiteral("Connection refused")}}),
+        {ClientException(QStringLiteral("Connection refused"),
+             {.from = local, .to = device, .osError = OsError{1, QStringLiteral("Connection refused")}}),
             QStringLiteral("ClientException: Connection refused (OS Error: Connection refused, code = 1), from 10.0.0.2:50000, to 10.0.0.7:4001.")},
     };
     for (const Case& c : cases) {

@@ -8,11 +8,14 @@ namespace {
 struct AnswerCase {
     const char* text;
     std::optional<PanelAnswer::Kind> kind; // none: not an answer
-    bool recordRead = false;                // info: the record reads
-    bool accepted = false;                  // acceptStatus
+    bool recordRead = false;               // info: the record reads
+    bool accepted = false;                 // acceptStatus
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(std::string(c.text));
+}
 
 class PanelAnswerTest : public testing::TestWithParam<AnswerCase> {};
 
@@ -33,24 +36,18 @@ TEST_P(PanelAnswerTest, ReadsTheKindAndItsValue)
 
 using Kind = PanelAnswer::Kind;
 INSTANTIATE_TEST_SUITE_P(Texts, PanelAnswerTest,
-    testing::Values(
-        AnswerCase{R"(Tavela:Info_{"ip":"10.0.0.7","name":"Velmora Touch","version":"1.0.0","fileName":"a.orvane"})", Kind::info, true},
+    testing::Values(AnswerCase{R"(Tavela:Info_{"ip":"10.0.0.7","name":"Velmora Touch","version":"1.0.0","fileName":"a.orvane"})", Kind::info, true},
         // The prefix may follow other text; what follows it is the record.
-        AnswerCase{R"(noise Tavela:Info_{})", Kind::info, true},
-        AnswerCase{R"(Tavela:Info_{"ip":"10.0.0.7")", Kind::info, false},
-        AnswerCase{R"(Tavela:Info_{"status":"sleeping"})", Kind::info, false},
-        AnswerCase{R"(Tavela:Info_[1])", Kind::info, false},
+        AnswerCase{R"(noise Tavela:Info_{})", Kind::info, true}, AnswerCase{R"(Tavela:Info_{"ip":"10.0.0.7")", Kind::info, false},
+        AnswerCase{R"(Tavela:Info_{"status":"sleeping"})", Kind::info, false}, AnswerCase{R"(Tavela:Info_[1])", Kind::info, false},
         AnswerCase{"Tavela:Info_", Kind::info, false},
         // A description wins over anything else in the same text.
         AnswerCase{R"(Tavela:accept_status_trueTavela:Info_{})", Kind::info, true},
         AnswerCase{"Tavela:accept_status_true", Kind::acceptStatus, false, true},
         AnswerCase{"Tavela:accept_status_false", Kind::acceptStatus, false, false},
         AnswerCase{"Tavela:accept_status_TRUE", Kind::acceptStatus, false, false},
-        AnswerCase{"Tavela:accept_status_true ", Kind::acceptStatus, false, false},
-        AnswerCase{"Tavela:file_status_close", Kind::fileReceived},
-        AnswerCase{"Tavela:file_status_open", std::nullopt},
-        AnswerCase{"Tavela:Search", std::nullopt},
-        AnswerCase{"", std::nullopt}));
+        AnswerCase{"Tavela:accept_status_true ", Kind::acceptStatus, false, false}, AnswerCase{"Tavela:file_status_close", Kind::fileReceived},
+        AnswerCase{"Tavela:file_status_open", std::nullopt}, AnswerCase{"Tavela:Search", std::nullopt}, AnswerCase{"", std::nullopt}));
 
 TEST(PanelAnswerRecordTest, TheRecordKeepsWhatThePanelSaid)
 {

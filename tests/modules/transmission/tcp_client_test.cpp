@@ -83,7 +83,10 @@ TEST_F(TcpClientTest, FramesCommandsAndReportsWhatWasWritten)
         {QStringLiteral("PING\r\n"), false, "PING\r\n", QStringLiteral("PING\r\n"), QStringLiteral("PING\r\n")},
         {QStringLiteral("01 02"), true, QByteArray("\x01\x02\r\n", 4), QStringLiteral("01 020D 0A"), QStringLiteral("01 02 0D 0A")},
         {QStringLiteral("30 0D 0A"), true, "0\r\n", QStringLiteral("30 0D 0A"), QStringLiteral("30 0D 0A")},
-        {QStringLiteral("grüße"), false, "gr\xc3\xbc\xc3\x9f" "e\r\n", QStringLiteral("grüße\r\n"), QStringLiteral("grüße\r\n")},
+        {QStringLiteral("grüße"), false,
+            "gr\xc3\xbc\xc3\x9f"
+            "e\r\n",
+            QStringLiteral("grüße\r\n"), QStringLiteral("grüße\r\n")},
     };
     LocalTcpPeer peer(LocalTcpPeer::echo());
     auto client = connectedClient(peer);
@@ -207,7 +210,9 @@ TEST_F(TcpClientTest, TrimDropsTheEchoAndTheBlanks)
 
 TEST_F(TcpClientTest, GarbageBytesAreReplacedOrShownAsHex)
 {
-    LocalTcpPeer peer(LocalTcpPeer::answer(QByteArray("\xff\xfe" "A\r\n", 5)));
+    LocalTcpPeer peer(LocalTcpPeer::answer(QByteArray("\xff\xfe"
+                                                      "A\r\n",
+        5)));
     auto client = connectedClient(peer);
     EXPECT_EQ(send(*client, QStringLiteral("Q")).data, QString(QChar(0xFFFD)) + QChar(0xFFFD) + QStringLiteral("A\r\n"));
     EXPECT_EQ(send(*client, QStringLiteral("51"), true).data, QStringLiteral("FF FE 41 0D 0A"));
@@ -353,10 +358,9 @@ TEST_F(TcpClientTest, ARefusedConnectIsAnErrorAndCanBeRetried)
     ASSERT_TRUE(refused->message);
     EXPECT_THAT(refused->message->toStdString(), StartsWith("SocketException: Connection refused"));
     // The OS error carries the system's own error number.
-    EXPECT_THAT(refused->message->toStdString(), HasSubstr(QStringLiteral("(OS Error: %1, code = %2)")
-                                                          .arg(QString::fromLocal8Bit(std::strerror(ECONNREFUSED)))
-                                                          .arg(ECONNREFUSED)
-                                                          .toStdString()));
+    EXPECT_THAT(refused->message->toStdString(),
+        HasSubstr(
+            QStringLiteral("(OS Error: %1, code = %2)").arg(QString::fromLocal8Bit(std::strerror(ECONNREFUSED))).arg(ECONNREFUSED).toStdString()));
     EXPECT_TRUE(refused->stackTrace);
     EXPECT_FALSE(client.isConnected());
 
@@ -406,9 +410,7 @@ TEST_F(TcpConnectLimitTest, ASecondConnectWaitsForTheFirst)
 {
     TcpClient client(Endpoint(QStringLiteral("127.0.0.1"), listener.port()));
     auto first = std::make_shared<std::optional<ConnectionResult>>();
-    const auto runConnect = [](TcpClient* c, std::shared_ptr<std::optional<ConnectionResult>> out) -> QCoro::Task<> {
-        *out = co_await c->connect();
-    };
+    const auto runConnect = [](TcpClient* c, std::shared_ptr<std::optional<ConnectionResult>> out) -> QCoro::Task<> { *out = co_await c->connect(); };
     runConnect(&client, first);
     const auto second = runTask(client.connect());
     ASSERT_TRUE(second && *first);
@@ -425,16 +427,13 @@ TEST_F(TcpConnectLimitTest, DisconnectInterruptsAPendingConnect)
     TcpClient client(Endpoint(QStringLiteral("127.0.0.1"), listener.port()));
     log.attachTo(client);
     auto result = std::make_shared<std::optional<ConnectionResult>>();
-    const auto runConnect = [](TcpClient* c, std::shared_ptr<std::optional<ConnectionResult>> out) -> QCoro::Task<> {
-        *out = co_await c->connect();
-    };
+    const auto runConnect = [](TcpClient* c, std::shared_ptr<std::optional<ConnectionResult>> out) -> QCoro::Task<> { *out = co_await c->connect(); };
     runConnect(&client, result);
     test::processEventsFor(50ms);
     EXPECT_TRUE(runTask(client.disconnect()));
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 2s));
     EXPECT_EQ((*result)->status, ResultStatus::error);
-    EXPECT_EQ((*result)->message,
-        QStringLiteral("ClientException: The connection task was interrupted, to 127.0.0.1:%1.").arg(listener.port()));
+    EXPECT_EQ((*result)->message, QStringLiteral("ClientException: The connection task was interrupted, to 127.0.0.1:%1.").arg(listener.port()));
     // The attempt's own time, as every connect result reports it.
     EXPECT_GE((*result)->elapsed, 50ms);
     EXPECT_EQ(log.disconnects, 1);
@@ -452,9 +451,7 @@ TEST_F(TcpConnectLimitTest, DestroyingTheClientEndsItsWaitingCalls)
 
     auto connectResult = std::make_shared<std::optional<ConnectionResult>>();
     auto sendResult = std::make_shared<std::optional<TransportResult>>();
-    const auto runConnect = [](TcpClient* c, std::shared_ptr<std::optional<ConnectionResult>> out) -> QCoro::Task<> {
-        *out = co_await c->connect();
-    };
+    const auto runConnect = [](TcpClient* c, std::shared_ptr<std::optional<ConnectionResult>> out) -> QCoro::Task<> { *out = co_await c->connect(); };
     const auto runSend = [](TcpClient* c, std::shared_ptr<std::optional<TransportResult>> out) -> QCoro::Task<> {
         *out = co_await c->send(QStringLiteral("Q"), false, {.timeout = 10s});
     };

@@ -65,8 +65,8 @@ protected:
     CallbackLog log;
 };
 
-#define REQUIRE_SERVER(server) \
-    if (!(server).isRunning()) \
+#define REQUIRE_SERVER(server)                                                                                                                       \
+    if (!(server).isRunning())                                                                                                                       \
     GTEST_SKIP() << "telnet server: " << (server).errorText().toStdString()
 
 TEST_F(TelnetClientTest, NormalLoginLearnsThePromptAndAnswersCommands)
@@ -135,17 +135,21 @@ TEST_F(TelnetClientTest, RefusedLogins)
     const Case cases[] = {
         {"wrong password", {}, QStringLiteral("wrong"), {}},
         {"custom failure text", {.refusal = QStringLiteral("ACCESS DENIED")}, QStringLiteral("wrong"),
-            {.deviceTelnetMode = DeviceTelnetMode::custom, .successfulEcho = QStringLiteral("GRANTED"), .unSuccessfulEcho = QStringLiteral("DENIED"),
-                .telnetUserNameMap = [] {
-                    OrderedMap<QString> map;
-                    map.insert(QStringLiteral("login:"), QStringLiteral("admin"));
-                    return map;
-                }(),
-                .telnetPasswordMap = [] {
-                    OrderedMap<QString> map;
-                    map.insert(QStringLiteral("Password:"), QStringLiteral("wrong"));
-                    return map;
-                }()}},
+            {.deviceTelnetMode = DeviceTelnetMode::custom,
+                .successfulEcho = QStringLiteral("GRANTED"),
+                .unSuccessfulEcho = QStringLiteral("DENIED"),
+                .telnetUserNameMap =
+                    [] {
+                        OrderedMap<QString> map;
+                        map.insert(QStringLiteral("login:"), QStringLiteral("admin"));
+                        return map;
+                    }(),
+                .telnetPasswordMap =
+                    [] {
+                        OrderedMap<QString> map;
+                        map.insert(QStringLiteral("Password:"), QStringLiteral("wrong"));
+                        return map;
+                    }()}},
         // An empty failure text is in every output: the first chunk refuses.
         {"custom without failure text", {}, QStringLiteral("secret"), {.deviceTelnetMode = DeviceTelnetMode::custom}},
     };
@@ -166,7 +170,8 @@ TEST_F(TelnetClientTest, RefusedLogins)
 
 TEST_F(TelnetClientTest, CustomLoginFollowsTheMapsInTheirOrder)
 {
-    FakeShellOptions shell{.welcome = QStringLiteral("ACCESS GRANTED"), .userPrompt = QStringLiteral("User Name? "),
+    FakeShellOptions shell{.welcome = QStringLiteral("ACCESS GRANTED"),
+        .userPrompt = QStringLiteral("User Name? "),
         .passwordPrompt = QStringLiteral("PIN? ")};
     struct Case {
         const char* name;
@@ -182,7 +187,8 @@ TEST_F(TelnetClientTest, CustomLoginFollowsTheMapsInTheirOrder)
         SCOPED_TRACE(c.name);
         TelnetServer server(shell);
         REQUIRE_SERVER(server);
-        TelnetLoginOptions login{.deviceTelnetMode = DeviceTelnetMode::custom, .successfulEcho = QStringLiteral("GRANTED"),
+        TelnetLoginOptions login{.deviceTelnetMode = DeviceTelnetMode::custom,
+            .successfulEcho = QStringLiteral("GRANTED"),
             .unSuccessfulEcho = QStringLiteral("incorrect")};
         for (const auto& [key, value] : c.userEntries)
             login.telnetUserNameMap.insert(key, value);
@@ -268,7 +274,8 @@ TEST_F(TelnetClientTest, DialoguesThatNeverLogIn)
 TEST_F(TelnetClientTest, ThePasswordNeverReachesTheLog)
 {
     const QString password = QStringLiteral("Tr0ub4dor&3");
-    TelnetLoginOptions custom{.deviceTelnetMode = DeviceTelnetMode::custom, .successfulEcho = QStringLiteral("Welcome"),
+    TelnetLoginOptions custom{.deviceTelnetMode = DeviceTelnetMode::custom,
+        .successfulEcho = QStringLiteral("Welcome"),
         .unSuccessfulEcho = QStringLiteral("incorrect")};
     custom.telnetUserNameMap.insert(QStringLiteral("login:"), QStringLiteral("admin"));
     custom.telnetPasswordMap.insert(QStringLiteral("Password:"), password);
@@ -370,8 +377,10 @@ TEST_F(TelnetOverRawPeerTest, NegotiatesOnlyEchoAndSuppressGoAhead)
     ASSERT_TRUE(runTask(client->connect()).value_or(ConnectionResult::timeout({})).isOk());
     ASSERT_TRUE(waitUntil([&] { return peer.openClients().size() == 1; }));
     // WILL ECHO, WILL SGA, DO NAWS, WILL 42, then the user-name prompt.
-    peer.openClients().first()->write(QByteArray("\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f\xff\xfb\x2a" "login: "));
-    const QByteArray expected = QByteArray("\xff\xfd\x01\xff\xfd\x03\xff\xfc\x1f\xff\xfe\x2a" "admin\r\n");
+    peer.openClients().first()->write(QByteArray("\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f\xff\xfb\x2a"
+                                                 "login: "));
+    const QByteArray expected = QByteArray("\xff\xfd\x01\xff\xfd\x03\xff\xfc\x1f\xff\xfe\x2a"
+                                           "admin\r\n");
     EXPECT_TRUE(waitUntil([&] { return peer.received() == expected; })) << peer.received().toHex(' ').toStdString();
     // Telnet commands never reach the text.
     EXPECT_EQ(log.receivedText(), QStringLiteral("login: "));
@@ -385,7 +394,8 @@ TEST_F(TelnetOverRawPeerTest, RepliesWithoutAPromptEndAtALineEnd)
         QPointer<QTcpSocket> target(&socket);
         QTimer::singleShot(40ms, &socket, [target] {
             if (target)
-                target->write("\xbc\xc3\x9f" "e\r\n");
+                target->write("\xbc\xc3\x9f"
+                              "e\r\n");
         });
     });
     Timings timings = Timings::current();

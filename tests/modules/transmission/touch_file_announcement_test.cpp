@@ -21,7 +21,10 @@ struct ReadCase {
     qint64 size;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(std::string(c.text));
+}
 
 class TouchFileAnnouncementReadTest : public testing::TestWithParam<ReadCase> {};
 
@@ -46,24 +49,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, TouchFileAnnouncementReadTest,
         ReadCase{"Tavela:file_name_../../etc/room.orvane_10", "room.orvane", 10},
         ReadCase{"Tavela:file_name_C:\\plans\\hall.orvane_7", "hall.orvane", 7},
         // Any one character separates the size; the prefix may follow other text.
-        ReadCase{"xTavela:file_name_a b.orvane-12", "a b.orvane", 12},
-        ReadCase{"Tavela:file_name_a.orvane_0", nullptr, 0},
-        ReadCase{"Tavela:file_name_a.orvane_-5", nullptr, 0},
-        ReadCase{"Tavela:file_name_a.orvane_12abc", nullptr, 0},
-        ReadCase{"Tavela:file_name_a.orvane_", nullptr, 0},
-        ReadCase{"Tavela:file_name_a.orvane", nullptr, 0},
-        ReadCase{"Tavela:file_name_a.orvane_999999999999", nullptr, 0},
-        ReadCase{"Tavela:file_name_room_4096", nullptr, 0},
-        ReadCase{"Tavela:file_name_dir/.orvane_5", ".orvane", 5},
-        ReadCase{"Tavela:file_name_a\x01.orvane_5", nullptr, 0},
-        ReadCase{"Tavela:file_name_a\n.orvane_5", nullptr, 0},
-        ReadCase{"Tavela:file_name_x/.orvane_5", ".orvane", 5},
+        ReadCase{"xTavela:file_name_a b.orvane-12", "a b.orvane", 12}, ReadCase{"Tavela:file_name_a.orvane_0", nullptr, 0},
+        ReadCase{"Tavela:file_name_a.orvane_-5", nullptr, 0}, ReadCase{"Tavela:file_name_a.orvane_12abc", nullptr, 0},
+        ReadCase{"Tavela:file_name_a.orvane_", nullptr, 0}, ReadCase{"Tavela:file_name_a.orvane", nullptr, 0},
+        ReadCase{"Tavela:file_name_a.orvane_999999999999", nullptr, 0}, ReadCase{"Tavela:file_name_room_4096", nullptr, 0},
+        ReadCase{"Tavela:file_name_dir/.orvane_5", ".orvane", 5}, ReadCase{"Tavela:file_name_a\x01.orvane_5", nullptr, 0},
+        ReadCase{"Tavela:file_name_a\n.orvane_5", nullptr, 0}, ReadCase{"Tavela:file_name_x/.orvane_5", ".orvane", 5},
         ReadCase{"Tavela:file_name_ROOM.ORVANE_5", nullptr, 0},
         // The panel's file choice skips resource-fork copies: stored, they would never run.
-        ReadCase{"Tavela:file_name_._hidden.orvane_5", nullptr, 0},
-        ReadCase{"Tavela:file_name_dir/._hidden.orvane_5", nullptr, 0},
-        ReadCase{"Tavela:file_name_room._b.orvane_5", "room._b.orvane", 5},
-        ReadCase{"Tavela:Search", nullptr, 0}));
+        ReadCase{"Tavela:file_name_._hidden.orvane_5", nullptr, 0}, ReadCase{"Tavela:file_name_dir/._hidden.orvane_5", nullptr, 0},
+        ReadCase{"Tavela:file_name_room._b.orvane_5", "room._b.orvane", 5}, ReadCase{"Tavela:Search", nullptr, 0}));
 
 } // namespace
 } // namespace panel::test

@@ -95,7 +95,10 @@ struct TypedAddress {
     const char* alert;
 };
 
-void PrintTo(const TypedAddress& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.address)); }
+void PrintTo(const TypedAddress& c, std::ostream* os)
+{
+    *os << testing::PrintToString(std::string(c.address));
+}
 
 class TransferTypedAddressTest : public TransferDiscoveryTest, public testing::WithParamInterface<TypedAddress> {};
 

@@ -12,8 +12,8 @@
 #include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
 #include "panel_app/views/home/home_logic.h"
 #include "support/files.h"
-#include "support/panel_test.h"
 #include "support/full_folder.h"
+#include "support/panel_test.h"
 #include "support/wait.h"
 
 #include <QDir>

@@ -19,8 +19,8 @@
 #include "support/wait.h"
 
 #include <QDir>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QTcpSocket>
 
@@ -145,13 +145,13 @@ TEST_F(TransferLoopbackTest, MalformedAndGarbageDatagramsAreIgnored)
 {
     ASSERT_TRUE(server().openBroadcastSocketServer());
     DatagramCatcher designerEnd(designerPort);
-    for (const QByteArray& text : {QByteArray("Tavela:file_name_room_4096"), QByteArray("Tavela:file_name_a.orvane_12x"),
-             QByteArray("Tavela:file_name_a\x07.orvane_5"), QByteArray("\xff\xfe\x00garbage", 10), QByteArray(4000, '\x01'),
-             QByteArray("Tavela:Info_{}"),
-             // A name longer than a file system takes is refused like the other bad names.
-             "Tavela:file_name_" + QByteArray(300, 'n') + ".orvane_10",
-             // So is a name the panel's file choice skips: stored, it would never run.
-             QByteArray("Tavela:file_name_._hidden.orvane_10")})
+    for (const QByteArray& text :
+        {QByteArray("Tavela:file_name_room_4096"), QByteArray("Tavela:file_name_a.orvane_12x"), QByteArray("Tavela:file_name_a\x07.orvane_5"),
+            QByteArray("\xff\xfe\x00garbage", 10), QByteArray(4000, '\x01'), QByteArray("Tavela:Info_{}"),
+            // A name longer than a file system takes is refused like the other bad names.
+            "Tavela:file_name_" + QByteArray(300, 'n') + ".orvane_10",
+            // So is a name the panel's file choice skips: stored, it would never run.
+            QByteArray("Tavela:file_name_._hidden.orvane_10")})
         designerEnd.sendTo(panelPort, text);
     designerEnd.sendTo(panelPort, "Tavela:Search");
     // The search sent last is answered: everything before it has been read.
@@ -234,7 +234,10 @@ struct BrokenUpload {
     Break kind;
 };
 
-void PrintTo(const BrokenUpload& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrokenUpload& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TransferBrokenUploadTest : public TransferLoopbackTest, public testing::WithParamInterface<BrokenUpload> {};
 
@@ -249,10 +252,18 @@ TEST_P(TransferBrokenUploadTest, KeepsTheRunningConfigurationWholeSendsNoStatusA
     ASSERT_GT(pack.size(), 4096);
     QByteArray sent;
     switch (c.kind) {
-    case Break::cutMidFile: sent = pack.left(pack.size() / 2); break;
-    case Break::cutAtAPieceBoundary: sent = pack.left(2048); break;
-    case Break::moreThanAnnounced: sent = pack + QByteArray(100, 'x'); break;
-    case Break::junkOfTheAnnouncedSize: sent = QByteArray(pack.size(), 'x'); break;
+    case Break::cutMidFile:
+        sent = pack.left(pack.size() / 2);
+        break;
+    case Break::cutAtAPieceBoundary:
+        sent = pack.left(2048);
+        break;
+    case Break::moreThanAnnounced:
+        sent = pack + QByteArray(100, 'x');
+        break;
+    case Break::junkOfTheAnnouncedSize:
+        sent = QByteArray(pack.size(), 'x');
+        break;
     }
     ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QString::number(pack.size()), QStringLiteral("127.0.0.1"))));
     ASSERT_TRUE(uploads().isReceiving());
@@ -389,8 +400,10 @@ TEST_F(TransferLoopbackTest, AConnectionFromAnotherAddressIsClosedAtOnce)
 
 TEST_F(TransferLoopbackTest, ANewAnnouncementClosesTheEarlierReceptionFirst)
 {
-    ASSERT_TRUE(runTask(uploads().receiveTouchFile(storage->internal() + QStringLiteral("/a.orvane"), QStringLiteral("10"), QStringLiteral("127.0.0.1"))));
-    ASSERT_TRUE(runTask(uploads().receiveTouchFile(storage->internal() + QStringLiteral("/b.orvane"), QStringLiteral("20"), QStringLiteral("127.0.0.1"))));
+    ASSERT_TRUE(
+        runTask(uploads().receiveTouchFile(storage->internal() + QStringLiteral("/a.orvane"), QStringLiteral("10"), QStringLiteral("127.0.0.1"))));
+    ASSERT_TRUE(
+        runTask(uploads().receiveTouchFile(storage->internal() + QStringLiteral("/b.orvane"), QStringLiteral("20"), QStringLiteral("127.0.0.1"))));
     ASSERT_TRUE(uploads().isReceiving());
     EXPECT_EQ(uploads().reception()->request().size, 20);
     EXPECT_FALSE(logged(QStringLiteral("receive Touch file fail")));
@@ -420,7 +433,8 @@ TEST_F(TransferLoopbackTest, AcceptsAndRefusalsCountOnlyForAPendingAnnouncement)
     const UdpSearchClient::Record panel = addPanel();
     ASSERT_NE(panel, nullptr);
     server().closeBroadcastSocket();
-    for (const QString& text : {QStringLiteral("Tavela:accept_status_true"), QStringLiteral("Tavela:accept_status_no"), QStringLiteral("Tavela:file_status_close")})
+    for (const QString& text :
+        {QStringLiteral("Tavela:accept_status_true"), QStringLiteral("Tavela:accept_status_no"), QStringLiteral("Tavela:file_status_close")})
         client().handleResponseData(text, QStringLiteral("127.0.0.1"));
     processEventsFor(50ms);
     EXPECT_EQ(panel->progress, QString());

@@ -23,7 +23,8 @@ namespace panel::test {
 
 namespace {
 
-const char* const portVariables[] = {"VELMORA_PANEL_UDP_PORT", "VELMORA_DESIGNER_UDP_PORT", "VELMORA_TRANSFER_PORT", "VELMORA_BROADCAST", "VELMORA_PANEL_IP"};
+const char* const portVariables[]
+    = {"VELMORA_PANEL_UDP_PORT", "VELMORA_DESIGNER_UDP_PORT", "VELMORA_TRANSFER_PORT", "VELMORA_BROADCAST", "VELMORA_PANEL_IP"};
 
 void resetTransferSingletons()
 {

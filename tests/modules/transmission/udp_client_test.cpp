@@ -200,9 +200,8 @@ TEST_F(UdpClientTest, ADroppedDatagramIsLoggedAtDebugLevelWithItsSender)
     LocalUdpPeer stranger(LocalUdpPeer::silent(), QHostAddress(QStringLiteral("127.0.0.2")));
     auto client = connectedClient(endpointOf(device));
     stranger.socket().writeDatagram("GO", QHostAddress::LocalHost, client->boundPort().value_or(0));
-    const QString line = QStringLiteral("UDP link to 127.0.0.1:%1 dropped a datagram of 2 bytes from 127.0.0.2:%2.")
-                             .arg(device.port())
-                             .arg(stranger.port());
+    const QString line
+        = QStringLiteral("UDP link to 127.0.0.1:%1 dropped a datagram of 2 bytes from 127.0.0.2:%2.").arg(device.port()).arg(stranger.port());
     EXPECT_TRUE(waitUntil([&] { return test::findLogged(line, LogLevel::debug).has_value(); }));
     EXPECT_TRUE(log.received.isEmpty());
     client.reset();

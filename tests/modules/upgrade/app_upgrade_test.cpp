@@ -44,10 +44,11 @@ protected:
     static QString putApk(const QString& path, qint64 versionCode, const QString& packageName = BuildInfo::packageName())
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        test::writeFile(path, QStringLiteral(R"({"appName": "Velmora Touch", "packageName": "%1", "versionName": "1.%2", "versionCode": %2})")
-                                  .arg(packageName)
-                                  .arg(versionCode)
-                                  .toUtf8());
+        test::writeFile(path,
+            QStringLiteral(R"({"appName": "Velmora Touch", "packageName": "%1", "versionName": "1.%2", "versionCode": %2})")
+                .arg(packageName)
+                .arg(versionCode)
+                .toUtf8());
         return path;
     }
     QString onVolume(const QString& name, int volume = 0) const { return storage->volume(volume) + QLatin1Char('/') + name; }

@@ -8,7 +8,8 @@ namespace panel::test {
 namespace {
 
 // A square filling its whole view box, so its colour shows in the middle.
-const QByteArray squareIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10"><rect width="10" height="10" fill="#123456"/></svg>)";
+const QByteArray squareIcon
+    = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10"><rect width="10" height="10" fill="#123456"/></svg>)";
 
 // Counts the presses that reach it.
 class Backdrop : public QWidget {

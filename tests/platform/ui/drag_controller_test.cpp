@@ -55,22 +55,25 @@ public:
         source = new Cell(content, {20, 20, 100, 100});
         target = new Cell(content, {300, 20, 100, 100});
         refusing = new Cell(content, {500, 20, 100, 100});
-        drags().registerSource(source, {
-            .payload = [this]() -> std::optional<QString> { return payload; },
-            .onStart = [this](const QString& id) { events << QStringLiteral("start:") + id; },
-            .onEnd = [this](DragOutcome outcome) { outcomes << outcome; },
-        });
-        drags().registerTarget(target, {
-            .accepts = [this](const QString& id) { return id == acceptedId; },
-            .onEnter = [this](const QString& id) { events << QStringLiteral("enter:") + id; },
-            .onLeave = [this] { events << QStringLiteral("leave"); },
-            .onDrop = [this](const QString& id) { events << QStringLiteral("drop:") + id; },
-        });
-        drags().registerTarget(refusing, {
-            .accepts = [](const QString&) { return false; },
-            .onEnter = [this](const QString&) { events << QStringLiteral("refusing entered"); },
-            .onDrop = [this](const QString&) { events << QStringLiteral("refusing dropped"); },
-        });
+        drags().registerSource(source,
+            {
+                .payload = [this]() -> std::optional<QString> { return payload; },
+                .onStart = [this](const QString& id) { events << QStringLiteral("start:") + id; },
+                .onEnd = [this](DragOutcome outcome) { outcomes << outcome; },
+            });
+        drags().registerTarget(target,
+            {
+                .accepts = [this](const QString& id) { return id == acceptedId; },
+                .onEnter = [this](const QString& id) { events << QStringLiteral("enter:") + id; },
+                .onLeave = [this] { events << QStringLiteral("leave"); },
+                .onDrop = [this](const QString& id) { events << QStringLiteral("drop:") + id; },
+            });
+        drags().registerTarget(refusing,
+            {
+                .accepts = [](const QString&) { return false; },
+                .onEnter = [this](const QString&) { events << QStringLiteral("refusing entered"); },
+                .onDrop = [this](const QString&) { events << QStringLiteral("refusing dropped"); },
+            });
     }
 
     void TearDown() override
@@ -160,38 +163,43 @@ TEST_F(DragControllerTest, EveryOtherEndRunsTheEndCallbackOnce)
         QStringList events;
     };
     const QList<Case> cases{
-        {"released over nothing", [](DragControllerTest& t) {
-             t.moveTo({200, 400});
-             t.release({200, 400});
-         },
+        {"released over nothing",
+            [](DragControllerTest& t) {
+                t.moveTo({200, 400});
+                t.release({200, 400});
+            },
             DragOutcome::missed, {"start:cell-1", "enter:cell-1", "leave"}},
-        {"released over a refusing target", [](DragControllerTest& t) {
-             t.moveTo(t.centreInWindow(t.refusing));
-             t.release(t.centreInWindow(t.refusing));
-         },
+        {"released over a refusing target",
+            [](DragControllerTest& t) {
+                t.moveTo(t.centreInWindow(t.refusing));
+                t.release(t.centreInWindow(t.refusing));
+            },
             DragOutcome::missed, {"start:cell-1", "enter:cell-1", "leave"}},
-        {"target changed its mind before the drop", [](DragControllerTest& t) {
-             t.acceptedId = QStringLiteral("another");
-             t.release(t.centreInWindow(t.target));
-         },
+        {"target changed its mind before the drop",
+            [](DragControllerTest& t) {
+                t.acceptedId = QStringLiteral("another");
+                t.release(t.centreInWindow(t.target));
+            },
             DragOutcome::missed, {"start:cell-1", "enter:cell-1", "leave"}},
-        {"escape", [](DragControllerTest& t) { QTest::keyClick(t.window.get(), Qt::Key_Escape); },
-            DragOutcome::cancelled, {"start:cell-1", "enter:cell-1", "leave"}},
-        {"source destroyed", [](DragControllerTest& t) {
-             delete t.source;
-             t.source = nullptr;
-             t.moveTo({200, 400});
-             t.release({200, 400});
-         },
+        {"escape", [](DragControllerTest& t) { QTest::keyClick(t.window.get(), Qt::Key_Escape); }, DragOutcome::cancelled,
+            {"start:cell-1", "enter:cell-1", "leave"}},
+        {"source destroyed",
+            [](DragControllerTest& t) {
+                delete t.source;
+                t.source = nullptr;
+                t.moveTo({200, 400});
+                t.release({200, 400});
+            },
             DragOutcome::sourceDestroyed, {"start:cell-1", "enter:cell-1", "leave"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!source) {
             source = new Cell(content, {20, 20, 100, 100});
-            drags().registerSource(source, {.payload = [] { return std::optional<QString>(QStringLiteral("cell-1")); },
-                                               .onStart = [this](const QString& id) { events << QStringLiteral("start:") + id; },
-                                               .onEnd = [this](DragOutcome outcome) { outcomes << outcome; }});
+            drags().registerSource(source,
+                {.payload = [] { return std::optional<QString>(QStringLiteral("cell-1")); },
+                    .onStart = [this](const QString& id) { events << QStringLiteral("start:") + id; },
+                    .onEnd = [this](DragOutcome outcome) { outcomes << outcome; }});
         }
         events.clear();
         outcomes.clear();

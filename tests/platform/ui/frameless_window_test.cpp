@@ -34,8 +34,7 @@ TEST_F(FramelessWindowTest, IsFramelessAndCentresInTheAvailableArea)
     EXPECT_EQ(window.content(), area);
     window.centerOnScreen();
     const QRect available = window.screen()->availableGeometry();
-    EXPECT_TRUE(waitUntil([&] { return window.geometry().center() == available.center(); }))
-        << window.geometry().x() << "," << window.geometry().y();
+    EXPECT_TRUE(waitUntil([&] { return window.geometry().center() == available.center(); })) << window.geometry().x() << "," << window.geometry().y();
     window.resize(100, 100);
     EXPECT_EQ(window.size(), QSize(300, 200));
 }
@@ -49,8 +48,7 @@ TEST_F(FramelessWindowTest, DragAreaMovesTheWindowByThePointersDeltas)
 
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseMove(area, QPoint(40, 30));
-    EXPECT_TRUE(waitUntil([&] { return window.pos() == QPoint(130, 120); }))
-        << window.pos().x() << "," << window.pos().y();
+    EXPECT_TRUE(waitUntil([&] { return window.pos() == QPoint(130, 120); })) << window.pos().x() << "," << window.pos().y();
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(clicks.count(), 0);
 

@@ -78,14 +78,16 @@ protected:
         Timings::set(timings);
         controller = std::make_unique<GuideController>(QStringLiteral("test"), 3,
             GuideCallbacks{
-                .beforePrevious = [this](int order) {
-                    asked << QStringLiteral("back %1").arg(order);
-                    return allow;
-                },
-                .beforeClose = [this](int order) {
-                    asked << QStringLiteral("close %1").arg(order);
-                    return allow;
-                },
+                .beforePrevious =
+                    [this](int order) {
+                        asked << QStringLiteral("back %1").arg(order);
+                        return allow;
+                    },
+                .beforeClose =
+                    [this](int order) {
+                        asked << QStringLiteral("close %1").arg(order);
+                        return allow;
+                    },
             });
         guideHost = new GuideHost(*controller, new QWidget, {.barrier = QColor(0, 0, 0, 173)}, content);
         guideHost->setGeometry(0, 0, 800, 600);
@@ -109,7 +111,10 @@ protected:
     }
 
     bool settled() const { return !controller->isMoving(); }
-    void settle() { ASSERT_TRUE(waitUntil([this] { return settled(); })); }
+    void settle()
+    {
+        ASSERT_TRUE(waitUntil([this] { return settled(); }));
+    }
     void startAt(int order)
     {
         controller->start(parts[0]);
@@ -148,13 +153,14 @@ TEST_F(GuideControllerTest, MovesRunTheHooksInOrderBothWays)
     settle();
     controller->previous();
     settle();
-    EXPECT_EQ(journal, QStringList({
-                           QStringLiteral("1 in from 0 (shown 0)"),
-                           QStringLiteral("1 out to 2 (shown 1)"),
-                           QStringLiteral("2 in from 1 (shown 1)"),
-                           QStringLiteral("2 out to 1 (shown 2)"),
-                           QStringLiteral("1 in from 2 (shown 2)"),
-                       }));
+    EXPECT_EQ(journal,
+        QStringList({
+            QStringLiteral("1 in from 0 (shown 0)"),
+            QStringLiteral("1 out to 2 (shown 1)"),
+            QStringLiteral("2 in from 1 (shown 1)"),
+            QStringLiteral("2 out to 1 (shown 2)"),
+            QStringLiteral("1 in from 2 (shown 2)"),
+        }));
     EXPECT_EQ(asked, QStringList{QStringLiteral("back 2")});
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[1].at(0).toInt(), 2);
@@ -389,7 +395,10 @@ struct PlaceCase {
     QPoint topLeft;
 };
 
-void PrintTo(const PlaceCase& c, std::ostream* os) { *os << "side " << static_cast<int>(c.side) << ", gap " << c.gap; }
+void PrintTo(const PlaceCase& c, std::ostream* os)
+{
+    *os << "side " << static_cast<int>(c.side) << ", gap " << c.gap;
+}
 
 class GuideCardPlaceTest : public testing::TestWithParam<PlaceCase> {};
 
@@ -404,10 +413,9 @@ TEST_P(GuideCardPlaceTest, PutsTheCardBySideAndGap)
 
 INSTANTIATE_TEST_SUITE_P(Sides, GuideCardPlaceTest,
     testing::Values(PlaceCase{CardSide::belowLeft, 10, {300, 310}}, PlaceCase{CardSide::belowRight, 10, {400, 310}},
-        PlaceCase{CardSide::leftTop, 25, {175, 200}}, PlaceCase{CardSide::leftBottom, 10, {190, 250}},
-        PlaceCase{CardSide::rightTop, 10, {510, 200}}, PlaceCase{CardSide::rightBottom, 10, {510, 250}},
-        PlaceCase{CardSide::insideTopLeft, 0, {300, 200}}, PlaceCase{CardSide::insideTopRight, 10, {390, 210}},
-        PlaceCase{CardSide::insideBottomRight, 35, {365, 215}},
+        PlaceCase{CardSide::leftTop, 25, {175, 200}}, PlaceCase{CardSide::leftBottom, 10, {190, 250}}, PlaceCase{CardSide::rightTop, 10, {510, 200}},
+        PlaceCase{CardSide::rightBottom, 10, {510, 250}}, PlaceCase{CardSide::insideTopLeft, 0, {300, 200}},
+        PlaceCase{CardSide::insideTopRight, 10, {390, 210}}, PlaceCase{CardSide::insideBottomRight, 35, {365, 215}},
         // The most room lies right of the part (500 px).
         PlaceCase{CardSide::automatic, 18, {518, 200}}));
 

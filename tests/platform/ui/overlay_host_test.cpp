@@ -48,8 +48,8 @@ TEST_F(OverlayHostTest, StackFollowsOpeningTimeAndBandsLieAbove)
     const OverlayHandle notice = host->open(layer(QStringLiteral("notice")), {.tag = QStringLiteral("APP_NOTICE")});
 
     EXPECT_EQ(host->entries(), (QList<OverlayHandle>{dialog, popup, canvas, notice}));
-    const QList<qsizetype> order{zOf(content), zOf(dialog.widget()), zOf(popup.widget()), zOf(canvas.widget()),
-        zOf(notice.widget()), zOf(toast), zOf(guide), zOf(debugTool)};
+    const QList<qsizetype> order{zOf(content), zOf(dialog.widget()), zOf(popup.widget()), zOf(canvas.widget()), zOf(notice.widget()), zOf(toast),
+        zOf(guide), zOf(debugTool)};
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << "z-order broken";
     EXPECT_EQ(host->childAt(320, 260)->objectName().toStdString(), "notice-button");
 

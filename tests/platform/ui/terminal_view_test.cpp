@@ -99,7 +99,8 @@ TEST_F(TerminalViewTest, OtherSequencesAndControlsAreShownVisibly)
         {QStringLiteral("\x1b[?25lx"), QStringLiteral("\u241B[?25lx")},
         // A carriage return that ends no line would overwrite the line.
         {QStringLiteral("real\rfake"), QStringLiteral("real\u240Dfake")},
-        {QStringLiteral("bell\x07 back\x08 nul") + QChar(0) + QStringLiteral(" del\x7f"), QStringLiteral("bell\u2407 back\u2408 nul\u2400 del\u2421")},
+        {QStringLiteral("bell\x07 back\x08 nul") + QChar(0) + QStringLiteral(" del\x7f"),
+            QStringLiteral("bell\u2407 back\u2408 nul\u2400 del\u2421")},
         // Windows line ends arrive as "\r\r\n": still one line end.
         {QStringLiteral("one\r\r\ntwo\r\n"), QStringLiteral("one\ntwo\n")},
         {QStringLiteral("tab\there"), QStringLiteral("tab\there")},

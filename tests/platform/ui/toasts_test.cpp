@@ -31,10 +31,7 @@ protected:
         return shown;
     }
 
-    static QString titleOf(const QWidget* card)
-    {
-        return card->findChild<QLabel*>(QStringLiteral("toast-title"))->text();
-    }
+    static QString titleOf(const QWidget* card) { return card->findChild<QLabel*>(QStringLiteral("toast-title"))->text(); }
 
     Toasts* toasts = nullptr;
 };

@@ -25,21 +25,13 @@ TEST(StringExtensionTest, ToBytesReadsHexTokens)
         std::optional<QByteArray> expected;
     };
     const Case cases[] = {
-        {QStringLiteral("0D 0A"), bytes({13, 10})},
-        {QStringLiteral("d0a"), bytes({13, 10})},
-        {QStringLiteral("0d0a"), bytes({13, 10})},
-        {QStringLiteral("0D  0A"), bytes({13, 10})},
-        {QStringLiteral("1 2 3"), bytes({1, 2, 3})},
-        {QStringLiteral("ff\r\n\t\v7F"), bytes({255, 127})},
-        {QString(), QByteArray()},
-        {QStringLiteral(" \r\n"), QByteArray()},
-        {QStringLiteral("0G"), std::nullopt},
-        {QStringLiteral("0x10"), std::nullopt},
-        {QStringLiteral("0D,0A"), std::nullopt},
-        {QStringLiteral("+F"), std::nullopt},
-        {QStringLiteral("0D\f0A"), std::nullopt},          // a form feed is no separator
-        {QStringLiteral("0D\u00A00A"), std::nullopt},      // nor a no-break space
-        {QStringLiteral("\uFF10\uFF11"), std::nullopt},    // full-width digits are not hex
+        {QStringLiteral("0D 0A"), bytes({13, 10})}, {QStringLiteral("d0a"), bytes({13, 10})}, {QStringLiteral("0d0a"), bytes({13, 10})},
+        {QStringLiteral("0D  0A"), bytes({13, 10})}, {QStringLiteral("1 2 3"), bytes({1, 2, 3})}, {QStringLiteral("ff\r\n\t\v7F"), bytes({255, 127})},
+        {QString(), QByteArray()}, {QStringLiteral(" \r\n"), QByteArray()}, {QStringLiteral("0G"), std::nullopt},
+        {QStringLiteral("0x10"), std::nullopt}, {QStringLiteral("0D,0A"), std::nullopt}, {QStringLiteral("+F"), std::nullopt},
+        {QStringLiteral("0D\f0A"), std::nullopt},       // a form feed is no separator
+        {QStringLiteral("0D\u00A00A"), std::nullopt},   // nor a no-break space
+        {QStringLiteral("\uFF10\uFF11"), std::nullopt}, // full-width digits are not hex
     };
     for (const Case& c : cases)
         EXPECT_EQ(StringExtension::toBytes(c.text), c.expected) << c.text.toStdString();

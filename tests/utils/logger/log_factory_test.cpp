@@ -36,10 +36,7 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         return QString::fromUtf8(file.readAll());
     }
-    static QStringList logFiles(const QString& dir)
-    {
-        return QDir(dir).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name);
-    }
+    static QStringList logFiles(const QString& dir) { return QDir(dir).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name); }
     static QString lastLine(const QString& path)
     {
         QStringList lines = fileText(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -21,7 +21,8 @@ TEST(OutsideTextTest, KeepsAtMostTheCapAndCountsWhatIsLeftOut)
         // A two-byte character across the cap goes whole into the part left out.
         {"never half a character", QString(cap - 1, QLatin1Char('x')) + QChar(0xE9) + QStringLiteral("yz"),
             QString(cap - 1, QLatin1Char('x')) + QStringLiteral("… (4 bytes left out)")},
-        {"never half a pair", QString(cap - 2, QLatin1Char('x')) + emoji, QString(cap - 2, QLatin1Char('x')) + QStringLiteral("… (4 bytes left out)")},
+        {"never half a pair", QString(cap - 2, QLatin1Char('x')) + emoji,
+            QString(cap - 2, QLatin1Char('x')) + QStringLiteral("… (4 bytes left out)")},
         {"a stream's chunk", QString(1024 * 1024, QLatin1Char('x')),
             QString(cap, QLatin1Char('x')) + QStringLiteral("… (%1 bytes left out)").arg(1024 * 1024 - cap)},
     };
@@ -47,7 +48,8 @@ TEST(OutsideTextTest, EscapesWhatCouldForgeALineOrDriveATerminalAndCountsTheEsca
         {"separators and overrides", QString(QChar(0x2028)) + QChar(0x2029) + QChar(0x202e) + QChar(0x2066),
             QStringLiteral("\\u2028\\u2029\\u202e\\u2066")},
         {"escapes count in the cap", QString(cap, QLatin1Char('\n')),
-            QString(cap / 2, QLatin1Char('.')).replace(QLatin1Char('.'), QStringLiteral("\\n")) + QStringLiteral("… (%1 bytes left out)").arg(cap / 2)},
+            QString(cap / 2, QLatin1Char('.')).replace(QLatin1Char('.'), QStringLiteral("\\n"))
+                + QStringLiteral("… (%1 bytes left out)").arg(cap / 2)},
         {"never half an escape", QString(cap - 1, QLatin1Char('x')) + QStringLiteral("\n"),
             QString(cap - 1, QLatin1Char('x')) + QStringLiteral("… (1 bytes left out)")},
         {"clean text over the cap", QString(cap + 1, QLatin1Char('x')), QString(cap, QLatin1Char('x')) + QStringLiteral("… (1 bytes left out)")},

@@ -29,7 +29,7 @@ protected:
     static bool logged(const QString& text)
     {
         for (const OutputEvent& event : LogFactory::memoryOutput()->events()) {
-            if (event.lines.first() .endsWith(text))
+            if (event.lines.first().endsWith(text))
                 return event.level == LogLevel::debug;
         }
         return false;

@@ -141,8 +141,8 @@ std::shared_ptr<TouchPage> pageOf(std::shared_ptr<ITouchButton> button)
 {
     return std::make_shared<TouchPage>(TouchPage::Options{.friendlyName = "Main",
         .tab = std::make_shared<TouchTab>(),
-        .layout = std::make_shared<TouchLayout>(TouchLayout::Options{
-            .elements = {std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.button = std::move(button)})}})});
+        .layout = std::make_shared<TouchLayout>(
+            TouchLayout::Options{.elements = {std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.button = std::move(button)})}})});
 }
 
 TEST_F(CommandsEditPageTest, SavingANewFormatConvertsTheButtonsCommandsAndTheSameFormatLeavesThem)

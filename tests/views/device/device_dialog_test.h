@@ -8,9 +8,9 @@
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/utils/logger/log_factory.h"
+#include "panel_app/views/components/dialog/device_status.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/ui_input.h"
-#include "panel_app/views/components/dialog/device_status.h"
 #include "panel_app/views/device/elided_label.h"
 #include "panel_app/views/device/show_device_management_dialog.h"
 #include "panel_app/views/device/two_page_view.h"
@@ -72,9 +72,10 @@ protected:
     {
         runTask(state->setConfig(config));
         // The template's choice goes to the application state, as the home wiring does.
-        showDeviceManagementDialog(state->config(), [this](const std::shared_ptr<TouchConfig>& templateConfig, bool devices, bool pages, bool settings) {
-            state->mergeFromTemplate(templateConfig, devices, pages, settings);
-        });
+        showDeviceManagementDialog(state->config(),
+            [this](const std::shared_ptr<TouchConfig>& templateConfig, bool devices, bool pages, bool settings) {
+                state->mergeFromTemplate(templateConfig, devices, pages, settings);
+            });
         settle();
         return dialog();
     }

@@ -151,8 +151,8 @@ TEST_F(DeviceEditPageTest, AnExistingAddressOpensSplitOnlyWhenItReadsBack)
         const char* address;
         const char* portText;
     };
-    for (const Case& c : {Case{"127.0.0.1", 23, "127.0.0.1", "23"}, Case{"", 23, "", "23"}, Case{"1.2.3.4:5", 23, "", ""},
-             Case{"127.0.0.1", -1, "127.0.0.1", "-1"}}) {
+    for (const Case& c :
+        {Case{"127.0.0.1", 23, "127.0.0.1", "23"}, Case{"", 23, "", "23"}, Case{"1.2.3.4:5", 23, "", ""}, Case{"127.0.0.1", -1, "127.0.0.1", "-1"}}) {
         SCOPED_TRACE(c.ip);
         TouchDevice d = device(QStringLiteral("Projector"), QString::fromLatin1(c.ip), 23, Protocol::tcp);
         d.port = c.port;
@@ -298,7 +298,8 @@ TEST_F(DeviceEditPageTest, AHexDeviceSavedWithTelnetTurnsAscii)
         const char* command;
         const char* query;
     };
-    for (const Case& c : {Case{Protocol::tcp, CommandFormat::hex, "48 49", "4F 4E", "3F"}, Case{Protocol::telnet, CommandFormat::hex, "HI", "ON", "?"}}) {
+    for (const Case& c :
+        {Case{Protocol::tcp, CommandFormat::hex, "48 49", "4F 4E", "3F"}, Case{Protocol::telnet, CommandFormat::hex, "HI", "ON", "?"}}) {
         SCOPED_TRACE(static_cast<int>(c.protocol));
         config->pages.clear();
         TouchDevice d = device(QStringLiteral("Matrix"), QStringLiteral("127.0.0.1"), 4998, Protocol::tcp);

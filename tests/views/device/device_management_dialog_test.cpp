@@ -6,13 +6,13 @@
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/config/touch_tab.h"
+#include "panel_app/views/components/dialog/reachability_checks.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/form/address_input.h"
 #include "panel_app/views/components/form/name_input.h"
 #include "panel_app/views/components/form/port_input.h"
 #include "panel_app/views/components/internal/editor_dialog_scaffold.h"
 #include "panel_app/views/device/device_edit_page.h"
-#include "panel_app/views/components/dialog/reachability_checks.h"
 #include "panel_app/views/device/two_page_view.h"
 
 #include <QLabel>
@@ -216,8 +216,10 @@ TEST_F(DeviceManagementDialogTest, DeleteAsksInTheRowThenForgetsTheDeviceEverywh
 {
     const QString gone = add(device(QStringLiteral("Projector"), QStringLiteral("127.0.0.1")));
     const QString kept = add(device(QStringLiteral("Amplifier"), QStringLiteral("127.0.0.2")));
-    auto setOnly = std::make_shared<SetOnlyTouchButton>(
-        SetOnlyTouchButton::Options{.devices = {gone, kept, gone}, .commands = {"ON", "VOL", "OFF"}, .delayTimes = {0, 0, 0}, .pressDevices = {gone}});
+    auto setOnly = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {gone, kept, gone},
+        .commands = {"ON", "VOL", "OFF"},
+        .delayTimes = {0, 0, 0},
+        .pressDevices = {gone}});
     auto getOnly = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = gone, .commands = {"?"}});
     config->pages << pageOf({setOnly, getOnly});
     UiDeviceManagementDialogContent* dialogView = open();

@@ -49,12 +49,13 @@ protected:
         templateConfig.devices.insert(fresh, TouchDevice({.name = "Template amplifier", .uuid = fresh}));
         templateConfig.pages << std::make_shared<TouchPage>(TouchPage::Options{.friendlyName = "Template page",
             .tab = std::make_shared<TouchTab>(),
-            .layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = {
-                std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{
-                    .button = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = shared, .commands = {"?"}})}),
-                std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{
-                    .button = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = fresh, .commands = {"?"}})}),
-            }})});
+            .layout = std::make_shared<TouchLayout>(TouchLayout::Options{
+                .elements = {
+                    std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{
+                        .button = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = shared, .commands = {"?"}})}),
+                    std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{
+                        .button = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = fresh, .commands = {"?"}})}),
+                }})});
         templateConfig.stateRefreshInterval = 45;
         const QString path = tempPath(QStringLiteral("rooms.template"));
         panel::detail::Pack::pack(JsonText::dump(templateConfig.toJson()), path);

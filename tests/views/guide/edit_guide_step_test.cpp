@@ -3,12 +3,12 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/layout_preset.h"
+#include "panel_app/platform/ui/guide_overlay.h"
 #include "panel_app/views/components/dialog/button/button_edit_dialog.h"
 #include "panel_app/views/components/dialog/matrix/matrix_dialog.h"
 #include "panel_app/views/components/dialog/matrix/special_matrix_dialog.h"
 #include "panel_app/views/guide/edit_guide_step.h"
 #include "panel_app/views/guide/edit_help_texts.h"
-#include "panel_app/platform/ui/guide_overlay.h"
 #include "panel_app/views/guide/guide_card.h"
 
 namespace panel::test {
@@ -17,12 +17,15 @@ namespace {
 // ---- The card's side, decided from the room beside the dialog ----
 
 struct SideCase {
-    int left;  // of the highlighted dialog in an overlay 1000 wide
+    int left; // of the highlighted dialog in an overlay 1000 wide
     int width;
     CardSide side;
 };
 
-void PrintTo(const SideCase& c, std::ostream* os) { *os << "left " << c.left << ", width " << c.width; }
+void PrintTo(const SideCase& c, std::ostream* os)
+{
+    *os << "left " << c.left << ", width " << c.width;
+}
 
 class EditHelpSideTest : public AppTest, public ::testing::WithParamInterface<SideCase> {};
 
@@ -33,9 +36,9 @@ TEST_P(EditHelpSideTest, NarrowKindsTakeTheSideWithMoreRoom)
     box.resize(c.width - 4, 600);
     EditGuideStep step(&box, TouchButtonType::setOnly);
     EXPECT_FALSE(step.cardSide().value()) << "undecided until the first frame";
-    std::unique_ptr<QWidget> card(step.buildCard(
-        {.highlight = QRect(c.left, 20, c.width, 604), .overlay = QSize(1000, 700), .controller = &step.controller(), .order = 1},
-        step.cardDecoration(), nullptr));
+    std::unique_ptr<QWidget> card(
+        step.buildCard({.highlight = QRect(c.left, 20, c.width, 604), .overlay = QSize(1000, 700), .controller = &step.controller(), .order = 1},
+            step.cardDecoration(), nullptr));
     ASSERT_TRUE(waitUntil([&step] { return step.cardSide().value().has_value(); }));
     EXPECT_EQ(step.cardSide().value(), c.side);
     EXPECT_EQ(card->height(), 604) << "as high as the highlight";
@@ -52,8 +55,8 @@ TEST(EditHelpTexts, SourceSinkAndBothShareOneTextAndEveryKindHasOne)
     ASSERT_TRUE(source);
     EXPECT_EQ(panel::detail::editHelpContent(TouchButtonType::sink), source);
     EXPECT_EQ(panel::detail::editHelpContent(TouchButtonType::sourceAndSink), source);
-    for (const TouchButtonType kind : {TouchButtonType::setOnly, TouchButtonType::getOnly, TouchButtonType::setAndGet,
-             TouchButtonType::matrix, TouchButtonType::allInOne}) {
+    for (const TouchButtonType kind :
+        {TouchButtonType::setOnly, TouchButtonType::getOnly, TouchButtonType::setAndGet, TouchButtonType::matrix, TouchButtonType::allInOne}) {
         const std::optional<CardContent> content = panel::detail::editHelpContent(kind);
         ASSERT_TRUE(content);
         EXPECT_NE(content, source);
@@ -84,14 +87,10 @@ protected:
     QWidget* topBox() const
     {
         const QList<OverlayHandle> entries = host()->entries();
-        return entries.isEmpty() || !entries.last().widget() ? nullptr
-                                                             : entries.last().widget()->findChild<QWidget*>(QStringLiteral("dialog-box"));
+        return entries.isEmpty() || !entries.last().widget() ? nullptr : entries.last().widget()->findChild<QWidget*>(QStringLiteral("dialog-box"));
     }
 
-    QRect inWindow(const QWidget* widget) const
-    {
-        return QRect(widget->mapTo(main.window.get(), QPoint(0, 0)), widget->size());
-    }
+    QRect inWindow(const QWidget* widget) const { return QRect(widget->mapTo(main.window.get(), QPoint(0, 0)), widget->size()); }
 
     QWidget* shownCard(const char* key) const
     {
@@ -177,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Editors, EditHelpTest,
         HelpCase{"SpecialMatrixWizard",
             [] {
                 auto slide = std::make_shared<TouchPage>(TouchPage::Options{.layout = LayoutPreset::uniform2xN()});
-                showSpecialMatrixDialog(false, [](std::shared_ptr<TouchPage>) {}, slide);
+                showSpecialMatrixDialog(
+                    false, [](std::shared_ptr<TouchPage>) {}, slide);
             },
             TouchButtonType::matrix}),
     [](const ::testing::TestParamInfo<HelpCase>& testInfo) { return std::string(testInfo.param.name); });

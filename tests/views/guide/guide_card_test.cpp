@@ -1,18 +1,18 @@
 #include "panel_app/platform/ui/guide_controller.h"
 #include "panel_app/platform/ui/guide_overlay.h"
+#include "panel_app/views/components/icon/icon_view.h"
 #include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/guide/guide.h"
 #include "panel_app/views/guide/guide_card.h"
 #include "panel_app/views/guide/guide_card_button.h"
 #include "panel_app/views/guide/guide_text.h"
 #include "panel_app/views/guide/guide_text_view.h"
-#include "panel_app/views/components/icon/icon_view.h"
 #include "platform/ui/ui_test.h"
 #include "support/wait.h"
 
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextImageFormat>
@@ -25,12 +25,14 @@ using GuideCardTest = UiTest;
 
 GuideCard* cardAt(GuideController& controller, int order, QWidget* content, QWidget* parent, bool footer = true)
 {
-    auto* card = new GuideCard(content, {
-        .size = QSize(320, 200),
-        .geometry = {.highlight = QRect(10, 10, 50, 50), .overlay = QSize(800, 600), .controller = &controller, .order = order},
-        .decoration = CardDecoration{}.mergedOver(Guide::cardDecoration()),
-        .footerShown = footer,
-    }, parent);
+    auto* card = new GuideCard(content,
+        {
+            .size = QSize(320, 200),
+            .geometry = {.highlight = QRect(10, 10, 50, 50), .overlay = QSize(800, 600), .controller = &controller, .order = order},
+            .decoration = CardDecoration{}.mergedOver(Guide::cardDecoration()),
+            .footerShown = footer,
+        },
+        parent);
     card->show();
     return card;
 }
@@ -42,7 +44,10 @@ struct FooterCase {
     const char* counter;
 };
 
-void PrintTo(const FooterCase& c, std::ostream* os) { *os << "order " << c.order; }
+void PrintTo(const FooterCase& c, std::ostream* os)
+{
+    *os << "order " << c.order;
+}
 
 class GuideCardFooterTest : public UiTest, public testing::WithParamInterface<FooterCase> {};
 
@@ -77,8 +82,8 @@ public:
     using GuideStep::GuideStep;
     QWidget* buildCard(const StepGeometry& geometry, const CardDecoration& decoration, QWidget* parent) override
     {
-        return new GuideCard(GuideText::s(QStringLiteral("Over the blur.")),
-            {.size = cardSize(), .geometry = geometry, .decoration = decoration}, parent);
+        return new GuideCard(GuideText::s(QStringLiteral("Over the blur.")), {.size = cardSize(), .geometry = geometry, .decoration = decoration},
+            parent);
     }
 };
 
@@ -112,11 +117,13 @@ TEST_F(GuideCardTest, StepDecorationRenamesAndHidesButtons)
 {
     GuideController controller(QStringLiteral("card"), 34);
     const CardDecoration own{.showClose = false, .nextLabel = QStringLiteral("Onward")};
-    auto* card = new GuideCard(GuideText::s(QStringLiteral("x")), {
-        .size = QSize(300, 120),
-        .geometry = {.controller = &controller, .order = 3},
-        .decoration = own.mergedOver(Guide::cardDecoration()),
-    }, content);
+    auto* card = new GuideCard(GuideText::s(QStringLiteral("x")),
+        {
+            .size = QSize(300, 120),
+            .geometry = {.controller = &controller, .order = 3},
+            .decoration = own.mergedOver(Guide::cardDecoration()),
+        },
+        content);
     EXPECT_EQ(card->findChild<QWidget*>(QStringLiteral("guide-card-close")), nullptr);
     auto* next = card->findChild<GuideCardButton*>(QStringLiteral("guide-card-next"));
     ASSERT_NE(next, nullptr);
@@ -136,8 +143,8 @@ TEST_F(GuideCardTest, LongContentScrolls)
 
 TEST_F(GuideCardTest, SpansKeepTheirLookAndTheirTextAsWritten)
 {
-    std::unique_ptr<GuideTextView> view(GuideText::rich({GuideText::p(QStringLiteral("This is ")),
-        GuideText::ep(QStringLiteral("Toolbar")), GuideText::tp(QStringLiteral(" tip")), GuideText::up(QStringLiteral("<b>Command</b>"))}));
+    std::unique_ptr<GuideTextView> view(GuideText::rich({GuideText::p(QStringLiteral("This is ")), GuideText::ep(QStringLiteral("Toolbar")),
+        GuideText::tp(QStringLiteral(" tip")), GuideText::up(QStringLiteral("<b>Command</b>"))}));
     EXPECT_EQ(view->text(), QStringLiteral("This is Toolbar tip<b>Command</b>"));
 
     struct Expected {
@@ -217,8 +224,10 @@ TEST_F(TourCardTextTest, EveryTextOfEveryCardIsLaidOutWhole)
             continue;
         auto* target = new QWidget(content);
         auto* step = new TourStep(target, number, {});
-        const StepGeometry geometry{.highlight = QRect(10, 10, 50, 50), .overlay = QSize(1370, 890),
-            .controller = &controller, .order = step->order()};
+        const StepGeometry geometry{.highlight = QRect(10, 10, 50, 50),
+            .overlay = QSize(1370, 890),
+            .controller = &controller,
+            .order = step->order()};
         QWidget* card = step->buildCard(geometry, step->cardDecoration().mergedOver(Guide::cardDecoration()), content);
         ASSERT_NE(card, nullptr) << number;
         card->show();

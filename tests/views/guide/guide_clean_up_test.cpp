@@ -100,7 +100,10 @@ struct BandCase {
     bool configClosed;
 };
 
-void PrintTo(const BandCase& c, std::ostream* os) { *os << (c.kind == Clean::close ? "Close" : "Back") << c.order; }
+void PrintTo(const BandCase& c, std::ostream* os)
+{
+    *os << (c.kind == Clean::close ? "Close" : "Back") << c.order;
+}
 
 class GuideCleanUpBandTest : public GuideCleanUpTest, public testing::WithParamInterface<BandCase> {};
 
@@ -187,8 +190,7 @@ TEST_F(GuideCleanUpTest, AMoveSoonAfterBackWaitsForItsCleanUp)
     const QList<OverlayHandle> open = dialogs();
     ASSERT_EQ(open.size(), 1) << "the late clean-up closed the old dialog, not the new one";
     EXPECT_NE(open.first().widget()->findChild<QLabel*>(QStringLiteral("dialog-message")), nullptr);
-    EXPECT_EQ(open.first().widget()->findChild<QLabel*>(QStringLiteral("dialog-message"))->text(),
-        QStringLiteral("Opened by the tour 2"));
+    EXPECT_EQ(open.first().widget()->findChild<QLabel*>(QStringLiteral("dialog-message"))->text(), QStringLiteral("Opened by the tour 2"));
 
     tour.close();
     settle();

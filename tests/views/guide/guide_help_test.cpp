@@ -2,11 +2,11 @@
 #include "panel_app/platform/ui/guide_host.h"
 #include "panel_app/platform/ui/guide_overlay.h"
 #include "panel_app/platform/ui/guide_step.h"
-#include "panel_app/views/guide/edit_guide_step.h"
 #include "panel_app/views/components/dialog/dialog.h"
 #include "panel_app/views/components/dialog/turning_icon_button.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/dialog/ui_dialog_content.h"
+#include "panel_app/views/guide/edit_guide_step.h"
 #include "panel_app/views/guide/guide.h"
 #include "panel_app/views/guide/title_bar_strips.h"
 
@@ -33,13 +33,14 @@ protected:
     // An editor dialog with the help button, its box the help's step.
     panel::detail::Dialog* openEditor(const QString& title)
     {
-        UiDialog::edit(new Editor, 300, title, {
-            .guideBuilder = [](QWidget*, QWidget* box) -> QWidget* {
-                new EditGuideStep(box, TouchButtonType::setOnly);
-                return box;
-            },
-            .introController = &Guide::editCtrl(),
-        });
+        UiDialog::edit(new Editor, 300, title,
+            {
+                .guideBuilder = [](QWidget*, QWidget* box) -> QWidget* {
+                    new EditGuideStep(box, TouchButtonType::setOnly);
+                    return box;
+                },
+                .introController = &Guide::editCtrl(),
+            });
         QWidget* layer = host->entries().last().widget();
         return layer ? layer->findChild<panel::detail::Dialog*>() : nullptr;
     }

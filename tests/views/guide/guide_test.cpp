@@ -1,9 +1,9 @@
-#include "panel_app/views/guide/guide.h"
-#include "panel_app/platform/ui/guide_host.h"
 #include "panel_app/platform/ui/guide_controller.h"
+#include "panel_app/platform/ui/guide_host.h"
 #include "panel_app/platform/ui/guide_step.h"
 #include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/guide/edit_guide_step.h"
+#include "panel_app/views/guide/guide.h"
 #include "platform/ui/ui_test.h"
 #include "support/wait.h"
 

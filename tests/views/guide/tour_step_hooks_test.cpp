@@ -1,5 +1,5 @@
-#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/platform/timings.h"
+#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/guide/tour_step_table.h"
 
 #include "support/app_test.h"
@@ -76,25 +76,16 @@ INSTANTIATE_TEST_SUITE_P(Hooks, TourStepHooksTest,
     ::testing::Values(
         // Steps without hooks do nothing either way.
         HookCase{1, true, 0, {}}, HookCase{3, false, 4, {}}, HookCase{6, false, 6, {}}, HookCase{33, true, 31, {}},
-        HookCase{4, false, 5, {"onCreate"}}, HookCase{4, false, 3, {}}, HookCase{4, true, 5, {}},
-        HookCase{7, false, 7, {"onSelect"}}, HookCase{7, false, 5, {}},
-        HookCase{8, true, 6, {"onClear"}}, HookCase{8, true, 8, {"onClear"}},
-        HookCase{8, false, 6, {"onReturn"}}, HookCase{8, false, 8, {}},
-        HookCase{9, true, 7, {"onFill"}}, HookCase{9, true, 9, {"onFill"}},
-        HookCase{9, false, 9, {"onCreate"}}, HookCase{9, false, 7, {}},
-        HookCase{13, false, 13, {"onAdd"}}, HookCase{13, false, 11, {}},
-        HookCase{17, false, 17, {"onSelect"}}, HookCase{17, false, 15, {}},
-        HookCase{19, true, 17, {"onFill"}}, HookCase{19, true, 19, {"onFill", "onExit"}},
-        HookCase{19, false, 19, {"onSave"}}, HookCase{19, false, 17, {"onClear"}},
-        HookCase{20, true, 20, {"onRemovePages"}}, HookCase{20, true, 18, {}},
-        HookCase{20, false, 20, {"onAddPages"}},
-        HookCase{23, false, 23, {"onAdd"}}, HookCase{23, false, 21, {}},
-        HookCase{25, false, 25, {"onSelect"}}, HookCase{25, false, 23, {}},
-        HookCase{27, true, 25, {"onFill"}}, HookCase{27, true, 27, {"onFill"}},
-        HookCase{27, false, 27, {"onSave"}}, HookCase{27, false, 25, {"onClear"}},
-        HookCase{29, false, 29, {"onToggle"}}, HookCase{29, false, 27, {}},
-        HookCase{31, false, 31, {"onToggle"}}, HookCase{31, false, 29, {}},
-        HookCase{35, false, 0, {"onFinish"}}, HookCase{35, false, 33, {}}));
+        HookCase{4, false, 5, {"onCreate"}}, HookCase{4, false, 3, {}}, HookCase{4, true, 5, {}}, HookCase{7, false, 7, {"onSelect"}},
+        HookCase{7, false, 5, {}}, HookCase{8, true, 6, {"onClear"}}, HookCase{8, true, 8, {"onClear"}}, HookCase{8, false, 6, {"onReturn"}},
+        HookCase{8, false, 8, {}}, HookCase{9, true, 7, {"onFill"}}, HookCase{9, true, 9, {"onFill"}}, HookCase{9, false, 9, {"onCreate"}},
+        HookCase{9, false, 7, {}}, HookCase{13, false, 13, {"onAdd"}}, HookCase{13, false, 11, {}}, HookCase{17, false, 17, {"onSelect"}},
+        HookCase{17, false, 15, {}}, HookCase{19, true, 17, {"onFill"}}, HookCase{19, true, 19, {"onFill", "onExit"}},
+        HookCase{19, false, 19, {"onSave"}}, HookCase{19, false, 17, {"onClear"}}, HookCase{20, true, 20, {"onRemovePages"}},
+        HookCase{20, true, 18, {}}, HookCase{20, false, 20, {"onAddPages"}}, HookCase{23, false, 23, {"onAdd"}}, HookCase{23, false, 21, {}},
+        HookCase{25, false, 25, {"onSelect"}}, HookCase{25, false, 23, {}}, HookCase{27, true, 25, {"onFill"}}, HookCase{27, true, 27, {"onFill"}},
+        HookCase{27, false, 27, {"onSave"}}, HookCase{27, false, 25, {"onClear"}}, HookCase{29, false, 29, {"onToggle"}}, HookCase{29, false, 27, {}},
+        HookCase{31, false, 31, {"onToggle"}}, HookCase{31, false, 29, {}}, HookCase{35, false, 0, {"onFinish"}}, HookCase{35, false, 33, {}}));
 
 TEST_F(AppTest, TourStepsRunWithoutTheirOptionalActions)
 {
@@ -114,7 +105,10 @@ TEST_F(AppTest, TourHookStopsWhenItsStepDiesDuringItsWait)
     Timings::set(timings);
     auto* part = new QWidget;
     int created = 0;
-    auto* step = new TourStep(part, 4, {.onCreate = [&] { ++created; delete part; }});
+    auto* step = new TourStep(part, 4, {.onCreate = [&] {
+        ++created;
+        delete part;
+    }});
     runTask(step->deactivate(5));
     EXPECT_EQ(created, 1);
 }

@@ -15,9 +15,9 @@
 #include "panel_app/views/home/device_client_pool.h"
 #include "panel_app/views/home/running_configuration.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -32,8 +32,8 @@ protected:
         const QList<OverlayHandle> entries = host()->entries();
         if (entries.isEmpty() || !entries.last().widget())
             return {};
-        for (const QString& key : {QStringLiteral("create-dialog"), QStringLiteral("page-editor"),
-                 QStringLiteral("button-type-select"), QStringLiteral("button-editor")}) {
+        for (const QString& key :
+            {QStringLiteral("create-dialog"), QStringLiteral("page-editor"), QStringLiteral("button-type-select"), QStringLiteral("button-editor")}) {
             if (entries.last().widget()->findChild<QWidget*>(key))
                 return key;
         }
@@ -53,10 +53,7 @@ protected:
         return false;
     }
 
-    static QString tabName(const std::shared_ptr<TouchPage>& page)
-    {
-        return page && page->tab ? page->tab->name : QString();
-    }
+    static QString tabName(const std::shared_ptr<TouchPage>& page) { return page && page->tab ? page->tab->name : QString(); }
 
     // What differs from the designer's state at `order` while the tour runs
     // forward; empty when it is all as it should be. Back from 27, the

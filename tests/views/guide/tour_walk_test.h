@@ -45,8 +45,7 @@ protected:
     static bool shows(GuideController& controller, int order)
     {
         return waitUntil([&controller, order] {
-            return controller.order() == order && !controller.isMoving() && controller.shownStep()
-                && controller.shownStep()->order() == order;
+            return controller.order() == order && !controller.isMoving() && controller.shownStep() && controller.shownStep()->order() == order;
         });
     }
 };

@@ -70,15 +70,18 @@ TEST_F(HomeBackgroundWorkTest, TheRefreshIntervalComesFromTheConfiguration)
         home->onEditableChanged();
         ASSERT_TRUE(home->running().refreshTimer());
         EXPECT_EQ(home->running().refreshTimer()->interval(), c.interval * 50);
-        EXPECT_EQ(loggedContaining(QStringLiteral("The state refresh interval %1 is not above 0").arg(c.seconds.value_or(0)), LogLevel::warning), c.warned);
+        EXPECT_EQ(loggedContaining(QStringLiteral("The state refresh interval %1 is not above 0").arg(c.seconds.value_or(0)), LogLevel::warning),
+            c.warned);
     }
 }
 
 TEST_F(HomeBackgroundWorkTest, TheRefreshTimerQueriesTheShownPageAndStopsWithTheConfiguration)
 {
     LocalTcpPeer peer(LocalTcpPeer::answer("on"));
-    auto button = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
-        .device = QStringLiteral("tv"), .setCommands = {QStringLiteral("SET")}, .getCommand = QStringLiteral("GET"), .expResponses = {QStringLiteral("on")}});
+    auto button = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{.device = QStringLiteral("tv"),
+        .setCommands = {QStringLiteral("SET")},
+        .getCommand = QStringLiteral("GET"),
+        .expResponses = {QStringLiteral("on")}});
     auto config = open({device(QStringLiteral("tv"), Protocol::tcp, peer.port())}, {page({element(button)})});
     config->stateRefreshInterval = 4;
     home->running().startOrStopRefreshTimer();
@@ -181,8 +184,10 @@ TEST_F(HomeBackgroundWorkTest, AKeepAliveReplyIsNeverTakenForTheReplyOfTheNextCo
     Timings timings = Timings::current();
     timings.recordSecond = 300ms;
     Timings::set(timings);
-    auto button = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
-        .device = QStringLiteral("tv"), .setCommands = {QStringLiteral("SET")}, .getCommand = QStringLiteral("GET"), .expResponses = {QStringLiteral("ON")}});
+    auto button = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{.device = QStringLiteral("tv"),
+        .setCommands = {QStringLiteral("SET")},
+        .getCommand = QStringLiteral("GET"),
+        .expResponses = {QStringLiteral("ON")}});
     TouchDevice tv = device(QStringLiteral("tv"), Protocol::tcp, peer.port());
     tv.activateCommands = QStringLiteral("PING");
     tv.survivalInterval = 1;

@@ -135,8 +135,8 @@ TEST_F(HomeButtonRuntimeTest, GetOnlyFillsItsMessageFromTheReplies)
         .message = QStringLiteral("[$GO1] volume $GO2"),
         .commands = {QString(), QStringLiteral("VOL?")},
     });
-    auto failing = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{
-        .device = QStringLiteral("missing"), .message = QStringLiteral("$GO1"), .commands = {QStringLiteral("Q")}});
+    auto failing = std::make_shared<GetOnlyTouchButton>(
+        GetOnlyTouchButton::Options{.device = QStringLiteral("missing"), .message = QStringLiteral("$GO1"), .commands = {QStringLiteral("Q")}});
     failing->reply.set(QStringLiteral("old"));
     const auto cell = element(button);
     const auto failingCell = element(failing);
@@ -162,8 +162,9 @@ TEST_F(HomeButtonRuntimeTest, SetAndGetUsesItsSetCommandsInTurnAndSelectsTheStat
         .getCommand = QStringLiteral("GET"),
         .expResponses = {QStringLiteral("is-on"), QStringLiteral("is-off")},
     });
-    auto other = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
-        .device = QStringLiteral("a"), .getCommand = QStringLiteral("OTHER?"), .expResponses = {QStringLiteral("a"), QStringLiteral("b")}});
+    auto other = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{.device = QStringLiteral("a"),
+        .getCommand = QStringLiteral("OTHER?"),
+        .expResponses = {QStringLiteral("a"), QStringLiteral("b")}});
     const auto cell = element(button);
     open({device(QStringLiteral("a"), Protocol::tcp, peer.port())}, {page({cell, element(other)})});
     // Selecting the page refreshed both buttons: status 1 each.
@@ -223,7 +224,8 @@ TEST_F(HomeButtonRuntimeTest, ASourceThenASinkRoutesTheSinkAndReleasesTheSource)
 {
     ScriptedPeer matrix({{"ROUTE hdmi1", "ok"}, {"WHO", "hdmi1"}});
     TouchColor red{QStringLiteral("Red"), 0xffe13b00, 1};
-    auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.name = QStringLiteral("PC"), .value = QStringLiteral("hdmi1"), .color = red});
+    auto source = std::make_shared<SourceTouchButton>(
+        SourceTouchButton::Options{.name = QStringLiteral("PC"), .value = QStringLiteral("hdmi1"), .color = red});
     auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{
         .name = QStringLiteral("Screen"),
         .device = QStringLiteral("mx"),
@@ -265,8 +267,10 @@ TEST_F(HomeButtonRuntimeTest, DroppingASourceOnASinkRoutesIt)
 {
     ScriptedPeer matrix({{"ROUTE 2", "ok"}, {"WHO", "2"}});
     auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.value = QStringLiteral("2")});
-    auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{
-        .device = QStringLiteral("mx"), .getCommand = QStringLiteral("WHO"), .expResponse = QStringLiteral("$SRC"), .setCommand = QStringLiteral("ROUTE $SRC")});
+    auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.device = QStringLiteral("mx"),
+        .getCommand = QStringLiteral("WHO"),
+        .expResponse = QStringLiteral("$SRC"),
+        .setCommand = QStringLiteral("ROUTE $SRC")});
     const auto sourceCell = element(source);
     const auto sinkCell = element(sink);
     open({device(QStringLiteral("mx"), Protocol::tcp, matrix.port())}, {page({sourceCell, sinkCell})});
@@ -280,10 +284,13 @@ TEST_F(HomeButtonRuntimeTest, DroppingASourceOnASinkRoutesIt)
 TEST_F(HomeButtonRuntimeTest, AllInOneRunsItsMembersInOrderAndSkipsNestedOnes)
 {
     ScriptedPeer peer;
-    auto first = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("a")}, .commands = {QStringLiteral("FIRST")}});
-    auto second = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("a")}, .commands = {QStringLiteral("SECOND")}});
+    auto first
+        = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("a")}, .commands = {QStringLiteral("FIRST")}});
+    auto second
+        = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("a")}, .commands = {QStringLiteral("SECOND")}});
     auto nested = std::make_shared<AllInOneTouchButton>(AllInOneTouchButton::Options{.name = QStringLiteral("Inner")});
-    auto third = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("a")}, .commands = {QStringLiteral("THIRD")}});
+    auto third
+        = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("a")}, .commands = {QStringLiteral("THIRD")}});
     const auto firstCell = element(first);
     const auto secondCell = element(second);
     const auto nestedCell = element(nested);
@@ -307,7 +314,8 @@ TEST_F(HomeButtonRuntimeTest, EditModeRunsNothingButReleasesTheHeldSource)
 {
     ScriptedPeer peer;
     auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.value = QStringLiteral("1")});
-    auto button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("a")}, .commands = {QStringLiteral("GO")}});
+    auto button
+        = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("a")}, .commands = {QStringLiteral("GO")}});
     const auto sourceCell = element(source);
     const auto cell = element(button);
     open({device(QStringLiteral("a"), Protocol::tcp, peer.port())}, {page({sourceCell, cell})});

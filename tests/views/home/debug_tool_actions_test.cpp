@@ -176,15 +176,17 @@ struct WindowRecord {
             .hide = [this] { calls << QStringLiteral("hide"); },
             .show = [this] { calls << QStringLiteral("show"); },
             .isMaximized = [this] { return maximized; },
-            .restore = [this] {
-                calls << QStringLiteral("restore");
-                maximized = false;
-            },
-            .centerWithSize = [this](QSize size) {
-                calls << QStringLiteral("center %1x%2").arg(size.width()).arg(size.height());
-                if (failOnResize)
-                    throw std::runtime_error("window system refused");
-            },
+            .restore =
+                [this] {
+                    calls << QStringLiteral("restore");
+                    maximized = false;
+                },
+            .centerWithSize =
+                [this](QSize size) {
+                    calls << QStringLiteral("center %1x%2").arg(size.width()).arg(size.height());
+                    if (failOnResize)
+                        throw std::runtime_error("window system refused");
+                },
         };
     }
 };

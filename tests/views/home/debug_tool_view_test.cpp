@@ -231,9 +231,11 @@ TEST_F(DebugToolViewTest, InformationPanelShowsTheClockTheFactsAndTheWindowSize)
 
     const QStringList rows = info->rowTexts();
     ASSERT_EQ(rows.size(), 16) << rows.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Current Time: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(rows[0]).hasMatch()) << rows[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Current Time: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(rows[0]).hasMatch())
+        << rows[0].toStdString();
     const QStringList labels{"App Name: ", "Package Name: ", "Version: ", "Build Number: ", "Build Signature: ", "StoragePath: ", "SDK Version: ",
-        "System: ", "Locale Name: ", "Local Hostname: ", "Executable Arguments: ", "Resolved Executable: ", "Script: ", "Compile Mode: ", "Window Size: "};
+        "System: ", "Locale Name: ", "Local Hostname: ", "Executable Arguments: ", "Resolved Executable: ", "Script: ", "Compile Mode: ",
+        "Window Size: "};
     for (int i = 0; i < labels.size(); ++i)
         EXPECT_TRUE(rows[i + 1].startsWith(labels[i])) << rows[i + 1].toStdString();
     EXPECT_EQ(rows[1], QStringLiteral("App Name: Velmora Touch"));
@@ -387,8 +389,14 @@ TEST_F(DebugToolViewTest, ToolBoxButtonsFollowTheRole)
     DebugToolView* view = opened();
     ASSERT_NE(view, nullptr);
     const std::pair<const char*, bool> expected[] = {
-        {"debug-export-current-log", true}, {"debug-export-all-logs", true}, {"debug-open-logs-folder", true}, {"debug-clean-all-logs", true},
-        {"debug-reset-software", true}, {"debug-unlock-app", false}, {"debug-lock-app", false}, {"debug-close", true},
+        {"debug-export-current-log", true},
+        {"debug-export-all-logs", true},
+        {"debug-open-logs-folder", true},
+        {"debug-clean-all-logs", true},
+        {"debug-reset-software", true},
+        {"debug-unlock-app", false},
+        {"debug-lock-app", false},
+        {"debug-close", true},
     };
     QStringList texts;
     for (const auto& [key, enabled] : expected) {
@@ -397,8 +405,9 @@ TEST_F(DebugToolViewTest, ToolBoxButtonsFollowTheRole)
         EXPECT_EQ(button->isButtonEnabled(), enabled) << key;
         texts << button->text();
     }
-    EXPECT_EQ(texts, (QStringList{"Export current log", "Export all logs", "Open logs folder", "Clean all logs", "Reset software", "unLock App", "Lock App",
-                         "Close this"}));
+    EXPECT_EQ(texts,
+        (QStringList{"Export current log", "Export all logs", "Open logs folder", "Clean all logs", "Reset software", "unLock App", "Lock App",
+            "Close this"}));
     // A disabled button does nothing.
     clickToolButton(view, "debug-unlock-app");
     EXPECT_FALSE(findLogged(QStringLiteral("changeLockStatus:unLockApp...")));

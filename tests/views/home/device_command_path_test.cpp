@@ -48,8 +48,8 @@ protected:
     SetOnlyTouchButton m_button;
 };
 
-#define REQUIRE_SERVER(server) \
-    if (!(server).isRunning()) \
+#define REQUIRE_SERVER(server)                                                                                                                       \
+    if (!(server).isRunning())                                                                                                                       \
     GTEST_SKIP() << "telnet server: " << (server).errorText().toStdString()
 
 TEST_F(HomeCommandPathTest, EveryFailureShowsItsToastAndTheClientRulesHold)

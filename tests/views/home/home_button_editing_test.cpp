@@ -77,8 +77,8 @@ TEST_F(HomeButtonEditingTest, ThePickerOffersFiveKindsInOrderAndItsCloseButtonCh
     QStringList labels;
     for (ButtonTile* tile : picker->tiles())
         labels << tile->objectName();
-    EXPECT_EQ(labels, (QStringList{"button-type-setOnly", "button-type-getOnly", "button-type-setAndGet", "button-type-sourceAndSink",
-                          "button-type-allInOne"}));
+    EXPECT_EQ(labels,
+        (QStringList{"button-type-setOnly", "button-type-getOnly", "button-type-setAndGet", "button-type-sourceAndSink", "button-type-allInOne"}));
     EXPECT_EQ(test::inTopEntry<QWidget>(host, QStringLiteral("dialog-help")), nullptr);
     pressClose();
     EXPECT_EQ(dialogCount(), 0);
@@ -159,7 +159,8 @@ TEST_F(HomeButtonEditingTest, APageWithoutRoomOrNotReadyForAnAllInOneRefusesWith
         TouchButtonType type;
         QString alert;
     };
-    const QString tooFew = QStringLiteral("After excluding Button Mode as Press&Release\uFF0CAt least two buttons need to be placed on the\r\n selected page.");
+    const QString tooFew
+        = QStringLiteral("After excluding Button Mode as Press&Release\uFF0CAt least two buttons need to be placed on the\r\n selected page.");
     const QList<Case> cases{
         {"full page", {setOnly("A")}, TouchButtonType::getOnly, QStringLiteral("There is no more space to place a button on the selected page.")},
         {"one free cell for a pair", {setOnly("A"), nullptr}, TouchButtonType::matrix,
@@ -191,8 +192,9 @@ TEST_F(HomeButtonEditingTest, APageWithoutRoomOrNotReadyForAnAllInOneRefusesWith
 
 TEST_F(HomeButtonEditingTest, EditingKeepsTheAllInOneInStepAndLogsBothHashes)
 {
-    auto config = open({tv}, {allInOnePage({setOnly("A"), setOnly("B"), setOnly("C"),
-                                 std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.name = QStringLiteral("G")})})});
+    auto config = open({tv},
+        {allInOnePage({setOnly("A"), setOnly("B"), setOnly("C"),
+            std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.name = QStringLiteral("G")})})});
     const auto cells = config->pages[0]->layout->elements;
     auto allInOne = allInOneOf(config->pages[0]);
 

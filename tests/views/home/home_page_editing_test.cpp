@@ -27,7 +27,10 @@ struct GridLayoutCase {
     const char* title;
 };
 
-void PrintTo(const GridLayoutCase& c, std::ostream* os) { *os << enumName(c.type).toStdString(); }
+void PrintTo(const GridLayoutCase& c, std::ostream* os)
+{
+    *os << enumName(c.type).toStdString();
+}
 
 class HomePageAddTest : public PageEditingTest, public testing::WithParamInterface<GridLayoutCase> {};
 
@@ -338,7 +341,10 @@ struct MatrixFillCase {
     int sinks;   // rows kept in step 2
 };
 
-void PrintTo(const MatrixFillCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MatrixFillCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HomeMatrixAddTest : public PageEditingTest, public testing::WithParamInterface<MatrixFillCase> {};
 

@@ -52,16 +52,20 @@ protected:
     void open(const std::shared_ptr<TouchPage>& page)
     {
         auto config = std::make_shared<TouchConfig>();
-        config->devices.insert(QStringLiteral("d1"), TouchDevice({.name = QStringLiteral("Display"), .uuid = QStringLiteral("d1"),
-            .ip = QStringLiteral("127.0.0.1"), .port = peer.port(), .protocol = Protocol::tcp}));
+        config->devices.insert(QStringLiteral("d1"),
+            TouchDevice({.name = QStringLiteral("Display"),
+                .uuid = QStringLiteral("d1"),
+                .ip = QStringLiteral("127.0.0.1"),
+                .port = peer.port(),
+                .protocol = Protocol::tcp}));
         config->pages << page;
         runTask(app().setConfig(config));
         home->onPageSelected(page);
     }
     static std::shared_ptr<SetOnlyTouchButton> command(const QString& text, int interval = 0)
     {
-        return std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButtonOptions{
-            .name = text, .devices = {QStringLiteral("d1")}, .commands = {text}, .longPressInterval = interval});
+        return std::make_shared<SetOnlyTouchButton>(
+            SetOnlyTouchButtonOptions{.name = text, .devices = {QStringLiteral("d1")}, .commands = {text}, .longPressInterval = interval});
     }
     UiTouchLayout* showGrid(QList<std::shared_ptr<ITouchButton>> buttons, bool editable = false)
     {
@@ -119,11 +123,16 @@ TEST_F(HomePageViewsTest, AHeldRepeatButtonSendsEveryIntervalAndNothingAfterItsR
 
 TEST_F(HomePageViewsTest, DraggingASourceOntoASinkRoutesItAtTheDevice)
 {
-    auto layout = std::make_shared<TouchLayout>(TouchLayoutOptions{
-        .type = TouchLayoutPositionType::matrix, .sourcePerCount = 6, .sinkPerCount = 6, .sourceButtonCount = 1, .sinkButtonCount = 1});
+    auto layout = std::make_shared<TouchLayout>(TouchLayoutOptions{.type = TouchLayoutPositionType::matrix,
+        .sourcePerCount = 6,
+        .sinkPerCount = 6,
+        .sourceButtonCount = 1,
+        .sinkButtonCount = 1});
     auto source = std::make_shared<SourceTouchButton>(SourceTouchButtonOptions{.name = QStringLiteral("Laptop"), .value = QStringLiteral("IN1")});
-    auto sink = std::make_shared<SinkTouchButton>(SinkTouchButtonOptions{
-        .name = QStringLiteral("Screen"), .device = QStringLiteral("d1"), .getCommand = QStringLiteral("ROUTE?"), .expResponse = QStringLiteral("OK"),
+    auto sink = std::make_shared<SinkTouchButton>(SinkTouchButtonOptions{.name = QStringLiteral("Screen"),
+        .device = QStringLiteral("d1"),
+        .getCommand = QStringLiteral("ROUTE?"),
+        .expResponse = QStringLiteral("OK"),
         .setCommand = QStringLiteral("ROUTE $SRC")});
     layout->elements << element({}, source) << element({}, sink);
     auto page = std::make_shared<TouchPage>(TouchPageOptions{.friendlyName = QStringLiteral("Matrix"), .layout = layout});

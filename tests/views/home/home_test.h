@@ -75,8 +75,9 @@ protected:
     {
         auto tab = std::make_shared<TouchTab>();
         tab->name = name;
-        return std::make_shared<TouchPage>(TouchPage::Options{
-            .friendlyName = name, .tab = tab, .layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = std::move(elements)})});
+        return std::make_shared<TouchPage>(TouchPage::Options{.friendlyName = name,
+            .tab = tab,
+            .layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = std::move(elements)})});
     }
     static TouchDevice device(const QString& uuid, Protocol protocol, quint16 port, const QString& ip = QStringLiteral("127.0.0.1"))
     {
@@ -101,10 +102,7 @@ protected:
         home->onLayoutElementTapEvent(type, cell);
     }
 
-    static bool logged(const QString& message, std::optional<LogLevel> level = std::nullopt)
-    {
-        return findLogged(message, level).has_value();
-    }
+    static bool logged(const QString& message, std::optional<LogLevel> level = std::nullopt) { return findLogged(message, level).has_value(); }
     // Whether a logged event (message, error and stack) holds `part`.
     static bool loggedContaining(const QString& part, std::optional<LogLevel> level = std::nullopt)
     {

@@ -113,18 +113,33 @@ TEST_F(LayoutEditingTest, TheAllInOneButtonIsTheFirstInListOrder)
 struct DeleteCase {
     const char* name;
     QList<std::shared_ptr<ITouchButton>> (*buttons)();
-    QList<int> members;  // the all-in-one sits in cell 0
-    int deleted;         // the cell whose button goes
+    QList<int> members; // the all-in-one sits in cell 0
+    int deleted;        // the cell whose button goes
     bool allInOneStays;
     QList<int> delaysLeft;
 };
 
-void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DeleteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-QList<std::shared_ptr<ITouchButton>> twoMembers() { return {nullptr, setOnly("A"), setOnly("B")}; }
-QList<std::shared_ptr<ITouchButton>> threeMembers() { return {nullptr, setOnly("A"), setOnly("B"), setOnly("C")}; }
-QList<std::shared_ptr<ITouchButton>> twoMembersAndPressRelease() { return {nullptr, setOnly("A"), setOnly("B"), pressAndRelease("P")}; }
-QList<std::shared_ptr<ITouchButton>> twoMembersAndOther() { return {nullptr, setOnly("A"), setOnly("B"), setOnly("X")}; }
+QList<std::shared_ptr<ITouchButton>> twoMembers()
+{
+    return {nullptr, setOnly("A"), setOnly("B")};
+}
+QList<std::shared_ptr<ITouchButton>> threeMembers()
+{
+    return {nullptr, setOnly("A"), setOnly("B"), setOnly("C")};
+}
+QList<std::shared_ptr<ITouchButton>> twoMembersAndPressRelease()
+{
+    return {nullptr, setOnly("A"), setOnly("B"), pressAndRelease("P")};
+}
+QList<std::shared_ptr<ITouchButton>> twoMembersAndOther()
+{
+    return {nullptr, setOnly("A"), setOnly("B"), setOnly("X")};
+}
 
 class DeleteMembershipTest : public LayoutEditingTest, public testing::WithParamInterface<std::tuple<DeleteCase, bool>> {};
 
@@ -157,8 +172,7 @@ TEST_P(DeleteMembershipTest, KeepsTheAllInOneButtonConsistent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeleteMembershipTest,
-    testing::Combine(testing::Values(
-                         DeleteCase{"FirstOfTwoMembers", twoMembers, {1, 2}, 1, false, {}},
+    testing::Combine(testing::Values(DeleteCase{"FirstOfTwoMembers", twoMembers, {1, 2}, 1, false, {}},
                          DeleteCase{"SecondOfTwoMembers", twoMembers, {1, 2}, 2, false, {}},
                          DeleteCase{"NonMemberAtThree", twoMembersAndPressRelease, {1, 2}, 3, false, {}},
                          DeleteCase{"MemberOfThree", threeMembers, {1, 2, 3}, 2, true, {1, 3}},
@@ -236,7 +250,8 @@ TEST_P(SplitMergeTest, GivesBackTheRectangleAndTheMemberFollows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SplitMergeTest, testing::Bool(), [](const auto& testInfo) { return std::string(testInfo.param ? "FromFile" : "Edited"); });
+INSTANTIATE_TEST_SUITE_P(Cases, SplitMergeTest, testing::Bool(),
+    [](const auto& testInfo) { return std::string(testInfo.param ? "FromFile" : "Edited"); });
 
 TEST_F(LayoutEditingTest, MergingTheRightHalfGivesBackTheWholeCell)
 {
@@ -263,7 +278,10 @@ struct TransformFailure {
     bool otherHalfHoldsAButton = false;
 };
 
-void PrintTo(const TransformFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TransformFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TransformFailureTest : public LayoutEditingTest, public testing::WithParamInterface<TransformFailure> {};
 
@@ -300,12 +318,9 @@ TEST(LayoutSplitTest, APageOfTheMostCellsAFileHoldsIsNotSplit)
 
 using enum TouchButtonShape;
 INSTANTIATE_TEST_SUITE_P(Cases, TransformFailureTest,
-    testing::Values(TransformFailure{"NotOnThePage", {entire}, -1},
-        TransformFailure{"LeftHalfAtTheEnd", {entire, leftPart}, 1},
-        TransformFailure{"LeftHalfBesideAWholeCell", {leftPart, entire}, 0},
-        TransformFailure{"LeftHalfBesideALeftHalf", {leftPart, leftPart}, 0},
-        TransformFailure{"RightHalfAtTheStart", {rightPart, entire}, 0},
-        TransformFailure{"RightHalfBesideARightHalf", {rightPart, rightPart}, 1},
+    testing::Values(TransformFailure{"NotOnThePage", {entire}, -1}, TransformFailure{"LeftHalfAtTheEnd", {entire, leftPart}, 1},
+        TransformFailure{"LeftHalfBesideAWholeCell", {leftPart, entire}, 0}, TransformFailure{"LeftHalfBesideALeftHalf", {leftPart, leftPart}, 0},
+        TransformFailure{"RightHalfAtTheStart", {rightPart, entire}, 0}, TransformFailure{"RightHalfBesideARightHalf", {rightPart, rightPart}, 1},
         TransformFailure{"OtherHalfHoldsAButton", {leftPart, rightPart}, 0, true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
@@ -349,7 +364,8 @@ TEST_P(SwapWithOwnMemberTest, DropsThatMemberSoTheButtonNeverRunsItself)
         EXPECT_FALSE(member.at("button").is_null());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SwapWithOwnMemberTest, testing::Bool(), [](const auto& testInfo) { return std::string(testInfo.param ? "FromFile" : "Edited"); });
+INSTANTIATE_TEST_SUITE_P(Cases, SwapWithOwnMemberTest, testing::Bool(),
+    [](const auto& testInfo) { return std::string(testInfo.param ? "FromFile" : "Edited"); });
 
 TEST_F(LayoutEditingTest, CopyingAnEmptyCellEmptiesTheClipboardAndDisablesPaste)
 {
@@ -411,7 +427,10 @@ struct PasteCase {
     bool noAddLogged = false;
 };
 
-void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PasteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PasteMembershipTest : public LayoutEditingTest, public testing::WithParamInterface<PasteCase> {};
 
@@ -433,9 +452,18 @@ TEST_P(PasteMembershipTest, JoinsOnlyWhatAnAllInOneRunCanTake)
     EXPECT_EQ(findLogged(QStringLiteral("_onTouchButtonWillPaste no add"), LogLevel::info).has_value(), c.noAddLogged);
 }
 
-std::shared_ptr<ITouchButton> plainButton() { return setOnly("N"); }
-std::shared_ptr<ITouchButton> pressReleaseButton() { return pressAndRelease("P"); }
-std::shared_ptr<ITouchButton> anotherAllInOne() { return std::make_shared<AllInOneTouchButton>(); }
+std::shared_ptr<ITouchButton> plainButton()
+{
+    return setOnly("N");
+}
+std::shared_ptr<ITouchButton> pressReleaseButton()
+{
+    return pressAndRelease("P");
+}
+std::shared_ptr<ITouchButton> anotherAllInOne()
+{
+    return std::make_shared<AllInOneTouchButton>();
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, PasteMembershipTest,
     testing::Values(PasteCase{"IntoAnEmptyCell", plainButton, 3, {cellRect(1), cellRect(2), cellRect(3)}},

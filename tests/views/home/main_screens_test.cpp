@@ -7,11 +7,10 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
-#include "panel_app/domain/theme_preset.h"
-#include "panel_app/platform/ui/theme.h"
 #include "panel_app/domain/config/touch_tab.h"
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/layout_preset.h"
+#include "panel_app/domain/theme_preset.h"
 #include "panel_app/modules/io/config_io.h"
 #include "panel_app/modules/io/pack.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
@@ -20,6 +19,7 @@
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/ui/drag_area.h"
 #include "panel_app/platform/ui/speech_bubble.h"
+#include "panel_app/platform/ui/theme.h"
 #include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/views/components/dialog/ui_create_dialog_content.h"
 #include "panel_app/views/components/form/template_browser.h"
@@ -456,7 +456,8 @@ TEST_F(DesktopScreensTest, APackPastTheReadingLimitsIsRefusedWithAMessageNamingT
     dialogs->answerOpen({path});
     click(windowView()->toolbarButtons()[1]);
     ASSERT_TRUE(waitUntil([this] { return dialogMessage().startsWith(QStringLiteral("Can't load configuration file.")); }));
-    EXPECT_THAT(dialogMessage().toStdString(), testing::HasSubstr("\"pages[0].layout.elements\": holds more than the 4096 entries a configuration may have."));
+    EXPECT_THAT(dialogMessage().toStdString(),
+        testing::HasSubstr("\"pages[0].layout.elements\": holds more than the 4096 entries a configuration may have."));
     EXPECT_FALSE(state->config());
     EXPECT_FALSE(home->commands().busy());
 }

@@ -129,8 +129,8 @@ protected:
             std::shared_ptr<ITouchButton> button;
             if (filled.contains(i))
                 button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.name = QStringLiteral("set-") + QString::number(i)});
-            elements << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{
-                .position = TouchRect{i * 100.0, 0, i * 100.0 + 90, 90}, .button = std::move(button)});
+            elements << std::make_shared<TouchLayoutElement>(
+                TouchLayoutElement::Options{.position = TouchRect{i * 100.0, 0, i * 100.0 + 90, 90}, .button = std::move(button)});
         }
         return page(std::move(elements));
     }

@@ -67,13 +67,8 @@ TEST_P(PageOrderTest, MovesThePageIntoTheShortenedList)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PageOrderTest,
-    testing::Values(MoveCase{0, 2, true, "BCA"},
-        MoveCase{2, 0, true, "CAB"},
-        MoveCase{1, 1, true, "ABC"},
-        MoveCase{0, 1, true, "BAC"},
-        MoveCase{0, 9, true, "BCA"},
-        MoveCase{3, 0, false, "ABC"},
-        MoveCase{-1, 0, false, "ABC"}),
+    testing::Values(MoveCase{0, 2, true, "BCA"}, MoveCase{2, 0, true, "CAB"}, MoveCase{1, 1, true, "ABC"}, MoveCase{0, 1, true, "BAC"},
+        MoveCase{0, 9, true, "BCA"}, MoveCase{3, 0, false, "ABC"}, MoveCase{-1, 0, false, "ABC"}),
     testing::PrintToStringParamName());
 
 struct DeleteCase {
@@ -112,10 +107,10 @@ TEST_P(PageDeleteTest, SelectsThePageToShow)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PageDeleteTest,
     testing::Values(DeleteCase{"ABC", 'B', 'B', 'C'}, // the page that took its place
-        DeleteCase{"ABC", 'C', 'C', 'B'},              // the new last page
-        DeleteCase{"ABC", 'A', 'B', 'A'},              // another page: the shown one stays
-        DeleteCase{"ABC", 0, 'B', 'A'},                // none shown: the first page
-        DeleteCase{"A", 'A', 'A', 0}),                 // the only page: none
+        DeleteCase{"ABC", 'C', 'C', 'B'},             // the new last page
+        DeleteCase{"ABC", 'A', 'B', 'A'},             // another page: the shown one stays
+        DeleteCase{"ABC", 0, 'B', 'A'},               // none shown: the first page
+        DeleteCase{"A", 'A', 'A', 0}),                // the only page: none
     testing::PrintToStringParamName());
 
 TEST(PageDelete, APageNotInTheListChangesNothing)

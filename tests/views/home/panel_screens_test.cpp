@@ -10,10 +10,10 @@
 #include "panel_app/modules/io/config_io.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/simulated_panel_device.h"
-#include "panel_app/views/home/back_pressed.h"
-#include "panel_app/views/home/perform_area.h"
 #include "panel_app/views/components/touch/ui_touch_button.h"
 #include "panel_app/views/components/touch/ui_touch_layout.h"
+#include "panel_app/views/home/back_pressed.h"
+#include "panel_app/views/home/perform_area.h"
 #include "panel_app/views/home/welcome_view.h"
 
 #include "support/local_peers.h"
@@ -79,7 +79,8 @@ TEST_F(PanelScreensTest, FullScreenTheWorkspaceIsCentredOnThePageGround)
     EXPECT_TRUE(main.window->isFullScreen());
     ASSERT_TRUE(waitUntil([&] { return main.window->size() == screen.size(); }));
     const PerformArea* area = windowView()->performArea();
-    ASSERT_TRUE(waitUntil([&] { return area->mapTo(main.window.get(), QPoint()) == QPoint((screen.width() - 1280) / 2, (screen.height() - 800) / 2); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return area->mapTo(main.window.get(), QPoint()) == QPoint((screen.width() - 1280) / 2, (screen.height() - 800) / 2); }));
     EXPECT_EQ(area->size(), QSize(1280, 800));
     const QImage shot = main.window->grab().toImage();
     EXPECT_EQ(shot.pixel(10, 10), 0xFF1A1A1Au);
@@ -120,7 +121,10 @@ TEST_F(PanelScreensTest, LoadsTheNewestStoredPackAndRunsIt)
     LocalTcpPeer peer(LocalTcpPeer::answer("OK"));
     TouchConfig config;
     config.devices.insert(QStringLiteral("d"),
-        TouchDevice({.name = QStringLiteral("Screen"), .uuid = QStringLiteral("d"), .ip = QStringLiteral("127.0.0.1"), .port = peer.port(),
+        TouchDevice({.name = QStringLiteral("Screen"),
+            .uuid = QStringLiteral("d"),
+            .ip = QStringLiteral("127.0.0.1"),
+            .port = peer.port(),
             .protocol = Protocol::tcp}));
     auto button = std::make_shared<SetOnlyTouchButton>();
     button->devices = {QStringLiteral("d")};

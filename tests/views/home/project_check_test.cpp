@@ -75,12 +75,11 @@ TEST_F(ProjectCheckTest, ListsEmptyLayoutsThenInvalidButtons)
         EXPECT_EQ(ProjectCheck::problems(config).isEmpty(), each.valid) << each.name;
     }
 
-    config.pages = {pageWith({}), pageWith({}), pageWith({setOnly(std::nullopt, {}), setOnly(QStringLiteral("x"), QStringLiteral("A")),
-                                                    setOnly(QStringLiteral("h"), QStringLiteral("q"))})};
+    config.pages = {pageWith({}), pageWith({}),
+        pageWith({setOnly(std::nullopt, {}), setOnly(QStringLiteral("x"), QStringLiteral("A")), setOnly(QStringLiteral("h"), QStringLiteral("q"))})};
     const QStringList problems = ProjectCheck::problems(config);
     EXPECT_EQ(problems, (QStringList{QStringLiteral("There are 2 empty layouts exists."), QStringLiteral("There are 3 invalid buttons exists.")}));
-    EXPECT_EQ(ProjectCheck::numberedList(problems),
-        QStringLiteral("1. There are 2 empty layouts exists.\n2. There are 3 invalid buttons exists.\n"));
+    EXPECT_EQ(ProjectCheck::numberedList(problems), QStringLiteral("1. There are 2 empty layouts exists.\n2. There are 3 invalid buttons exists.\n"));
 }
 
 TEST_F(ProjectCheckTest, TheFileNameIsTheFirstDeviceNameMadeSafe)

@@ -18,7 +18,8 @@ QCoro::Task<QStringList> QueuedFileDialogs::openFile(FileDialogRequest request)
         files << m_open.front();
         m_open.pop_front();
     }
-    Log::info(QStringLiteral("Test control: the open dialog `%1` answers `%2`.").arg(request.title.value_or(QString()), files.join(QLatin1Char(','))));
+    Log::info(
+        QStringLiteral("Test control: the open dialog `%1` answers `%2`.").arg(request.title.value_or(QString()), files.join(QLatin1Char(','))));
     co_await QCoro::sleepFor(answerDelay);
     co_return files;
 }

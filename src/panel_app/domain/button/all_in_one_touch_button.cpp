@@ -71,9 +71,8 @@ std::shared_ptr<AllInOneTouchButton> AllInOneTouchButton::fromJson(const Json& j
     // One delay a member: the writer pads the delays to the members.
     ConfigLimits::checkSizes(r, {"touchLayoutElements", "delayTimes"}, ConfigLimits::maxElementsPerPage);
     QList<std::shared_ptr<TouchLayoutElement>> members;
-    r.forEachItem("touchLayoutElements", [&](const Json& item, const QString& itemContext) {
-        members << TouchLayoutElement::fromJson(item, itemContext, enclosingAllInOnes + 1);
-    });
+    r.forEachItem("touchLayoutElements",
+        [&](const Json& item, const QString& itemContext) { members << TouchLayoutElement::fromJson(item, itemContext, enclosingAllInOnes + 1); });
     return std::make_shared<AllInOneTouchButton>(Options{
         .name = r.optionalString("name", ConfigLimits::maxNameLength).value_or(QString()),
         .surname = r.optionalString("surname", ConfigLimits::maxNameLength).value_or(QString()),

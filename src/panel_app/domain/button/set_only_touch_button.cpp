@@ -44,7 +44,7 @@ QList<SetOnlyTouchButton::PressRow> SetOnlyTouchButton::pressRows() const
     const qsizetype count = std::max(pressCommands.size(), pressDevices.size());
     for (qsizetype i = 0; i < count; ++i) {
         result << PressRow{detail::itemAt(pressDevices, i, std::optional<QString>()), detail::itemAt(pressCommands, i, QString()),
-                           detail::itemAt(releaseCommands, i, QString())};
+            detail::itemAt(releaseCommands, i, QString())};
     }
     return result;
 }

@@ -14,7 +14,8 @@ void ConfigLimits::checkSizes(const JsonObjectReader& reader, std::initializer_l
         if (it == reader.json().end() || !(it->is_array() || it->is_object()))
             continue;
         if (static_cast<qsizetype>(it->size()) > max)
-            throw ConfigLimitError(reader.pathOf(key), QStringLiteral("holds %1 entries, more than the %2 a configuration may have.").arg(it->size()).arg(max));
+            throw ConfigLimitError(reader.pathOf(key),
+                QStringLiteral("holds %1 entries, more than the %2 a configuration may have.").arg(it->size()).arg(max));
     }
 }
 

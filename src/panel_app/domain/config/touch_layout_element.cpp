@@ -19,9 +19,8 @@ TouchRect readPosition(const JsonObjectReader& reader)
     for (std::size_t i = 0; i < 4; ++i) {
         const Json& side = (*list)[i];
         if (!side.is_number_float()) {
-            reader.fail("position", QStringLiteral("must hold decimal numbers (such as 94.0), not `%1` at %2.")
-                                        .arg(QString::fromStdString(side.dump()))
-                                        .arg(i));
+            reader.fail("position",
+                QStringLiteral("must hold decimal numbers (such as 94.0), not `%1` at %2.").arg(QString::fromStdString(side.dump())).arg(i));
         }
         sides[i] = side.get<double>();
     }

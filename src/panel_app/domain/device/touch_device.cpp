@@ -94,17 +94,18 @@ TouchDevice TouchDevice::fromJson(const Json& json, const QString& context)
 
 bool operator==(const TouchDevice& a, const TouchDevice& b)
 {
-    return a.name == b.name && a.uuid == b.uuid && a.category == b.category && a.ip == b.ip && a.port == b.port
-        && a.protocol == b.protocol && a.commandFormat == b.commandFormat && a.presetCommands.equalsIgnoringOrder(b.presetCommands)
-        && a.username == b.username && a.password == b.password && a.survivalInterval == b.survivalInterval
-        && a.activateCommands == b.activateCommands && a.telnetMode == b.telnetMode && a.telnetEchoMode == b.telnetEchoMode
-        && a.unSuccessfulEcho == b.unSuccessfulEcho && a.successfulEcho == b.successfulEcho
-        && a.telnetUserNameMap.equalsIgnoringOrder(b.telnetUserNameMap) && a.telnetPasswordMap.equalsIgnoringOrder(b.telnetPasswordMap);
+    return a.name == b.name && a.uuid == b.uuid && a.category == b.category && a.ip == b.ip && a.port == b.port && a.protocol == b.protocol
+        && a.commandFormat == b.commandFormat && a.presetCommands.equalsIgnoringOrder(b.presetCommands) && a.username == b.username
+        && a.password == b.password && a.survivalInterval == b.survivalInterval && a.activateCommands == b.activateCommands
+        && a.telnetMode == b.telnetMode && a.telnetEchoMode == b.telnetEchoMode && a.unSuccessfulEcho == b.unSuccessfulEcho
+        && a.successfulEcho == b.successfulEcho && a.telnetUserNameMap.equalsIgnoringOrder(b.telnetUserNameMap)
+        && a.telnetPasswordMap.equalsIgnoringOrder(b.telnetPasswordMap);
 }
 
 std::size_t qHash(const TouchDevice& d, std::size_t seed)
 {
-    const std::size_t texts = qHashMulti(seed, d.name, d.uuid, d.ip, d.username, d.password, d.activateCommands, d.unSuccessfulEcho, d.successfulEcho);
+    const std::size_t texts
+        = qHashMulti(seed, d.name, d.uuid, d.ip, d.username, d.password, d.activateCommands, d.unSuccessfulEcho, d.successfulEcho);
     const std::size_t values = qHashMulti(texts, enumIndex(d.category), d.port, enumIndex(d.protocol), enumIndex(d.commandFormat), d.survivalInterval,
         enumIndex(d.telnetMode), enumIndex(d.telnetEchoMode));
     return qHashMulti(values, hashIgnoringOrder(d.presetCommands), hashIgnoringOrder(d.telnetUserNameMap), hashIgnoringOrder(d.telnetPasswordMap));

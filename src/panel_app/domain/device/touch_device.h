@@ -59,7 +59,7 @@ public:
     OrderedMap<QString> presetCommands; // command name to command text
     QString username;
     QString password;
-    int survivalInterval; // seconds between keep-alive commands
+    int survivalInterval;     // seconds between keep-alive commands
     QString activateCommands; // the keep-alive command; empty or blank for none
     DeviceTelnetMode telnetMode;
     DeviceTelnetEchoMode telnetEchoMode;

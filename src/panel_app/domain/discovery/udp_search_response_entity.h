@@ -12,9 +12,9 @@ namespace panel {
 // A panel found by discovery, as it describes itself and as the designer
 // keeps it while the transfer dialog is open.
 struct UdpSearchResponseEntity {
-    QString ip;      // the panel's IPv4 address; empty when the panel can't tell
-    QString name;    // the program running on the panel
-    QString version; // its version
+    QString ip;       // the panel's IPv4 address; empty when the panel can't tell
+    QString name;     // the program running on the panel
+    QString version;  // its version
     QString fileName; // base name of the configuration the panel loaded
     DeviceTransferStatus status = DeviceTransferStatus::offline;
     std::int64_t lastTime = 0; // ms since the Unix epoch of the last answer; 0: never

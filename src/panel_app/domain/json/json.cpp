@@ -132,9 +132,9 @@ __attribute__((target("ssse3"))) WindowsRead readWindows(const char*& p, const c
         const auto zeroBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0'))));
         // Bit i of a mask is the byte at i; a number starts at 0 and after each comma.
         const unsigned starts = (commaBits << 1 | 1) & 0xFFFF;
-        const unsigned misshapen = (starts & commaBits) // no digits
+        const unsigned misshapen = (starts & commaBits)                      // no digits
             | (digitBits & digitBits >> 1 & digitBits >> 2 & digitBits >> 3) // four digits or more
-            | (starts & zeroBits & digitBits >> 1) // a leading zero
+            | (starts & zeroBits & digitBits >> 1)                           // a leading zero
             | static_cast<unsigned>(_mm_movemask_epi8(above255));
         if (misshapen != 0) {
             result = WindowsRead::refused;
@@ -522,7 +522,8 @@ private:
         if (parent.value->is_array()) {
             auto& elements = parent.value->get_ref<Json::array_t&>();
             if (static_cast<qsizetype>(elements.size()) >= m_limits.entries)
-                throw ConfigLimitError(containerPath(), QStringLiteral("holds more than the %1 entries a configuration may have.").arg(m_limits.entries));
+                throw ConfigLimitError(containerPath(),
+                    QStringLiteral("holds more than the %1 entries a configuration may have.").arg(m_limits.entries));
             elements.push_back(std::move(v));
             return &elements.back();
         }

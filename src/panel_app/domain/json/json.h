@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 
 namespace panel {
 
@@ -74,11 +74,20 @@ QByteArray dump(const Json& value);
 } // namespace JsonText
 
 // Conversions at the JSON edge.
-inline Json toJson(const QString& text) { return text.toStdString(); }
-inline Json toJson(const std::optional<QString>& text) { return text ? toJson(*text) : Json(nullptr); }
+inline Json toJson(const QString& text)
+{
+    return text.toStdString();
+}
+inline Json toJson(const std::optional<QString>& text)
+{
+    return text ? toJson(*text) : Json(nullptr);
+}
 // Byte arrays are stored as lists of integers.
 Json bytesToJson(const QByteArray& bytes);
-inline Json bytesToJson(const std::optional<QByteArray>& bytes) { return bytes ? bytesToJson(*bytes) : Json(nullptr); }
+inline Json bytesToJson(const std::optional<QByteArray>& bytes)
+{
+    return bytes ? bytesToJson(*bytes) : Json(nullptr);
+}
 // A map of texts as a JSON object, in the map's order.
 Json toJson(const OrderedMap<QString>& map);
 

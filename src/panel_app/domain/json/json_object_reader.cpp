@@ -120,7 +120,8 @@ std::optional<double> JsonObjectReader::optionalFloat(const char* key) const
     if (!value)
         return std::nullopt;
     if (!value->is_number_float())
-        fail(key, QStringLiteral("must be a decimal number (such as 1.0), not %1 `%2`.").arg(typeName(*value), QString::fromStdString(value->dump())));
+        fail(key,
+            QStringLiteral("must be a decimal number (such as 1.0), not %1 `%2`.").arg(typeName(*value), QString::fromStdString(value->dump())));
     return value->get<double>();
 }
 

@@ -6,10 +6,7 @@ namespace panel {
 
 // How a device's command texts are written: plain text, or rows of hex byte
 // values sent as those bytes.
-enum class CommandFormat {
-    ascii,
-    hex
-};
+enum class CommandFormat { ascii, hex };
 
 template<>
 struct EnumNames<CommandFormat> {

@@ -6,17 +6,7 @@ namespace panel {
 
 // The model a device was created from; the category dropdown lists them in
 // this order.
-enum class DeviceCategory {
-    other,
-    kelM1,
-    kelM2,
-    kelM3,
-    dorP1,
-    dorP2,
-    dorP3,
-    dorP4,
-    matrix
-};
+enum class DeviceCategory { other, kelM1, kelM2, kelM3, dorP1, dorP2, dorP3, dorP4, matrix };
 
 template<>
 struct EnumNames<DeviceCategory> {

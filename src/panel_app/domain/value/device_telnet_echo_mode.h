@@ -5,10 +5,7 @@
 namespace panel {
 
 // Whether a Telnet device's replies are awaited.
-enum class DeviceTelnetEchoMode {
-    accept,
-    ignore
-};
+enum class DeviceTelnetEchoMode { accept, ignore };
 
 template<>
 struct EnumNames<DeviceTelnetEchoMode> {

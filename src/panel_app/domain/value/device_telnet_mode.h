@@ -6,11 +6,7 @@ namespace panel {
 
 // How a Telnet device logs in: standard prompts, the device's own prompt maps,
 // or no login exchange.
-enum class DeviceTelnetMode {
-    normal,
-    custom,
-    echo
-};
+enum class DeviceTelnetMode { normal, custom, echo };
 
 template<>
 struct EnumNames<DeviceTelnetMode> {

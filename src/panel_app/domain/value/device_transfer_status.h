@@ -6,10 +6,7 @@ namespace panel {
 
 // Whether a panel found by discovery still answers; the value name is what
 // the transfer dialog shows.
-enum class DeviceTransferStatus {
-    online,
-    offline
-};
+enum class DeviceTransferStatus { online, offline };
 
 template<>
 struct EnumNames<DeviceTransferStatus> {

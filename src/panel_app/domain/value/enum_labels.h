@@ -27,7 +27,10 @@ template<typename E>
 struct EnumLabels;
 
 template<typename E>
-concept LabelledEnum = NamedEnum<E> && requires { EnumLabels<E>::labels.size(); };
+concept LabelledEnum = NamedEnum<E> && requires
+{
+    EnumLabels<E>::labels.size();
+};
 
 template<LabelledEnum E>
 QString enumLabel(E value)
@@ -39,7 +42,8 @@ QString enumLabel(E value)
 
 template<>
 struct EnumLabels<TouchButtonType> {
-    static constexpr std::array<std::string_view, 8> labels{"Set only", "Get only", "Set & Get", "Source", "Sink", "Src & Sink", "Matrix", "All in One"};
+    static constexpr std::array<std::string_view, 8> labels{"Set only", "Get only", "Set & Get", "Source", "Sink", "Src & Sink", "Matrix",
+        "All in One"};
 };
 
 // With the multiplication sign, not the letter x.

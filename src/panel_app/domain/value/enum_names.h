@@ -3,9 +3,9 @@
 #include <QString>
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <optional>
-#include <concepts>
 #include <string_view>
 #include <type_traits>
 
@@ -21,8 +21,11 @@ template<typename E>
 struct EnumNames;
 
 template<typename E>
-concept NamedEnum = std::is_enum_v<E> && requires {
-    { EnumNames<E>::type } -> std::convertible_to<std::string_view>;
+concept NamedEnum = std::is_enum_v<E> && requires
+{
+    {
+        EnumNames<E>::type
+        } -> std::convertible_to<std::string_view>;
     EnumNames<E>::names.size();
 };
 

@@ -8,7 +8,7 @@ namespace panel {
 enum class IpMode {
     unaltered,
     dhcp,
-    static_  // stored as "static" (a C++ keyword)
+    static_ // stored as "static" (a C++ keyword)
 };
 
 template<>

@@ -11,7 +11,7 @@ enum class LayoutElementTapType {
     action,
     add,
     edit,
-    delete_,  // stored as "delete" (a C++ keyword)
+    delete_, // stored as "delete" (a C++ keyword)
     copy,
     paste,
     transform,

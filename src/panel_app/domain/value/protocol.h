@@ -5,11 +5,7 @@
 namespace panel {
 
 // The link of a device or trigger.
-enum class Protocol {
-    telnet,
-    tcp,
-    udp
-};
+enum class Protocol { telnet, tcp, udp };
 
 template<>
 struct EnumNames<Protocol> {

@@ -8,10 +8,7 @@ class JsonObjectReader;
 
 // How a set-only button sends: its rows at a press, or press commands at the
 // press and release commands at the release.
-enum class SetOnlyTouchButtonMode {
-    normal,
-    pressAndRelease
-};
+enum class SetOnlyTouchButtonMode { normal, pressAndRelease };
 
 template<>
 struct EnumNames<SetOnlyTouchButtonMode> {

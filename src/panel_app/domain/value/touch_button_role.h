@@ -5,10 +5,7 @@
 namespace panel {
 
 // The role of a matrix button; never stored.
-enum class TouchButtonRole {
-    source,
-    sink
-};
+enum class TouchButtonRole { source, sink };
 
 template<>
 struct EnumNames<TouchButtonRole> {

@@ -7,11 +7,7 @@ namespace panel {
 class JsonObjectReader;
 
 // Which part of its cell a layout element occupies.
-enum class TouchButtonShape {
-    entire,
-    leftPart,
-    rightPart
-};
+enum class TouchButtonShape { entire, leftPart, rightPart };
 
 template<>
 struct EnumNames<TouchButtonShape> {

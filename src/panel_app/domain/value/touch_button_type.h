@@ -8,21 +8,13 @@ class JsonObjectReader;
 
 // The kind of a button. `sourceAndSink` and `matrix` are editor choices only: no
 // record has them.
-enum class TouchButtonType {
-    setOnly,
-    getOnly,
-    setAndGet,
-    source,
-    sink,
-    sourceAndSink,
-    matrix,
-    allInOne
-};
+enum class TouchButtonType { setOnly, getOnly, setAndGet, source, sink, sourceAndSink, matrix, allInOne };
 
 template<>
 struct EnumNames<TouchButtonType> {
     static constexpr std::string_view type = "TouchButtonType";
-    static constexpr std::array<std::string_view, 8> names{"setOnly", "getOnly", "setAndGet", "source", "sink", "sourceAndSink", "matrix", "allInOne"};
+    static constexpr std::array<std::string_view, 8> names{"setOnly", "getOnly", "setAndGet", "source", "sink", "sourceAndSink", "matrix",
+        "allInOne"};
 };
 
 // The type of a stored button object: none when the key is missing or null,

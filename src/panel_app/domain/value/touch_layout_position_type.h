@@ -8,10 +8,7 @@ class JsonObjectReader;
 
 // How a page's layout is drawn: a grid page, or a Slide Layout page of source
 // and sink strips.
-enum class TouchLayoutPositionType {
-    normal,
-    matrix
-};
+enum class TouchLayoutPositionType { normal, matrix };
 
 template<>
 struct EnumNames<TouchLayoutPositionType> {

@@ -6,13 +6,7 @@ namespace panel {
 
 // The layout chosen when a page is created (it picks a layout preset); never
 // stored. `specific2xN` is the Slide Layout.
-enum class TouchLayoutType {
-    uniform2x2,
-    uniform3x3,
-    uniform3x4,
-    specific4x3,
-    specific2xN
-};
+enum class TouchLayoutType { uniform2x2, uniform3x3, uniform3x4, specific4x3, specific2xN };
 
 template<>
 struct EnumNames<TouchLayoutType> {

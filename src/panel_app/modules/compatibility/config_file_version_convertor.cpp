@@ -48,7 +48,9 @@ qint64 storedVersion(const Json& root)
 
 QString expMsg(qint64 version)
 {
-    return QStringLiteral("Cannot upgrade the file version from %1 to %2: Unimplemented.").arg(version).arg(ConfigFileVersionConvertor::newestVersion);
+    return QStringLiteral("Cannot upgrade the file version from %1 to %2: Unimplemented.")
+        .arg(version)
+        .arg(ConfigFileVersionConvertor::newestVersion);
 }
 
 // The pages, their layouts and elements, which the steps up to version 2 walk.
@@ -142,9 +144,8 @@ public:
                 }
                 const QString buttonWhere = elementWhere + QStringLiteral(".button");
                 const Json* ownDevice = member(*button, "device");
-                (*button)["device"] = ownDevice && ownDevice->is_object()
-                    ? addDevice(devices, *ownDevice, buttonWhere + QStringLiteral(".device"))
-                    : configDevice;
+                (*button)["device"]
+                    = ownDevice && ownDevice->is_object() ? addDevice(devices, *ownDevice, buttonWhere + QStringLiteral(".device")) : configDevice;
                 i = upgradeButton(elements, i, *button, elementWhere);
             }
         });
@@ -356,10 +357,14 @@ const ConfigFileVersionConvertor* stepFrom(qint64 version)
     static const ConfigFileVersionConvertorFrom1To2 from1;
     static const ConfigFileVersionConvertorFrom2To3 from2;
     switch (version) {
-    case 0: return &from0;
-    case 1: return &from1;
-    case 2: return &from2;
-    default: return nullptr;
+    case 0:
+        return &from0;
+    case 1:
+        return &from1;
+    case 2:
+        return &from2;
+    default:
+        return nullptr;
     }
 }
 

@@ -83,8 +83,7 @@ void deriveKey(const unsigned char* iv, const QByteArray& password, WipedKey& ou
     std::memcpy(key.data(), iv, blockSize);
     for (int round = 0; round < AesCrypt::kdfRounds; ++round) {
         unsigned int length = 0;
-        if (EVP_DigestInit_ex(context.get(), digest, nullptr) != 1
-            || EVP_DigestUpdate(context.get(), key.data(), key.size()) != 1
+        if (EVP_DigestInit_ex(context.get(), digest, nullptr) != 1 || EVP_DigestUpdate(context.get(), key.data(), key.size()) != 1
             || EVP_DigestUpdate(context.get(), password.constData(), static_cast<size_t>(password.size())) != 1
             || EVP_DigestFinal_ex(context.get(), key.data(), &length) != 1)
             failCrypto("digest");
@@ -118,8 +117,7 @@ void cbc(bool encrypt, const unsigned char* key, const unsigned char* iv, const 
         || EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1
         || (size > 0 && EVP_CipherUpdate(context.get(), out, &written, in, static_cast<int>(size)) != 1)
         || (tail && EVP_CipherUpdate(context.get(), out + written, &tailWritten, tail, blockSize) != 1)
-        || EVP_CipherFinal_ex(context.get(), out + written + tailWritten, &finalWritten) != 1
-        || written + tailWritten + finalWritten != total)
+        || EVP_CipherFinal_ex(context.get(), out + written + tailWritten, &finalWritten) != 1 || written + tailWritten + finalWritten != total)
         failCrypto("AES");
 }
 

@@ -188,7 +188,7 @@ QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFi
         // the newer one in the cache; the same file, unchanged, is taken again.
         if (candidate->path != cacheFile && asStored(candidate->modified) < reference) {
             Log::info(QStringLiteral("configFile lastModifiedSync-") + candidate->path + QLatin1Char(':') + candidate->modified.toString()
-                      + QStringLiteral("--") + cacheFile + QLatin1Char(':') + reference.toString());
+                + QStringLiteral("--") + cacheFile + QLatin1Char(':') + reference.toString());
             candidate = Candidate{cacheFile, *cacheModified};
         }
     }

@@ -33,9 +33,15 @@ zip_uint32_t unixAttributes(const QFileInfo& info)
         zip_uint32_t mode;
     };
     static constexpr Bit bits[] = {
-        {QFileDevice::ReadOwner, 0400}, {QFileDevice::WriteOwner, 0200}, {QFileDevice::ExeOwner, 0100},
-        {QFileDevice::ReadGroup, 040}, {QFileDevice::WriteGroup, 020}, {QFileDevice::ExeGroup, 010},
-        {QFileDevice::ReadOther, 04}, {QFileDevice::WriteOther, 02}, {QFileDevice::ExeOther, 01},
+        {QFileDevice::ReadOwner, 0400},
+        {QFileDevice::WriteOwner, 0200},
+        {QFileDevice::ExeOwner, 0100},
+        {QFileDevice::ReadGroup, 040},
+        {QFileDevice::WriteGroup, 020},
+        {QFileDevice::ExeGroup, 010},
+        {QFileDevice::ReadOther, 04},
+        {QFileDevice::WriteOther, 02},
+        {QFileDevice::ExeOther, 01},
     };
     zip_uint32_t mode = info.isDir() ? 0040000 : 0100000;
     const QFileDevice::Permissions permissions = info.permissions();

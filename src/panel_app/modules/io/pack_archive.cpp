@@ -94,9 +94,7 @@ QByteArray create(const QString& entryName, const QByteArray& content)
 
 QByteArray extract(const QByteArray& archiveBytes, const QString& entryName, qint64 maxSize)
 {
-    const auto damaged = [](const QString& reason) {
-        return PackError(QStringLiteral("The configuration archive is damaged (%1).").arg(reason));
-    };
+    const auto damaged = [](const QString& reason) { return PackError(QStringLiteral("The configuration archive is damaged (%1).").arg(reason)); };
     // libzip reads no bytes as an empty archive; a pack always holds one.
     if (archiveBytes.isEmpty())
         throw PackError(QStringLiteral("The decrypted file is not a zip archive."));
@@ -127,9 +125,7 @@ QByteArray extract(const QByteArray& archiveBytes, const QString& entryName, qin
     if (found < 0)
         throw PackError(QStringLiteral("The archive holds no configuration entry."));
 
-    const auto tooLarge = [maxSize] {
-        return PackError(QStringLiteral("The configuration is larger than %1 MiB.").arg(maxSize / (1024 * 1024)));
-    };
+    const auto tooLarge = [maxSize] { return PackError(QStringLiteral("The configuration is larger than %1 MiB.").arg(maxSize / (1024 * 1024))); };
     zip_stat_t stat;
     if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(found), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
         && stat.size > static_cast<zip_uint64_t>(maxSize))

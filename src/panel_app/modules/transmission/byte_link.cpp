@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-
 namespace panel::detail {
 
 namespace {

@@ -65,10 +65,10 @@ public:
     // Whether replies and chunks read as hex pairs (the latest waiting send's flag).
     bool hexExchange = false;
 
-    LaterPtr<QAbstractSocket> socket;         // the open link
-    LaterPtr<QAbstractSocket> pendingSocket;  // a TCP connection attempt
-    std::shared_ptr<ByteExchange> exchange;   // set while a send waits for its reply
-    TurnQueue turns;                          // the sends waiting behind it
+    LaterPtr<QAbstractSocket> socket;        // the open link
+    LaterPtr<QAbstractSocket> pendingSocket; // a TCP connection attempt
+    std::shared_ptr<ByteExchange> exchange;  // set while a send waits for its reply
+    TurnQueue turns;                         // the sends waiting behind it
     LinkWakeup wakeup;
     // What the open link has read this second; reading waits past it.
     LinkReadBudget readBudget;

@@ -49,9 +49,8 @@ detail::LaterPtr<QUdpSocket> openDatagramSocket(quint16 port, const QString& log
                 onText(QString::fromUtf8(datagram.data()), datagram.senderAddress().toString());
         }
     });
-    QObject::connect(raw, &QUdpSocket::errorOccurred, raw, [raw, logTag](QAbstractSocket::SocketError) {
-        Log::info(logTag + QStringLiteral("Data stream exception."), {.error = raw->errorString()});
-    });
+    QObject::connect(raw, &QUdpSocket::errorOccurred, raw,
+        [raw, logTag](QAbstractSocket::SocketError) { Log::info(logTag + QStringLiteral("Data stream exception."), {.error = raw->errorString()}); });
     return socket;
 }
 

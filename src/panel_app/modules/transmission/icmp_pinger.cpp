@@ -48,10 +48,7 @@ public:
 
     ~IcmpPingRun() override { kill(); }
 
-    QString commandLine() const override
-    {
-        return QStringLiteral("LC_ALL=C %1 %2").arg(IcmpPinger::program, m_arguments.join(QLatin1Char(' ')));
-    }
+    QString commandLine() const override { return QStringLiteral("LC_ALL=C %1 %2").arg(IcmpPinger::program, m_arguments.join(QLatin1Char(' '))); }
 
     void stop() override
     {
@@ -101,8 +98,8 @@ QStringList IcmpPinger::arguments(const QString& ip)
     const std::optional<QString> plain = Ipv4Address::plainForm(ip);
     if (!plain)
         return {};
-    return {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("4"), QStringLiteral("-i"), QStringLiteral("1"),
-        QStringLiteral("-W"), QStringLiteral("2"), QStringLiteral("-t"), QStringLiteral("255"), QStringLiteral("--"), *plain};
+    return {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("4"), QStringLiteral("-i"), QStringLiteral("1"), QStringLiteral("-W"),
+        QStringLiteral("2"), QStringLiteral("-t"), QStringLiteral("255"), QStringLiteral("--"), *plain};
 }
 
 std::unique_ptr<PingRun> IcmpPinger::start(const QString& ip)

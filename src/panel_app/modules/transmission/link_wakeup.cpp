@@ -170,7 +170,8 @@ void LinkWakeup::customEvent(QEvent* event)
 
 void LinkWakeup::timerEvent(QTimerEvent* event)
 {
-    const auto found = std::find_if(m_sleepers.begin(), m_sleepers.end(), [id = event->timerId()](const Sleep* sleep) { return sleep->m_timerId == id; });
+    const auto found
+        = std::find_if(m_sleepers.begin(), m_sleepers.end(), [id = event->timerId()](const Sleep* sleep) { return sleep->m_timerId == id; });
     if (found == m_sleepers.end()) {
         killTimer(event->timerId());
         return;

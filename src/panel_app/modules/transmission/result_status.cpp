@@ -5,9 +5,12 @@ namespace panel {
 QString resultStatusName(ResultStatus status)
 {
     switch (status) {
-    case ResultStatus::ok: return QStringLiteral("ok");
-    case ResultStatus::timeout: return QStringLiteral("timeout");
-    case ResultStatus::error: return QStringLiteral("error");
+    case ResultStatus::ok:
+        return QStringLiteral("ok");
+    case ResultStatus::timeout:
+        return QStringLiteral("timeout");
+    case ResultStatus::error:
+        return QStringLiteral("error");
     }
     return QStringLiteral("error");
 }

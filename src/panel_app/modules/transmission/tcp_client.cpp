@@ -21,7 +21,8 @@ QCoro::Task<ConnectionResult> connectTcp(std::shared_ptr<detail::ByteLink> link)
     while (link->connecting) {
         co_await link->wakeup.sleep(Timings::current().connectPollStep);
         if (link->destroyed)
-            co_return ConnectionResult::error(ClientException(QStringLiteral("The connection task was interrupted"), {.to = link->endpoint}).toString(),
+            co_return ConnectionResult::error(ClientException(QStringLiteral("The connection task was interrupted"), {.to = link->endpoint})
+                                                  .toString(),
                 currentStackTrace());
     }
     if (link->connected)

@@ -230,10 +230,10 @@ QCoro::Task<> TcpUpLoadClient::receiveTouchFile(QString target, QString sizeText
     }
     // A reception started meanwhile by a later announcement goes first.
     closeServerSocket();
-    detail::LaterPtr<TouchFileReception> reception(
-        new TouchFileReception({.target = target, .size = size, .announcer = from, .check = [name = QFileInfo(target).fileName()](const QByteArray& file) {
-                                    return unreadableReason(file, name);
-                                }}));
+    detail::LaterPtr<TouchFileReception> reception(new TouchFileReception(
+        {.target = target, .size = size, .announcer = from, .check = [name = QFileInfo(target).fileName()](const QByteArray& file) {
+             return unreadableReason(file, name);
+         }}));
     QString error;
     if (!reception->listen(*address, m_port, &error)) {
         Log::info(QStringLiteral("receive Touch file fail"), {.error = error});

@@ -30,8 +30,8 @@ const QStringList& promptWords()
 
 const QStringList& failureWords()
 {
-    static const QStringList words{QStringLiteral("Incorrect"), QStringLiteral("incorrect"), QStringLiteral("Invalid"),
-        QStringLiteral("invalid"), QStringLiteral("Permission denied"), QStringLiteral("permission denied")};
+    static const QStringList words{QStringLiteral("Incorrect"), QStringLiteral("incorrect"), QStringLiteral("Invalid"), QStringLiteral("invalid"),
+        QStringLiteral("Permission denied"), QStringLiteral("permission denied")};
     return words;
 }
 
@@ -240,8 +240,7 @@ public:
     {
         if (!connected && !connecting)
             return;
-        Log::info(QStringLiteral("onDone address: ") + endpoint.address() + QLatin1Char(':') + QString::number(endpoint.port())
-            + QLatin1Char('.'));
+        Log::info(QStringLiteral("onDone address: ") + endpoint.address() + QLatin1Char(':') + QString::number(endpoint.port()) + QLatin1Char('.'));
         connecting = false;
         connected = false;
         loggedIn = false;
@@ -432,11 +431,9 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
     };
 
     // The output ends at the prompt; a line end does while none is known.
-    const auto endsOutput = [&link](const QString& buffer) {
-        return link->prompt.isEmpty() ? buffer.endsWith(lineEnd) : link->promptEnding(buffer).has_value();
-    };
-    QCoro::Task<detail::ReplyEnd> reply =
-        detail::awaitReply(link->wakeup, exchange, start, timeout, Timings::current().replyQuietTelnet, endsOutput);
+    const auto endsOutput
+        = [&link](const QString& buffer) { return link->prompt.isEmpty() ? buffer.endsWith(lineEnd) : link->promptEnding(buffer).has_value(); };
+    QCoro::Task<detail::ReplyEnd> reply = detail::awaitReply(link->wakeup, exchange, start, timeout, Timings::current().replyQuietTelnet, endsOutput);
     const detail::ReplyEnd end = co_await std::move(reply);
     switch (end) {
     case detail::ReplyEnd::complete:

@@ -66,9 +66,9 @@ private:
     telnet_t* m_telnet = nullptr;
     QString m_host;
     quint16 m_port = 0;
-    QByteArray m_received; // data events of the current read
+    QByteArray m_received;                          // data events of the current read
     std::optional<SocketException> m_protocolError; // of the current read
-    bool m_afterCr = false; // the last data byte was CR (a following NUL is dropped)
+    bool m_afterCr = false;                         // the last data byte was CR (a following NUL is dropped)
     bool m_wasOpen = false;
     LinkReadBudget m_readBudget;
     bool m_readResumeDue = false;

@@ -26,7 +26,8 @@ QString lastComponent(const QString& name)
 
 bool hasControlCharacter(const QString& text)
 {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
+    return std::any_of(text.cbegin(), text.cend(),
+        [](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
 }
 
 bool isDecimal(const QString& text)

@@ -35,8 +35,7 @@ TransportResult TransportResult::error(QString message, QString stackTrace, std:
 
 QString TransportResult::toString() const
 {
-    return fieldsText() + QStringLiteral(", data: \"") + (data ? StringExtension::escape(*data) : QStringLiteral("null"))
-        + QStringLiteral("\"}");
+    return fieldsText() + QStringLiteral(", data: \"") + (data ? StringExtension::escape(*data) : QStringLiteral("null")) + QStringLiteral("\"}");
 }
 
 } // namespace panel

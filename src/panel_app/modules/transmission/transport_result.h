@@ -11,8 +11,7 @@ struct TransportResult : ResultBase {
     static TransportResult ok(std::optional<QString> data, std::chrono::microseconds elapsed);
     // A time limit the client measured itself: no message unless one is given.
     static TransportResult timeout(std::optional<QString> message, std::optional<QString> data, std::chrono::microseconds elapsed);
-    static TransportResult error(QString message, QString stackTrace, std::optional<QString> data = {},
-        std::chrono::microseconds elapsed = {});
+    static TransportResult error(QString message, QString stackTrace, std::optional<QString> data = {}, std::chrono::microseconds elapsed = {});
 
     // The base form with `, data: "…"` (escaped) before the closing brace.
     QString toString() const;

@@ -49,7 +49,8 @@ QCoro::Task<ConnectionResult> connectUdp(std::shared_ptr<detail::ByteLink> link,
     while (link->connecting) {
         co_await link->wakeup.sleep(Timings::current().connectPollStep);
         if (link->destroyed)
-            co_return ConnectionResult::error(ClientException(QStringLiteral("The connection task was interrupted"), {.to = link->endpoint}).toString(),
+            co_return ConnectionResult::error(ClientException(QStringLiteral("The connection task was interrupted"), {.to = link->endpoint})
+                                                  .toString(),
                 currentStackTrace());
     }
     if (link->connected)
@@ -57,14 +58,15 @@ QCoro::Task<ConnectionResult> connectUdp(std::shared_ptr<detail::ByteLink> link,
     const Clock::time_point start = Clock::now();
     const auto elapsed = [start] { return duration_cast<microseconds>(Clock::now() - start); };
     if (localPort && (*localPort < 0 || *localPort > 65535)) {
-        co_return ConnectionResult::error(
-            SocketException(QStringLiteral("Invalid local port"), {.port = *localPort}).toString(), currentStackTrace(), elapsed());
+        co_return ConnectionResult::error(SocketException(QStringLiteral("Invalid local port"), {.port = *localPort}).toString(), currentStackTrace(),
+            elapsed());
     }
 
     const quint16 port = detail::UdpLocalPorts::take(localPort);
     print(QStringLiteral("tempPort:---") + QString::number(port));
     auto socket = detail::LaterPtr<QAbstractSocket>(new QUdpSocket);
-    if (!static_cast<QUdpSocket*>(socket.get())->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+    if (!static_cast<QUdpSocket*>(socket.get())
+             ->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
         const QString message = SocketException::fromSocket(*socket, QStringLiteral("0.0.0.0"), port).toString();
         detail::UdpLocalPorts::release(port);
         co_return ConnectionResult::error(message, currentStackTrace(), elapsed());

@@ -3,8 +3,8 @@
 #include "panel_app/modules/transmission/discovery_protocol.h"
 #include "panel_app/modules/transmission/discovery_socket.h"
 #include "panel_app/modules/transmission/panel_answer.h"
-#include "panel_app/platform/settings.h"
 #include "panel_app/modules/transmission/transfer_listener.h"
+#include "panel_app/platform/settings.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/user_alerts.h"
 #include "panel_app/utils/helper/ipv4_address.h"
@@ -27,7 +27,8 @@ std::unique_ptr<UdpSearchClient>& slot()
 
 void showAlert(const QString& message, bool barrierDismissible)
 {
-    UserAlerts::show({.text = message, .buttonText = QStringLiteral("Confirm"), .barrierDismissible = barrierDismissible, .width = 320, .height = 225});
+    UserAlerts::show(
+        {.text = message, .buttonText = QStringLiteral("Confirm"), .barrierDismissible = barrierDismissible, .width = 320, .height = 225});
 }
 
 } // namespace
@@ -84,10 +85,13 @@ bool UdpSearchClient::openSocket()
     if (m_socket)
         return true;
     QString error;
-    m_socket = DiscoveryProtocol::openDatagramSocket(m_designerPort, logTag, [this](const QString& text, const QString& source) {
-        Log::info(QStringLiteral("ip:") + source + QStringLiteral("-onData:") + text);
-        handleResponseData(text, source);
-    }, &error);
+    m_socket = DiscoveryProtocol::openDatagramSocket(
+        m_designerPort, logTag,
+        [this](const QString& text, const QString& source) {
+            Log::info(QStringLiteral("ip:") + source + QStringLiteral("-onData:") + text);
+            handleResponseData(text, source);
+        },
+        &error);
     if (!m_socket) {
         // Only the socket is cleaned up: the next tick or send tries again.
         closeSocket();

@@ -111,9 +111,8 @@ bool UdpSearchServer::openBroadcastSocketServer()
     Log::info(QStringLiteral("openBroadcastSocketServer"));
     closeBroadcastSocket();
     QString error;
-    m_socket = DiscoveryProtocol::openDatagramSocket(m_panelPort, logTag, [this](const QString& text, const QString& source) {
-        handleQuestData(text, source);
-    }, &error);
+    m_socket = DiscoveryProtocol::openDatagramSocket(
+        m_panelPort, logTag, [this](const QString& text, const QString& source) { handleQuestData(text, source); }, &error);
     if (!m_socket) {
         Log::info(logTag + QStringLiteral("Unable to open server connection:%1. ").arg(m_panelPort), {.error = error});
         return false;
@@ -223,9 +222,8 @@ QString UdpSearchServer::targetPath(const QString& name)
 void UdpSearchServer::acceptFile(const QString& sizeText, const QString& name, const QString& address)
 {
     detach(TcpUpLoadClient::getInstance().receiveTouchFile(targetPath(name), sizeText, address));
-    QTimer::singleShot(Timings::current().transferReportDelay, this, [this, address] {
-        sendCustomMsg(DiscoveryProtocol::acceptStatusPrefix + DiscoveryProtocol::acceptedValue, address);
-    });
+    QTimer::singleShot(Timings::current().transferReportDelay, this,
+        [this, address] { sendCustomMsg(DiscoveryProtocol::acceptStatusPrefix + DiscoveryProtocol::acceptedValue, address); });
 }
 
 QCoro::Task<> UdpSearchServer::answerSearch(QPointer<UdpSearchServer> self, QString source)

@@ -11,7 +11,6 @@
 
 #include <QFileInfo>
 
-
 namespace panel {
 
 namespace {
@@ -126,8 +125,8 @@ QCoro::Task<bool> AppUpgrade::upgrade(ApkInfo info)
     detach(setLock(false));
     bool installed = false;
     try {
-        QCoro::Task<std::optional<QVariant>> installing = NativePlugin::apply(
-            PluginMethod::installApk, QVariantMap{{QStringLiteral("filePath"), info.file}, {QStringLiteral("appId"), BuildInfo::packageName()}});
+        QCoro::Task<std::optional<QVariant>> installing = NativePlugin::apply(PluginMethod::installApk,
+            QVariantMap{{QStringLiteral("filePath"), info.file}, {QStringLiteral("appId"), BuildInfo::packageName()}});
         const std::optional<QVariant> answer = co_await std::move(installing);
         Log::info(tag + QStringLiteral("Successfully install the upgraded package."));
         Log::info(answer ? answer->toString() : QString());

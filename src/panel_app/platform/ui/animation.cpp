@@ -15,8 +15,8 @@ std::chrono::milliseconds scaled(std::chrono::milliseconds duration)
     return std::chrono::milliseconds(std::llround(static_cast<double>(duration.count()) * scale));
 }
 
-QPropertyAnimation* animate(QObject* target, const QByteArray& property, const QVariant& end,
-    std::chrono::milliseconds duration, std::function<void()> onFinished)
+QPropertyAnimation* animate(QObject* target, const QByteArray& property, const QVariant& end, std::chrono::milliseconds duration,
+    std::function<void()> onFinished)
 {
     const auto length = scaled(duration);
     if (length.count() <= 0) {

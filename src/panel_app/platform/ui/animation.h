@@ -18,7 +18,7 @@ std::chrono::milliseconds scaled(std::chrono::milliseconds duration);
 // calls `onFinished`. A scaled duration of 0 sets the value and calls
 // `onFinished` at once, so tests see the end state without waiting. The
 // animation (null when none was needed) belongs to `target`.
-QPropertyAnimation* animate(QObject* target, const QByteArray& property, const QVariant& end,
-    std::chrono::milliseconds duration, std::function<void()> onFinished = {});
+QPropertyAnimation* animate(QObject* target, const QByteArray& property, const QVariant& end, std::chrono::milliseconds duration,
+    std::function<void()> onFinished = {});
 
 } // namespace panel::Animation

@@ -17,8 +17,7 @@ constexpr int iconLabelGap = 6;
 
 bool isActivationKey(const QKeyEvent* event)
 {
-    return !event->isAutoRepeat()
-        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+    return !event->isAutoRepeat() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
 }
 
 } // namespace

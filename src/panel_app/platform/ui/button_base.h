@@ -13,7 +13,7 @@ namespace panel {
 struct ButtonLook {
     QColor fill = Qt::transparent;
     QColor disabledFill = Qt::transparent;
-    QColor hover = QColor(0, 0, 0, 31);      // black at 12 %
+    QColor hover = QColor(0, 0, 0, 31);           // black at 12 %
     QColor highlight = QColor(255, 255, 255, 26); // white at 10 %, while pressed
     QColor content = QColor(0xF2, 0xF2, 0xF2);    // label and icon
     QColor disabledContent = QColor(0x9E, 0x9E, 0x9E);

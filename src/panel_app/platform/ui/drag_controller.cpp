@@ -198,8 +198,7 @@ bool DragController::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint global = mouse->globalPosition().toPoint();
-        if ((mouse->buttons() & Qt::LeftButton)
-            && (global - d->pressGlobal).manhattanLength() >= QApplication::startDragDistance()) {
+        if ((mouse->buttons() & Qt::LeftButton) && (global - d->pressGlobal).manhattanLength() >= QApplication::startDragDistance()) {
             QWidget* source = d->armed;
             d->armed = nullptr;
             start(source, global);

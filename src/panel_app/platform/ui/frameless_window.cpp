@@ -1,11 +1,11 @@
 #include "panel_app/platform/ui/frameless_window.h"
 
 #include <QEvent>
-#include <QMouseEvent>
-#include <QWindow>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace panel {
 

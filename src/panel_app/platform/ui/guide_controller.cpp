@@ -276,9 +276,7 @@ QCoro::Task<bool> GuideController::show(QPointer<GuideController> self, int orde
     GuideStep* step = self->stepAt(order);
     while (!self->isShown(step)) {
         if (deadline.hasExpired()) {
-            Log::warning(QStringLiteral("The guide `%1` closes: the part of its step %2 was not shown in time.")
-                             .arg(self->m_name)
-                             .arg(order));
+            Log::warning(QStringLiteral("The guide `%1` closes: the part of its step %2 was not shown in time.").arg(self->m_name).arg(order));
             if (self->m_callbacks.beforeClose)
                 self->m_callbacks.beforeClose(order);
             co_return false;

@@ -85,8 +85,8 @@ bool GuideOverlay::eventFilter(QObject* watched, QEvent* event)
         return false;
     QWidget* content = host->content();
     const bool ours = receiver == this || isAncestorOf(receiver);
-    const bool under = (content && (content == receiver || content->isAncestorOf(receiver)))
-        || host->entryContaining(receiver).isOpen() || receiver == host || receiver == window();
+    const bool under = (content && (content == receiver || content->isAncestorOf(receiver))) || host->entryContaining(receiver).isOpen()
+        || receiver == host || receiver == window();
     if (!ours && !under)
         return false;
     event->accept();
@@ -176,8 +176,8 @@ void GuideOverlay::buildCard(bool animated)
     card->setParent(this);
     if (card->minimumSize() != card->maximumSize() || card->minimumSize().isEmpty())
         card->resize(cardSize);
-    const QRect place = placeCard(m_lastTarget, card->size(), decoration.side.value_or(CardSide::automatic),
-        decoration.gap.value_or(defaultGap), rect());
+    const QRect place
+        = placeCard(m_lastTarget, card->size(), decoration.side.value_or(CardSide::automatic), decoration.gap.value_or(defaultGap), rect());
     m_card = card;
     card->show();
     if (m_topLayer)
@@ -210,8 +210,7 @@ void GuideOverlay::takeBackdrop()
     }
     // A soft blur: down to a sixth and smoothly back up.
     const QSize small = (size() / 6).expandedTo(QSize(1, 1));
-    m_backdrop = shot.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                     .scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_backdrop = shot.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QRect GuideOverlay::placeCard(const QRect& highlight, QSize size, CardSide side, int gap, const QRect& area)
@@ -297,9 +296,9 @@ void GuideOverlay::track()
         setHighlight(QRectF(*target));
     if (m_card && m_step) {
         const CardDecoration decoration = m_step->cardDecoration().mergedOver(m_settings.cardDecoration);
-        const QPoint place = placeCard(m_lastTarget, m_card->size(), decoration.side.value_or(CardSide::automatic),
-            decoration.gap.value_or(defaultGap), rect())
-                                 .topLeft();
+        const QPoint place
+            = placeCard(m_lastTarget, m_card->size(), decoration.side.value_or(CardSide::automatic), decoration.gap.value_or(defaultGap), rect())
+                  .topLeft();
         if (m_cardMove && m_cardMove->state() == QAbstractAnimation::Running && m_cardMove->targetObject() == m_card)
             m_cardMove->setEndValue(place);
         else

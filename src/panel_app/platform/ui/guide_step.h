@@ -14,7 +14,6 @@
 #include <functional>
 #include <optional>
 
-
 namespace panel {
 
 class GuideController;
@@ -40,13 +39,13 @@ struct GuideStepActions {
 // the distance from the highlight (or, for the inside sides, from the
 // part's edges) to the card.
 enum class CardSide {
-    automatic,        // the overlay picks the side with the most free room
-    belowLeft,        // under the part, left edges aligned
-    belowRight,       // under the part, right edges aligned
-    leftTop,          // left of the part, top edges aligned
-    leftBottom,       // left of the part, bottom edges aligned
-    rightTop,         // right of the part, top edges aligned
-    rightBottom,      // right of the part, bottom edges aligned
+    automatic,   // the overlay picks the side with the most free room
+    belowLeft,   // under the part, left edges aligned
+    belowRight,  // under the part, right edges aligned
+    leftTop,     // left of the part, top edges aligned
+    leftBottom,  // left of the part, bottom edges aligned
+    rightTop,    // right of the part, top edges aligned
+    rightBottom, // right of the part, bottom edges aligned
     insideTopLeft,
     insideTopRight,
     insideBottomRight,
@@ -88,15 +87,15 @@ struct CardDecoration {
 
 // The frame drawn around a step's highlighted part.
 struct HighlightDecoration {
-    int inset = 2;             // the part's bounds grown by this much
+    int inset = 2; // the part's bounds grown by this much
     qreal cornerRadius = 4;
-    bool clickCursor = false;  // the hand cursor over the highlight
+    bool clickCursor = false; // the hand cursor over the highlight
 };
 
 // What the overlay hands a step's card builder for the step shown now.
 struct StepGeometry {
-    QRect highlight;           // in the overlay's coordinates
-    QSize overlay;             // the overlay's (window content's) size
+    QRect highlight; // in the overlay's coordinates
+    QSize overlay;   // the overlay's (window content's) size
     GuideController* controller = nullptr;
     int order = 0;
 };

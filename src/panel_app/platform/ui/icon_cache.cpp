@@ -62,8 +62,7 @@ QString digestOf(const QByteArray& bytes)
 // The box: the given width and height, the source's own where one is missing.
 QSizeF boxFor(QSizeF requested, QSizeF natural)
 {
-    return {requested.width() > 0 ? requested.width() : natural.width(),
-        requested.height() > 0 ? requested.height() : natural.height()};
+    return {requested.width() > 0 ? requested.width() : natural.width(), requested.height() > 0 ? requested.height() : natural.height()};
 }
 
 QRectF fitted(QSizeF content, QSizeF box)
@@ -121,9 +120,8 @@ QPixmap renderSvg(const QByteArray& xml, QSizeF size, const std::optional<QColor
     QSvgRenderer renderer(xml);
     if (!renderer.isValid())
         return {};
-    return render(renderer.defaultSize(), size, color, dpr, [&renderer](QPainter& painter, const QRectF& target) {
-        renderer.render(&painter, target);
-    });
+    return render(renderer.defaultSize(), size, color, dpr,
+        [&renderer](QPainter& painter, const QRectF& target) { renderer.render(&painter, target); });
 }
 
 } // namespace
@@ -157,9 +155,8 @@ QPixmap image(const QByteArray& bytes, QSizeF size, std::optional<QColor> color,
         QImage source = readPng(bytes);
         if (source.isNull() && !source.loadFromData(bytes))
             return {};
-        return render(source.size(), size, color, devicePixelRatio, [&source](QPainter& painter, const QRectF& target) {
-            painter.drawImage(target, source);
-        });
+        return render(source.size(), size, color, devicePixelRatio,
+            [&source](QPainter& painter, const QRectF& target) { painter.drawImage(target, source); });
     });
 }
 

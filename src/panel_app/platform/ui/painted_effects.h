@@ -16,8 +16,7 @@ namespace panel::Effects {
 // A soft shadow of `shape`: the shape grown by `spread` and moved by
 // `offset` in `color`, fading out over `blur` pixels beyond that. Paint it
 // before the shape.
-void paintShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, qreal blur,
-    qreal spread = 0, QPointF offset = {});
+void paintShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, qreal blur, qreal spread = 0, QPointF offset = {});
 
 // A glow inside `shape`: `color` at its edge, fading out inwards over `blur` pixels.
 void paintInnerGlow(QPainter& painter, const QPainterPath& shape, const QColor& color, qreal blur);

@@ -17,8 +17,22 @@ namespace {
 constexpr int maxSequenceLength = 64;
 
 constexpr std::array<QRgb, 16> schemeColors{
-    0xFF2E3436, 0xFFCC0000, 0xFF4E9A06, 0xFFC4A000, 0xFF3465A4, 0xFF75507B, 0xFF06989A, 0xFFD3D7CF,
-    0xFF555753, 0xFFEF2929, 0xFF8AE234, 0xFFFCE94F, 0xFF729FCF, 0xFFAD7FA8, 0xFF34E2E2, 0xFFEEEEEC,
+    0xFF2E3436,
+    0xFFCC0000,
+    0xFF4E9A06,
+    0xFFC4A000,
+    0xFF3465A4,
+    0xFF75507B,
+    0xFF06989A,
+    0xFFD3D7CF,
+    0xFF555753,
+    0xFFEF2929,
+    0xFF8AE234,
+    0xFFFCE94F,
+    0xFF729FCF,
+    0xFFAD7FA8,
+    0xFF34E2E2,
+    0xFFEEEEEC,
 };
 
 // The visible stand-in of a control character: its control picture.
@@ -135,9 +149,8 @@ void TerminalView::write(const QString& text)
             }
             if (final) {
                 const QString parameters = m_sequence.mid(2);
-                const bool colourCode = code == u'm' && std::all_of(parameters.begin(), parameters.end(), [](QChar p) {
-                    return p.isDigit() || p == QLatin1Char(';');
-                });
+                const bool colourCode
+                    = code == u'm' && std::all_of(parameters.begin(), parameters.end(), [](QChar p) { return p.isDigit() || p == QLatin1Char(';'); });
                 if (colourCode)
                     applySgr(parameters);
                 else

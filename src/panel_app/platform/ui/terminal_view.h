@@ -47,9 +47,9 @@ private:
     void resetFormat();
 
     Parse m_parse = Parse::text;
-    QString m_sequence;   // the unfinished escape sequence, as received
+    QString m_sequence;       // the unfinished escape sequence, as received
     int m_pendingReturns = 0; // carriage returns not yet known to end a line
-    QString m_run;        // text waiting to be inserted in the current format
+    QString m_run;            // text waiting to be inserted in the current format
     QTextCharFormat m_format;
 };
 

@@ -28,8 +28,8 @@ bool isHexSeparator(char16_t c)
 
 bool isWhiteSpace(char16_t c)
 {
-    return (c >= 9 && c <= 13) || c == 32 || c == 133 || c == 160 || c == 5760 || (c >= 8192 && c <= 8202)
-        || c == 8232 || c == 8233 || c == 8239 || c == 8287 || c == 12288 || c == 65279;
+    return (c >= 9 && c <= 13) || c == 32 || c == 133 || c == 160 || c == 5760 || (c >= 8192 && c <= 8202) || c == 8232 || c == 8233 || c == 8239
+        || c == 8287 || c == 12288 || c == 65279;
 }
 
 std::optional<QByteArray> toBytes(const QString& text)

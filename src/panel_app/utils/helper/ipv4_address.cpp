@@ -9,9 +9,8 @@ namespace {
 const QRegularExpression& pattern()
 {
     // Anchored with \A and \z: "$" would also match before a final line feed.
-    static const QRegularExpression expression(QStringLiteral(
-        "\\A(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\\.(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])"
-        "\\.(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\\.(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\\z"));
+    static const QRegularExpression expression(QStringLiteral("\\A(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\\.(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])"
+                                                              "\\.(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\\.(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\\z"));
     return expression;
 }
 

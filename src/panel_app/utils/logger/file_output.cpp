@@ -10,7 +10,7 @@ struct FileOutput::Impl {
     LogBudget budget;
     std::function<QString()> nextPath;
     std::unique_ptr<spdlog::details::file_helper> file;
-    qint64 size = 0; // of the current file, as written
+    qint64 size = 0;             // of the current file, as written
     spdlog::memory_buf_t buffer; // kept for its room
 };
 

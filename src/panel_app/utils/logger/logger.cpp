@@ -149,7 +149,8 @@ void Logger::Impl::log(const LogEvent& event)
         if (ui)
             startRepeatTimer();
         else
-            QMetaObject::invokeMethod(uiContext.get(), [this] { startRepeatTimer(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                uiContext.get(), [this] { startRepeatTimer(); }, Qt::QueuedConnection);
     }
     afterQueued(events, deliverNow, ui, wakeNow, postDelivery, queued);
 }
@@ -230,7 +231,8 @@ void Logger::Impl::afterQueued(std::vector<OutputEvent>& events, bool deliverNow
                 wakeWriterLater();
         }
     } else if (postDelivery) {
-        QMetaObject::invokeMethod(uiContext.get(), [this] { deliverToMemory(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            uiContext.get(), [this] { deliverToMemory(); }, Qt::QueuedConnection);
     }
 }
 
@@ -271,7 +273,8 @@ void Logger::Impl::wakeWriterLater()
         return;
     wakePending = true;
     if (!turns)
-        QMetaObject::invokeMethod(uiContext.get(), [this] { onTurn(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            uiContext.get(), [this] { onTurn(); }, Qt::QueuedConnection);
 }
 
 void Logger::Impl::onTurn()

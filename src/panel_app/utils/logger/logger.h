@@ -58,11 +58,26 @@ private:
 // the printed line goes to the console.
 namespace Log {
 void write(const LogEvent& event);
-inline void verbose(const QString& message, LogDetails details = {}) { write({LogLevel::verbose, message, details.error, details.stackTrace}); }
-inline void debug(const QString& message, LogDetails details = {}) { write({LogLevel::debug, message, details.error, details.stackTrace}); }
-inline void info(const QString& message, LogDetails details = {}) { write({LogLevel::info, message, details.error, details.stackTrace}); }
-inline void warning(const QString& message, LogDetails details = {}) { write({LogLevel::warning, message, details.error, details.stackTrace}); }
-inline void error(const QString& message, LogDetails details = {}) { write({LogLevel::error, message, details.error, details.stackTrace}); }
+inline void verbose(const QString& message, LogDetails details = {})
+{
+    write({LogLevel::verbose, message, details.error, details.stackTrace});
+}
+inline void debug(const QString& message, LogDetails details = {})
+{
+    write({LogLevel::debug, message, details.error, details.stackTrace});
+}
+inline void info(const QString& message, LogDetails details = {})
+{
+    write({LogLevel::info, message, details.error, details.stackTrace});
+}
+inline void warning(const QString& message, LogDetails details = {})
+{
+    write({LogLevel::warning, message, details.error, details.stackTrace});
+}
+inline void error(const QString& message, LogDetails details = {})
+{
+    write({LogLevel::error, message, details.error, details.stackTrace});
+}
 } // namespace Log
 
 } // namespace panel

@@ -83,7 +83,8 @@ void print(const QString& text)
 {
     if (!onUiThread()) {
         if (auto* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [text] { print(text); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [text] { print(text); }, Qt::QueuedConnection);
         else
             Console::writeLine(text);
         return;

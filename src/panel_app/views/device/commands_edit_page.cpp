@@ -79,8 +79,12 @@ CommandsEditPage::CommandsEditPage(std::shared_ptr<TouchConfig> config, QString 
     m_rowsLayout->setSpacing(10);
     auto* setLabel = new UiLabeled({.label = QStringLiteral("Command Set:"), .child = m_rows, .width = 680});
     ButtonBase* add = UiButton::icon([this] { onAdd(); }, QStringLiteral("icon-add-setbtn"),
-        {.enabled = m_names.size() < ConfigLimits::maxDeviceCommands, .height = 40, .iconColor = Theme::current().primaryColor(),
-            .key = QStringLiteral("command-add"), .minWidth = 40, .size = 32});
+        {.enabled = m_names.size() < ConfigLimits::maxDeviceCommands,
+            .height = 40,
+            .iconColor = Theme::current().primaryColor(),
+            .key = QStringLiteral("command-add"),
+            .minWidth = 40,
+            .size = 32});
     auto* addRow = new QWidget;
     auto* addLayout = new QHBoxLayout(addRow);
     addLayout->setContentsMargins(10, 0, 0, 0);
@@ -88,10 +92,8 @@ CommandsEditPage::CommandsEditPage(std::shared_ptr<TouchConfig> config, QString 
     addLayout->addStretch(1);
 
     auto* body = new DialogContent({.children = {m_formatSelector, setLabel, addRow}, .width = 680, .padding = QMargins(0, 20, 0, 20)});
-    m_scaffold = new EditorDialogScaffold({.body = body,
-        .submitEnabled = enabled(),
-        .onCancel = [this] { onCancel(); },
-        .onSubmit = [this] { onSave(); }});
+    m_scaffold
+        = new EditorDialogScaffold({.body = body, .submitEnabled = enabled(), .onCancel = [this] { onCancel(); }, .onSubmit = [this] { onSave(); }});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);

@@ -139,8 +139,13 @@ DeviceEditPage::DeviceEditPage(std::shared_ptr<TouchConfig> config, std::optiona
     if (m_userEchoCtrls.isEmpty())
         onItemAdd(-1);
 
-    auto* name = new NameInput({.label = QStringLiteral("Device Name:"), .controller = m_nameCtrl, .hint = QStringLiteral("Input the device name"),
-        .required = true, .trim = true, .maxLength = 50, .onValidate = validator()});
+    auto* name = new NameInput({.label = QStringLiteral("Device Name:"),
+        .controller = m_nameCtrl,
+        .hint = QStringLiteral("Input the device name"),
+        .required = true,
+        .trim = true,
+        .maxLength = 50,
+        .onValidate = validator()});
     name->setObjectName(QStringLiteral("device-name-input"));
     m_categorySelector = new DeviceCategorySelector([this](DeviceCategory c) { onDeviceCategoryChanged(c); }, m_category);
     auto* address = new AddressInput({.label = QStringLiteral("Address:"), .controller = m_addressCtrl, .onValidate = validator()});
@@ -159,10 +164,8 @@ DeviceEditPage::DeviceEditPage(std::shared_ptr<TouchConfig> config, std::optiona
     auto* body = new DialogContent({.children = {name, m_categorySelector, address, port, m_protocolSelector, m_telnet},
         .width = formMargin + 412,
         .padding = QMargins(formMargin, 20, 0, 20)});
-    m_scaffold = new EditorDialogScaffold({.body = body,
-        .submitEnabled = saveEnabled(),
-        .onCancel = [this] { onCancel(); },
-        .onSubmit = [this] { onSave(); }});
+    m_scaffold = new EditorDialogScaffold(
+        {.body = body, .submitEnabled = saveEnabled(), .onCancel = [this] { onCancel(); }, .onSubmit = [this] { onSave(); }});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
@@ -234,7 +237,9 @@ void DeviceEditPage::onTelnetModeChanged(DeviceTelnetMode mode)
         return;
     m_currentMode = mode;
     Log::info(QStringLiteral("Telnet type: %1").arg(enumName(mode)));
-    Log::info(QStringLiteral("Validity of the fields: %1 reported, Save %2").arg(validity().size()).arg(saveEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+    Log::info(QStringLiteral("Validity of the fields: %1 reported, Save %2")
+                  .arg(validity().size())
+                  .arg(saveEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled")));
     if (mode != DeviceTelnetMode::custom)
         forgetCustomRequired();
     m_currentTelnetEchoMode = mode == DeviceTelnetMode::echo ? DeviceTelnetEchoMode::ignore : DeviceTelnetEchoMode::accept;
@@ -248,7 +253,9 @@ void DeviceEditPage::onTelnetEchoModeChanged(DeviceTelnetEchoMode mode)
         return;
     m_currentTelnetEchoMode = mode;
     Log::info(QStringLiteral("Telnet echo: %1").arg(enumName(mode)));
-    Log::info(QStringLiteral("Validity of the fields: %1 reported, Save %2").arg(validity().size()).arg(saveEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+    Log::info(QStringLiteral("Validity of the fields: %1 reported, Save %2")
+                  .arg(validity().size())
+                  .arg(saveEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled")));
     showTelnetWidget();
 }
 
@@ -305,11 +312,19 @@ QWidget* DeviceEditPage::customTelnetWidget()
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* successful = new NameInput({.label = QStringLiteral("Successful Echo:"), .controller = m_successfulEchoCtrl,
-        .hint = QStringLiteral("successful Echo"), .required = true, .maxLength = 25, .onValidate = validator()});
+    auto* successful = new NameInput({.label = QStringLiteral("Successful Echo:"),
+        .controller = m_successfulEchoCtrl,
+        .hint = QStringLiteral("successful Echo"),
+        .required = true,
+        .maxLength = 25,
+        .onValidate = validator()});
     successful->setObjectName(QStringLiteral("device-successful-echo"));
-    auto* unSuccessful = new NameInput({.label = QStringLiteral("UnSuccessful Echo:"), .controller = m_unSuccessfulEchoCtrl,
-        .hint = QStringLiteral("UnSuccessful Echo"), .required = true, .maxLength = 25, .onValidate = validator()});
+    auto* unSuccessful = new NameInput({.label = QStringLiteral("UnSuccessful Echo:"),
+        .controller = m_unSuccessfulEchoCtrl,
+        .hint = QStringLiteral("UnSuccessful Echo"),
+        .required = true,
+        .maxLength = 25,
+        .onValidate = validator()});
     unSuccessful->setObjectName(QStringLiteral("device-unsuccessful-echo"));
     column->addWidget(successful);
     column->addWidget(unSuccessful);
@@ -338,8 +353,12 @@ QWidget* DeviceEditPage::customTelnetWidget()
         }
         if (k == rows - 1) {
             ButtonBase* add = UiButton::icon([this, k] { onItemAdd(k); }, QStringLiteral("icon-add-setbtn"),
-                {.enabled = rows < ConfigLimits::maxDeviceCommands, .height = 40, .iconColor = Theme::current().primaryColor(),
-                    .key = QStringLiteral("device-login-add"), .minWidth = 40, .size = 32});
+                {.enabled = rows < ConfigLimits::maxDeviceCommands,
+                    .height = 40,
+                    .iconColor = Theme::current().primaryColor(),
+                    .key = QStringLiteral("device-login-add"),
+                    .minWidth = 40,
+                    .size = 32});
             sideColumn->addWidget(add);
         }
         sideColumn->addStretch(1);

@@ -52,10 +52,8 @@ DeviceKeepAlivePage::DeviceKeepAlivePage(std::shared_ptr<TouchConfig> config, QS
     command->setObjectName(QStringLiteral("keep-alive-command"));
 
     auto* body = new DialogContent({.children = {interval, command}, .width = 370, .padding = QMargins(0, 20, 0, 20)});
-    m_scaffold = new EditorDialogScaffold({.body = body,
-        .submitEnabled = enabled(),
-        .onCancel = [this] { onCancel(); },
-        .onSubmit = [this] { onSave(); }});
+    m_scaffold
+        = new EditorDialogScaffold({.body = body, .submitEnabled = enabled(), .onCancel = [this] { onCancel(); }, .onSubmit = [this] { onSave(); }});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);

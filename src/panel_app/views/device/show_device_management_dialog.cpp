@@ -13,7 +13,8 @@ void showDeviceManagementDialog(std::shared_ptr<TouchConfig> config,
         Log::warning(QStringLiteral("Device management needs an open configuration."));
         return;
     }
-    UiDialog::edit(new UiDeviceManagementDialogContent(std::move(config), std::move(mergeTemplate)), 600, QStringLiteral("Device Management"), {.width = 840});
+    UiDialog::edit(new UiDeviceManagementDialogContent(std::move(config), std::move(mergeTemplate)), 600, QStringLiteral("Device Management"),
+        {.width = 840});
 }
 
 } // namespace panel

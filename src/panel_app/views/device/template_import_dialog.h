@@ -23,8 +23,8 @@ class TemplateImportDialog : public UiDialogContent {
     Q_OBJECT
 public:
     using Callback = std::function<void(bool addDevices, bool addLayouts, bool overrideSettings)>;
-    static inline const std::array<QString, 3> labels = {
-        QStringLiteral("Add Devices"), QStringLiteral("Add Layouts"), QStringLiteral("Override Settings")};
+    static inline const std::array<QString, 3> labels
+        = {QStringLiteral("Add Devices"), QStringLiteral("Add Layouts"), QStringLiteral("Override Settings")};
 
     explicit TemplateImportDialog(Callback callback, QWidget* parent = nullptr);
 

@@ -13,6 +13,7 @@
 #include "panel_app/platform/ui/loading_animation.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/utils/logger/logger.h"
+#include "panel_app/views/components/dialog/reachability_checks.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/icon/ui_icon.h"
 #include "panel_app/views/components/others/ui_button.h"
@@ -20,7 +21,6 @@
 #include "panel_app/views/device/device_edit_page.h"
 #include "panel_app/views/device/device_keep_alive_page.h"
 #include "panel_app/views/device/elided_label.h"
-#include "panel_app/views/components/dialog/reachability_checks.h"
 #include "panel_app/views/device/template_import_dialog.h"
 #include "panel_app/views/device/two_page_view.h"
 
@@ -140,8 +140,8 @@ QWidget* fixedCell(QWidget* child, int width)
 
 ButtonBase* iconButton(std::function<void()> action, const QString& glyph, QColor color, const QString& key)
 {
-    ButtonBase* button = UiButton::icon(std::move(action), glyph,
-        {.height = rowHeight - 4, .iconColor = color, .key = key, .minWidth = rowHeight - 4, .size = 22});
+    ButtonBase* button
+        = UiButton::icon(std::move(action), glyph, {.height = rowHeight - 4, .iconColor = color, .key = key, .minWidth = rowHeight - 4, .size = 22});
     button->setFixedSize(rowHeight - 4, rowHeight - 4);
     return button;
 }
@@ -284,11 +284,13 @@ QWidget* UiDeviceManagementDialogContent::buildTableRow(const TouchDevice& devic
     row->setSpacing(1);
 
     row->addWidget(textCell(device.name, QColor(255, 255, 255, qRound(255 * 0.8)), QStringLiteral("device-name")), 1);
-    row->addWidget(centred({iconButton([this, uuid] { onCommandsEdit(uuid); }, QStringLiteral("icon-edit"), primary, QStringLiteral("device-commands"))},
-        fixedColumns[0].width));
+    row->addWidget(
+        centred({iconButton([this, uuid] { onCommandsEdit(uuid); }, QStringLiteral("icon-edit"), primary, QStringLiteral("device-commands"))},
+            fixedColumns[0].width));
     row->addWidget(fixedCell(textCell(device.address(), text, QStringLiteral("device-address")), fixedColumns[1].width));
-    row->addWidget(centred({iconButton([this, uuid] { onKeepAliveEdit(uuid); }, QStringLiteral("icon-edit"), primary, QStringLiteral("device-keep-alive"))},
-        fixedColumns[2].width));
+    row->addWidget(
+        centred({iconButton([this, uuid] { onKeepAliveEdit(uuid); }, QStringLiteral("icon-edit"), primary, QStringLiteral("device-keep-alive"))},
+            fixedColumns[2].width));
     const DeviceStatus status = m_checks->status(uuid);
     row->addWidget(fixedCell(textCell(detail::deviceStatusText(status), detail::deviceStatusColor(status), QStringLiteral("device-status")),
         fixedColumns[3].width));
@@ -314,8 +316,9 @@ QWidget* UiDeviceManagementDialogContent::buildDeleteConfirmation()
     message->setObjectName(QStringLiteral("device-delete-message"));
     message->setStyleSheet(QStringLiteral("color: #F44336; font-weight: bold;"));
     row->addWidget(message, 1);
-    for (auto [label, key, action] : {std::tuple{QStringLiteral("Yes"), QStringLiteral("device-delete-yes"), std::function<void()>([this] { onDelete(); })},
-             std::tuple{QStringLiteral("No"), QStringLiteral("device-delete-no"), std::function<void()>([this] { onCancelDelete(); })}}) {
+    for (auto [label, key, action] :
+        {std::tuple{QStringLiteral("Yes"), QStringLiteral("device-delete-yes"), std::function<void()>([this] { onDelete(); })},
+            std::tuple{QStringLiteral("No"), QStringLiteral("device-delete-no"), std::function<void()>([this] { onCancelDelete(); })}}) {
         ButtonBase* button = UiButton::text(action, label, {.height = 30, .key = key, .minWidth = 50});
         row->addWidget(button);
     }
@@ -371,8 +374,8 @@ void UiDeviceManagementDialogContent::rebuildImport()
         waitingMark->setObjectName(QStringLiteral("device-import-waiting"));
         layout->addWidget(waitingMark);
     } else {
-        layout->addWidget(UiButton::text([this] { detach(onLoadTemplate()); }, QStringLiteral("Import template"),
-            {.key = QStringLiteral("device-import")}));
+        layout->addWidget(
+            UiButton::text([this] { detach(onLoadTemplate()); }, QStringLiteral("Import template"), {.key = QStringLiteral("device-import")}));
     }
 }
 
@@ -440,14 +443,16 @@ void UiDeviceManagementDialogContent::onAdd()
         if (!self)
             return;
         const std::optional<QString> uuid = result ? std::optional(result->uuid) : std::nullopt;
-        self->onBack({.beforeUpdate = [config, result] {
-                          if (result)
-                              config->devices.insert(result->uuid, *result);
-                      },
-            .afterUpdate = [self, uuid] {
-                if (self && uuid)
-                    self->ping(*uuid);
-            },
+        self->onBack({.beforeUpdate =
+                          [config, result] {
+                              if (result)
+                                  config->devices.insert(result->uuid, *result);
+                          },
+            .afterUpdate =
+                [self, uuid] {
+                    if (self && uuid)
+                        self->ping(*uuid);
+                },
             .scrollToBottom = true});
     }));
 }
@@ -463,16 +468,18 @@ void UiDeviceManagementDialogContent::onEdit(const QString& uuid)
             return;
         const TouchDevice* device = config->devices.find(uuid);
         const bool ipChanged = result && device && result->ip != device->ip;
-        self->onBack({.beforeUpdate = [config, uuid, result] {
-                          TouchDevice* record = config->devices.find(uuid);
-                          if (result && record)
-                              copyEditedFields(*record, *result);
-                      },
-            .afterUpdate = [self, uuid, ipChanged] {
-                // The check reads the address only: a new port alone needs none.
-                if (self && ipChanged)
-                    self->ping(uuid);
-            }});
+        self->onBack({.beforeUpdate =
+                          [config, uuid, result] {
+                              TouchDevice* record = config->devices.find(uuid);
+                              if (result && record)
+                                  copyEditedFields(*record, *result);
+                          },
+            .afterUpdate =
+                [self, uuid, ipChanged] {
+                    // The check reads the address only: a new port alone needs none.
+                    if (self && ipChanged)
+                        self->ping(uuid);
+                }});
     }));
 }
 
@@ -580,19 +587,22 @@ QCoro::Task<> UiDeviceManagementDialogContent::onLoadTemplate()
     }
 
     // The choice may come after this dialog is gone: the merge is held by value.
-    auto* choices = new detail::TemplateImportDialog([self, templateConfig, merge = self->m_mergeTemplate](bool addDevices, bool addLayouts, bool overrideSettings) {
-        if (merge)
-            merge(templateConfig, addDevices, addLayouts, overrideSettings);
-        QTimer::singleShot(Timings::current().templateImportSettle, qApp, [self] {
-            if (self)
-                self->updateWaiting(false);
+    auto* choices = new detail::TemplateImportDialog(
+        [self, templateConfig, merge = self->m_mergeTemplate](bool addDevices, bool addLayouts, bool overrideSettings) {
+            if (merge)
+                merge(templateConfig, addDevices, addLayouts, overrideSettings);
+            QTimer::singleShot(Timings::current().templateImportSettle, qApp, [self] {
+                if (self)
+                    self->updateWaiting(false);
+            });
         });
-    });
-    UiDialog::edit(choices, 250, QStringLiteral("How to import?"), {.onClose = [self] {
-                                                                          if (self)
-                                                                              self->updateWaiting(false);
-                                                                      },
-                                                                       .width = 350});
+    UiDialog::edit(choices, 250, QStringLiteral("How to import?"),
+        {.onClose =
+                [self] {
+                    if (self)
+                        self->updateWaiting(false);
+                },
+            .width = 350});
 }
 
 } // namespace panel

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "panel_app/views/components/dialog/device_status.h"
 #include "panel_app/views/components/dialog/ui_dialog_content.h"
 #include "panel_app/views/components/internal/editor_state.h"
-#include "panel_app/views/components/dialog/device_status.h"
 
 #include <QCoroTask>
 #include <QPointer>

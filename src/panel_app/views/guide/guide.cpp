@@ -77,11 +77,11 @@ CardButtonStyle makeCardButtonStyle()
 {
     return {
         .fontFamily = QStringLiteral("Segoe UI"),
-        .text = QColor(255, 255, 255, 179),         // white at 70 %
-        .textDisabled = QColor(255, 255, 255, 77),  // white at 30 %
+        .text = QColor(255, 255, 255, 179),        // white at 70 %
+        .textDisabled = QColor(255, 255, 255, 77), // white at 30 %
         .cornerRadius = 4,
         .outlineWidth = 1.5,
-        .outline = QColor(255, 255, 255, 138),      // white at 54 %
+        .outline = QColor(255, 255, 255, 138),        // white at 54 %
         .outlineDisabled = QColor(255, 255, 255, 61), // white at 24 %
     };
 }
@@ -122,14 +122,16 @@ GuideController& appCtrl()
 {
     static GuideController controller(QStringLiteral("tour"), tourSteps,
         {
-            .beforePrevious = [](int order) {
-                handlePrevious(order);
-                return true;
-            },
-            .beforeClose = [](int order) {
-                handleClose(order);
-                return true;
-            },
+            .beforePrevious =
+                [](int order) {
+                    handlePrevious(order);
+                    return true;
+                },
+            .beforeClose =
+                [](int order) {
+                    handleClose(order);
+                    return true;
+                },
         });
     return controller;
 }

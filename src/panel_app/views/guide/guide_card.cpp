@@ -76,12 +76,12 @@ GuideCard::GuideCard(QWidget* content, Options options, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     // A thin bar of the card's own white, without arrows: the card's text
     // scrolls when the font at hand sets it longer than the card.
-    m_scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-        "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 1px 2px 0; }"
-        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); border-radius: 2px; min-height: 16px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                       "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 1px 2px 0; }"
+                       "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); border-radius: 2px; min-height: 16px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* inset = new QWidget;
     inset->setObjectName(QStringLiteral("guide-card-content"));
@@ -136,24 +136,23 @@ QWidget* GuideCard::buildFooter()
 
     const auto add = [&](const QString& key, const std::optional<QString>& label, const QString& fallback,
                          const std::optional<CardButtonStyle>& style, void (GuideController::*step)()) {
-        auto* button = new GuideCardButton(label.value_or(fallback), style.value_or(CardButtonStyle{}),
+        auto* button = new GuideCardButton(
+            label.value_or(fallback), style.value_or(CardButtonStyle{}),
             [controller = m_controller, step] {
                 if (controller)
                     controller->later(step);
-            }, footer);
+            },
+            footer);
         button->setObjectName(key);
         row->addSpacing(buttonSpace);
         row->addWidget(button, 0, Qt::AlignVCenter);
     };
     if (order != 1)
-        add(QStringLiteral("guide-card-back"), decoration.backLabel, QStringLiteral("Back"), decoration.backStyle,
-            &GuideController::previous);
+        add(QStringLiteral("guide-card-back"), decoration.backLabel, QStringLiteral("Back"), decoration.backStyle, &GuideController::previous);
     if (decoration.showClose.value_or(true))
-        add(QStringLiteral("guide-card-close"), decoration.closeLabel, QStringLiteral("Close"), decoration.closeStyle,
-            &GuideController::close);
+        add(QStringLiteral("guide-card-close"), decoration.closeLabel, QStringLiteral("Close"), decoration.closeStyle, &GuideController::close);
     if (order < count)
-        add(QStringLiteral("guide-card-next"), decoration.nextLabel, QStringLiteral("Next"), decoration.nextStyle,
-            &GuideController::next);
+        add(QStringLiteral("guide-card-next"), decoration.nextLabel, QStringLiteral("Next"), decoration.nextStyle, &GuideController::next);
     return footer;
 }
 

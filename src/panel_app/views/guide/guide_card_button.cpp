@@ -12,8 +12,7 @@ constexpr int labelPixelSize = 14;
 constexpr QSize padding{24, 12};
 } // namespace
 
-GuideCardButton::GuideCardButton(const QString& label, const CardButtonStyle& style, std::function<void()> action,
-    QWidget* parent)
+GuideCardButton::GuideCardButton(const QString& label, const CardButtonStyle& style, std::function<void()> action, QWidget* parent)
     : ButtonBase(parent)
     , m_style(style)
 {

@@ -10,8 +10,7 @@ namespace panel {
 class GuideCardButton : public ButtonBase {
     Q_OBJECT
 public:
-    GuideCardButton(const QString& label, const CardButtonStyle& style, std::function<void()> action,
-        QWidget* parent = nullptr);
+    GuideCardButton(const QString& label, const CardButtonStyle& style, std::function<void()> action, QWidget* parent = nullptr);
 
     const CardButtonStyle& style() const { return m_style; }
 

@@ -93,8 +93,7 @@ QSize GuideTextView::sizeHint() const
         return {width, heightForWidth(width)};
     }
     const QSizeF natural = m_document->size();
-    return {static_cast<int>(std::ceil(natural.width() + shadowOffset.x())),
-        static_cast<int>(std::ceil(natural.height() + shadowOffset.y()))};
+    return {static_cast<int>(std::ceil(natural.width() + shadowOffset.x())), static_cast<int>(std::ceil(natural.height() + shadowOffset.y()))};
 }
 
 QSize GuideTextView::minimumSizeHint() const

@@ -12,13 +12,13 @@ enum class TourCardKind { rich, column, final };
 
 // The fixed look of one tour step.
 struct TourStepDefinition {
-    int number = 0;                 // the wrapper's number, 1 to 35 without 5
+    int number = 0; // the wrapper's number, 1 to 35 without 5
     TourCardKind kind = TourCardKind::rich;
-    QSize size;                     // empty for the final card: the window's size
+    QSize size; // empty for the final card: the window's size
     CardSide side = CardSide::automatic;
     int gap = 10;
     int highlightInset = 2;
-    bool movesOn = false;           // a click on the highlight moves the tour on
+    bool movesOn = false; // a click on the highlight moves the tour on
 
     int order() const { return number < 5 ? number : number - 1; }
 };

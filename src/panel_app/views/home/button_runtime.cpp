@@ -92,7 +92,7 @@ enum class Sequence { commands, press, release };
 
 // The decimal digits of a number, without a string of their own.
 struct Digits {
-    template <typename Number>
+    template<typename Number>
     explicit Digits(Number value)
         : end(std::to_chars(chars.data(), chars.data() + chars.size(), value).ptr)
     {

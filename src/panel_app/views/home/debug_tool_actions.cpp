@@ -166,8 +166,8 @@ QCoro::Task<> exportCurrentLog()
         co_return;
     // The copy holds every line logged up to the export.
     LogFactory::flush();
-    FileDialogRequest request = exportRequest(
-        QStringLiteral("Export current log of "), QStringLiteral("Share current log of "), QStringLiteral("log"), fileNameOf(*path));
+    FileDialogRequest request
+        = exportRequest(QStringLiteral("Export current log of "), QStringLiteral("Share current log of "), QStringLiteral("log"), fileNameOf(*path));
     co_await saveCopy(*path, std::move(request));
 }
 
@@ -182,7 +182,8 @@ QCoro::Task<> exportAllLogs()
     LogFactory::flush();
     if (const std::optional<QString> error = FolderArchive::write(logsDir(), archive))
         fail(QStringLiteral("Cannot archive the logs: ") + *error);
-    FileDialogRequest request = exportRequest(QStringLiteral("Export all logs of "), QStringLiteral("Share all logs of "), QStringLiteral("zip"), name);
+    FileDialogRequest request
+        = exportRequest(QStringLiteral("Export all logs of "), QStringLiteral("Share all logs of "), QStringLiteral("zip"), name);
     co_await saveCopy(archive, std::move(request));
 }
 

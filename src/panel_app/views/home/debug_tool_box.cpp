@@ -86,9 +86,8 @@ DebugToolBox::DebugToolBox(QWidget* parent)
         [] { detach(DebugToolActions::exportAllLogs()); }));
     add(raisedButton(QStringLiteral("debug-open-logs-folder"), QStringLiteral("Open logs folder"), desktop,
         [] { guarded(&DebugToolActions::openLogsFolder); }));
-    add(raisedButton(QStringLiteral("debug-clean-all-logs"), QStringLiteral("Clean all logs"), true, [] {
-        UiDialog::confirm(cleanQuestion, [] { guarded(&DebugToolActions::cleanAllLogs); });
-    }));
+    add(raisedButton(QStringLiteral("debug-clean-all-logs"), QStringLiteral("Clean all logs"), true,
+        [] { UiDialog::confirm(cleanQuestion, [] { guarded(&DebugToolActions::cleanAllLogs); }); }));
     add(raisedButton(QStringLiteral("debug-reset-software"), QStringLiteral("Reset software"), desktop, [this] {
         // The dialog outlives this panel: it keeps the window, not the panel.
         const QPointer<QWidget> window = this->window();
@@ -96,7 +95,8 @@ DebugToolBox::DebugToolBox(QWidget* parent)
     }));
     add(raisedButton(QStringLiteral("debug-unlock-app"), QStringLiteral("unLock App"), !desktop, [] { DebugToolActions::unLockApp(); }));
     add(raisedButton(QStringLiteral("debug-lock-app"), QStringLiteral("Lock App"), !desktop, [] { DebugToolActions::lockApp(); }));
-    add(raisedButton(QStringLiteral("debug-close"), QStringLiteral("Close this"), true, [] { app().closeDebugTool(); }, true));
+    add(raisedButton(
+        QStringLiteral("debug-close"), QStringLiteral("Close this"), true, [] { app().closeDebugTool(); }, true));
 }
 
 } // namespace panel::detail

@@ -111,16 +111,11 @@ QString deviceLine(const QString& deviceName, bool write, const QString& shown)
 
 void setLogCallbacks(IClient& client, const QString& deviceName)
 {
-    client.setOnSocketError([deviceName](const LinkError& error) {
-        Log::warning(QStringLiteral("device:%1 [home Socket Error] %2").arg(deviceName, error.toString()));
-    });
+    client.setOnSocketError(
+        [deviceName](const LinkError& error) { Log::warning(QStringLiteral("device:%1 [home Socket Error] %2").arg(deviceName, error.toString())); });
     client.setOnDisconnected([deviceName] { Log::info(QStringLiteral("device:%1 [home Disconnected]").arg(deviceName)); });
-    client.setOnSent([deviceName](const QString& text) {
-        Log::info(deviceLine(deviceName, true, escapedCommand(text)));
-    });
-    client.setOnReceived([deviceName](const QString& text) {
-        Log::info(deviceLine(deviceName, false, shownReply(text)));
-    });
+    client.setOnSent([deviceName](const QString& text) { Log::info(deviceLine(deviceName, true, escapedCommand(text))); });
+    client.setOnReceived([deviceName](const QString& text) { Log::info(deviceLine(deviceName, false, shownReply(text))); });
 }
 
 // Installs the log callbacks once per client: every command of a button
@@ -261,8 +256,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     Log::info(categoryLine(device.category));
     // Only an answer that was waited for can be missing: an unbind is sent
     // without waiting and must not fail for it.
-    if (device.category == DeviceCategory::matrix && request.waitResponse
-        && (!result.data || StringExtension::strip(*result.data).isEmpty()))
+    if (device.category == DeviceCategory::matrix && request.waitResponse && (!result.data || StringExtension::strip(*result.data).isEmpty()))
         throw MatrixResponseEmptyError(tag);
     const QString reply = result.data ? shownReply(*result.data) : QStringLiteral("null");
     Log::info(responseLine(tag, reply, endpoint));

@@ -11,13 +11,13 @@
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/await_closed.h"
-#include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/guide_controller.h"
 #include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/ui_create_dialog_content.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/icon/ui_icon.h"
+#include "panel_app/views/guide/guide.h"
 #include "panel_app/views/home/home_button_editing.h"
 #include "panel_app/views/home/home_logic.h"
 #include "panel_app/views/home/project_check.h"
@@ -57,7 +57,8 @@ QCoro::Task<bool> ask(QString question, UiDialog::ConfirmOptions options, std::c
 {
     auto answer = std::make_shared<std::optional<bool>>();
     options.onCancel = [answer] { *answer = false; };
-    const OverlayHandle dialog = UiDialog::confirm(question, [answer] { *answer = true; }, std::move(options));
+    const OverlayHandle dialog = UiDialog::confirm(
+        question, [answer] { *answer = true; }, std::move(options));
     while (!answer->has_value()) {
         if (!dialog.isOpen())
             co_return false;
@@ -75,8 +76,7 @@ HomeCommands::HomeCommands(HomeLogic& home)
 
 const QStringList& HomeCommands::toolNames()
 {
-    static const QStringList names{QStringLiteral("Device Management"), QStringLiteral("Trigger Management"),
-        QStringLiteral("Transfer Management")};
+    static const QStringList names{QStringLiteral("Device Management"), QStringLiteral("Trigger Management"), QStringLiteral("Transfer Management")};
     return names;
 }
 
@@ -130,8 +130,8 @@ QCoro::Task<> HomeCommands::onConfigurationLoad()
         co_return;
     if (state->config()) {
         m_home.running().stopKeepAlive();
-        QCoro::Task<bool> asking = ask(QStringLiteral("The current configuration will be abandoned if you open a file. Do you want to continue?"),
-            {}, Timings::current().dialogPollStepFast);
+        QCoro::Task<bool> asking = ask(QStringLiteral("The current configuration will be abandoned if you open a file. Do you want to continue?"), {},
+            Timings::current().dialogPollStepFast);
         const bool proceed = co_await std::move(asking);
         if (!self || !proceed || m_busy)
             co_return;
@@ -193,11 +193,15 @@ QCoro::Task<> HomeCommands::onConfigurationSave()
     }
     if (problems.size() > 1) {
         UiDialog::alert(opening + QStringLiteral(":\n") + ProjectCheck::numberedList(problems) + QLatin1Char('\n') + closing,
-            {.height = 340, .icon = statusIcon(QStringLiteral("icon-warning"), pinkWarning, 48), .padding = QMargins(20, 0, 20, 0),
-                .textAlign = Qt::AlignLeft, .width = 500});
+            {.height = 340,
+                .icon = statusIcon(QStringLiteral("icon-warning"), pinkWarning, 48),
+                .padding = QMargins(20, 0, 20, 0),
+                .textAlign = Qt::AlignLeft,
+                .width = 500});
         co_return;
     }
-    QCoro::Task<> exporting = exportProject(&m_home, QStringLiteral("orvane"), ProjectCheck::fileName(*config), config, QStringLiteral("configuration"));
+    QCoro::Task<> exporting
+        = exportProject(&m_home, QStringLiteral("orvane"), ProjectCheck::fileName(*config), config, QStringLiteral("configuration"));
     co_await std::move(exporting);
 }
 
@@ -213,8 +217,11 @@ QCoro::Task<> HomeCommands::onTemplateExport()
         QCoro::Task<bool> asking = ask(QStringLiteral("Warning: Your configuration project is not completed. Are you sure you want to export it "
                                                       "as a template file?\n\n[Checklist]\n")
                 + ProjectCheck::numberedList(problems) + QLatin1Char('\n'),
-            {.height = 360, .icon = statusIcon(QStringLiteral("icon-warning"), yellowWarning, 48), .padding = QMargins(20, 0, 20, 0),
-                .textAlign = Qt::AlignLeft, .width = 500},
+            {.height = 360,
+                .icon = statusIcon(QStringLiteral("icon-warning"), yellowWarning, 48),
+                .padding = QMargins(20, 0, 20, 0),
+                .textAlign = Qt::AlignLeft,
+                .width = 500},
             Timings::current().dialogPollStepFast);
         const bool proceed = co_await std::move(asking);
         if (!self || !proceed || m_busy)
@@ -237,8 +244,7 @@ QCoro::Task<> HomeCommands::exportProject(QPointer<HomeLogic> self, QString exte
     std::optional<QString> path;
     std::exception_ptr failure;
     try {
-        QCoro::Task<std::optional<QString>> writing = ConfigIO::exportToFile(
-            [config] { return ConfigLimits::checkedText(*config); },
+        QCoro::Task<std::optional<QString>> writing = ConfigIO::exportToFile([config] { return ConfigLimits::checkedText(*config); },
             {
                 .dialogTitle = QStringLiteral("Please select a path to save this %1.").arg(what),
                 .extension = extension,

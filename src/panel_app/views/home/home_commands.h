@@ -72,8 +72,8 @@ private:
     void setBusy(bool value);
     void openFromToolMenu(const std::function<void()>& launcher, const QString& name);
     void installConfiguration(std::shared_ptr<TouchConfig> config, const QString& verb);
-    static QCoro::Task<> exportProject(QPointer<HomeLogic> self, QString extension, QString fileName,
-        std::shared_ptr<TouchConfig> config, QString what);
+    static QCoro::Task<> exportProject(QPointer<HomeLogic> self, QString extension, QString fileName, std::shared_ptr<TouchConfig> config,
+        QString what);
 
     HomeLogic& m_home;
     Launchers m_launchers;

@@ -14,26 +14,31 @@ TouchPageCallbacks homePageCallbacks(HomeLogic& home)
     // report finds it again.
     QPointer<HomeLogic> controller(&home);
     return {
-        .onTapEvent = [controller](LayoutElementTapType type, const TouchPageCallbacks::Element& element) {
-            if (controller)
-                controller->onLayoutElementTapEvent(type, element);
-        },
-        .onSwap = [controller](const TouchPageCallbacks::Element& target, const TouchPageCallbacks::Element& dropped) {
-            if (controller)
-                controller->buttonEditing().onLayoutElementSwap(target, dropped);
-        },
-        .onMatrixDrag = [controller](const TouchPageCallbacks::Element& sink, const TouchPageCallbacks::Element& source) {
-            if (controller)
-                controller->onLayoutElementMatrixDrag(sink, source);
-        },
-        .turnOnSideLight = [controller](const TouchColor& color) {
-            if (AppLogic* state = controller ? controller->state() : nullptr)
-                state->turnOnSideLight(color);
-        },
-        .turnOffSideLight = [controller] {
-            if (AppLogic* state = controller ? controller->state() : nullptr)
-                state->turnOffSideLight();
-        },
+        .onTapEvent =
+            [controller](LayoutElementTapType type, const TouchPageCallbacks::Element& element) {
+                if (controller)
+                    controller->onLayoutElementTapEvent(type, element);
+            },
+        .onSwap =
+            [controller](const TouchPageCallbacks::Element& target, const TouchPageCallbacks::Element& dropped) {
+                if (controller)
+                    controller->buttonEditing().onLayoutElementSwap(target, dropped);
+            },
+        .onMatrixDrag =
+            [controller](const TouchPageCallbacks::Element& sink, const TouchPageCallbacks::Element& source) {
+                if (controller)
+                    controller->onLayoutElementMatrixDrag(sink, source);
+            },
+        .turnOnSideLight =
+            [controller](const TouchColor& color) {
+                if (AppLogic* state = controller ? controller->state() : nullptr)
+                    state->turnOnSideLight(color);
+            },
+        .turnOffSideLight =
+            [controller] {
+                if (AppLogic* state = controller ? controller->state() : nullptr)
+                    state->turnOffSideLight();
+            },
     };
 }
 

@@ -113,7 +113,8 @@ void HomePageEditing::onListEdit(bool startWithSinks, std::shared_ptr<TouchPage>
     std::shared_ptr<TouchPage> copy = page->copy();
     QPointer<HomeLogic> self(&m_home);
     const std::weak_ptr<TouchConfig> opened = m_home.openConfig();
-    showSpecialMatrixDialog(startWithSinks,
+    showSpecialMatrixDialog(
+        startWithSinks,
         [self, opened, page](std::shared_ptr<TouchPage> edited) {
             const std::shared_ptr<TouchConfig> config = self && edited ? stillOpen(*self, opened) : nullptr;
             const bool open = config && config->editPage(page, [&](TouchPage& held) {

@@ -17,7 +17,7 @@ namespace panel {
 namespace {
 
 constexpr int workspaceCardCount = 1 + 7 + 1 + 9; // logo, tabs, title, grid
-constexpr int frameCardCount = 1 + 2 + 5;          // sidebar tile and buttons, toolbar
+constexpr int frameCardCount = 1 + 2 + 5;         // sidebar tile and buttons, toolbar
 const QColor ground(0x21, 0x21, 0x21);
 
 // White at 8/255 laid over the ground, as one opaque colour: an opaque fill

@@ -86,9 +86,24 @@ void PageList::rebuildTabs()
         std::weak_ptr<TouchPage> weak = page;
         auto* tab = new UiTouchTab({.tab = page->tab, .editable = m_props.editable, .selected = page == m_props.current},
             {
-                .onPressed = [self, weak] { if (self && self->m_callbacks.onSelected) if (auto p = weak.lock()) self->m_callbacks.onSelected(p); },
-                .onEdit = [self, weak] { if (self && self->m_callbacks.onEdit) if (auto p = weak.lock()) self->m_callbacks.onEdit(p); },
-                .onDelete = [self, weak] { if (self && self->m_callbacks.onDelete) if (auto p = weak.lock()) self->m_callbacks.onDelete(p); },
+                .onPressed =
+                    [self, weak] {
+                        if (self && self->m_callbacks.onSelected)
+                            if (auto p = weak.lock())
+                                self->m_callbacks.onSelected(p);
+                    },
+                .onEdit =
+                    [self, weak] {
+                        if (self && self->m_callbacks.onEdit)
+                            if (auto p = weak.lock())
+                                self->m_callbacks.onEdit(p);
+                    },
+                .onDelete =
+                    [self, weak] {
+                        if (self && self->m_callbacks.onDelete)
+                            if (auto p = weak.lock())
+                                self->m_callbacks.onDelete(p);
+                    },
             });
         tab->setObjectName(QStringLiteral("page-tab-%1").arg(i));
         layout->insertWidget(static_cast<int>(i), tab);
@@ -96,14 +111,32 @@ void PageList::rebuildTabs()
         if (!m_props.editable)
             continue;
         const QString payload = QString::number(i);
-        DragController::instance().registerSource(tab, {.payload = [payload]() -> std::optional<QString> { return payload; },
-                                                           .onEnd = [self](DragOutcome) { if (self) self->hideMarker(); }});
-        DragController::instance().registerTarget(tab, {
-            .accepts = [](const QString& moved) { return !moved.isEmpty(); },
-            .onEnter = [self, i](const QString&) { if (self) self->showMarker(i); },
-            .onLeave = [self] { if (self) self->hideMarker(); },
-            .onDrop = [self, i](const QString& moved) { if (self) self->drop(moved, i); },
-        });
+        DragController::instance().registerSource(tab,
+            {.payload = [payload]() -> std::optional<QString> { return payload; },
+                .onEnd =
+                    [self](DragOutcome) {
+                        if (self)
+                            self->hideMarker();
+                    }});
+        DragController::instance().registerTarget(tab,
+            {
+                .accepts = [](const QString& moved) { return !moved.isEmpty(); },
+                .onEnter =
+                    [self, i](const QString&) {
+                        if (self)
+                            self->showMarker(i);
+                    },
+                .onLeave =
+                    [self] {
+                        if (self)
+                            self->hideMarker();
+                    },
+                .onDrop =
+                    [self, i](const QString& moved) {
+                        if (self)
+                            self->drop(moved, i);
+                    },
+            });
     }
     // The drop area behind the last tab: only in edit mode does it take room.
     m_trailing = new QWidget;
@@ -112,12 +145,25 @@ void PageList::rebuildTabs()
     layout->insertWidget(static_cast<int>(m_tabs.size()), m_trailing);
     if (m_props.editable) {
         const qsizetype end = m_props.pages.size();
-        DragController::instance().registerTarget(m_trailing, {
-            .accepts = [](const QString& moved) { return !moved.isEmpty(); },
-            .onEnter = [self, end](const QString&) { if (self) self->showMarker(end); },
-            .onLeave = [self] { if (self) self->hideMarker(); },
-            .onDrop = [self, end](const QString& moved) { if (self) self->drop(moved, end); },
-        });
+        DragController::instance().registerTarget(m_trailing,
+            {
+                .accepts = [](const QString& moved) { return !moved.isEmpty(); },
+                .onEnter =
+                    [self, end](const QString&) {
+                        if (self)
+                            self->showMarker(end);
+                    },
+                .onLeave =
+                    [self] {
+                        if (self)
+                            self->hideMarker();
+                    },
+                .onDrop =
+                    [self, end](const QString& moved) {
+                        if (self)
+                            self->drop(moved, end);
+                    },
+            });
     }
     m_marker->raise();
 }

@@ -33,8 +33,7 @@ PageDeletion deletePage(QList<std::shared_ptr<TouchPage>>& pages, const std::sha
     else if (shown == page)
         next = pages.value(std::min(index, pages.size() - 1));
 
-    Log::info(QStringLiteral("The page `%1`(#%2) was deleted.")
-                  .arg(page->tab ? page->tab->name : QString(), identityHashText(page.get())));
+    Log::info(QStringLiteral("The page `%1`(#%2) was deleted.").arg(page->tab ? page->tab->name : QString(), identityHashText(page.get())));
     return {.deleted = true, .pageToShow = std::move(next)};
 }
 

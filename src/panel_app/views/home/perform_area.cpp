@@ -84,18 +84,42 @@ PerformArea::PerformArea(HomeLogic& home, QWidget* parent)
     m_logo->setObjectName(QStringLiteral("workspace-logo"));
     QPointer<PerformArea> self(this);
     QPointer<HomeLogic> logic(&home);
-    m_pageList = new PageList(
-        {
-            .onSelected = [logic](std::shared_ptr<TouchPage> page) { if (logic) logic->onPageSelected(std::move(page)); },
-            .onEdit = [self](std::shared_ptr<TouchPage> page) { if (self && self->m_editing.onPageTabEdit) self->m_editing.onPageTabEdit(std::move(page)); },
-            .onDelete = [self](std::shared_ptr<TouchPage> page) { if (self && self->m_editing.onPageDelete) self->m_editing.onPageDelete(std::move(page)); },
-            .onOrder = [self](qsizetype from, qsizetype to) { if (self && self->m_editing.onPageOrder) self->m_editing.onPageOrder(from, to); },
-        },
+    m_pageList = new PageList({
+                                  .onSelected =
+                                      [logic](std::shared_ptr<TouchPage> page) {
+                                          if (logic)
+                                              logic->onPageSelected(std::move(page));
+                                      },
+                                  .onEdit =
+                                      [self](std::shared_ptr<TouchPage> page) {
+                                          if (self && self->m_editing.onPageTabEdit)
+                                              self->m_editing.onPageTabEdit(std::move(page));
+                                      },
+                                  .onDelete =
+                                      [self](std::shared_ptr<TouchPage> page) {
+                                          if (self && self->m_editing.onPageDelete)
+                                              self->m_editing.onPageDelete(std::move(page));
+                                      },
+                                  .onOrder =
+                                      [self](qsizetype from, qsizetype to) {
+                                          if (self && self->m_editing.onPageOrder)
+                                              self->m_editing.onPageOrder(from, to);
+                                      },
+                              },
         m_column);
-    new AppGuideStep20(m_pageList, {
-        .onAddPages = [self] { if (self) self->addDemoPages(); },
-        .onRemovePages = [self] { if (self) self->removeDemoPages(); },
-    });
+    new AppGuideStep20(m_pageList,
+        {
+            .onAddPages =
+                [self] {
+                    if (self)
+                        self->addDemoPages();
+                },
+            .onRemovePages =
+                [self] {
+                    if (self)
+                        self->removeDemoPages();
+                },
+        });
     new AppGuideStep21(m_pageList->viewport());
     m_ip = new QLabel(m_column);
     m_ip->setObjectName(QStringLiteral("workspace-ip"));
@@ -192,8 +216,8 @@ void PerformArea::showConfiguration()
         m_logoBytes = logo;
         // Fitted into the logo's strip with its own proportions.
         const QSizeF natural = naturalSize(logo);
-        const QSizeF box = natural.isEmpty() ? QSizeF(columnWidth - 20, logoHeight)
-                                             : natural.scaled(QSizeF(columnWidth - 20, logoHeight), Qt::KeepAspectRatio);
+        const QSizeF box
+            = natural.isEmpty() ? QSizeF(columnWidth - 20, logoHeight) : natural.scaled(QSizeF(columnWidth - 20, logoHeight), Qt::KeepAspectRatio);
         auto* replacement = new IconView(IconView::Source::image, logo, box.width(), box.height(), std::nullopt, m_column);
         replacement->setObjectName(QStringLiteral("workspace-logo"));
         m_logo->deleteLater();

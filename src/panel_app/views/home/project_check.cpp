@@ -62,8 +62,7 @@ bool buttonValid(const TouchConfig& config, const ITouchButton& button)
         if (!pairValid(config, setAndGet->device, setAndGet->getCommand))
             return false;
         for (qsizetype k = 0; k < setAndGet->setCommands.size(); ++k) {
-            if (!pairValid(config, setAndGet->device, setAndGet->setCommands[k])
-                || !pairValid(config, setAndGet->device, setAndGet->expResponses[k]))
+            if (!pairValid(config, setAndGet->device, setAndGet->setCommands[k]) || !pairValid(config, setAndGet->device, setAndGet->expResponses[k]))
                 return false;
         }
         return true;

@@ -172,7 +172,8 @@ QCoro::Task<> responseTrigger(QPointer<HomeLogic> home, std::shared_ptr<Trigger>
 // for its reply (or the reply limit), so a late answer is never taken for
 // the reply of the next command. `pending` is the timer's: it stays set
 // until this exchange has ended.
-QCoro::Task<> keepAliveTick(std::shared_ptr<DeviceClientPool> pool, std::shared_ptr<const TouchDevice> device, QString tag, std::shared_ptr<bool> pending)
+QCoro::Task<> keepAliveTick(std::shared_ptr<DeviceClientPool> pool, std::shared_ptr<const TouchDevice> device, QString tag,
+    std::shared_ptr<bool> pending)
 {
     // Cleared however the exchange ends, the matrix rule's error included.
     const std::unique_ptr<bool, void (*)(bool*)> clearing(pending.get(), [](bool* flag) { *flag = false; });
@@ -336,19 +337,19 @@ void RunningConfiguration::startKeepAlive()
         const QString tickLine = QStringLiteral("device-%1:cmd:%2----time:%3").arg(kept->name, kept->activateCommands).arg(kept->survivalInterval);
         const auto tagButton = std::make_shared<const SetOnlyTouchButton>();
         const QString tag = ButtonLogText::commandTag(*tagButton, kept->name);
-        m_keepAliveTimers.push_back(periodicTimer(Timings::current().recordSecond * device.survivalInterval, &m_home,
-            [this, kept, pending, tickLine, tagButton, tag] {
-            Log::info(tickLine);
-            // The tick never waits for its command; but while the previous
-            // one still waits for its reply (an interval shorter than the
-            // reply limit), queueing another behind it would only grow.
-            if (*pending) {
-                Log::debug(QStringLiteral("device-%1: the previous keep-alive still waits for its reply, this one is left out.").arg(kept->name));
-                return;
-            }
-            *pending = true;
-            detach(keepAliveTick(m_deviceClients, kept, tag, pending));
-        }));
+        m_keepAliveTimers.push_back(
+            periodicTimer(Timings::current().recordSecond * device.survivalInterval, &m_home, [this, kept, pending, tickLine, tagButton, tag] {
+                Log::info(tickLine);
+                // The tick never waits for its command; but while the previous
+                // one still waits for its reply (an interval shorter than the
+                // reply limit), queueing another behind it would only grow.
+                if (*pending) {
+                    Log::debug(QStringLiteral("device-%1: the previous keep-alive still waits for its reply, this one is left out.").arg(kept->name));
+                    return;
+                }
+                *pending = true;
+                detach(keepAliveTick(m_deviceClients, kept, tag, pending));
+            }));
     }
 }
 

@@ -133,7 +133,8 @@ void WelcomeView::buildDesktop(HomeLogic& home)
     name->setObjectName(QStringLiteral("welcome-app-name"));
     left->addWidget(name);
     left->addSpacing(50);
-    left->addWidget(label(QStringLiteral("Getting Started:\n"), QStringLiteral("color: white; font-size: 18px; font-weight: bold; font-style: italic;")));
+    left->addWidget(
+        label(QStringLiteral("Getting Started:\n"), QStringLiteral("color: white; font-size: 18px; font-weight: bold; font-style: italic;")));
     auto* create = new WelcomeLink(QStringLiteral("icon-new-config"), QStringLiteral("Create a new configuration"), [logic] {
         if (logic)
             logic->commands().onConfigurationNew();
@@ -176,7 +177,8 @@ void WelcomeView::buildPanel(HomeLogic& home)
     icon->setObjectName(QStringLiteral("welcome-empty-icon"));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(36);
-    QLabel* text = label(QStringLiteral("Configuration is empty."), QStringLiteral("color: %1; font-size: 20px; font-weight: 600;").arg(darkGrey.name()));
+    QLabel* text
+        = label(QStringLiteral("Configuration is empty."), QStringLiteral("color: %1; font-size: 20px; font-weight: 600;").arg(darkGrey.name()));
     text->setObjectName(QStringLiteral("welcome-empty-text"));
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);

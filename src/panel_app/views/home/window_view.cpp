@@ -134,15 +134,27 @@ WindowView::WindowView(HomeLogic& home, QWidget* parent)
     }
     // The whole frame, for the tour's last step.
     QPointer<HomeLogic> logic(&home);
-    new AppGuideStep35(this, {.onFinish = [logic] { if (logic) logic->commands().exitUsageGuide(); }});
+    new AppGuideStep35(this, {.onFinish = [logic] {
+        if (logic)
+            logic->commands().exitUsageGuide();
+    }});
 
     m_canvas = new ScrollArea(m_performArea, DesktopGeometry::canvasSize, this);
     m_canvas->setObjectName(QStringLiteral("window-canvas"));
-    m_addShield = new Shield(QStringLiteral("add-panel-shield"), [this] {
-        if (m_editing.onAddButtonTap)
-            m_editing.onAddButtonTap(std::nullopt);
-    }, this);
-    m_menuShield = new Shield(QStringLiteral("menu-shield"), [logic] { if (logic) logic->commands().showSetting(); }, this);
+    m_addShield = new Shield(
+        QStringLiteral("add-panel-shield"),
+        [this] {
+            if (m_editing.onAddButtonTap)
+                m_editing.onAddButtonTap(std::nullopt);
+        },
+        this);
+    m_menuShield = new Shield(
+        QStringLiteral("menu-shield"),
+        [logic] {
+            if (logic)
+                logic->commands().showSetting();
+        },
+        this);
     buildAddPanel();
     buildMenu();
     buildSidebar();
@@ -216,17 +228,35 @@ void WindowView::buildTitleBar()
     };
     const QList<Tool> list{
         {QStringLiteral("icon-new-config"), QStringLiteral("Create a new configuration"), QStringLiteral("tool-new"),
-            [logic] { if (logic) logic->commands().onConfigurationNew(); }},
+            [logic] {
+                if (logic)
+                    logic->commands().onConfigurationNew();
+            }},
         {QStringLiteral("icon-new-open"), QStringLiteral("Load an existing configuration"), QStringLiteral("tool-load"),
-            [logic] { if (logic) detach(logic->commands().onConfigurationLoad()); }},
+            [logic] {
+                if (logic)
+                    detach(logic->commands().onConfigurationLoad());
+            }},
         {QStringLiteral("icon-pad-save"), QStringLiteral("Export for Tavela"), QStringLiteral("tool-export"),
-            [logic] { if (logic) detach(logic->commands().onConfigurationSave()); }},
+            [logic] {
+                if (logic)
+                    detach(logic->commands().onConfigurationSave());
+            }},
         {QStringLiteral("icon-pc-save"), QStringLiteral("Export as template file"), QStringLiteral("tool-template"),
-            [logic] { if (logic) detach(logic->commands().onTemplateExport()); }},
+            [logic] {
+                if (logic)
+                    detach(logic->commands().onTemplateExport());
+            }},
         {QStringLiteral("icon-new-preview"), QStringLiteral("Preview"), QStringLiteral("tool-preview"),
-            [logic] { if (logic) logic->onEditableChanged(); }},
+            [logic] {
+                if (logic)
+                    logic->onEditableChanged();
+            }},
         {QStringLiteral("icon-device-manage"), QStringLiteral("Management"), QStringLiteral("tool-management"),
-            [logic] { if (logic) logic->commands().showSetting(); }},
+            [logic] {
+                if (logic)
+                    logic->commands().showSetting();
+            }},
     };
     for (const Tool& tool : list) {
         ButtonBase* button = UiButton::icon(dismissAndCall(tool.action), tool.glyph, {.key = tool.key});
@@ -239,14 +269,23 @@ void WindowView::buildTitleBar()
             auto* box = new QHBoxLayout(around);
             box->setContentsMargins(0, 0, 0, 0);
             box->addWidget(button);
-            new AppGuideStep29(around, {.onToggle = [logic] { if (logic) logic->onEditableChanged(); }});
-            new AppGuideStep31(button, {.onToggle = [logic] { if (logic) logic->onEditableChanged(); }});
+            new AppGuideStep29(around, {.onToggle = [logic] {
+                if (logic)
+                    logic->onEditableChanged();
+            }});
+            new AppGuideStep31(button, {.onToggle = [logic] {
+                if (logic)
+                    logic->onEditableChanged();
+            }});
             tools->addWidget(around);
             continue;
         }
         tools->addWidget(button);
     }
-    new AppGuideStep4(m_toolbar[0], {.onCreate = [logic] { if (logic) logic->commands().onConfigurationNew(); }});
+    new AppGuideStep4(m_toolbar[0], {.onCreate = [logic] {
+        if (logic)
+            logic->commands().onConfigurationNew();
+    }});
     new AppGuideStep34(m_toolbar[2]);
     new AppGuideStep32(m_toolbar[5]);
     row->addWidget(m_toolbarBox);
@@ -260,18 +299,26 @@ void WindowView::buildTitleBar()
     row->addWidget(m_brandArea, 1);
 
     QPointer<WindowView> self(this);
-    m_minimize = UiButton::icon([self] {
-        if (FramelessWindow* frame = self ? FramelessWindow::of(self) : nullptr)
-            frame->minimize();
-        else if (self)
-            self->window()->showMinimized();
-    }, QStringLiteral("windows-icon-mini"), {.height = 36, .key = QStringLiteral("window-minimize"), .minWidth = 36, .size = 24});
-    m_maximize = UiButton::icon([self] {
-        if (FramelessWindow* frame = self ? FramelessWindow::of(self) : nullptr)
-            frame->toggleMaximized();
-    }, QStringLiteral("windows-icon-max"), {.height = 36, .key = QStringLiteral("window-maximize"), .minWidth = 36, .size = 24});
-    m_close = UiButton::icon([self] { if (self) self->window()->close(); }, QStringLiteral("windows-icon-close"),
-        {.height = 36, .key = QStringLiteral("window-close"), .minWidth = 36, .size = 24});
+    m_minimize = UiButton::icon(
+        [self] {
+            if (FramelessWindow* frame = self ? FramelessWindow::of(self) : nullptr)
+                frame->minimize();
+            else if (self)
+                self->window()->showMinimized();
+        },
+        QStringLiteral("windows-icon-mini"), {.height = 36, .key = QStringLiteral("window-minimize"), .minWidth = 36, .size = 24});
+    m_maximize = UiButton::icon(
+        [self] {
+            if (FramelessWindow* frame = self ? FramelessWindow::of(self) : nullptr)
+                frame->toggleMaximized();
+        },
+        QStringLiteral("windows-icon-max"), {.height = 36, .key = QStringLiteral("window-maximize"), .minWidth = 36, .size = 24});
+    m_close = UiButton::icon(
+        [self] {
+            if (self)
+                self->window()->close();
+        },
+        QStringLiteral("windows-icon-close"), {.height = 36, .key = QStringLiteral("window-close"), .minWidth = 36, .size = 24});
     row->addWidget(m_minimize);
     row->addSpacing(4);
     row->addWidget(m_maximize);
@@ -303,13 +350,19 @@ void WindowView::buildSidebar()
     divider->setFixedHeight(1);
     column->addWidget(divider);
     column->addStretch(1);
-    m_settings = UiButton::icon(dismissAndCall([logic] { if (logic) logic->commands().onSettingsButtonTap(); }), QStringLiteral("icon-settings"),
-        {.key = QStringLiteral("sidebar-settings")});
+    m_settings = UiButton::icon(dismissAndCall([logic] {
+        if (logic)
+            logic->commands().onSettingsButtonTap();
+    }),
+        QStringLiteral("icon-settings"), {.key = QStringLiteral("sidebar-settings")});
     new AppGuideStep33(m_settings);
     column->addWidget(m_settings, 0, Qt::AlignHCenter);
     column->addSpacing(18);
-    m_support = UiButton::icon(dismissAndCall([logic] { if (logic) logic->commands().onSupportButtonTap(); }), QStringLiteral("icon-support"),
-        {.key = QStringLiteral("sidebar-support")});
+    m_support = UiButton::icon(dismissAndCall([logic] {
+        if (logic)
+            logic->commands().onSupportButtonTap();
+    }),
+        QStringLiteral("icon-support"), {.key = QStringLiteral("sidebar-support")});
     m_support->setAttribute(Qt::WA_Hover);
     m_support->installEventFilter(this);
     column->addWidget(m_support, 0, Qt::AlignHCenter);
@@ -348,10 +401,12 @@ void WindowView::buildAddPanel()
         TouchLayoutType::specific4x3, TouchLayoutType::specific2xN};
     for (qsizetype i = 0; i < layoutTypes.size(); ++i) {
         const TouchLayoutType type = layoutTypes[i];
-        ButtonTile* tile = UiButton::touchLayout([self, type] {
-            if (self && self->m_editing.onPageAdd)
-                self->m_editing.onPageAdd(type);
-        }, type);
+        ButtonTile* tile = UiButton::touchLayout(
+            [self, type] {
+                if (self && self->m_editing.onPageAdd)
+                    self->m_editing.onPageAdd(type);
+            },
+            type);
         tile->setObjectName(QStringLiteral("add-layout-%1").arg(i));
         if (type == TouchLayoutType::uniform3x3) {
             new AppGuideStep17(tile, {.onSelect = [self] {
@@ -377,10 +432,12 @@ void WindowView::buildAddPanel()
         TouchButtonType::sourceAndSink, TouchButtonType::matrix, TouchButtonType::allInOne};
     for (qsizetype i = 0; i < buttonTypes.size(); ++i) {
         const TouchButtonType type = buttonTypes[i];
-        ButtonTile* tile = UiButton::touchButton([self, type] {
-            if (self && self->m_editing.onTouchButtonAdd)
-                self->m_editing.onTouchButtonAdd(type);
-        }, type);
+        ButtonTile* tile = UiButton::touchButton(
+            [self, type] {
+                if (self && self->m_editing.onTouchButtonAdd)
+                    self->m_editing.onTouchButtonAdd(type);
+            },
+            type);
         if (!tile)
             continue;
         tile->setObjectName(QStringLiteral("add-button-%1").arg(i));
@@ -409,8 +466,16 @@ void WindowView::buildMenu()
             column->addWidget(divider);
         }
         const QString name = names[i];
-        ButtonBase* entry = UiButton::text([logic, name] { if (logic) logic->commands().onClickToolButton(name); }, name,
-            {.borderColor = Qt::transparent, .height = 60, .key = QStringLiteral("tool-menu-%1").arg(i), .minWidth = menuWidth,
+        ButtonBase* entry = UiButton::text(
+            [logic, name] {
+                if (logic)
+                    logic->commands().onClickToolButton(name);
+            },
+            name,
+            {.borderColor = Qt::transparent,
+                .height = 60,
+                .key = QStringLiteral("tool-menu-%1").arg(i),
+                .minWidth = menuWidth,
                 .textColor = Qt::white});
         column->addWidget(entry);
     }

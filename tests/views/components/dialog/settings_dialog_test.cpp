@@ -1,3 +1,4 @@
+#include "app/app_test_helpers.h"
 #include "panel_app/domain/preset_assets.h"
 #include "panel_app/domain/theme_preset.h"
 #include "panel_app/platform/detach.h"
@@ -7,7 +8,6 @@
 #include "panel_app/views/components/dialog/ui_settings_dialog_content.h"
 #include "panel_app/views/components/form/address_input.h"
 #include "panel_app/views/components/form/image_uploader.h"
-#include "app/app_test_helpers.h"
 #include "support/scripted_file_dialogs.h"
 #include "views/components/dialog/editor_dialog_test.h"
 
@@ -111,8 +111,12 @@ TEST_F(SettingsDialogTest, SavingUntouchedKeepsTheDefaultsAndRebuildsTheNetwork)
 {
     const TouchTheme blue = *ThemePreset::find(QStringLiteral("Blue"));
     config->theme = blue;
-    config->network = TouchNetwork{.mode = IpMode::static_, .ip = QStringLiteral("10.1.2.3"), .prefixLength = 20,
-        .gateway = QStringLiteral("10.1.0.1"), .dns1 = QStringLiteral("10.1.0.2"), .dns2 = QStringLiteral("10.1.0.3")};
+    config->network = TouchNetwork{.mode = IpMode::static_,
+        .ip = QStringLiteral("10.1.2.3"),
+        .prefixLength = 20,
+        .gateway = QStringLiteral("10.1.0.1"),
+        .dns1 = QStringLiteral("10.1.0.2"),
+        .dns2 = QStringLiteral("10.1.0.3")};
     UiSettingsDialogContent* dialogView = open();
     ASSERT_NE(dialogView, nullptr);
     EXPECT_EQ(topText(QStringLiteral("dialog-title")), QStringLiteral("Settings"));
@@ -148,8 +152,8 @@ TEST_F(SettingsDialogTest, SavingUntouchedKeepsTheDefaultsAndRebuildsTheNetwork)
 
 TEST_F(SettingsDialogTest, AnOutOfRangePrefixLengthStartsTheMaskEmpty)
 {
-    config->network = TouchNetwork{.mode = IpMode::static_, .ip = QStringLiteral("10.1.2.3"), .prefixLength = 40,
-        .gateway = QStringLiteral("10.1.0.1")};
+    config->network
+        = TouchNetwork{.mode = IpMode::static_, .ip = QStringLiteral("10.1.2.3"), .prefixLength = 40, .gateway = QStringLiteral("10.1.0.1")};
     UiSettingsDialogContent* dialogView = open();
     ASSERT_NE(dialogView, nullptr);
     EXPECT_TRUE(dialogView->maskText()->text().isEmpty());

@@ -22,8 +22,12 @@ using panel::detail::TriggerEditPage;
 std::shared_ptr<Trigger> makeTrigger(const QString& name, const QString& ip, int port, Protocol protocol = Protocol::udp,
     QList<TriggerDeviceCommand> steps = {TriggerDeviceCommand{.command = QStringLiteral("on")}})
 {
-    return std::make_shared<Trigger>(Trigger::Options{.name = name, .ip = ip, .port = port, .command = QStringLiteral("GO"),
-        .protocol = protocol, .deviceCommandList = std::move(steps)});
+    return std::make_shared<Trigger>(Trigger::Options{.name = name,
+        .ip = ip,
+        .port = port,
+        .command = QStringLiteral("GO"),
+        .protocol = protocol,
+        .deviceCommandList = std::move(steps)});
 }
 
 class TriggerDialogTest : public EditorDialogTest {
@@ -350,7 +354,10 @@ TEST_F(TriggerDialogTest, StoredAddressesThatDoNotSplitOpenEmpty)
 
 TEST_F(TriggerDialogTest, ARowTakesItsDeviceAndItsFormat)
 {
-    TouchDevice hex(TouchDevice::Options{.name = QStringLiteral("Matrix"), .ip = QStringLiteral("127.0.0.1"), .port = 23, .protocol = Protocol::tcp,
+    TouchDevice hex(TouchDevice::Options{.name = QStringLiteral("Matrix"),
+        .ip = QStringLiteral("127.0.0.1"),
+        .port = 23,
+        .protocol = Protocol::tcp,
         .commandFormat = CommandFormat::hex});
     config->devices.insert(hex.uuid, hex);
     add(makeTrigger(QStringLiteral("T"), QStringLiteral("127.0.0.1"), 6700, Protocol::udp,

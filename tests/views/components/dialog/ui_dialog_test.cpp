@@ -3,15 +3,14 @@
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/ui/await_closed.h"
 #include "panel_app/platform/ui/button_base.h"
-#include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/guide_controller.h"
+#include "panel_app/utils/logger/outside_text.h"
 #include "panel_app/views/components/dialog/dialog.h"
 #include "panel_app/views/components/dialog/ui_dialog_content.h"
-#include "panel_app/utils/logger/outside_text.h"
+#include "panel_app/views/guide/guide.h"
 #include "views/components/view_helpers.h"
 
 #include <QLabel>
-#include <QTimer>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -101,8 +100,8 @@ TEST_F(UiDialogTest, ConfirmAnswersThroughOneCallbackAndCloses)
         SCOPED_TRACE(c.press);
         int confirms = 0;
         int cancels = 0;
-        const OverlayHandle entry = UiDialog::confirm(QStringLiteral("Are you sure you want to exit the application?"),
-            [&] { ++confirms; }, {.onCancel = [&] { ++cancels; }});
+        const OverlayHandle entry = UiDialog::confirm(QStringLiteral("Are you sure you want to exit the application?"), [&] { ++confirms; },
+            {.onCancel = [&] { ++cancels; }});
         EXPECT_EQ(entry.tag(), QStringLiteral("APP_UPDATE"));
         EXPECT_EQ(top<ButtonBase>("dialog-ok")->text(), QStringLiteral("OK"));
         EXPECT_EQ(top<ButtonBase>("dialog-cancel")->text(), QStringLiteral("Cancel"));
@@ -152,11 +151,14 @@ TEST_F(UiDialogTest, TapOutsideTheBox)
                 return UiDialog::confirm(QStringLiteral("m"), [&wrong] { ++wrong; }, {.onCancel = [&answers] { ++answers; }});
             },
             false},
-        {"notice", [](int& answers, int&) { ++answers; return UiDialog::notice(); }, false},
-        {"edit flashes",
-            [](int&, int& wrong) {
-                return UiDialog::edit(new Editor, 300, QStringLiteral("Edit Layout"), {.onClose = [&wrong] { ++wrong; }});
+        {"notice",
+            [](int& answers, int&) {
+                ++answers;
+                return UiDialog::notice();
             },
+            false},
+        {"edit flashes",
+            [](int&, int& wrong) { return UiDialog::edit(new Editor, 300, QStringLiteral("Edit Layout"), {.onClose = [&wrong] { ++wrong; }}); },
             true},
     };
     for (const Case& c : cases) {
@@ -256,11 +258,10 @@ TEST_F(UiDialogTest, DraggingTheTitleMovesTheBoxWithinItsLimits)
         QPointF at;
     };
     const Pan pans[] = {
-        {{-30, 20}, {70, 120}},
-        {{-2000, 0}, {50 - 600, 100}}, // 50 px stay on the screen at the left
-        {{5000, 0}, {800 - 50, 100}},  // and at the right
-        {{0, -1000}, {100, 0}},        // never above the top edge
-        {{0, 1000}, {100, 600 - 50}},  // its top 50 px above the bottom
+        {{-30, 20}, {70, 120}}, {{-2000, 0}, {50 - 600, 100}}, // 50 px stay on the screen at the left
+        {{5000, 0}, {800 - 50, 100}},                          // and at the right
+        {{0, -1000}, {100, 0}},                                // never above the top edge
+        {{0, 1000}, {100, 600 - 50}},                          // its top 50 px above the bottom
     };
     for (const Pan& pan : pans) {
         frame->onPanUpdate(QPointF(100, 100) - frame->position());
@@ -295,10 +296,14 @@ TEST_F(UiDialogTest, EditDialogHasItsCloseButtonAndHelpOnlyWithAController)
     int closes = 0;
     auto* editor = new Editor;
     QWidget* builtWith = nullptr;
-    const OverlayHandle entry = UiDialog::edit(editor, 510, QStringLiteral("Create a new configuration"), {
-        .guideBuilder = [&](QWidget*, QWidget* box) -> QWidget* { builtWith = box; return nullptr; },
-        .onClose = [&] { ++closes; },
-    });
+    const OverlayHandle entry = UiDialog::edit(editor, 510, QStringLiteral("Create a new configuration"),
+        {
+            .guideBuilder = [&](QWidget*, QWidget* box) -> QWidget* {
+                builtWith = box;
+                return nullptr;
+            },
+            .onClose = [&] { ++closes; },
+        });
     panel::detail::Dialog* frame = topFrame();
     EXPECT_EQ(builtWith, frame->box());
     EXPECT_EQ(frame->box()->size(), QSize(560, 510));
@@ -380,8 +385,7 @@ TEST_F(UiDialogTest, TheWindowsTopStripStaysItsDragArea)
 
     QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseMove(strip, QPoint(40, 30));
-    EXPECT_TRUE(waitUntil([&] { return window->pos() == QPoint(130, 120); }))
-        << window->pos().x() << "," << window->pos().y();
+    EXPECT_TRUE(waitUntil([&] { return window->pos() == QPoint(130, 120); })) << window->pos().x() << "," << window->pos().y();
     QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(40, 30));
     // The press there was also a tap outside the box: an editor flashes.
     EXPECT_TRUE(entry.isOpen());

@@ -25,8 +25,8 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
 
-#define REQUIRE_SERVER(server) \
-    if (!(server).isRunning()) \
+#define REQUIRE_SERVER(server)                                                                                                                       \
+    if (!(server).isRunning())                                                                                                                       \
     GTEST_SKIP() << "telnet server: " << (server).errorText().toStdString()
 
 TouchDevice device(Protocol protocol, quint16 port, TouchDeviceOptions options = {})
@@ -77,7 +77,10 @@ protected:
     }
 
     bool finished() const { return view->status() != Status::testing; }
-    void waitForEnd(std::chrono::milliseconds deadline = 8000ms) { ASSERT_TRUE(waitUntil([this] { return finished(); }, deadline)); }
+    void waitForEnd(std::chrono::milliseconds deadline = 8000ms)
+    {
+        ASSERT_TRUE(waitUntil([this] { return finished(); }, deadline));
+    }
 
     // The logged lines that begin with `tag`, without what comes before it.
     static QStringList logged(const QString& tag)
@@ -214,8 +217,8 @@ TEST_F(CommandTestInputTest, FailuresShowOneLineEndingWithAFullStop)
         {"no reply over TCP", device(Protocol::tcp, silentTcp.port()), Status::failure,
             [](const QString& shown) { EXPECT_EQ(shown, QStringLiteral("Response timed out.")); },
             tagOf(QStringLiteral("TCP"), silentTcp.port()) + QStringLiteral(" [Send Failed] Response timed out")},
-        {"no reply over UDP", device(Protocol::udp, silentUdp.port()), Status::success,
-            [](const QString& shown) { EXPECT_TRUE(shown.isEmpty()); }, tagOf(QStringLiteral("UDP"), silentUdp.port()) + QStringLiteral(" [Connected]")},
+        {"no reply over UDP", device(Protocol::udp, silentUdp.port()), Status::success, [](const QString& shown) { EXPECT_TRUE(shown.isEmpty()); },
+            tagOf(QStringLiteral("UDP"), silentUdp.port()) + QStringLiteral(" [Connected]")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -25,8 +25,9 @@ protected:
 
     panel::detail::DropdownDescription description(const QStringList& items, std::optional<QString> value = {}, UiDropdown::ListOptions options = {})
     {
-        return UiDropdown::list<QString>(QStringLiteral("Select one"), QStringLiteral("Nothing to choose"), &error, value,
-            [](const QString& item) { return item; }, items, [this](const QString& item) { picks << item; }, options);
+        return UiDropdown::list<QString>(
+            QStringLiteral("Select one"), QStringLiteral("Nothing to choose"), &error, value, [](const QString& item) { return item; }, items,
+            [this](const QString& item) { picks << item; }, options);
     }
 
     Dropdown* dropdown(const QStringList& items, std::optional<QString> value = {}, UiDropdown::ListOptions options = {}, QPoint at = {20, 20})
@@ -188,7 +189,9 @@ protected:
 
     panel::detail::Dropdown* menu(const TouchDevice* device, UiDropdown::CommandOptions options = {})
     {
-        return place(new panel::detail::Dropdown(UiDropdown::command(device, [this](const QString& name) { names << name; }, options)), QPoint(500, 20));
+        return place(new panel::detail::Dropdown(UiDropdown::command(
+                         device, [this](const QString& name) { names << name; }, options)),
+            QPoint(500, 20));
     }
 
     QStringList names;

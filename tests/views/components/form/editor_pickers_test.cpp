@@ -2,9 +2,9 @@
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/json/json.h"
+#include "panel_app/modules/io/pack.h"
 #include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/ui/button_base.h"
-#include "panel_app/modules/io/pack.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/views/components/form/dropdown.h"
 #include "panel_app/views/components/form/icon_picker.h"
@@ -84,7 +84,9 @@ TEST_F(EditorPickersTest, IconPickerPicksAndDeletes)
     const QList<TouchIcon> icons{TouchIcon(SvgTouchIcon(QStringLiteral("Dot"),
         QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><circle cx=\"4\" cy=\"4\" r=\"3\"/></svg>")))};
     QList<std::optional<TouchIcon>> changes;
-    panel::detail::IconPickerOptions options{.icons = icons, .label = QStringLiteral("Icon:"), .onChanged = [&changes](std::optional<TouchIcon> icon) { changes << icon; }};
+    panel::detail::IconPickerOptions options{.icons = icons,
+        .label = QStringLiteral("Icon:"),
+        .onChanged = [&changes](std::optional<TouchIcon> icon) { changes << icon; }};
     auto* picker = place(new IconPicker(options));
     EXPECT_EQ(picker->preview()->deleteButton(), nullptr);
 
@@ -161,8 +163,8 @@ TEST_F(EditorPickersTest, UploaderPassesPickedBytesAndCancels)
 {
     QList<std::optional<QByteArray>> picks;
     const QByteArray image = pngBytes();
-    auto* uploader = place(new ImageUploader({.label = QStringLiteral("Logo:"), .image = image,
-        .onChanged = [&picks](const std::optional<QByteArray>& bytes) { picks << bytes; }}));
+    auto* uploader = place(new ImageUploader(
+        {.label = QStringLiteral("Logo:"), .image = image, .onChanged = [&picks](const std::optional<QByteArray>& bytes) { picks << bytes; }}));
 
     auto gated = std::make_shared<GatedFileDialogs>();
     FileDialogs::install(gated);

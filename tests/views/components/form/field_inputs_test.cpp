@@ -82,9 +82,10 @@ TEST_F(FieldInputsTest, AddressInputChecksAddresses)
         {"192.168..1", "Invalid address format."},
     };
     for (const TextCase& c : cases) {
-        EXPECT_EQ(firstReport(c.text, [this](TextController* controller) {
-            return new AddressInput({.label = QStringLiteral("IP Address:"), .controller = controller, .onValidate = recorder()});
-        }),
+        EXPECT_EQ(firstReport(c.text,
+                      [this](TextController* controller) {
+                          return new AddressInput({.label = QStringLiteral("IP Address:"), .controller = controller, .onValidate = recorder()});
+                      }),
             c.message)
             << c.text.toStdString();
     }
@@ -100,9 +101,11 @@ TEST_F(FieldInputsTest, AddressInputChecksSubnetMasks)
         {"255.255.255", "Invalid subnet mask format."},
     };
     for (const TextCase& c : cases) {
-        EXPECT_EQ(firstReport(c.text, [this](TextController* controller) {
-            return new AddressInput({.label = QStringLiteral("Subnet Mask:"), .controller = controller, .subnetMask = true, .onValidate = recorder()});
-        }),
+        EXPECT_EQ(firstReport(c.text,
+                      [this](TextController* controller) {
+                          return new AddressInput(
+                              {.label = QStringLiteral("Subnet Mask:"), .controller = controller, .subnetMask = true, .onValidate = recorder()});
+                      }),
             c.message)
             << c.text.toStdString();
     }
@@ -136,9 +139,10 @@ TEST_F(FieldInputsTest, PortInputChecksPorts)
         {" 80", "Invalid port format."},
     };
     for (const TextCase& c : cases) {
-        EXPECT_EQ(firstReport(c.text, [this](TextController* controller) {
-            return new PortInput({.label = QStringLiteral("Port:"), .controller = controller, .onValidate = recorder()});
-        }),
+        EXPECT_EQ(firstReport(c.text,
+                      [this](TextController* controller) {
+                          return new PortInput({.label = QStringLiteral("Port:"), .controller = controller, .onValidate = recorder()});
+                      }),
             c.message)
             << c.text.toStdString();
     }
@@ -168,7 +172,8 @@ TEST_F(FieldInputsTest, NameInputCountsAndRefusesPastItsLimit)
 
 TEST_F(FieldInputsTest, SourceValueInputShowsItsHelpOnlyWithAMessage)
 {
-    auto* plain = place(new SourceValueInput({.label = QStringLiteral("Value:"), .controller = new TextController(content), .onValidate = recorder()}));
+    auto* plain
+        = place(new SourceValueInput({.label = QStringLiteral("Value:"), .controller = new TextController(content), .onValidate = recorder()}));
     EXPECT_EQ(plain->hintIcon(), nullptr);
     EXPECT_EQ(plain->findChild<panel::detail::HintIcon*>(), nullptr);
     EXPECT_EQ(reports.back().message, QStringLiteral("Required."));
@@ -209,11 +214,8 @@ TEST_F(FieldInputsTest, CommandInputTakesThePresetsText)
     device.presetCommands.insert(QStringLiteral("Power on"), QStringLiteral("PWR ON\r"));
     device.presetCommands.insert(QStringLiteral("Power off"), QStringLiteral("PWR OFF\r"));
     auto* controller = new TextController(QStringLiteral("old"), content);
-    auto* input = place(panel::detail::MultilineInput::command({.controller = controller,
-        .device = &device,
-        .label = QStringLiteral("Command:"),
-        .onValidate = recorder(),
-        .required = true}));
+    auto* input = place(panel::detail::MultilineInput::command(
+        {.controller = controller, .device = &device, .label = QStringLiteral("Command:"), .onValidate = recorder(), .required = true}));
     EXPECT_EQ(qobject_cast<QPlainTextEdit*>(input->input()->field())->placeholderText(), QStringLiteral("Input the command"));
     ASSERT_NE(input->presetMenu(), nullptr);
     EXPECT_EQ(input->labeled()->trailing(), input->presetMenu());
@@ -223,11 +225,10 @@ TEST_F(FieldInputsTest, CommandInputTakesThePresetsText)
     EXPECT_TRUE(reports.empty());
 
     // A command field without a device has a menu that can't be opened.
-    auto* bare = place(panel::detail::MultilineInput::command({.controller = new TextController(content),
-                           .label = QStringLiteral("Command:"),
-                           .onValidate = recorder(),
-                           .required = true}),
-        QPoint(20, 300));
+    auto* bare
+        = place(panel::detail::MultilineInput::command(
+                    {.controller = new TextController(content), .label = QStringLiteral("Command:"), .onValidate = recorder(), .required = true}),
+            QPoint(20, 300));
     EXPECT_FALSE(qobject_cast<ButtonBase*>(bare->presetMenu()->child())->isButtonEnabled());
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().message, QStringLiteral("Required."));
@@ -279,7 +280,8 @@ TEST_F(FieldInputsTest, TelnetCustomInputReportsTheEchoFieldOnly)
 TEST_F(FieldInputsTest, NameHorInputLimitsTypingButShowsAnyText)
 {
     auto* controller = new TextController(content);
-    auto* editable = place(new NameHorInput({.label = QStringLiteral("IP:"), .controller = controller, .hint = QStringLiteral("ip"), .editable = true}));
+    auto* editable
+        = place(new NameHorInput({.label = QStringLiteral("IP:"), .controller = controller, .hint = QStringLiteral("ip"), .editable = true}));
     QTest::keyClicks(editable->input()->field(), QStringLiteral("1a.2"));
     EXPECT_EQ(controller->text(), QStringLiteral("1.2"));
 

@@ -21,7 +21,8 @@ QList<TouchIcon> sampleIcons(int count)
     QList<TouchIcon> icons;
     for (int i = 0; i < count; ++i) {
         icons << TouchIcon(SvgTouchIcon(QStringLiteral("Icon %1").arg(i),
-            QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"><circle cx=\"12\" cy=\"12\" r=\"%1\"/></svg>").arg(4 + i % 8)));
+            QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"><circle cx=\"12\" cy=\"12\" r=\"%1\"/></svg>")
+                .arg(4 + i % 8)));
     }
     return icons;
 }
@@ -41,7 +42,8 @@ protected:
 
     Dropdown* iconPicker(std::optional<TouchIcon> icon, std::optional<qreal> width = std::nullopt)
     {
-        return place(new Dropdown(UiDropdown::iconPicker(icons, std::move(icon), [this](std::optional<TouchIcon> changed) { iconChanges << changed; }, width)));
+        return place(new Dropdown(UiDropdown::iconPicker(
+            icons, std::move(icon), [this](std::optional<TouchIcon> changed) { iconChanges << changed; }, width)));
     }
 
     QWidget* open(Dropdown* dropdown)
@@ -185,7 +187,8 @@ TEST_F(PickersTest, NarrowIconPickerWrapsItsColourGrid)
     EXPECT_EQ(left(12), left(0));
     EXPECT_TRUE(byKey(popup, QStringLiteral("dropdown-color-12"))->isVisible());
     // Ten icons in rows of six.
-    EXPECT_EQ(byKey(popup, QStringLiteral("dropdown-child-6"))->mapTo(popup, QPoint()).x(), byKey(popup, QStringLiteral("dropdown-child-0"))->mapTo(popup, QPoint()).x());
+    EXPECT_EQ(byKey(popup, QStringLiteral("dropdown-child-6"))->mapTo(popup, QPoint()).x(),
+        byKey(popup, QStringLiteral("dropdown-child-0"))->mapTo(popup, QPoint()).x());
 }
 
 TEST_F(PickersTest, ColourPickerMarksSideLightColoursAndTheCurrentOne)
@@ -224,7 +227,8 @@ TEST_F(PickersTest, ThemePickerListsEveryThemeWithoutScrolling)
     const QList<TouchTheme> themes = ThemePreset::all();
     ASSERT_EQ(themes.size(), 8);
     QList<TouchTheme> picks;
-    auto* picker = place(new Dropdown(UiDropdown::themePicker(themes[3], [&picks](const TouchTheme& theme) { picks << theme; }, themes)));
+    auto* picker = place(new Dropdown(UiDropdown::themePicker(
+        themes[3], [&picks](const TouchTheme& theme) { picks << theme; }, themes)));
     EXPECT_EQ(picker->anchor()->size(), QSize(120, 32));
     EXPECT_EQ(fieldText(picker), themes[3].name);
     EXPECT_EQ(byKey(picker, QStringLiteral("dropdown-child-color"))->size(), QSize(12, 12));

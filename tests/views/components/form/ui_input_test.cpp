@@ -5,8 +5,8 @@
 #include "panel_app/views/components/form/ui_input.h"
 
 #include <QClipboard>
-#include <QImage>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 

@@ -163,7 +163,8 @@ TEST_F(ValueSelectorsTest, RadioSelectorsShowTheirValuesAndLabels)
     const std::vector<RadioCase> cases{
         {[](auto) { return new SourceAndSinkRoleSelector(TouchButtonRole::source, {}); }, "Role:", true, {"Source", "Sink"}},
         {[](auto) { return new IpModeSelector(IpMode::unaltered, {}); }, "IP Mode for Ethernet:", false, {"Unaltered", "DHCP", "Static"}},
-        {[](auto) { return new SetOnlyTouchButtonModeSelector(SetOnlyTouchButtonMode::normal, {}); }, "Button Mode :", false, {"Normal", "Press&Release"}},
+        {[](auto) { return new SetOnlyTouchButtonModeSelector(SetOnlyTouchButtonMode::normal, {}); }, "Button Mode :", false,
+            {"Normal", "Press&Release"}},
         {[](auto) { return new DeviceTelnetModeSelector(DeviceTelnetMode::normal, {}); }, "Telnet Type :", false, {"Normal", "Custom", "No Echo"}},
         {[](auto) { return new DeviceTelnetEchoModeSelector(DeviceTelnetEchoMode::accept, {}); }, "Telnet Echo :", false, {"Accept", "Ignore"}},
         {[](auto) { return new CommandFormatSelector(true, CommandFormat::ascii, {}); }, "Command Format:", false, {"ASCII", "HEX"}},

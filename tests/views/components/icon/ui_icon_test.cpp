@@ -154,7 +154,8 @@ class UiIconPreviewTest : public ViewTest {};
 TEST_F(UiIconPreviewTest, WithoutIconAnEmptyDarkDashedSquareThatDoesNothing)
 {
     int deletes = 0;
-    auto* preview = new UiIconPreview(std::nullopt, [&] { ++deletes; }, content);
+    auto* preview = new UiIconPreview(
+        std::nullopt, [&] { ++deletes; }, content);
     preview->move(100, 100);
     preview->show();
     EXPECT_EQ(preview->size(), QSize(32, 32));
@@ -175,7 +176,8 @@ TEST_F(UiIconPreviewTest, HoverOverAnIconShowsTheDeleteButton)
     Theme::current().setPrimaryColor(QColor::fromRgb(0xFF2196F3));
     int deletes = 0;
     const SvgTouchIcon icon(QStringLiteral("half"), halfRed, {.width = 20, .height = 20});
-    auto* preview = new UiIconPreview(TouchIcon(icon), [&] { ++deletes; }, content);
+    auto* preview = new UiIconPreview(
+        TouchIcon(icon), [&] { ++deletes; }, content);
     preview->move(100, 100);
     preview->show();
     ASSERT_NE(preview->iconView(), nullptr);

@@ -42,7 +42,8 @@ TEST_F(EditorDialogScaffoldTest, DefaultsToCancelAndSave)
 TEST_F(EditorDialogScaffoldTest, DisabledSubmitIgnoresPresses)
 {
     int saves = 0;
-    auto* view = scaffold({.body = new QLabel(QStringLiteral("form")), .submitLabel = QStringLiteral("Create"), .submitEnabled = false, .onSubmit = [&] { ++saves; }});
+    auto* view = scaffold(
+        {.body = new QLabel(QStringLiteral("form")), .submitLabel = QStringLiteral("Create"), .submitEnabled = false, .onSubmit = [&] { ++saves; }});
     EXPECT_EQ(view->submitButton()->text(), QStringLiteral("Create"));
     click(view->submitButton());
     EXPECT_EQ(saves, 0);
@@ -54,7 +55,8 @@ TEST_F(EditorDialogScaffoldTest, DisabledSubmitIgnoresPresses)
 TEST_F(EditorDialogScaffoldTest, FooterReplacesTheButtons)
 {
     auto* footer = new QLabel(QStringLiteral("footer"));
-    auto* view = scaffold({.body = new QLabel(QStringLiteral("form")), .header = new QLabel(QStringLiteral("Step 1: Create source buttons.")), .footer = footer});
+    auto* view = scaffold(
+        {.body = new QLabel(QStringLiteral("form")), .header = new QLabel(QStringLiteral("Step 1: Create source buttons.")), .footer = footer});
     EXPECT_EQ(view->submitButton(), nullptr);
     EXPECT_EQ(view->findChildren<ButtonBase*>().size(), 0);
     EXPECT_TRUE(footer->isVisible());
@@ -63,12 +65,12 @@ TEST_F(EditorDialogScaffoldTest, FooterReplacesTheButtons)
 TEST_F(EditorDialogScaffoldTest, SubmitWrapperShowsItsViewInstead)
 {
     auto* view = scaffold({.body = new QLabel(QStringLiteral("form")), .submitWrapper = [](QWidget*, ButtonBase* submit) -> QWidget* {
-        auto* frame = new QWidget;
-        frame->setObjectName(QStringLiteral("tour-step"));
-        submit->setParent(frame);
-        frame->setFixedSize(submit->sizeHint() + QSize(10, 10));
-        return frame;
-    }});
+                               auto* frame = new QWidget;
+                               frame->setObjectName(QStringLiteral("tour-step"));
+                               submit->setParent(frame);
+                               frame->setFixedSize(submit->sizeHint() + QSize(10, 10));
+                               return frame;
+                           }});
     auto* frame = byKey(view, QStringLiteral("tour-step"));
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isAncestorOf(view->submitButton()));

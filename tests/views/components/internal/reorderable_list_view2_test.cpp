@@ -20,8 +20,8 @@ protected:
             row->setFixedHeight(40);
             children << row;
         }
-        auto* view = new ReorderableListView2(children, [this](int from, int to) { moves << std::pair(from, to); }, {},
-            std::move(options), content);
+        auto* view = new ReorderableListView2(
+            children, [this](int from, int to) { moves << std::pair(from, to); }, {}, std::move(options), content);
         view->setGeometry(0, 0, 400, 500);
         view->show();
         QCoreApplication::processEvents();

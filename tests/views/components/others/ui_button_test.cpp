@@ -164,11 +164,9 @@ TEST_F(UiButtonTest, KindTilesTurnToThePrimaryColourUnderThePointerUnlessDisable
 
 TEST_F(UiButtonTest, KindsCarryTheirLabelsAndGlyphs)
 {
-    const std::pair<TouchButtonType, const char*> buttons[] = {
-        {TouchButtonType::setOnly, "Set only"}, {TouchButtonType::getOnly, "Get only"},
-        {TouchButtonType::setAndGet, "Set & Get"}, {TouchButtonType::source, "Source"},
-        {TouchButtonType::sink, "Sink"}, {TouchButtonType::sourceAndSink, "Src & Sink"},
-        {TouchButtonType::matrix, "Matrix"}, {TouchButtonType::allInOne, "All in One"}};
+    const std::pair<TouchButtonType, const char*> buttons[] = {{TouchButtonType::setOnly, "Set only"}, {TouchButtonType::getOnly, "Get only"},
+        {TouchButtonType::setAndGet, "Set & Get"}, {TouchButtonType::source, "Source"}, {TouchButtonType::sink, "Sink"},
+        {TouchButtonType::sourceAndSink, "Src & Sink"}, {TouchButtonType::matrix, "Matrix"}, {TouchButtonType::allInOne, "All in One"}};
     for (const auto& [type, label] : buttons) {
         EXPECT_EQ(UiButton::touchButtonLabel(type), QString::fromUtf8(label));
         const std::optional<QString> glyph = UiButton::touchButtonIcon(type);
@@ -180,9 +178,8 @@ TEST_F(UiButtonTest, KindsCarryTheirLabelsAndGlyphs)
             EXPECT_FALSE(tile->iconBox().isEmpty()) << "no glyph " << glyph->toStdString();
         }
     }
-    const std::pair<TouchLayoutType, const char*> layouts[] = {{TouchLayoutType::uniform2x2, "2×2"},
-        {TouchLayoutType::uniform3x3, "3×3"}, {TouchLayoutType::uniform3x4, "3×4"},
-        {TouchLayoutType::specific4x3, "4×3"}, {TouchLayoutType::specific2xN, "Slide Layout"}};
+    const std::pair<TouchLayoutType, const char*> layouts[] = {{TouchLayoutType::uniform2x2, "2×2"}, {TouchLayoutType::uniform3x3, "3×3"},
+        {TouchLayoutType::uniform3x4, "3×4"}, {TouchLayoutType::specific4x3, "4×3"}, {TouchLayoutType::specific2xN, "Slide Layout"}};
     for (const auto& [type, label] : layouts) {
         EXPECT_EQ(UiButton::touchLayoutLabel(type), QString::fromUtf8(label));
         std::unique_ptr<ButtonTile> tile(UiButton::touchLayout({}, type));

@@ -35,7 +35,12 @@ TEST_F(UiZoomPreviewTest, ATapOpensTheCanvasOverTheWholeWindowAndItsButtonCloses
 {
     int closes = 0;
     int built = 0;
-    UiZoomPreview* wrapper = wrap({.preview = [&] { ++built; return card(); }, .onClose = [&] { ++closes; }});
+    UiZoomPreview* wrapper = wrap({.preview =
+                                       [&] {
+                                           ++built;
+                                           return card();
+                                       },
+        .onClose = [&] { ++closes; }});
     EXPECT_FALSE(wrapper->isOpen());
     clickInWindow(centreInWindow(wrapper));
     ASSERT_TRUE(wrapper->isOpen());
@@ -104,8 +109,7 @@ TEST_F(UiZoomPreviewTest, OpensAtOnceAndClosesByItselfAfterItsTime)
 TEST_F(UiZoomPreviewTest, TheCanvasClosesAtOnceWithItsAnchor)
 {
     int closes = 0;
-    UiZoomPreview* wrapper = wrap({.preview = card, .openAtOnce = true, .onClose = [&] { ++closes; },
-        .autoClose = std::chrono::milliseconds(30)});
+    UiZoomPreview* wrapper = wrap({.preview = card, .openAtOnce = true, .onClose = [&] { ++closes; }, .autoClose = std::chrono::milliseconds(30)});
     ASSERT_TRUE(waitUntil([&] { return wrapper->isOpen(); }));
     const OverlayHandle entry = wrapper->entry();
     delete wrapper; // the page was rebuilt without the cell

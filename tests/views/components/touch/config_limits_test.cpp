@@ -33,8 +33,7 @@ Json gridElement(int i)
     // Cells of 26 x 38 in rows of 32 across the page area.
     const double left = 2.0 + (i % 32) * 28.0;
     const double top = 100.0 + (i / 32) * 40.0;
-    return {{"position", {left, top, left + 26.0, top + 38.0}},
-        {"shape", "entire"},
+    return {{"position", {left, top, left + 26.0, top + 38.0}}, {"shape", "entire"},
         {"button", {{"type", "setOnly"}, {"name", "B" + std::to_string(i)}, {"commands", {"X"}}, {"devices", {nullptr}}, {"delayTimes", {0}}}}};
 }
 

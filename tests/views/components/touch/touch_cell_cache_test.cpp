@@ -95,7 +95,8 @@ protected:
 
 TEST_F(TouchCellCacheTest, AGridCellPaintedFromItsKeptPictureEqualsItsFreshPaintInEveryKindAndState)
 {
-    auto source = std::make_shared<SourceTouchButton>(SourceTouchButtonOptions{.icon = svgIcon("src"), .name = QStringLiteral("Camera"), .color = red});
+    auto source
+        = std::make_shared<SourceTouchButton>(SourceTouchButtonOptions{.icon = svgIcon("src"), .name = QStringLiteral("Camera"), .color = red});
     auto sink = std::make_shared<SinkTouchButton>(SinkTouchButtonOptions{.name = QStringLiteral("Screen")});
     auto setGet = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButtonOptions{
         .name = QStringLiteral("Power"),
@@ -109,13 +110,15 @@ TEST_F(TouchCellCacheTest, AGridCellPaintedFromItsKeptPictureEqualsItsFreshPaint
         return TouchRect{left, top, left + width, top + 200};
     };
     layout->elements = {
-        element(at(0, 0), std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButtonOptions{
-            .name = QStringLiteral("Lights"), .surname = QStringLiteral("Hall"), .icon = svgIcon("bulb", 0xFFFFC107)})),
+        element(at(0, 0),
+            std::make_shared<SetOnlyTouchButton>(
+                SetOnlyTouchButtonOptions{.name = QStringLiteral("Lights"), .surname = QStringLiteral("Hall"), .icon = svgIcon("bulb", 0xFFFFC107)})),
         element(at(1, 0), setGet, TouchButtonShape::leftPart),
         element(at(2, 0), nullptr, TouchButtonShape::rightPart),
         element(at(3, 0), source),
         // A row: icon left of the text.
-        element(at(0, 1, 410), std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButtonOptions{.name = QStringLiteral("Volume"), .icon = svgIcon("vol")})),
+        element(at(0, 1, 410),
+            std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButtonOptions{.name = QStringLiteral("Volume"), .icon = svgIcon("vol")})),
         element(at(2, 1), sink),
         element(at(3, 1), std::make_shared<AllInOneTouchButton>()),
     };
@@ -127,49 +130,58 @@ TEST_F(TouchCellCacheTest, AGridCellPaintedFromItsKeptPictureEqualsItsFreshPaint
     const auto mode = [grid, layout](bool editable) { grid->setProps({.layout = layout, .title = QStringLiteral("Room"), .editable = editable}); };
 
     expectCachedPaintsEqualUncached<UiTouchButton>({
-        {"panel", [&] {
-             mode(false);
-             setGet->status.set(0);
-             sink->source.set({});
-         }},
-        {"routed and other status", [&] {
-             mode(false);
-             setGet->status.set(1);
-             sink->source.set(source);
-         }},
-        {"held", [&] {
-             mode(false);
-             hold(centreInWindow(cell(0)));
-             ASSERT_TRUE(cell(0)->isPressed());
-         }},
-        {"held half and routed", [&] {
-             mode(false);
-             sink->source.set(source);
-             hold(centreInWindow(cell(1)));
-             ASSERT_EQ(cell(1)->pressLevel(), 1.0);
-         }},
-        {"hovered", [&] {
-             mode(false);
-             moveTo(centreInWindow(cell(3)));
-             ASSERT_TRUE(cell(3)->testAttribute(Qt::WA_UnderMouse));
-         }},
+        {"panel",
+            [&] {
+                mode(false);
+                setGet->status.set(0);
+                sink->source.set({});
+            }},
+        {"routed and other status",
+            [&] {
+                mode(false);
+                setGet->status.set(1);
+                sink->source.set(source);
+            }},
+        {"held",
+            [&] {
+                mode(false);
+                hold(centreInWindow(cell(0)));
+                ASSERT_TRUE(cell(0)->isPressed());
+            }},
+        {"held half and routed",
+            [&] {
+                mode(false);
+                sink->source.set(source);
+                hold(centreInWindow(cell(1)));
+                ASSERT_EQ(cell(1)->pressLevel(), 1.0);
+            }},
+        {"hovered",
+            [&] {
+                mode(false);
+                moveTo(centreInWindow(cell(3)));
+                ASSERT_TRUE(cell(3)->testAttribute(Qt::WA_UnderMouse));
+            }},
         {"edit", [&] { mode(true); }},
-        {"edit hovered", [&] {
-             mode(true);
-             moveTo(centreInWindow(cell(0)));
-             ASSERT_TRUE(cell(0)->isHovered());
-         }},
+        {"edit hovered",
+            [&] {
+                mode(true);
+                moveTo(centreInWindow(cell(0)));
+                ASSERT_TRUE(cell(0)->isHovered());
+            }},
     });
 }
 
 TEST_F(TouchCellCacheTest, AMatrixCellPaintedFromItsKeptPictureEqualsItsFreshPaintInEveryKindAndState)
 {
-    auto layout = std::make_shared<TouchLayout>(TouchLayoutOptions{
-        .type = TouchLayoutPositionType::matrix, .sourcePerCount = 3, .sinkPerCount = 3, .sourceButtonCount = 3, .sinkButtonCount = 3});
+    auto layout = std::make_shared<TouchLayout>(TouchLayoutOptions{.type = TouchLayoutPositionType::matrix,
+        .sourcePerCount = 3,
+        .sinkPerCount = 3,
+        .sourceButtonCount = 3,
+        .sinkButtonCount = 3});
     QList<std::shared_ptr<SourceTouchButton>> sources;
     for (int i = 0; i < 3; ++i) {
-        sources << std::make_shared<SourceTouchButton>(SourceTouchButtonOptions{
-            .icon = i == 2 ? std::nullopt : std::optional<TouchIcon>(svgIcon("src", i == 0 ? std::optional<QRgb>(0xFF2196F3) : std::nullopt)),
+        sources << std::make_shared<SourceTouchButton>(SourceTouchButtonOptions{.icon
+            = i == 2 ? std::nullopt : std::optional<TouchIcon>(svgIcon("src", i == 0 ? std::optional<QRgb>(0xFF2196F3) : std::nullopt)),
             .name = QStringLiteral("Source %1").arg(i),
             .color = red});
         layout->elements.append(element({}, sources.last()));
@@ -192,24 +204,28 @@ TEST_F(TouchCellCacheTest, AMatrixCellPaintedFromItsKeptPictureEqualsItsFreshPai
     const auto cellNamed = [this](const char* key) { return page->findChild<UiTouchMatrixButton*>(QString::fromLatin1(key)); };
 
     expectCachedPaintsEqualUncached<UiTouchMatrixButton>({
-        {"panel", [&] {
-             sinks[0]->source.set({});
-             build(false);
-         }},
-        {"routed", [&] {
-             sinks[0]->source.set(sources[0]);
-             build(false);
-         }},
-        {"sink held", [&] {
-             build(false);
-             hold(centreInWindow(cellNamed("sink-cell-1")));
-             ASSERT_TRUE(cellNamed("sink-cell-1")->isPressed());
-         }},
-        {"source hovered", [&] {
-             build(false);
-             moveTo(centreInWindow(cellNamed("source-cell-1")));
-             ASSERT_TRUE(cellNamed("source-cell-1")->testAttribute(Qt::WA_UnderMouse));
-         }},
+        {"panel",
+            [&] {
+                sinks[0]->source.set({});
+                build(false);
+            }},
+        {"routed",
+            [&] {
+                sinks[0]->source.set(sources[0]);
+                build(false);
+            }},
+        {"sink held",
+            [&] {
+                build(false);
+                hold(centreInWindow(cellNamed("sink-cell-1")));
+                ASSERT_TRUE(cellNamed("sink-cell-1")->isPressed());
+            }},
+        {"source hovered",
+            [&] {
+                build(false);
+                moveTo(centreInWindow(cellNamed("source-cell-1")));
+                ASSERT_TRUE(cellNamed("source-cell-1")->testAttribute(Qt::WA_UnderMouse));
+            }},
         {"edit", [&] { build(true); }},
     });
 }

@@ -1,6 +1,6 @@
+#include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
-#include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/views/components/touch/matrix_list_metrics.h"
 #include "panel_app/views/components/touch/touch_button_metrics.h"
 #include "panel_app/views/components/touch/ui_touch_layout.h"

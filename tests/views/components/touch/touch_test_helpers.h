@@ -30,7 +30,8 @@ inline ElementPtr element(TouchRect rect, std::shared_ptr<ITouchButton> button =
 
 inline TouchIcon svgIcon(const QString& name, std::optional<QRgb> color = std::nullopt)
 {
-    return SvgTouchIcon(name, QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" height=\"10\"/></svg>"),
+    return SvgTouchIcon(name,
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" height=\"10\"/></svg>"),
         {.color = color});
 }
 
@@ -58,18 +59,13 @@ struct Reports {
     {
         return {
             .onTitleTap = [this] { events << QStringLiteral("title"); },
-            .onTapEvent = [this](LayoutElementTapType type, const ElementPtr& e) {
-                events << enumName(type) + QLatin1Char(':') + nameOf(e);
-            },
-            .onSwap = [this](const ElementPtr& target, const ElementPtr& dropped) {
-                events << QStringLiteral("swap:%1<-%2").arg(nameOf(target), nameOf(dropped));
-            },
-            .onMatrixDrag = [this](const ElementPtr& sink, const ElementPtr& source) {
-                events << QStringLiteral("matrix:%1<-%2").arg(nameOf(sink), nameOf(source));
-            },
-            .onListEdit = [this](bool sink, const std::shared_ptr<TouchPage>&) {
-                events << (sink ? QStringLiteral("list:sink") : QStringLiteral("list:source"));
-            },
+            .onTapEvent = [this](LayoutElementTapType type, const ElementPtr& e) { events << enumName(type) + QLatin1Char(':') + nameOf(e); },
+            .onSwap = [this](const ElementPtr& target,
+                          const ElementPtr& dropped) { events << QStringLiteral("swap:%1<-%2").arg(nameOf(target), nameOf(dropped)); },
+            .onMatrixDrag = [this](const ElementPtr& sink,
+                                const ElementPtr& source) { events << QStringLiteral("matrix:%1<-%2").arg(nameOf(sink), nameOf(source)); },
+            .onListEdit = [this](bool sink,
+                              const std::shared_ptr<TouchPage>&) { events << (sink ? QStringLiteral("list:sink") : QStringLiteral("list:source")); },
             .turnOnSideLight = [this](const TouchColor& color) { sideLights << QColor::fromRgba(color.value); },
             .turnOffSideLight = [this] { ++lightsOff; },
         };

@@ -31,8 +31,9 @@ protected:
             .sinkButtonCount = sinks,
         });
         for (int i = 0; i < sources; ++i) {
-            layout->elements.append(element({}, std::make_shared<SourceTouchButton>(SourceTouchButtonOptions{
-                .icon = svgIcon(QStringLiteral("src")), .name = QStringLiteral("S%1").arg(i), .color = red})));
+            layout->elements.append(element({},
+                std::make_shared<SourceTouchButton>(
+                    SourceTouchButtonOptions{.icon = svgIcon(QStringLiteral("src")), .name = QStringLiteral("S%1").arg(i), .color = red})));
         }
         for (int i = 0; i < sinks; ++i)
             layout->elements.append(element({}, std::make_shared<SinkTouchButton>(SinkTouchButtonOptions{.name = QStringLiteral("K%1").arg(i)})));

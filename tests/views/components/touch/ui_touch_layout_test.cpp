@@ -2,10 +2,10 @@
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/drag_controller.h"
-#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/components/preview/ui_zoom_preview.h"
 #include "panel_app/views/components/touch/ui_touch_button.h"
 #include "panel_app/views/components/touch/ui_touch_layout.h"
+#include "panel_app/views/guide/app_guide_step.h"
 #include "touch_test_helpers.h"
 
 #include <QLabel>
@@ -163,10 +163,11 @@ TEST_F(UiTouchLayoutTest, AHoldEndsWhenThePointerLeavesTheCellIsHiddenOrADialogO
         std::function<void(UiTouchLayoutTest&)> end;
     };
     const Case cases[] = {
-        {"release outside", [](UiTouchLayoutTest& t) {
-             t.moveTo(t.inWindow(t.cell(0), {-30, 10}));
-             t.release(t.inWindow(t.cell(0), {-30, 10}));
-         }},
+        {"release outside",
+            [](UiTouchLayoutTest& t) {
+                t.moveTo(t.inWindow(t.cell(0), {-30, 10}));
+                t.release(t.inWindow(t.cell(0), {-30, 10}));
+            }},
         {"hidden", [](UiTouchLayoutTest& t) { t.cell(0)->hide(); }},
         {"a dialog takes the input", [](UiTouchLayoutTest& t) { t.host->open(new QLabel(QStringLiteral("dialog"))); }},
     };

@@ -10,11 +10,13 @@ class UiTouchTabTest : public TouchViewTest {
 protected:
     UiTouchTab* show(UiTouchTabProps props)
     {
-        tab = new UiTouchTab(std::move(props), {
-            .onPressed = [this] { reports.events << QStringLiteral("pressed"); },
-            .onEdit = [this] { reports.events << QStringLiteral("edit"); },
-            .onDelete = [this] { reports.events << QStringLiteral("delete"); },
-        }, content);
+        tab = new UiTouchTab(std::move(props),
+            {
+                .onPressed = [this] { reports.events << QStringLiteral("pressed"); },
+                .onEdit = [this] { reports.events << QStringLiteral("edit"); },
+                .onDelete = [this] { reports.events << QStringLiteral("delete"); },
+            },
+            content);
         tab->setGeometry(0, 100, 320, UiTouchTab::entryHeight + UiTouchTab::gapBelow);
         tab->show();
         return tab;

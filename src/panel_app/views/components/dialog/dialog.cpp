@@ -147,8 +147,12 @@ DialogBox::DialogBox(Dialog* frame, QWidget* child, const DialogSettings& settin
     row->setSpacing(8);
     row->addWidget(new TitleHandle(frame, settings.title, bar), 1);
     if (settings.introController) {
-        m_help = new TurningIconButton({.glyph = QStringLiteral("icon-help"), .glyphSize = 20, .hoverTurns = 1.5,
-            .color = QColor::fromRgb(0xFFA0A0A0), .hoverColor = QColor::fromRgb(0xFFCDCDCD)}, bar);
+        m_help = new TurningIconButton({.glyph = QStringLiteral("icon-help"),
+                                           .glyphSize = 20,
+                                           .hoverTurns = 1.5,
+                                           .color = QColor::fromRgb(0xFFA0A0A0),
+                                           .hoverColor = QColor::fromRgb(0xFFCDCDCD)},
+            bar);
         m_help->setObjectName(QStringLiteral("dialog-help"));
         GuideController* controller = settings.introController;
         QPointer<Dialog> context(frame);
@@ -159,8 +163,12 @@ DialogBox::DialogBox(Dialog* frame, QWidget* child, const DialogSettings& settin
         row->addWidget(m_help);
     }
     if (settings.onClose) {
-        m_close = new TurningIconButton({.glyph = QStringLiteral("windows-icon-close"), .glyphSize = 32, .hoverTurns = 0.25,
-            .color = QColor::fromRgb(0xFFCDCDCD), .hoverColor = Qt::white}, bar);
+        m_close = new TurningIconButton({.glyph = QStringLiteral("windows-icon-close"),
+                                            .glyphSize = 32,
+                                            .hoverTurns = 0.25,
+                                            .color = QColor::fromRgb(0xFFCDCDCD),
+                                            .hoverColor = Qt::white},
+            bar);
         m_close->setObjectName(QStringLiteral("dialog-close"));
         QPointer<Dialog> owner(frame);
         m_close->setPressAction([owner, onClose = settings.onClose] {

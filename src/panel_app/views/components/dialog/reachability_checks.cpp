@@ -40,9 +40,7 @@ void ReachabilityChecks::check(const QString& key, const QString& ip, bool valid
     Log::debug(QStringLiteral("[PING] [%1] %2").arg(ip, run->ping->commandLine()));
 
     const quint64 generation = run->generation;
-    connect(run->ping.get(), &PingRun::event, this, [ip](const QString& text) {
-        Log::debug(QStringLiteral("[PING] [%1] %2").arg(ip, text));
-    });
+    connect(run->ping.get(), &PingRun::event, this, [ip](const QString& text) { Log::debug(QStringLiteral("[PING] [%1] %2").arg(ip, text)); });
     connect(run->ping.get(), &PingRun::finished, this, [this, key, generation](bool answered) {
         const auto it = m_runs.constFind(key);
         if (it == m_runs.cend() || (*it)->generation != generation)

@@ -135,8 +135,8 @@ void TransferManagementDialogLogic::uploadFile(const Record& record)
     QTimer::singleShot(0, this, [self, record, path, bytes, id] { detach(runUpload(self, record, path, bytes, id)); });
 }
 
-QCoro::Task<> TransferManagementDialogLogic::runUpload(
-    QPointer<TransferManagementDialogLogic> self, Record record, QString path, QByteArray bytes, quint64 id)
+QCoro::Task<> TransferManagementDialogLogic::runUpload(QPointer<TransferManagementDialogLogic> self, Record record, QString path, QByteArray bytes,
+    quint64 id)
 {
     QCoro::Task<bool> uploading = TcpUpLoadClient::getInstance().uploadTouchFile(std::move(path), std::move(bytes), record);
     const bool sent = co_await std::move(uploading);
@@ -215,7 +215,8 @@ void TransferManagementDialogLogic::changeSumbmitBtnStatus()
         return;
     const bool anyChecked = std::any_of(m_state.checkList.cbegin(), m_state.checkList.cend(), [](bool checked) { return checked; });
     const QList<Record>& devices = UdpSearchClient::getInstance().deviceList();
-    const bool anyOnline = std::any_of(devices.cbegin(), devices.cend(), [](const Record& record) { return record->status == DeviceTransferStatus::online; });
+    const bool anyOnline
+        = std::any_of(devices.cbegin(), devices.cend(), [](const Record& record) { return record->status == DeviceTransferStatus::online; });
     m_state.submitBtnStatus = anyChecked && anyOnline;
     update();
 }

@@ -140,8 +140,16 @@ TriggerEditPage::TriggerEditPage(std::shared_ptr<const TouchConfig> config, std:
     m_scaffold = new EditorDialogScaffold({
         .body = body,
         .submitEnabled = false,
-        .onCancel = [self] { if (self) self->onBack(); },
-        .onSubmit = [self] { if (self) self->onSave(); },
+        .onCancel =
+            [self] {
+                if (self)
+                    self->onBack();
+            },
+        .onSubmit =
+            [self] {
+                if (self)
+                    self->onSave();
+            },
     });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -175,16 +183,26 @@ QWidget* TriggerEditPage::buildHead()
 
     auto* fields = new QWidget;
     QHBoxLayout* fieldsLayout = insetRow(fields);
-    auto* name = new NameInput({.label = QStringLiteral("Trigger Name"), .controller = m_name, .hint = nameHint,
-        .required = true, .maxLength = nameLength, .width = fieldWidth, .onValidate = validator()});
+    auto* name = new NameInput({.label = QStringLiteral("Trigger Name"),
+        .controller = m_name,
+        .hint = nameHint,
+        .required = true,
+        .maxLength = nameLength,
+        .width = fieldWidth,
+        .onValidate = validator()});
     name->input()->setObjectName(QStringLiteral("trigger-name"));
-    auto* command = new NameInput({.label = QStringLiteral("Trigger Command"), .controller = m_command,
-        .hint = QStringLiteral("Input the trigger command"), .required = true, .maxLength = nameLength, .width = fieldWidth,
+    auto* command = new NameInput({.label = QStringLiteral("Trigger Command"),
+        .controller = m_command,
+        .hint = QStringLiteral("Input the trigger command"),
+        .required = true,
+        .maxLength = nameLength,
+        .width = fieldWidth,
         .onValidate = validator()});
     command->input()->setObjectName(QStringLiteral("trigger-command"));
     auto* port = new PortInput({.label = QStringLiteral("Local Listen Port"), .controller = m_port, .width = fieldWidth, .onValidate = validator()});
     port->input()->setObjectName(QStringLiteral("trigger-port"));
-    auto* address = new AddressInput({.label = QStringLiteral("Remote Address"), .controller = m_address, .width = fieldWidth, .onValidate = validator()});
+    auto* address
+        = new AddressInput({.label = QStringLiteral("Remote Address"), .controller = m_address, .width = fieldWidth, .onValidate = validator()});
     address->input()->setObjectName(QStringLiteral("trigger-address"));
     for (QWidget* field : {static_cast<QWidget*>(name), static_cast<QWidget*>(command), static_cast<QWidget*>(port), static_cast<QWidget*>(address)})
         fieldsLayout->addWidget(field, 0, Qt::AlignTop);
@@ -224,8 +242,12 @@ void TriggerEditPage::buildRows()
         auto* row = new QWidget;
         QHBoxLayout* rowLayout = insetRow(row);
         QPointer<TriggerEditPage> self(this);
-        rowLayout->addWidget(UiButton::primary([self] { if (self) self->onStatusAdd(-1); }, QStringLiteral("Add a device command"),
-            {.key = QStringLiteral("trigger-row-add-first"), .minWidth = 180}));
+        rowLayout->addWidget(UiButton::primary(
+            [self] {
+                if (self)
+                    self->onStatusAdd(-1);
+            },
+            QStringLiteral("Add a device command"), {.key = QStringLiteral("trigger-row-add-first"), .minWidth = 180}));
         rowLayout->addStretch(1);
         layout->addWidget(row);
     }
@@ -253,25 +275,53 @@ QWidget* TriggerEditPage::buildRow(int k)
     auto* buttonsLayout = new QVBoxLayout(buttons);
     buttonsLayout->setContentsMargins(0, 0, 0, 0);
     buttonsLayout->setSpacing(0);
-    buttonsLayout->addWidget(UiButton::icon([self, k] { if (self) self->onStatusRemove(k); }, QStringLiteral("icon-delete-setbtn"),
-        {.enabled = rowCount() > 1, .height = 40, .iconColor = QColor::fromRgba(0xFFDA4D4B),
-            .key = QStringLiteral("trigger-row-remove-") + index, .minWidth = 40, .size = 32}));
-    buttonsLayout->addWidget(UiButton::icon([self, k] { if (self) self->onStatusAdd(k); }, QStringLiteral("icon-add-setbtn"),
-        {.enabled = rowCount() < maxRows, .height = 40, .iconColor = Theme::current().primaryColor(),
-            .key = QStringLiteral("trigger-row-add-") + index, .minWidth = 40, .size = 32}));
+    buttonsLayout->addWidget(UiButton::icon(
+        [self, k] {
+            if (self)
+                self->onStatusRemove(k);
+        },
+        QStringLiteral("icon-delete-setbtn"),
+        {.enabled = rowCount() > 1,
+            .height = 40,
+            .iconColor = QColor::fromRgba(0xFFDA4D4B),
+            .key = QStringLiteral("trigger-row-remove-") + index,
+            .minWidth = 40,
+            .size = 32}));
+    buttonsLayout->addWidget(UiButton::icon(
+        [self, k] {
+            if (self)
+                self->onStatusAdd(k);
+        },
+        QStringLiteral("icon-add-setbtn"),
+        {.enabled = rowCount() < maxRows,
+            .height = 40,
+            .iconColor = Theme::current().primaryColor(),
+            .key = QStringLiteral("trigger-row-add-") + index,
+            .minWidth = 40,
+            .size = 32}));
     layout->addWidget(buttons, 0, Qt::AlignTop);
 
-    auto* device = new DeviceSelector([self, k](const TouchDevice& picked) { if (self) self->onDeviceChanged(picked, k); }, row.device,
-        {.boxWidth = rowFieldWidth, .formatIsDisplayedBelow = true, .label = QStringLiteral("Device ") + n + QLatin1Char(':')});
+    auto* device = new DeviceSelector(
+        [self, k](const TouchDevice& picked) {
+            if (self)
+                self->onDeviceChanged(picked, k);
+        },
+        row.device, {.boxWidth = rowFieldWidth, .formatIsDisplayedBelow = true, .label = QStringLiteral("Device ") + n + QLatin1Char(':')});
     device->setObjectName(QStringLiteral("trigger-row-device-") + index);
     layout->addWidget(device, 0, Qt::AlignTop);
 
     const CommandFormat format = row.device ? row.device->commandFormat : CommandFormat::ascii;
     const TouchDevice* rowDevice = row.device ? &*row.device : nullptr;
-    layout->addWidget(MultilineInput::command({.controller = row.command, .device = rowDevice,
-        .label = QStringLiteral("Set Command ") + n + QLatin1Char(':'), .onValidate = validator(), .required = true,
-        .boxHeight = 31, .boxWidth = rowFieldWidth, .key = QStringLiteral("trigger-row-command-") + index,
-        .validators = {Validators::format(format)}}), 0, Qt::AlignTop);
+    layout->addWidget(MultilineInput::command({.controller = row.command,
+                          .device = rowDevice,
+                          .label = QStringLiteral("Set Command ") + n + QLatin1Char(':'),
+                          .onValidate = validator(),
+                          .required = true,
+                          .boxHeight = 31,
+                          .boxWidth = rowFieldWidth,
+                          .key = QStringLiteral("trigger-row-command-") + index,
+                          .validators = {Validators::format(format)}}),
+        0, Qt::AlignTop);
 
     auto* delay = new QWidget;
     auto* delayLayout = new QVBoxLayout(delay);
@@ -280,14 +330,20 @@ QWidget* TriggerEditPage::buildRow(int k)
     seconds->setObjectName(QStringLiteral("trigger-row-delay-") + index);
     seconds->setStyleSheet(QStringLiteral("color: #F2F2F2; font-weight: bold; background: transparent;"));
     delayLayout->addWidget(seconds);
-    auto* slider = new UiSlider({.value = row.position.get(), .width = 170,
-        .onChanged = [self, k](double position) { if (self) self->onDelayIntervalChanged(position, k); }});
+    auto* slider = new UiSlider({.value = row.position.get(), .width = 170, .onChanged = [self, k](double position) {
+                                     if (self)
+                                         self->onDelayIntervalChanged(position, k);
+                                 }});
     slider->setObjectName(QStringLiteral("trigger-row-slider-") + index);
     delayLayout->addWidget(slider);
     layout->addWidget(new UiLabeled({.label = QStringLiteral("Delay ") + n + QLatin1Char(':'), .child = delay, .width = 180}), 0, Qt::AlignTop);
 
-    auto* desc = new NameInput({.label = QStringLiteral("Desc ") + n + QLatin1Char(':'), .controller = row.desc, .hint = nameHint,
-        .maxLength = nameLength, .width = fieldWidth, .onValidate = validator()});
+    auto* desc = new NameInput({.label = QStringLiteral("Desc ") + n + QLatin1Char(':'),
+        .controller = row.desc,
+        .hint = nameHint,
+        .maxLength = nameLength,
+        .width = fieldWidth,
+        .onValidate = validator()});
     desc->input()->setObjectName(QStringLiteral("trigger-row-desc-") + index);
     layout->addWidget(desc, 0, Qt::AlignTop);
     layout->addStretch(1);
@@ -320,8 +376,8 @@ void TriggerEditPage::onStatusAdd(int k, bool redraw)
     if (rowCount() >= maxRows)
         return;
     const int at = std::clamp(k + 1, 0, rowCount());
-    m_rows.insert(m_rows.begin() + at, Row{.command = new TextController(this), .desc = new TextController(this),
-                                            .position = std::make_shared<Observable<double>>(0.0)});
+    m_rows.insert(m_rows.begin() + at,
+        Row{.command = new TextController(this), .desc = new TextController(this), .position = std::make_shared<Observable<double>>(0.0)});
     if (!redraw)
         return;
     buildRows();

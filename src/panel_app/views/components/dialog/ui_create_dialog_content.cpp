@@ -4,7 +4,6 @@
 #include "panel_app/domain/device/touch_device.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
-#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/form/address_input.h"
 #include "panel_app/views/components/form/name_input.h"
@@ -17,6 +16,7 @@
 #include "panel_app/views/components/form/user_input.h"
 #include "panel_app/views/components/internal/editor_dialog_scaffold.h"
 #include "panel_app/views/components/others/ui_button.h"
+#include "panel_app/views/guide/app_guide_step.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,14 +124,25 @@ void UiCreateDialogContent::showStep()
     pair->setObjectName(QStringLiteral("create-choices"));
     auto* pairLayout = new QVBoxLayout(pair);
     pairLayout->setSpacing(20);
-    ButtonBase* kestrova = UiButton::primary([logic] { if (logic) logic->changeStep(1); }, QStringLiteral("Kestrova Template"),
-        {.height = 55, .key = QStringLiteral("create-template"), .minWidth = 208});
-    ButtonBase* thirdParty = UiButton::primary([logic] { if (logic) logic->changeStep(2); }, QStringLiteral("Third Party Device"),
-        {.height = 55, .key = QStringLiteral("create-third-party"), .minWidth = 208});
+    ButtonBase* kestrova = UiButton::primary(
+        [logic] {
+            if (logic)
+                logic->changeStep(1);
+        },
+        QStringLiteral("Kestrova Template"), {.height = 55, .key = QStringLiteral("create-template"), .minWidth = 208});
+    ButtonBase* thirdParty = UiButton::primary(
+        [logic] {
+            if (logic)
+                logic->changeStep(2);
+        },
+        QStringLiteral("Third Party Device"), {.height = 55, .key = QStringLiteral("create-third-party"), .minWidth = 208});
     pairLayout->addWidget(kestrova, 0, Qt::AlignHCenter);
     pairLayout->addWidget(thirdParty, 0, Qt::AlignHCenter);
     new AppGuideStep6(pair);
-    new AppGuideStep7(thirdParty, {.onSelect = [logic] { if (logic) logic->changeStep(2); }});
+    new AppGuideStep7(thirdParty, {.onSelect = [logic] {
+        if (logic)
+            logic->changeStep(2);
+    }});
     layout->addStretch(1);
     layout->addWidget(pair, 0, Qt::AlignCenter);
     layout->addStretch(1);
@@ -186,8 +197,16 @@ CreateTemplatePage::CreateTemplatePage(std::function<void()> onBack, std::functi
         .cancelLabel = QStringLiteral("Back"),
         .submitLabel = QStringLiteral("Create"),
         .submitEnabled = false,
-        .onCancel = [self] { if (self && self->m_onBack) self->m_onBack(); },
-        .onSubmit = [self] { if (self) self->onCreateTapped(); },
+        .onCancel =
+            [self] {
+                if (self && self->m_onBack)
+                    self->m_onBack();
+            },
+        .onSubmit =
+            [self] {
+                if (self)
+                    self->onCreateTapped();
+            },
         .header = buildCreateTitle(QStringLiteral("Kestrova Template")),
     });
     auto* layout = new QVBoxLayout(this);
@@ -273,8 +292,7 @@ void CreateTemplatePage::onCreateTapped()
 
 // ---- Step 2 ----
 
-CreateThirdPartyPage::CreateThirdPartyPage(std::function<void()> onBack, std::function<void(std::shared_ptr<TouchConfig>)> onCreate,
-    QWidget* parent)
+CreateThirdPartyPage::CreateThirdPartyPage(std::function<void()> onBack, std::function<void(std::shared_ptr<TouchConfig>)> onCreate, QWidget* parent)
     : QWidget(parent)
     , m_onBack(std::move(onBack))
     , m_onCreate(std::move(onCreate))
@@ -289,15 +307,25 @@ CreateThirdPartyPage::CreateThirdPartyPage(std::function<void()> onBack, std::fu
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(20, 0, 20, 0);
-    auto* name = new NameInput({.label = QStringLiteral("Device Name:"), .controller = m_name, .hint = QStringLiteral("Input the device name"),
-        .required = true, .trim = true, .maxLength = 50, .onValidate = validator()});
+    auto* name = new NameInput({.label = QStringLiteral("Device Name:"),
+        .controller = m_name,
+        .hint = QStringLiteral("Input the device name"),
+        .required = true,
+        .trim = true,
+        .maxLength = 50,
+        .onValidate = validator()});
     name->setObjectName(QStringLiteral("create-device-name"));
     auto* address = new AddressInput({.label = QStringLiteral("Address:"), .controller = m_address, .onValidate = validator()});
     address->setObjectName(QStringLiteral("create-device-address"));
     auto* port = new PortInput({.label = QStringLiteral("Port:"), .controller = m_port, .onValidate = validator()});
     port->setObjectName(QStringLiteral("create-device-port"));
     QPointer<CreateThirdPartyPage> self(this);
-    m_protocolSelector = new ProtocolSelector([self](Protocol protocol) { if (self) self->onProtocolChanged(protocol); }, std::nullopt);
+    m_protocolSelector = new ProtocolSelector(
+        [self](Protocol protocol) {
+            if (self)
+                self->onProtocolChanged(protocol);
+        },
+        std::nullopt);
     m_protocolSelector->setObjectName(QStringLiteral("create-device-protocol"));
     m_userRow = new UserInput({.usernameController = m_username, .passwordController = m_password, .onValidate = validator()});
     m_userRow->setObjectName(QStringLiteral("create-device-login"));
@@ -314,21 +342,47 @@ CreateThirdPartyPage::CreateThirdPartyPage(std::function<void()> onBack, std::fu
         .cancelLabel = QStringLiteral("Back"),
         .submitLabel = QStringLiteral("Create"),
         .submitEnabled = false,
-        .onCancel = [self] { if (self && self->m_onBack) self->m_onBack(); },
-        .onSubmit = [self] { if (self) self->onCreateTapped(); },
+        .onCancel =
+            [self] {
+                if (self && self->m_onBack)
+                    self->m_onBack();
+            },
+        .onSubmit =
+            [self] {
+                if (self)
+                    self->onCreateTapped();
+            },
         .header = buildCreateTitle(QStringLiteral("Third Party Device")),
         .submitWrapper = [self](QWidget*, ButtonBase* submit) -> QWidget* {
-            new AppGuideStep9(submit, {
-                .onCreate = [self] { if (self) self->onCreateTapped(); },
-                .onFill = [self] { if (self) self->onReply(); },
-            });
+            new AppGuideStep9(submit,
+                {
+                    .onCreate =
+                        [self] {
+                            if (self)
+                                self->onCreateTapped();
+                        },
+                    .onFill =
+                        [self] {
+                            if (self)
+                                self->onReply();
+                        },
+                });
             return nullptr;
         },
     });
-    new AppGuideStep8(m_scaffold, {
-        .onReturn = [self] { if (self && self->m_onBack) self->m_onBack(); },
-        .onClear = [self] { if (self) self->onClear(); },
-    });
+    new AppGuideStep8(m_scaffold,
+        {
+            .onReturn =
+                [self] {
+                    if (self && self->m_onBack)
+                        self->m_onBack();
+                },
+            .onClear =
+                [self] {
+                    if (self)
+                        self->onClear();
+                },
+        });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);

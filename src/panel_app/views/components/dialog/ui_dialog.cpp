@@ -1,13 +1,13 @@
 #include "panel_app/views/components/dialog/ui_dialog.h"
 
-#include "panel_app/views/guide/guide.h"
+#include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/edit_dialog.h"
 #include "panel_app/views/components/dialog/message_dialog.h"
 #include "panel_app/views/components/dialog/ui_dialog_content.h"
 #include "panel_app/views/components/others/ui_button.h"
-#include "panel_app/platform/ui/button_base.h"
+#include "panel_app/views/guide/guide.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -145,14 +145,15 @@ OverlayHandle UiDialog::edit(UiDialogContent* child, double height, const QStrin
         return {};
     }
     auto frame = std::make_shared<QPointer<detail::Dialog>>();
-    auto* dialog = new detail::EditDialog(child, {
-        .title = title,
-        .width = options.width,
-        .height = height,
-        .onClose = std::move(options.onClose),
-        .guideBuilder = std::move(options.guideBuilder),
-        .introController = options.introController,
-    });
+    auto* dialog = new detail::EditDialog(child,
+        {
+            .title = title,
+            .width = options.width,
+            .height = height,
+            .onClose = std::move(options.onClose),
+            .guideBuilder = std::move(options.guideBuilder),
+            .introController = options.introController,
+        });
     *frame = dialog;
     // The editor's help host wraps the whole frame; what it gives back is shown.
     QWidget* shown = Guide::edit(dialog);

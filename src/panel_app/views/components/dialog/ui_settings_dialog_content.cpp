@@ -20,8 +20,8 @@
 #include "panel_app/views/components/internal/editor_dialog_scaffold.h"
 
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -91,8 +91,8 @@ UiSettingsDialogContent::UiSettingsDialogContent(std::shared_ptr<TouchConfig> co
             } catch (const ArgumentError&) {
                 // A damaged file must not keep the settings shut: the mask
                 // starts empty and has to be given again.
-                Log::warning(QStringLiteral("The stored subnet prefix length %1 is out of range; the subnet mask starts empty.")
-                                 .arg(*network.prefixLength));
+                Log::warning(
+                    QStringLiteral("The stored subnet prefix length %1 is out of range; the subnet mask starts empty.").arg(*network.prefixLength));
             }
         }
     }
@@ -101,8 +101,16 @@ UiSettingsDialogContent::UiSettingsDialogContent(std::shared_ptr<TouchConfig> co
     m_scaffold = new detail::EditorDialogScaffold({
         .body = buildBody(),
         .submitEnabled = false,
-        .onCancel = [self] { if (self) self->onCancel(); },
-        .onSubmit = [self] { if (self) self->onSave(); },
+        .onCancel =
+            [self] {
+                if (self)
+                    self->onCancel();
+            },
+        .onSubmit =
+            [self] {
+                if (self)
+                    self->onSave();
+            },
     });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -136,8 +144,13 @@ QWidget* UiSettingsDialogContent::buildBody()
     layout->addWidget(column, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addStretch(1);
 
-    m_themePicker = new detail::Dropdown(UiDropdown::themePicker(m_theme.value_or(TouchDefaults::theme()),
-        [self](const TouchTheme& theme) { if (self) self->onThemeChanged(theme); }, ThemePreset::all()));
+    m_themePicker = new detail::Dropdown(UiDropdown::themePicker(
+        m_theme.value_or(TouchDefaults::theme()),
+        [self](const TouchTheme& theme) {
+            if (self)
+                self->onThemeChanged(theme);
+        },
+        ThemePreset::all()));
     m_themePicker->setObjectName(QStringLiteral("settings-theme"));
     columnLayout->addWidget(new UiLabeled({.label = QStringLiteral("Theme Color:"), .child = m_themePicker}));
 
@@ -150,18 +163,25 @@ QWidget* UiSettingsDialogContent::buildBody()
     columnLayout->addWidget(m_background);
 
     m_transparencyText = valueText(QStringLiteral("settings-transparency-value"));
-    auto* transparency = new UiSlider({.value = &m_transparencyPosition, .width = sliderWidth,
-        .onChanged = [self](double position) { if (self) self->onTransparencyChanged(position); }});
+    auto* transparency = new UiSlider({.value = &m_transparencyPosition, .width = sliderWidth, .onChanged = [self](double position) {
+                                           if (self)
+                                               self->onTransparencyChanged(position);
+                                       }});
     transparency->setObjectName(QStringLiteral("settings-transparency"));
     columnLayout->addWidget(new UiLabeled({.label = QStringLiteral("Transparency:"), .child = transparency, .trailing = m_transparencyText}));
 
     m_intervalText = valueText(QStringLiteral("settings-interval-value"));
-    auto* interval = new UiSlider({.value = &m_intervalPosition, .width = sliderWidth,
-        .onChanged = [self](double position) { if (self) self->onIntervalChanged(position); }});
+    auto* interval = new UiSlider({.value = &m_intervalPosition, .width = sliderWidth, .onChanged = [self](double position) {
+                                       if (self)
+                                           self->onIntervalChanged(position);
+                                   }});
     interval->setObjectName(QStringLiteral("settings-interval"));
     columnLayout->addWidget(new UiLabeled({.label = QStringLiteral("Refresh interval for states:"), .child = interval, .trailing = m_intervalText}));
 
-    m_ipModeSelector = new detail::IpModeSelector(m_ipMode, [self](IpMode mode) { if (self) self->onIpModeChanged(mode); });
+    m_ipModeSelector = new detail::IpModeSelector(m_ipMode, [self](IpMode mode) {
+        if (self)
+            self->onIpModeChanged(mode);
+    });
     m_ipModeSelector->setObjectName(QStringLiteral("settings-ip-mode"));
     columnLayout->addWidget(m_ipModeSelector);
 
@@ -174,7 +194,8 @@ QWidget* UiSettingsDialogContent::buildBody()
     fields->setSpacing(0);
     auto* ip = new detail::AddressInput({.label = QStringLiteral("IPv4 Address:"), .controller = m_ethIp, .onValidate = validator()});
     ip->setObjectName(QStringLiteral("settings-ip"));
-    auto* mask = new detail::AddressInput({.label = QStringLiteral("Subnet Mask:"), .controller = m_ethMask, .subnetMask = true, .onValidate = validator()});
+    auto* mask
+        = new detail::AddressInput({.label = QStringLiteral("Subnet Mask:"), .controller = m_ethMask, .subnetMask = true, .onValidate = validator()});
     mask->setObjectName(QStringLiteral("settings-mask"));
     auto* gateway = new detail::AddressInput({.label = QStringLiteral("Gateway:"), .controller = m_ethGateway, .onValidate = validator()});
     gateway->setObjectName(QStringLiteral("settings-gateway"));
@@ -198,8 +219,16 @@ detail::ImageUploaderOptions UiSettingsDialogContent::logoOptions()
         .size = QSize(200, 54),
         .alignment = Qt::AlignHCenter | Qt::AlignBottom,
         .fit = detail::ImageFit::contain,
-        .onChanged = [self](const std::optional<QByteArray>& bytes) { if (self) self->onLogoChanged(bytes); },
-        .onValidityChanged = [self](bool valid) { if (self) self->setLogoValid(valid); },
+        .onChanged =
+            [self](const std::optional<QByteArray>& bytes) {
+                if (self)
+                    self->onLogoChanged(bytes);
+            },
+        .onValidityChanged =
+            [self](bool valid) {
+                if (self)
+                    self->setLogoValid(valid);
+            },
         .room = [self] { return self ? self->imageRoom(true) : 0; },
     };
 }
@@ -214,8 +243,16 @@ detail::ImageUploaderOptions UiSettingsDialogContent::backgroundOptions()
         .size = QSize(150, 90),
         .alignment = Qt::AlignCenter,
         .fit = detail::ImageFit::cover,
-        .onChanged = [self](const std::optional<QByteArray>& bytes) { if (self) self->onBackgroundChanged(bytes); },
-        .onValidityChanged = [self](bool valid) { if (self) self->setBackgroundValid(valid); },
+        .onChanged =
+            [self](const std::optional<QByteArray>& bytes) {
+                if (self)
+                    self->onBackgroundChanged(bytes);
+            },
+        .onValidityChanged =
+            [self](bool valid) {
+                if (self)
+                    self->setBackgroundValid(valid);
+            },
         .room = [self] { return self ? self->imageRoom(false) : 0; },
     };
 }
@@ -281,8 +318,13 @@ void UiSettingsDialogContent::onThemeChanged(const TouchTheme& theme)
         return;
     m_theme = theme;
     QPointer<UiSettingsDialogContent> self(this);
-    m_themePicker->setDescription(UiDropdown::themePicker(theme,
-        [self](const TouchTheme& picked) { if (self) self->onThemeChanged(picked); }, ThemePreset::all()));
+    m_themePicker->setDescription(UiDropdown::themePicker(
+        theme,
+        [self](const TouchTheme& picked) {
+            if (self)
+                self->onThemeChanged(picked);
+        },
+        ThemePreset::all()));
 }
 
 void UiSettingsDialogContent::onLogoChanged(const std::optional<QByteArray>& bytes)

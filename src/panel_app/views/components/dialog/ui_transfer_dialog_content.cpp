@@ -53,8 +53,8 @@ QLabel* textCell(const QString& key, bool bold)
     auto* label = new QLabel;
     label->setObjectName(key);
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(bold ? QStringLiteral("color: #F2F2F2; font-size: 14px; font-weight: bold;")
-                              : QStringLiteral("color: #F2F2F2; font-size: 14px;"));
+    label->setStyleSheet(
+        bold ? QStringLiteral("color: #F2F2F2; font-size: 14px; font-weight: bold;") : QStringLiteral("color: #F2F2F2; font-size: 14px;"));
     return label;
 }
 
@@ -82,7 +82,13 @@ UiTransferDialogContent::UiTransferDialogContent(QWidget* parent)
         .controller = &state.filePathController,
         .hint = QStringLiteral("Select the touch file"),
         .editable = false}));
-    fileRow->addWidget(UiButton::primary([this] { if (m_logic) m_logic->selectFile(); }, QStringLiteral("Select"), {.key = QStringLiteral("dialog-select")}), 0, Qt::AlignTop);
+    fileRow->addWidget(UiButton::primary(
+                           [this] {
+                               if (m_logic)
+                                   m_logic->selectFile();
+                           },
+                           QStringLiteral("Select"), {.key = QStringLiteral("dialog-select")}),
+        0, Qt::AlignTop);
     fileRow->addStretch(1);
     column->addLayout(fileRow);
 
@@ -91,7 +97,12 @@ UiTransferDialogContent::UiTransferDialogContent(QWidget* parent)
         .controller = &state.addressController,
         .hint = QStringLiteral("xxx.xxx.xxx.xxx"),
         .editable = true}));
-    m_add = UiButton::primary([this] { if (m_logic) m_logic->addDevice(); }, QStringLiteral("Add"), {.enabled = state.addBtnStatus, .key = QStringLiteral("dialog-add")});
+    m_add = UiButton::primary(
+        [this] {
+            if (m_logic)
+                m_logic->addDevice();
+        },
+        QStringLiteral("Add"), {.enabled = state.addBtnStatus, .key = QStringLiteral("dialog-add")});
     addressRow->addWidget(m_add, 0, Qt::AlignTop);
     addressRow->addStretch(1);
     column->addLayout(addressRow);
@@ -119,8 +130,16 @@ UiTransferDialogContent::UiTransferDialogContent(QWidget* parent)
         .cancelLabel = QStringLiteral("Cancel"),
         .submitLabel = QStringLiteral("Upgrade"),
         .submitEnabled = state.submitBtnStatus,
-        .onCancel = [this] { if (m_logic) m_logic->onBack(); },
-        .onSubmit = [this] { if (m_logic) m_logic->onUpgrade(); },
+        .onCancel =
+            [this] {
+                if (m_logic)
+                    m_logic->onBack();
+            },
+        .onSubmit =
+            [this] {
+                if (m_logic)
+                    m_logic->onUpgrade();
+            },
     });
     column->addWidget(m_buttons);
 

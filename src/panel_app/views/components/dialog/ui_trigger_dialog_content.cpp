@@ -7,11 +7,11 @@
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/views/device/two_page_view.h"
 #include "panel_app/views/components/dialog/reachability_checks.h"
 #include "panel_app/views/components/dialog/trigger_edit_page.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/others/ui_button.h"
+#include "panel_app/views/device/two_page_view.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -164,8 +164,12 @@ QWidget* UiTriggerDialogContent::buildTablePage()
     bottomLayout->setContentsMargins(10, 10, 10, 10);
     bottomLayout->addStretch(1);
     QPointer<UiTriggerDialogContent> self(this);
-    bottomLayout->addWidget(UiButton::primary([self] { if (self) self->onAdd(); }, QStringLiteral("Add a new Trigger"),
-        {.key = QStringLiteral("trigger-add"), .minWidth = 160}));
+    bottomLayout->addWidget(UiButton::primary(
+        [self] {
+            if (self)
+                self->onAdd();
+        },
+        QStringLiteral("Add a new Trigger"), {.key = QStringLiteral("trigger-add"), .minWidth = 160}));
     layout->addWidget(bottom);
     return page;
 }
@@ -217,7 +221,8 @@ QWidget* UiTriggerDialogContent::buildTableRow(const std::shared_ptr<Trigger>& t
     layout->addWidget(cell(trigger->command, commandsWidth, dim, QStringLiteral("trigger-cell-command-") + i));
     layout->addWidget(cell(trigger->address(), addressWidth, dim, QStringLiteral("trigger-cell-address-") + i));
     const DeviceStatus shown = status(trigger->uuid);
-    layout->addWidget(cell(detail::deviceStatusText(shown), statusWidth, detail::deviceStatusColor(shown), QStringLiteral("trigger-cell-status-") + i));
+    layout->addWidget(
+        cell(detail::deviceStatusText(shown), statusWidth, detail::deviceStatusColor(shown), QStringLiteral("trigger-cell-status-") + i));
 
     auto* operation = new QWidget;
     operation->setFixedWidth(operationWidth);
@@ -227,9 +232,23 @@ QWidget* UiTriggerDialogContent::buildTableRow(const std::shared_ptr<Trigger>& t
     operationLayout->addStretch(1);
     QPointer<UiTriggerDialogContent> self(this);
     std::weak_ptr<Trigger> weak = trigger;
-    operationLayout->addWidget(UiButton::icon([self, weak] { if (self && weak.lock()) self->onEdit(weak.lock()); }, QStringLiteral("icon-edit"),
-        {.height = cellHeight, .iconColor = Theme::current().primaryColor(), .key = QStringLiteral("trigger-edit-") + i, .minWidth = 30, .size = 22}));
-    operationLayout->addWidget(UiButton::icon([self, weak] { if (self && weak.lock()) self->onWillDelete(weak.lock()); }, QStringLiteral("icon-delete"),
+    operationLayout->addWidget(UiButton::icon(
+        [self, weak] {
+            if (self && weak.lock())
+                self->onEdit(weak.lock());
+        },
+        QStringLiteral("icon-edit"),
+        {.height = cellHeight,
+            .iconColor = Theme::current().primaryColor(),
+            .key = QStringLiteral("trigger-edit-") + i,
+            .minWidth = 30,
+            .size = 22}));
+    operationLayout->addWidget(UiButton::icon(
+        [self, weak] {
+            if (self && weak.lock())
+                self->onWillDelete(weak.lock());
+        },
+        QStringLiteral("icon-delete"),
         {.height = cellHeight, .iconColor = QColor(Qt::red), .key = QStringLiteral("trigger-delete-") + i, .minWidth = 30, .size = 22}));
     operationLayout->addStretch(1);
     layout->addWidget(operation);
@@ -249,10 +268,18 @@ QWidget* UiTriggerDialogContent::buildDeleteRow()
     text->setStyleSheet(QStringLiteral("color: red; font-weight: bold; background: transparent;"));
     layout->addWidget(text, 1);
     QPointer<UiTriggerDialogContent> self(this);
-    auto* yes = UiButton::text([self] { if (self) self->onDelete(); }, QStringLiteral("Yes"),
-        {.height = 30, .key = QStringLiteral("trigger-delete-yes"), .minWidth = 50});
-    auto* no = UiButton::text([self] { if (self) self->onCancelDelete(); }, QStringLiteral("No"),
-        {.height = 30, .key = QStringLiteral("trigger-delete-no"), .minWidth = 50});
+    auto* yes = UiButton::text(
+        [self] {
+            if (self)
+                self->onDelete();
+        },
+        QStringLiteral("Yes"), {.height = 30, .key = QStringLiteral("trigger-delete-yes"), .minWidth = 50});
+    auto* no = UiButton::text(
+        [self] {
+            if (self)
+                self->onCancelDelete();
+        },
+        QStringLiteral("No"), {.height = 30, .key = QStringLiteral("trigger-delete-no"), .minWidth = 50});
     layout->addWidget(yes);
     layout->addWidget(no);
     return row;
@@ -332,14 +359,16 @@ void UiTriggerDialogContent::onAdd()
         if (!self)
             return;
         self->onBack({
-            .beforeUpdate = [config, result] {
-                if (config && result)
-                    config->triggers.insert(result->uuid, result);
-            },
-            .afterUpdate = [self, result] {
-                if (self && result)
-                    self->ping(result);
-            },
+            .beforeUpdate =
+                [config, result] {
+                    if (config && result)
+                        config->triggers.insert(result->uuid, result);
+                },
+            .afterUpdate =
+                [self, result] {
+                    if (self && result)
+                        self->ping(result);
+                },
             .scrollToBottom = true,
         });
     });
@@ -356,23 +385,25 @@ void UiTriggerDialogContent::onEdit(const std::shared_ptr<Trigger>& trigger)
             return;
         const bool addressChanged = result && result->ip != trigger->ip;
         self->onBack({
-            .beforeUpdate = [trigger, result] {
-                if (!result)
-                    return;
-                // Copied into the record itself, which keeps its UUID.
-                trigger->name = result->name;
-                trigger->command = result->command;
-                trigger->ip = result->ip;
-                trigger->port = result->port;
-                trigger->protocol = result->protocol;
-                trigger->username = result->username;
-                trigger->password = result->password;
-                trigger->deviceCommandList = result->deviceCommandList;
-            },
-            .afterUpdate = [self, trigger, addressChanged] {
-                if (self && addressChanged)
-                    self->ping(trigger);
-            },
+            .beforeUpdate =
+                [trigger, result] {
+                    if (!result)
+                        return;
+                    // Copied into the record itself, which keeps its UUID.
+                    trigger->name = result->name;
+                    trigger->command = result->command;
+                    trigger->ip = result->ip;
+                    trigger->port = result->port;
+                    trigger->protocol = result->protocol;
+                    trigger->username = result->username;
+                    trigger->password = result->password;
+                    trigger->deviceCommandList = result->deviceCommandList;
+                },
+            .afterUpdate =
+                [self, trigger, addressChanged] {
+                    if (self && addressChanged)
+                        self->ping(trigger);
+                },
         });
     });
     switchPage(1, page);

@@ -26,7 +26,7 @@ class Trigger;
 namespace detail {
 class ReachabilityChecks;
 class TwoPageView;
-}
+} // namespace detail
 
 // The return from the editor page to the table: `beforeUpdate` runs once
 // the table is back (even when the dialog has closed meanwhile), then the

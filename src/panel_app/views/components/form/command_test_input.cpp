@@ -11,6 +11,7 @@
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/logger/logger.h"
+#include "panel_app/utils/logger/outside_text.h"
 #include "panel_app/views/components/form/dropdown.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/ui_dropdown.h"
@@ -18,7 +19,6 @@
 #include "panel_app/views/components/form/ui_labeled.h"
 #include "panel_app/views/components/others/ui_button.h"
 #include "panel_app/views/home/device_command_path.h"
-#include "panel_app/utils/logger/outside_text.h"
 
 #include <QCoroTimer>
 #include <QEvent>
@@ -73,7 +73,8 @@ namespace {
 void logCallbacks(IClient& client, const QString& tag)
 {
     client.setOnSent([tag](const QString& text) { Log::info(tag + QStringLiteral(" [Write] ") + StringExtension::escape(text)); });
-    client.setOnReceived([tag](const QString& text) { Log::info(tag + QStringLiteral(" [Read] ") + StringExtension::escape(OutsideText::capped(text))); });
+    client.setOnReceived(
+        [tag](const QString& text) { Log::info(tag + QStringLiteral(" [Read] ") + StringExtension::escape(OutsideText::capped(text))); });
     client.setOnSocketError([tag](const LinkError& error) { Log::warning(tag + QStringLiteral(" [Socket Error] ") + error.toString()); });
     client.setOnDisconnected([tag] { Log::info(tag + QStringLiteral(" [Disconnected]")); });
 }
@@ -176,7 +177,8 @@ CommandTestInput::CommandTestInput(CommandTestInputOptions options, QWidget* par
     rowLayout->addStretch(1);
 
     m_menu = new Dropdown(UiDropdown::command(nullptr, {}));
-    m_labeled = new UiLabeled({.label = m_options.label, .child = row, .trailing = m_menu, .width = fieldWidth, .required = m_options.required}, this);
+    m_labeled
+        = new UiLabeled({.label = m_options.label, .child = row, .trailing = m_menu, .width = fieldWidth, .required = m_options.required}, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_labeled);
@@ -229,8 +231,7 @@ void CommandTestInput::rebuildMenu()
     // The presets are copied: the device may be edited while the field is shown.
     const OrderedMap<QString> presets = m_options.device ? m_options.device->presetCommands : OrderedMap<QString>();
     QPointer<CommandTestInput> self(this);
-    m_menu->setDescription(UiDropdown::command(
-        m_options.device ? &*m_options.device : nullptr,
+    m_menu->setDescription(UiDropdown::command(m_options.device ? &*m_options.device : nullptr,
         [self, presets](const QString& name) {
             if (!self || !self->m_controller)
                 return;

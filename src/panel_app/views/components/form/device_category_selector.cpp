@@ -1,8 +1,8 @@
 #include "panel_app/views/components/form/device_category_selector.h"
 
+#include "panel_app/domain/value/enum_labels.h"
 #include "panel_app/views/components/form/labeled_dropdown.h"
 #include "panel_app/views/components/form/ui_dropdown.h"
-#include "panel_app/domain/value/enum_labels.h"
 
 #include <QVBoxLayout>
 
@@ -22,8 +22,9 @@ DeviceCategorySelector::DeviceCategorySelector(std::function<void(DeviceCategory
 void DeviceCategorySelector::rebuild(DeviceCategory category)
 {
     const auto values = enumValues<DeviceCategory>();
-    m_body->build(UiDropdown::list<DeviceCategory>(QStringLiteral("Select category"), QStringLiteral("No available categories"), nullptr,
-        category, [](const DeviceCategory& value) { return enumLabel(value); }, QList<DeviceCategory>(values.begin(), values.end()),
+    m_body->build(UiDropdown::list<DeviceCategory>(
+        QStringLiteral("Select category"), QStringLiteral("No available categories"), nullptr, category,
+        [](const DeviceCategory& value) { return enumLabel(value); }, QList<DeviceCategory>(values.begin(), values.end()),
         [onChanged = m_onChanged](const DeviceCategory& value) {
             if (onChanged)
                 onChanged(value);

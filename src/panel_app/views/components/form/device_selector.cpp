@@ -21,8 +21,8 @@ QString rowLabel(const TouchDevice& device)
 
 } // namespace
 
-DeviceSelector::DeviceSelector(std::function<void(const TouchDevice&)> onChanged, std::optional<TouchDevice> device,
-    DeviceSelectorOptions options, QWidget* parent)
+DeviceSelector::DeviceSelector(std::function<void(const TouchDevice&)> onChanged, std::optional<TouchDevice> device, DeviceSelectorOptions options,
+    QWidget* parent)
     : QWidget(parent)
     , m_onChanged(std::move(onChanged))
     , m_options(std::move(options))
@@ -34,9 +34,8 @@ DeviceSelector::DeviceSelector(std::function<void(const TouchDevice&)> onChanged
 
     m_hexTag = new QLabel(QStringLiteral("HEX"));
     m_hexTag->setObjectName(QStringLiteral("device-hex-tag"));
-    m_hexTag->setStyleSheet(QStringLiteral(
-        "color: rgba(255, 255, 255, 97); font-size: 10px; border: 1px solid rgba(255, 255, 255, 31);"
-        " border-radius: 4px; padding: 1px 4px;"));
+    m_hexTag->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 97); font-size: 10px; border: 1px solid rgba(255, 255, 255, 31);"
+                                           " border-radius: 4px; padding: 1px 4px;"));
     m_hexTag->hide();
     auto* grid = static_cast<QGridLayout*>(m_body->body()->layout());
     if (m_options.formatIsDisplayedBelow) {

@@ -14,8 +14,8 @@ namespace panel::detail {
 class LabeledDropdown;
 
 struct DeviceSelectorOptions {
-    std::optional<qreal> boxWidth; // the width of the caption row and the list; none: 360
-    bool enableHex = true;         // false: a device of hex commands is refused
+    std::optional<qreal> boxWidth;       // the width of the caption row and the list; none: 360
+    bool enableHex = true;               // false: a device of hex commands is refused
     bool formatIsDisplayedBelow = false; // the "HEX" tag under the list instead of beside it
     QString label = QStringLiteral("Device:");
 };
@@ -28,8 +28,8 @@ struct DeviceSelectorOptions {
 class DeviceSelector : public QWidget {
     Q_OBJECT
 public:
-    DeviceSelector(std::function<void(const TouchDevice&)> onChanged, std::optional<TouchDevice> device,
-        DeviceSelectorOptions options = {}, QWidget* parent = nullptr);
+    DeviceSelector(std::function<void(const TouchDevice&)> onChanged, std::optional<TouchDevice> device, DeviceSelectorOptions options = {},
+        QWidget* parent = nullptr);
 
     void rebuild(std::optional<TouchDevice> device);
 

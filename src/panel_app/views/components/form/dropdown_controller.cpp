@@ -54,16 +54,17 @@ void DropdownController::open()
         return;
     }
     QPointer<DropdownController> self(this);
-    auto* box = new detail::DropdownPopupBox([self] { return self ? self->anchorRect() : QRect(); }, [self] {
-        if (self)
-            self->close();
-    });
+    auto* box = new detail::DropdownPopupBox([self] { return self ? self->anchorRect() : QRect(); },
+        [self] {
+            if (self)
+                self->close();
+        });
     box->resize(host->size());
     m_box = box;
     m_entry = host->open(box, {.kind = OverlayKind::popup, .onClosed = [self] {
-        if (self)
-            self->onEntryClosed();
-    }});
+                                   if (self)
+                                       self->onEntryClosed();
+                               }});
     const QRect anchor = anchorRect();
     box->setContent(m_builder ? m_builder(QSize(anchor.width(), host->height()), *this) : nullptr);
     Q_EMIT openChanged(true);

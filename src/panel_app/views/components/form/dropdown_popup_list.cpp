@@ -20,9 +20,8 @@ ButtonBase* row(const QString& label, bool marked, int width)
 {
     auto* button = new ButtonBase;
     button->setFocusPolicy(Qt::NoFocus);
-    button->setLook({.fill = marked ? QColor(0xFF4A4A4Au) : QColor(Qt::transparent),
-        .hover = QColor(255, 255, 255, 26),
-        .highlight = QColor(255, 255, 255, 26)});
+    button->setLook(
+        {.fill = marked ? QColor(0xFF4A4A4Au) : QColor(Qt::transparent), .hover = QColor(255, 255, 255, 26), .highlight = QColor(255, 255, 255, 26)});
     button->setFixedSize(width, rowHeight);
     auto* text = new FadingLabel(label, button);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -67,8 +67,8 @@ void FilteredPlainTextEdit::inputMethodEvent(QInputMethodEvent* event)
     const QTextCursor cursor = textCursor();
     const qsizetype replaced = cursor.selectionEnd() - cursor.selectionStart() + event->replacementLength();
     QInputMethodEvent filtered(event->preeditString(), event->attributes());
-    filtered.setCommitString(m_filter.acceptedInsertion(event->commitString(), toPlainText().size(), replaced),
-        event->replacementStart(), event->replacementLength());
+    filtered.setCommitString(m_filter.acceptedInsertion(event->commitString(), toPlainText().size(), replaced), event->replacementStart(),
+        event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&filtered);
 }
 

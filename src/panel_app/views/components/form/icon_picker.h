@@ -19,7 +19,7 @@ namespace detail {
 class Dropdown;
 
 struct IconPickerOptions {
-    QList<TouchIcon> icons; // offered in the menu
+    QList<TouchIcon> icons;        // offered in the menu
     std::optional<TouchIcon> icon; // the current one
     QString label;
     // A picked, recoloured or uploaded icon, or none when the preview's

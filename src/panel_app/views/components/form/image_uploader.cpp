@@ -37,8 +37,7 @@ struct UploadRun {
         std::optional<QByteArray> bytes;
         try {
             // Asked as the file dialog opens, which holds every edit back meanwhile.
-            QCoro::Task<std::optional<QByteArray>> opening
-                = BackgroundIO::open(room ? std::optional<qint64>(room()) : std::nullopt);
+            QCoro::Task<std::optional<QByteArray>> opening = BackgroundIO::open(room ? std::optional<qint64>(room()) : std::nullopt);
             bytes = co_await std::move(opening);
         } catch (...) {
             // The error goes to the error guard; the box is idle again.

@@ -25,10 +25,10 @@ enum class ImageFit {
 
 struct ImageUploaderOptions {
     QString label;
-    bool zoomable = false;      // a valid image opens enlarged on a tap
-    bool bordered = false;      // a faint white frame around the preview
+    bool zoomable = false;           // a valid image opens enlarged on a tap
+    bool bordered = false;           // a faint white frame around the preview
     std::optional<QByteArray> image; // the image file's bytes
-    QSize size{160, 90};        // the preview; its height is also the upload box's side
+    QSize size{160, 90};             // the preview; its height is also the upload box's side
     Qt::Alignment alignment = Qt::AlignCenter;
     ImageFit fit = ImageFit::cover;
     // The picked bytes, or none when the choice was cancelled.

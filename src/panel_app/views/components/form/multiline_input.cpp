@@ -44,8 +44,7 @@ MultilineInput* MultilineInput::command(CommandInputOptions options, QWidget* pa
     // field is shown.
     const OrderedMap<QString> presets = options.device ? options.device->presetCommands : OrderedMap<QString>();
     QPointer<TextController> controller(options.controller);
-    auto* menu = new Dropdown(UiDropdown::command(
-        options.device,
+    auto* menu = new Dropdown(UiDropdown::command(options.device,
         [controller, presets](const QString& name) {
             if (!controller)
                 return;

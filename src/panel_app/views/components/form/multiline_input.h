@@ -30,7 +30,7 @@ struct MultilineInputOptions {
     QWidget* sideChild = nullptr;   // right of the field, 22 px lower (a help icon)
     QString key;                    // the input's object name
     OnValidate onValidate;
-    QWidget* trailing = nullptr;    // at the right end of the caption row
+    QWidget* trailing = nullptr; // at the right end of the caption row
 };
 
 struct CommandInputOptions {

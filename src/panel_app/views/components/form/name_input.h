@@ -18,7 +18,7 @@ struct NameInputOptions {
     QString hint;
     bool required = false;
     bool trim = false;
-    qsizetype maxLength = 0; // always given: the field shows the characters left
+    qsizetype maxLength = 0;    // always given: the field shows the characters left
     std::optional<qreal> width; // none: 360
     OnValidate onValidate;
 };

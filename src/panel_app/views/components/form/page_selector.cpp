@@ -20,8 +20,9 @@ PageSelector::PageSelector(std::function<void(int)> onChanged, int value, QWidge
 
 void PageSelector::rebuild(int value)
 {
-    m_body->build(UiDropdown::list<int>(QStringLiteral("Select number of pages per page"), QStringLiteral("No available page"), nullptr,
-        value, [](const int& number) { return QString::number(number); }, QList<int>{1, 2, 3, 4, 5, 6},
+    m_body->build(UiDropdown::list<int>(
+        QStringLiteral("Select number of pages per page"), QStringLiteral("No available page"), nullptr, value,
+        [](const int& number) { return QString::number(number); }, QList<int>{1, 2, 3, 4, 5, 6},
         [onChanged = m_onChanged](const int& number) {
             if (onChanged)
                 onChanged(number);

@@ -1,15 +1,15 @@
 #include "panel_app/views/components/form/protocol_selector.h"
 
+#include "panel_app/domain/value/enum_labels.h"
 #include "panel_app/views/components/form/labeled_dropdown.h"
 #include "panel_app/views/components/form/ui_dropdown.h"
-#include "panel_app/domain/value/enum_labels.h"
 
 #include <QVBoxLayout>
 
 namespace panel::detail {
 
-ProtocolSelector::ProtocolSelector(std::function<void(Protocol)> onChanged, std::optional<Protocol> protocol,
-    ProtocolSelectorOptions options, QWidget* parent)
+ProtocolSelector::ProtocolSelector(std::function<void(Protocol)> onChanged, std::optional<Protocol> protocol, ProtocolSelectorOptions options,
+    QWidget* parent)
     : QWidget(parent)
     , m_onChanged(std::move(onChanged))
 {
@@ -29,8 +29,9 @@ void ProtocolSelector::rebuild(std::optional<Protocol> protocol, ProtocolSelecto
         error = QStringLiteral("Required.");
     m_body->setError(error);
     const auto values = enumValues<Protocol>();
-    m_body->build(UiDropdown::list<Protocol>(QStringLiteral("Select protocol"), QStringLiteral("No available protocols"), nullptr,
-        protocol, [](const Protocol& value) { return enumLabel(value); }, QList<Protocol>(values.begin(), values.end()),
+    m_body->build(UiDropdown::list<Protocol>(
+        QStringLiteral("Select protocol"), QStringLiteral("No available protocols"), nullptr, protocol,
+        [](const Protocol& value) { return enumLabel(value); }, QList<Protocol>(values.begin(), values.end()),
         [onChanged = m_onChanged](const Protocol& value) {
             if (onChanged)
                 onChanged(value);

@@ -22,8 +22,8 @@ struct ProtocolSelectorOptions {
 class ProtocolSelector : public QWidget {
     Q_OBJECT
 public:
-    ProtocolSelector(std::function<void(Protocol)> onChanged, std::optional<Protocol> protocol,
-        ProtocolSelectorOptions options = {}, QWidget* parent = nullptr);
+    ProtocolSelector(std::function<void(Protocol)> onChanged, std::optional<Protocol> protocol, ProtocolSelectorOptions options = {},
+        QWidget* parent = nullptr);
 
     void rebuild(std::optional<Protocol> protocol, ProtocolSelectorOptions options = {});
 

@@ -9,7 +9,7 @@ namespace panel {
 
 namespace {
 
-constexpr int box = 20;       // the radio's own square
+constexpr int box = 20; // the radio's own square
 constexpr int labelGap = 4;
 constexpr int labelPixelSize = 15;
 
@@ -59,9 +59,7 @@ void RadioButton::paintEvent(QPaintEvent*)
     painter.setOpacity(Effects::effectiveOpacity(this));
     painter.setRenderHint(QPainter::Antialiasing);
     const bool enabled = isButtonEnabled();
-    const QColor fill = !enabled ? QColor(255, 255, 255, 61)
-        : m_selected             ? Theme::current().primaryColor()
-                                 : QColor(0x9E, 0x9E, 0x9E);
+    const QColor fill = !enabled ? QColor(255, 255, 255, 61) : m_selected ? Theme::current().primaryColor() : QColor(0x9E, 0x9E, 0x9E);
     const QRectF ring(3, (height() - 14) / 2.0, 14, 14);
     painter.setPen(QPen(fill, 2));
     painter.setBrush(Qt::NoBrush);
@@ -74,7 +72,8 @@ void RadioButton::paintEvent(QPaintEvent*)
     if (m_label) {
         painter.setFont(labelFont(this));
         painter.setPen(enabled ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x9E, 0x9E, 0x9E));
-        painter.drawText(QRect(box + labelGap, 0, width() - box - labelGap, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *m_label);
+        painter.drawText(QRect(box + labelGap, 0, width() - box - labelGap, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            *m_label);
     }
 }
 

@@ -53,11 +53,10 @@ void RadioRowSelector::rebuild(std::optional<qsizetype> selected, bool enabled, 
     }
 }
 
-const QString CommandFormatSelector::warning = QStringLiteral(
-    "[Warning]\n"
-    "1. Only TCP protocol supports switching command formats.\n"
-    "2. After modifying the command format here, you may need\n"
-    "    to carefully check each button associated with this device.");
+const QString CommandFormatSelector::warning = QStringLiteral("[Warning]\n"
+                                                              "1. Only TCP protocol supports switching command formats.\n"
+                                                              "2. After modifying the command format here, you may need\n"
+                                                              "    to carefully check each button associated with this device.");
 
 namespace {
 

@@ -46,8 +46,8 @@ protected:
 template<LabelledEnum E>
 class EnumRadioSelector : public RadioRowSelector {
 public:
-    EnumRadioSelector(const QString& caption, bool required, E value, std::function<void(E)> onChanged, bool enabled,
-        QWidget* parent, const RowWrapper& wrap = {})
+    EnumRadioSelector(const QString& caption, bool required, E value, std::function<void(E)> onChanged, bool enabled, QWidget* parent,
+        const RowWrapper& wrap = {})
         : RadioRowSelector(caption, required, labels(), wrap, parent)
         , m_onChanged(std::move(onChanged))
     {

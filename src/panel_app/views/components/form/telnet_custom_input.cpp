@@ -30,7 +30,8 @@ TelnetCustomInput::TelnetCustomInput(TelnetCustomInputOptions options, QWidget* 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new UiLabeled({.label = options.echoLabel + QLatin1Char(':'), .child = m_echo, .width = fieldWidth, .required = true}), 0, Qt::AlignTop);
+    row->addWidget(new UiLabeled({.label = options.echoLabel + QLatin1Char(':'), .child = m_echo, .width = fieldWidth, .required = true}), 0,
+        Qt::AlignTop);
     row->addWidget(new UiLabeled({.label = options.valueLabel + QLatin1Char(':'), .child = m_value, .width = fieldWidth}), 0, Qt::AlignTop);
     if (options.trailing)
         row->addWidget(options.trailing, 0, Qt::AlignTop);

@@ -13,7 +13,7 @@ namespace detail {
 
 struct TelnetCustomInputOptions {
     QString echoLabel;
-    TextController* echoController = nullptr;  // the owner's
+    TextController* echoController = nullptr; // the owner's
     QString valueLabel;
     TextController* valueController = nullptr; // the owner's
     bool obscureValue = false;

@@ -50,12 +50,13 @@ struct TemplateLoad {
         std::exception_ptr failure;
         std::shared_ptr<TouchConfig> config;
         try {
-            QCoro::Task<std::shared_ptr<TouchConfig>> loading = ConfigIO::loadAsInstance({.dialogTitle = QStringLiteral("Please select a template file"),
-                .extension = QStringLiteral("template"),
-                .onFilepathChanged = [path](const QString& chosen) {
-                    if (path)
-                        path->setText(chosen);
-                }});
+            QCoro::Task<std::shared_ptr<TouchConfig>> loading
+                = ConfigIO::loadAsInstance({.dialogTitle = QStringLiteral("Please select a template file"),
+                    .extension = QStringLiteral("template"),
+                    .onFilepathChanged = [path](const QString& chosen) {
+                        if (path)
+                            path->setText(chosen);
+                    }});
             config = co_await std::move(loading);
             if (config && view) {
                 view->m_invalid = false;

@@ -20,7 +20,7 @@ namespace UiDropdown {
 
 struct ListOptions {
     bool enabled = true;
-    int maxShownItems = 7; // rows shown before the list scrolls
+    int maxShownItems = 7;      // rows shown before the list scrolls
     std::optional<qreal> width; // none: 360
 };
 
@@ -46,9 +46,8 @@ detail::DropdownDescription labelledList(LabelledList list);
 // `emptyText` when there are no items. A pick closes the popup and then
 // calls onChanged with the item.
 template<typename T>
-detail::DropdownDescription list(const QString& hint, const QString& emptyText, const ErrorText* error,
-    const std::optional<T>& value, const std::function<QString(const T&)>& labelOf, const QList<T>& items,
-    std::function<void(const T&)> onChanged, ListOptions options = {})
+detail::DropdownDescription list(const QString& hint, const QString& emptyText, const ErrorText* error, const std::optional<T>& value,
+    const std::function<QString(const T&)>& labelOf, const QList<T>& items, std::function<void(const T&)> onChanged, ListOptions options = {})
 {
     LabelledList labelled{.hint = hint, .emptyText = emptyText, .error = error, .options = options};
     if (value)

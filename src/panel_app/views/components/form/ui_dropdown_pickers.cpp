@@ -68,10 +68,7 @@ QWidget* fieldRow(const QList<QWidget*>& views, int spacing = 10)
 
 class Divider : public QWidget {
 public:
-    explicit Divider(int width)
-    {
-        setFixedSize(width, 1);
-    }
+    explicit Divider(int width) { setFixedSize(width, 1); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -149,7 +146,8 @@ QWidget* uploadRow(int width, std::function<void()> onUpload)
     auto* text = new QLabel(QStringLiteral("64x64\nPNG or SVG"));
     text->setStyleSheet(QStringLiteral("color: #9B9B9B; font-size: 13px;"));
     layout->addWidget(text, 1);
-    layout->addWidget(UiButton::text(std::move(onUpload), QStringLiteral("Upload"), {.key = QStringLiteral("dropdown-popup-upload"), .minWidth = 90}));
+    layout->addWidget(
+        UiButton::text(std::move(onUpload), QStringLiteral("Upload"), {.key = QStringLiteral("dropdown-popup-upload"), .minWidth = 90}));
     return row;
 }
 

@@ -101,7 +101,8 @@ void UiInput::build()
     } else {
         m_line = new detail::CaretLineEdit(this);
         m_line->setFrame(false);
-        m_validator = new TextInputValidator({}, [this] { return m_ctrl ? m_ctrl->text() : QString(); }, m_line);
+        m_validator = new TextInputValidator(
+            {}, [this] { return m_ctrl ? m_ctrl->text() : QString(); }, m_line);
         m_line->setValidator(m_validator);
         connect(m_line, &QLineEdit::textChanged, this, &UiInput::onFieldEdited);
         edit = m_line;
@@ -315,11 +316,10 @@ void UiInput::restyle()
     palette.setColor(QPalette::Disabled, QPalette::Text, hintColor);
     palette.setColor(QPalette::PlaceholderText, hintColor);
     edit->setPalette(palette);
-    edit->setStyleSheet(QStringLiteral(
-        "%1 { background: rgba(0, 0, 0, 64); font-size: 14px; border: 1px solid %2;"
-        " border-radius: 2px; padding: 0px; selection-background-color: %3; lineedit-password-character: 8226; }"
-        "%1:hover { background: rgba(0, 0, 0, 82); }"
-        "%1:disabled { background: rgba(0, 0, 0, 51); }")
+    edit->setStyleSheet(QStringLiteral("%1 { background: rgba(0, 0, 0, 64); font-size: 14px; border: 1px solid %2;"
+                                       " border-radius: 2px; padding: 0px; selection-background-color: %3; lineedit-password-character: 8226; }"
+                                       "%1:hover { background: rgba(0, 0, 0, 82); }"
+                                       "%1:disabled { background: rgba(0, 0, 0, 51); }")
                             .arg(type, border, primary.name()));
 }
 

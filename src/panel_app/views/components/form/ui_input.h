@@ -32,10 +32,10 @@ struct UiInputOptions {
     std::optional<qreal> width;  // none: 360
     std::optional<qreal> height; // none: 32, or 64 when multiline
     bool required = false;
-    bool trim = false;     // the required rule ignores white space at both ends
-    bool editable = true;  // false: read-only, the program still sets the text
-    bool enabled = true;   // false: no focus, no selection, grey text
-    bool obscure = false;  // each character drawn as "•"
+    bool trim = false;    // the required rule ignores white space at both ends
+    bool editable = true; // false: read-only, the program still sets the text
+    bool enabled = true;  // false: no focus, no selection, grey text
+    bool obscure = false; // each character drawn as "•"
     std::optional<qsizetype> maxLength;
     CharacterClass allowedCharacters; // empty: every character
     QMargins padding;

@@ -11,10 +11,10 @@ namespace panel {
 
 struct UiLabeledOptions {
     QString label;
-    QWidget* child = nullptr;     // the control under the caption
-    QWidget* trailing = nullptr;  // at the right end of the caption row
-    std::optional<qreal> width;   // of the caption row; none: 360
-    bool required = false;        // the red star before the caption
+    QWidget* child = nullptr;    // the control under the caption
+    QWidget* trailing = nullptr; // at the right end of the caption row
+    std::optional<qreal> width;  // of the caption row; none: 360
+    bool required = false;       // the red star before the caption
 };
 
 // The labelled row: a caption over a control, the red star of a required

@@ -17,8 +17,8 @@ struct RadioOptions {
 // cursor. It never marks itself: the owner builds it again with the value
 // it has chosen.
 template<typename T>
-RadioButton* radio(const std::optional<T>& groupValue, const std::optional<QString>& label,
-    std::function<void(const T&)> onChanged, const T& value, RadioOptions options = {})
+RadioButton* radio(const std::optional<T>& groupValue, const std::optional<QString>& label, std::function<void(const T&)> onChanged, const T& value,
+    RadioOptions options = {})
 {
     auto* button = new RadioButton;
     button->setSelected(groupValue && *groupValue == value);

@@ -4,8 +4,8 @@
 #include "panel_app/platform/ui/icon_cache.h"
 #include "panel_app/platform/ui/painted_effects.h"
 
-#include <QImageReader>
 #include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 
 #include <cmath>
@@ -36,8 +36,8 @@ std::optional<QSizeF> naturalSizeOf(IconView::Source source, const QByteArray& d
 
 } // namespace
 
-IconView::IconView(Source source, QByteArray bytes, std::optional<double> width, std::optional<double> height,
-    std::optional<QColor> color, QWidget* parent)
+IconView::IconView(Source source, QByteArray bytes, std::optional<double> width, std::optional<double> height, std::optional<QColor> color,
+    QWidget* parent)
     : QWidget(parent)
     , m_source(source)
     , m_data(std::move(bytes))

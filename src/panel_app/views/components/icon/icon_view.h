@@ -21,8 +21,8 @@ public:
 
     // `bytes`: the glyph's name (UTF-8), the SVG text or the image bytes.
     // A width or height of none is the source's own.
-    IconView(Source source, QByteArray bytes, std::optional<double> width, std::optional<double> height,
-        std::optional<QColor> color, QWidget* parent = nullptr);
+    IconView(Source source, QByteArray bytes, std::optional<double> width, std::optional<double> height, std::optional<QColor> color,
+        QWidget* parent = nullptr);
 
     Source source() const { return m_source; }
     // The glyph's name ("" for other sources).

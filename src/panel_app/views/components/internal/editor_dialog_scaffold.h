@@ -25,8 +25,8 @@ struct EditorDialogScaffoldOptions {
     std::optional<bool> submitEnabled;  // none: true; editors pass enabled()
     std::function<void()> onCancel;
     std::function<void()> onSubmit;
-    QWidget* header = nullptr;          // a step title, above a divider
-    QWidget* footer = nullptr;          // replaces the button pair, after a divider
+    QWidget* header = nullptr;               // a step title, above a divider
+    QWidget* footer = nullptr;               // replaces the button pair, after a divider
     QScrollArea* scrollController = nullptr; // none: a new one
     SubmitWrapper submitWrapper;
     bool scrollable = true;

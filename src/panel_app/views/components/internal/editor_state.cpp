@@ -50,9 +50,8 @@ bool EditorState::enabled() const
 
 bool EditorState::enabledFilter(const QSet<const TextController*>& ignored) const
 {
-    return std::all_of(m_validity.begin(), m_validity.end(), [&ignored](const auto& entry) {
-        return entry.first.isNull() || entry.second || ignored.contains(entry.first.data());
-    });
+    return std::all_of(m_validity.begin(), m_validity.end(),
+        [&ignored](const auto& entry) { return entry.first.isNull() || entry.second || ignored.contains(entry.first.data()); });
 }
 
 void EditorState::removeValidatingTarget(TextController* controller, bool dispose)

@@ -53,8 +53,8 @@ QWidget* boxed(QWidget* widget, const QMargins& insets)
 
 } // namespace
 
-ReorderableListView2::ReorderableListView2(QList<QWidget*> children, ReorderCallback onReorder,
-    ProxyDecorator proxyDecorator, ReorderableListOptions options, QWidget* parent)
+ReorderableListView2::ReorderableListView2(QList<QWidget*> children, ReorderCallback onReorder, ProxyDecorator proxyDecorator,
+    ReorderableListOptions options, QWidget* parent)
     : QScrollArea(parent)
     , m_children(std::move(children))
     , m_onReorder(std::move(onReorder))

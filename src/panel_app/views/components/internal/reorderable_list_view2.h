@@ -44,8 +44,8 @@ class ReorderableListView2 : public QScrollArea {
 public:
     static constexpr int handleInset = 8;
 
-    ReorderableListView2(QList<QWidget*> children, ReorderCallback onReorder, ProxyDecorator proxyDecorator,
-        ReorderableListOptions options = {}, QWidget* parent = nullptr);
+    ReorderableListView2(QList<QWidget*> children, ReorderCallback onReorder, ProxyDecorator proxyDecorator, ReorderableListOptions options = {},
+        QWidget* parent = nullptr);
 
     int count() const { return static_cast<int>(m_children.size()); }
     QWidget* child(int index) const;

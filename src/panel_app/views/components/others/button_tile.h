@@ -17,7 +17,7 @@ struct TileLook {
     // The glyph's box; a missing side follows from the glyph's own shape.
     std::optional<double> iconWidth;
     std::optional<double> iconHeight;
-    int gap = 0;            // between icon and label
+    int gap = 0; // between icon and label
     int labelPixelSize = 15;
     qreal lineHeight = 1.6; // the label's line box, in multiples of its size
     int padding = 18;

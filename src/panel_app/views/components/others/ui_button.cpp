@@ -32,8 +32,8 @@ QColor blackAt(qreal alpha)
 
 // The label's button: at least `minWidth` wide (wider for a long label with
 // its padding), exactly `height` high.
-ButtonBase* labelled(UiButton::Action onPressed, const QString& text, const ButtonLook& look, bool enabled,
-    const QString& key, int minWidth, int height)
+ButtonBase* labelled(UiButton::Action onPressed, const QString& text, const ButtonLook& look, bool enabled, const QString& key, int minWidth,
+    int height)
 {
     auto* button = new ButtonBase;
     button->setObjectName(key);
@@ -157,12 +157,8 @@ ButtonTile* UiButton::touchButton(Action onPressed, TouchButtonType type, const 
     const QColor off = QColor::fromRgb(0xFF757575);
     TileLook tile;
     tile.glyph = *glyph;
-    tile.iconColor = [primary, off](bool on, bool hovered) {
-        return !on ? off : hovered ? primary : QColor::fromRgb(0xFF9B9B9B);
-    };
-    tile.labelColor = [primary, off](bool on, bool hovered) {
-        return !on ? off : hovered ? primary : QColor::fromRgb(0xFFF2F2F2);
-    };
+    tile.iconColor = [primary, off](bool on, bool hovered) { return !on ? off : hovered ? primary : QColor::fromRgb(0xFF9B9B9B); };
+    tile.labelColor = [primary, off](bool on, bool hovered) { return !on ? off : hovered ? primary : QColor::fromRgb(0xFFF2F2F2); };
     auto* button = new ButtonTile(touchButtonLabel(type), std::move(tile));
     ButtonLook look;
     look.hover = Qt::transparent;

@@ -30,8 +30,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QSizeF size = m_picture.deviceIndependentSize().scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
-        painter.drawPixmap(QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size), m_picture,
-            QRectF(m_picture.rect()));
+        painter.drawPixmap(QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size), m_picture, QRectF(m_picture.rect()));
     }
 
 private:
@@ -88,20 +87,23 @@ void UiZoomPreview::openEntry()
         .toRect = to,
         .tapToClose = m_options.tapToClose,
         // The canvas holds its anchor weakly: it may be gone by now.
-        .onClose = [anchor] {
-            if (anchor)
-                anchor->closeEntry();
-        },
+        .onClose =
+            [anchor] {
+                if (anchor)
+                    anchor->closeEntry();
+            },
         .autoClose = m_options.autoClose,
     });
     QPointer<detail::MaximizedBox> guard(canvas);
-    m_entry = host->open(canvas, {
-        .kind = OverlayKind::zoomCanvas,
-        .onCancel = [guard] {
-            if (guard)
-                guard->closeAnimated();
-        },
-    });
+    m_entry = host->open(canvas,
+        {
+            .kind = OverlayKind::zoomCanvas,
+            .onCancel =
+                [guard] {
+                    if (guard)
+                        guard->closeAnimated();
+                },
+        });
 }
 
 void UiZoomPreview::closeEntry()

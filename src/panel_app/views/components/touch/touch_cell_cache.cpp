@@ -14,8 +14,8 @@ size_t qHash(const TouchCellLook& look, size_t seed)
 {
     seed = qHashMulti(seed, int(look.kind), look.size.width(), look.size.height(), look.devicePixelRatio, int(look.shape), look.hasButton,
         look.editable, look.outlined, look.dropHighlight, look.highlighted, look.pressLevel, look.hovered, look.primary);
-    seed = qHashMulti(seed, look.font, look.label, look.secondLine, look.border.has_value(), look.border.value_or(0),
-        look.labelColor.has_value(), look.labelColor.value_or(0));
+    seed = qHashMulti(seed, look.font, look.label, look.secondLine, look.border.has_value(), look.border.value_or(0), look.labelColor.has_value(),
+        look.labelColor.value_or(0));
     return look.icon ? qHash(*look.icon, seed) : seed;
 }
 

@@ -57,10 +57,13 @@ UiMatrixLayout::UiMatrixLayout(UiMatrixLayoutProps props, TouchPageCallbacks cal
 {
     setObjectName(QStringLiteral("matrix-layout"));
     resize(sizeHint());
-    m_title = new PageTitle(m_props.title, [this] {
-        if (m_callbacks.onTitleTap)
-            m_callbacks.onTitleTap();
-    }, this);
+    m_title = new PageTitle(
+        m_props.title,
+        [this] {
+            if (m_callbacks.onTitleTap)
+                m_callbacks.onTitleTap();
+        },
+        this);
     m_title->move(side, titleTop);
     initData();
     build();
@@ -135,13 +138,14 @@ Carousel* UiMatrixLayout::buildList(bool sink, int top, int height, ButtonBase*&
     QWidget* label = listLabel(sink ? QStringLiteral("Sink Button List") : QStringLiteral("Source Button List"), box);
     label->move(boxPaddingSide, boxPaddingTopBottom + (headerHeight - label->height()) / 2);
     label->show();
-    edit = UiButton::icon([this, sink] { openListEdit(sink); }, QStringLiteral("icon-edit"), {
-        .color = QColor(Qt::transparent),
-        .height = headerHeight,
-        .key = sink ? QStringLiteral("sink-list-edit") : QStringLiteral("source-list-edit"),
-        .minWidth = headerHeight,
-        .size = 22,
-    });
+    edit = UiButton::icon([this, sink] { openListEdit(sink); }, QStringLiteral("icon-edit"),
+        {
+            .color = QColor(Qt::transparent),
+            .height = headerHeight,
+            .key = sink ? QStringLiteral("sink-list-edit") : QStringLiteral("source-list-edit"),
+            .minWidth = headerHeight,
+            .size = 22,
+        });
     edit->setParent(box);
     edit->move(label->geometry().right() + 1 + 10, boxPaddingTopBottom);
     // Outside edit mode the button is not there at all.
@@ -166,16 +170,18 @@ Carousel* UiMatrixLayout::buildList(bool sink, int top, int height, ButtonBase*&
             const auto& element = elements[j * perPage + i];
             const std::weak_ptr<TouchLayoutElement> weak = element;
             UiTouchMatrixButtonCallbacks callbacks{
-                .onAction = [onTapEvent = m_callbacks.onTapEvent, weak] {
-                    const auto alive = weak.lock();
-                    if (alive && onTapEvent)
-                        onTapEvent(LayoutElementTapType::action, alive);
-                },
-                .onDrop = [onMatrixDrag = m_callbacks.onMatrixDrag, weak](const std::shared_ptr<TouchLayoutElement>& dropped) {
-                    const auto alive = weak.lock();
-                    if (alive && onMatrixDrag)
-                        onMatrixDrag(alive, dropped);
-                },
+                .onAction =
+                    [onTapEvent = m_callbacks.onTapEvent, weak] {
+                        const auto alive = weak.lock();
+                        if (alive && onTapEvent)
+                            onTapEvent(LayoutElementTapType::action, alive);
+                    },
+                .onDrop =
+                    [onMatrixDrag = m_callbacks.onMatrixDrag, weak](const std::shared_ptr<TouchLayoutElement>& dropped) {
+                        const auto alive = weak.lock();
+                        if (alive && onMatrixDrag)
+                            onMatrixDrag(alive, dropped);
+                    },
                 .turnOnSideLight = m_callbacks.turnOnSideLight,
                 .turnOffSideLight = m_callbacks.turnOffSideLight,
             };
@@ -219,8 +225,8 @@ bool UiMatrixLayout::sameBuild(const UiMatrixLayoutProps& props) const
     if (props.page != m_props.page || !props.page || !props.page->layout)
         return false;
     const TouchLayout& layout = *props.page->layout;
-    return layout.sourcePerCount == m_sourcePerCount && layout.sinkPerCount == m_sinkPerCount
-        && layout.sourceElements() == m_sourceElements && layout.sinkElements() == m_sinkElements;
+    return layout.sourcePerCount == m_sourcePerCount && layout.sinkPerCount == m_sinkPerCount && layout.sourceElements() == m_sourceElements
+        && layout.sinkElements() == m_sinkElements;
 }
 
 void UiMatrixLayout::setProps(UiMatrixLayoutProps props)

@@ -125,7 +125,8 @@ void paintCell(QPainter& painter, const TouchCellLook& look)
         const QColor labelColor = look.highlighted ? primary : labelColorOf(look.icon);
         QPixmap icon;
         if (look.icon)
-            icon = touchIconPixmap(*look.icon, metrics.iconSize, look.highlighted ? std::optional<QColor>(primary) : std::nullopt, look.devicePixelRatio);
+            icon = touchIconPixmap(*look.icon, metrics.iconSize, look.highlighted ? std::optional<QColor>(primary) : std::nullopt,
+                look.devicePixelRatio);
 
         QFont labelFont = look.font;
         labelFont.setPixelSize(std::max(1, static_cast<int>(std::floor(metrics.labelSize))));
@@ -133,7 +134,8 @@ void paintCell(QPainter& painter, const TouchCellLook& look)
         secondFont.setPixelSize(std::max(1, static_cast<int>(std::floor(metrics.secondLineSize))));
         const QFontMetricsF labelMetrics(labelFont);
         const QFontMetricsF secondMetrics(secondFont);
-        const qreal textWidthLimit = std::max(0.0, std::min<qreal>(metrics.textWidth, metrics.row ? area.width() - metrics.iconSize - metrics.iconMargin : area.width()));
+        const qreal textWidthLimit
+            = std::max(0.0, std::min<qreal>(metrics.textWidth, metrics.row ? area.width() - metrics.iconSize - metrics.iconMargin : area.width()));
         // Sized by the formulas; eliding is only the last resort.
         const QString label = labelMetrics.elidedText(look.label, Qt::ElideRight, textWidthLimit);
         const QString second = look.secondLine.isEmpty() ? QString() : secondMetrics.elidedText(look.secondLine, Qt::ElideRight, textWidthLimit);
@@ -164,7 +166,8 @@ void paintCell(QPainter& painter, const TouchCellLook& look)
         if (!second.isEmpty()) {
             painter.setPen(withOpacity(labelColor, 0.72));
             painter.setFont(secondFont);
-            painter.drawText(QRectF(textBox.left(), textBox.top() + labelHeight, textBox.width(), secondHeight), Qt::AlignCenter | Qt::TextSingleLine, second);
+            painter.drawText(QRectF(textBox.left(), textBox.top() + labelHeight, textBox.width(), secondHeight), Qt::AlignCenter | Qt::TextSingleLine,
+                second);
         }
     }
 
@@ -194,36 +197,41 @@ UiTouchButton::UiTouchButton(UiTouchButtonProps props, UiTouchButtonCallbacks ca
 
     // Asked at the drag's start and at each drop, so they follow the mode
     // and the button of the moment.
-    DragController::instance().registerSource(this, {
-        .payload = [this]() -> std::optional<QString> {
-            if (!m_props.editable || !button() || replyShown())
-                return std::nullopt;
-            return LayoutElementPayload::of(m_props.element);
-        },
-        // The drag takes the pointer: neither its release nor its leaving
-        // ever reaches the cell, whose tools would stay up after the drop.
-        .onStart = [this](const QString&) {
-            endHold();
-            setHovered(false);
-        },
-    });
-    DragController::instance().registerTarget(this, {
-        .accepts = [this](const QString& payload) {
-            if (!m_props.editable)
-                return false;
-            const auto dropped = LayoutElementPayload::find(payload);
-            return dropped && dropped->button && dropped->button.get() != button();
-        },
-        .onEnter = [this](const QString&) { setDropHighlight(true); },
-        .onLeave = [this] { setDropHighlight(false); },
-        .onDrop = [this](const QString& payload) {
-            const auto dropped = LayoutElementPayload::find(payload);
-            // The pointer rests on this cell once the drag lets it go.
-            setHovered(true);
-            if (dropped && m_callbacks.onSwap)
-                m_callbacks.onSwap(dropped);
-        },
-    });
+    DragController::instance().registerSource(this,
+        {
+            .payload = [this]() -> std::optional<QString> {
+                if (!m_props.editable || !button() || replyShown())
+                    return std::nullopt;
+                return LayoutElementPayload::of(m_props.element);
+            },
+            // The drag takes the pointer: neither its release nor its leaving
+            // ever reaches the cell, whose tools would stay up after the drop.
+            .onStart =
+                [this](const QString&) {
+                    endHold();
+                    setHovered(false);
+                },
+        });
+    DragController::instance().registerTarget(this,
+        {
+            .accepts =
+                [this](const QString& payload) {
+                    if (!m_props.editable)
+                        return false;
+                    const auto dropped = LayoutElementPayload::find(payload);
+                    return dropped && dropped->button && dropped->button.get() != button();
+                },
+            .onEnter = [this](const QString&) { setDropHighlight(true); },
+            .onLeave = [this] { setDropHighlight(false); },
+            .onDrop =
+                [this](const QString& payload) {
+                    const auto dropped = LayoutElementPayload::find(payload);
+                    // The pointer rests on this cell once the drag lets it go.
+                    setHovered(true);
+                    if (dropped && m_callbacks.onSwap)
+                        m_callbacks.onSwap(dropped);
+                },
+        });
 
     watchButton();
     rebuild();
@@ -346,20 +354,23 @@ void UiTouchButton::syncReply()
         // The wrapper lies over the plain button and lets its presses through.
         auto* face = new QWidget;
         face->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_reply = new UiZoomPreview(face, {
-            .preview = [weak]() -> QWidget* {
-                const auto alive = weak.lock();
-                return alive ? new ReplyCanvas(alive) : nullptr;
+        m_reply = new UiZoomPreview(face,
+            {
+                .preview = [weak]() -> QWidget* {
+                    const auto alive = weak.lock();
+                    return alive ? new ReplyCanvas(alive) : nullptr;
+                },
+                .target = target,
+                .openAtOnce = true,
+                // Closing the canvas ends the reply: the cell returns to its normal view.
+                .onClose =
+                    [weak] {
+                        if (const auto alive = weak.lock())
+                            alive->reply.set(std::nullopt);
+                    },
+                .autoClose = Timings::current().replyPreviewClose,
             },
-            .target = target,
-            .openAtOnce = true,
-            // Closing the canvas ends the reply: the cell returns to its normal view.
-            .onClose = [weak] {
-                if (const auto alive = weak.lock())
-                    alive->reply.set(std::nullopt);
-            },
-            .autoClose = Timings::current().replyPreviewClose,
-        }, this);
+            this);
         m_reply->setObjectName(QStringLiteral("reply-preview"));
         m_reply->setGeometry(rect());
         m_reply->show();
@@ -428,19 +439,22 @@ void UiTouchButton::syncTools()
 
     const auto makeTool = [this](const QString& key, const QString& glyph, qreal side, bool enabled, std::function<void()>* callback) {
         const int x = static_cast<int>(std::floor(side));
-        ButtonBase* tool = UiButton::icon([callback] {
-            if (*callback)
-                (*callback)();
-        }, glyph, {
-            .enabled = enabled,
-            .height = x,
-            .highlightColor = QColor(255, 255, 255, 26),
-            .hoverColor = QColor(255, 255, 255, 26),
-            .key = key,
-            .minWidth = x,
-            .size = static_cast<int>(std::lround(0.6 * side)),
-            .splashColor = QColor(255, 255, 255, 26),
-        });
+        ButtonBase* tool = UiButton::icon(
+            [callback] {
+                if (*callback)
+                    (*callback)();
+            },
+            glyph,
+            {
+                .enabled = enabled,
+                .height = x,
+                .highlightColor = QColor(255, 255, 255, 26),
+                .hoverColor = QColor(255, 255, 255, 26),
+                .key = key,
+                .minWidth = x,
+                .size = static_cast<int>(std::lround(0.6 * side)),
+                .splashColor = QColor(255, 255, 255, 26),
+            });
         tool->setParent(this);
         tool->setFixedSize(x, x);
         tool->setFocusPolicy(Qt::NoFocus);
@@ -461,8 +475,9 @@ void UiTouchButton::syncTools()
     }
     const qreal x = std::min(height() * 0.5, 40.0);
     const bool entire = !m_props.element || m_props.element->shape == TouchButtonShape::entire;
-    ButtonBase* transform = entire ? makeTool(QStringLiteral("tool-split"), QStringLiteral("icon-split"), x, m_props.canTransform, &m_callbacks.onTransform)
-                                   : makeTool(QStringLiteral("tool-expand"), QStringLiteral("icon-expand"), x, m_props.canTransform, &m_callbacks.onTransform);
+    ButtonBase* transform = entire
+        ? makeTool(QStringLiteral("tool-split"), QStringLiteral("icon-split"), x, m_props.canTransform, &m_callbacks.onTransform)
+        : makeTool(QStringLiteral("tool-expand"), QStringLiteral("icon-expand"), x, m_props.canTransform, &m_callbacks.onTransform);
     ButtonBase* paste = makeTool(QStringLiteral("tool-paste"), QStringLiteral("icon-paste"), x, m_props.pasteEnabled && !b, &m_callbacks.onPaste);
     transform->move(toolInset, toolInset);
     paste->move(toolInset, toolInset + transform->height() + toolGap);

@@ -2,9 +2,9 @@
 
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
-#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/components/touch/page_title.h"
 #include "panel_app/views/components/touch/ui_touch_button.h"
+#include "panel_app/views/guide/app_guide_step.h"
 
 #include <cmath>
 
@@ -28,10 +28,13 @@ UiTouchLayout::UiTouchLayout(UiTouchLayoutProps props, TouchPageCallbacks callba
 {
     setObjectName(QStringLiteral("touch-layout"));
     resize(pageSize);
-    m_title = new PageTitle(m_props.title, [this] {
-        if (m_callbacks.onTitleTap)
-            m_callbacks.onTitleTap();
-    }, this);
+    m_title = new PageTitle(
+        m_props.title,
+        [this] {
+            if (m_callbacks.onTitleTap)
+                m_callbacks.onTitleTap();
+        },
+        this);
     m_title->move(titlePosition);
     buildCells();
 }
@@ -123,11 +126,12 @@ void UiTouchLayout::buildCells()
             .onCopy = tap(LayoutElementTapType::copy),
             .onPaste = tap(LayoutElementTapType::paste),
             .onTransform = tap(LayoutElementTapType::transform),
-            .onSwap = [onSwap = m_callbacks.onSwap, weak](const std::shared_ptr<TouchLayoutElement>& dropped) {
-                const auto element = weak.lock();
-                if (element && onSwap)
-                    onSwap(element, dropped);
-            },
+            .onSwap =
+                [onSwap = m_callbacks.onSwap, weak](const std::shared_ptr<TouchLayoutElement>& dropped) {
+                    const auto element = weak.lock();
+                    if (element && onSwap)
+                        onSwap(element, dropped);
+                },
         };
         auto* cell = new UiTouchButton(propsAt(i), std::move(callbacks), this, this);
         cell->setObjectName(QStringLiteral("touch-cell-%1").arg(i));

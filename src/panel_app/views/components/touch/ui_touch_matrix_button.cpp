@@ -90,8 +90,9 @@ void paintCell(QPainter& painter, const TouchCellLook& look)
     const qreal gap = iconSide > 0 && !label.isEmpty() ? 10 : 0;
     const QRectF labelRoom(column.left(), column.top(), column.width(), std::max<qreal>(1, column.height() - iconSide - gap));
     const QFont labelFont = fittedFont(look.font, label, labelRoom, 0.15 * c);
-    const qreal labelHeight = label.isEmpty() ? 0
-                                              : QFontMetricsF(labelFont).boundingRect(QRectF(0, 0, column.width(), 1e6), Qt::TextWrapAnywhere | Qt::AlignHCenter, label).height();
+    const qreal labelHeight = label.isEmpty()
+        ? 0
+        : QFontMetricsF(labelFont).boundingRect(QRectF(0, 0, column.width(), 1e6), Qt::TextWrapAnywhere | Qt::AlignHCenter, label).height();
     qreal top = column.top() + (column.height() - iconSide - gap - labelHeight) / 2;
     if (!icon.isNull()) {
         painter.drawPixmap(QPointF(column.center().x() - iconSide / 2, top), icon);
@@ -106,8 +107,8 @@ void paintCell(QPainter& painter, const TouchCellLook& look)
 
 } // namespace
 
-UiTouchMatrixButton::UiTouchMatrixButton(std::shared_ptr<TouchLayoutElement> element, bool editable, int side,
-    UiTouchMatrixButtonCallbacks callbacks, QWidget* parent)
+UiTouchMatrixButton::UiTouchMatrixButton(std::shared_ptr<TouchLayoutElement> element, bool editable, int side, UiTouchMatrixButtonCallbacks callbacks,
+    QWidget* parent)
     : QWidget(parent)
     , m_element(std::move(element))
     , m_editable(editable)
@@ -118,44 +119,50 @@ UiTouchMatrixButton::UiTouchMatrixButton(std::shared_ptr<TouchLayoutElement> ele
     Theme::current().repaintOnChange(this);
 
     if (isSource()) {
-        DragController::instance().registerSource(this, {
-            .payload = [this]() -> std::optional<QString> {
-                if (m_editable || !isSource())
-                    return std::nullopt;
-                return LayoutElementPayload::of(m_element);
-            },
-            .onStart = [this](const QString&) {
-                const auto* source = static_cast<const SourceTouchButton*>(m_element->button.get());
-                if (m_callbacks.turnOnSideLight)
-                    m_callbacks.turnOnSideLight(source->color);
-            },
-            // Dropped, missed or cancelled alike: the light goes off and the
-            // cell shows no hover. A copy, since the cell may be gone by the end.
-            .onEnd = [off = m_callbacks.turnOffSideLight, self = QPointer<UiTouchMatrixButton>(this)](DragOutcome) {
-                if (self) {
-                    self->m_draggedAway = true;
-                    self->update();
-                }
-                if (off)
-                    off();
-            },
-        });
+        DragController::instance().registerSource(this,
+            {
+                .payload = [this]() -> std::optional<QString> {
+                    if (m_editable || !isSource())
+                        return std::nullopt;
+                    return LayoutElementPayload::of(m_element);
+                },
+                .onStart =
+                    [this](const QString&) {
+                        const auto* source = static_cast<const SourceTouchButton*>(m_element->button.get());
+                        if (m_callbacks.turnOnSideLight)
+                            m_callbacks.turnOnSideLight(source->color);
+                    },
+                // Dropped, missed or cancelled alike: the light goes off and the
+                // cell shows no hover. A copy, since the cell may be gone by the end.
+                .onEnd =
+                    [off = m_callbacks.turnOffSideLight, self = QPointer<UiTouchMatrixButton>(this)](DragOutcome) {
+                        if (self) {
+                            self->m_draggedAway = true;
+                            self->update();
+                        }
+                        if (off)
+                            off();
+                    },
+            });
     } else if (isSink()) {
-        DragController::instance().registerTarget(this, {
-            .accepts = [this](const QString& payload) {
-                if (m_editable)
-                    return false;
-                const auto dropped = LayoutElementPayload::find(payload);
-                return dropped && dropped->button && dropped->button != m_element->button;
-            },
-            .onEnter = [this](const QString&) { changeWillDragAccept(true); },
-            .onLeave = [this] { changeWillDragAccept(false); },
-            .onDrop = [this](const QString& payload) {
-                const auto dropped = LayoutElementPayload::find(payload);
-                if (dropped && m_callbacks.onDrop)
-                    m_callbacks.onDrop(dropped);
-            },
-        });
+        DragController::instance().registerTarget(this,
+            {
+                .accepts =
+                    [this](const QString& payload) {
+                        if (m_editable)
+                            return false;
+                        const auto dropped = LayoutElementPayload::find(payload);
+                        return dropped && dropped->button && dropped->button != m_element->button;
+                    },
+                .onEnter = [this](const QString&) { changeWillDragAccept(true); },
+                .onLeave = [this] { changeWillDragAccept(false); },
+                .onDrop =
+                    [this](const QString& payload) {
+                        const auto dropped = LayoutElementPayload::find(payload);
+                        if (dropped && m_callbacks.onDrop)
+                            m_callbacks.onDrop(dropped);
+                    },
+            });
         m_subscription = static_cast<const SinkTouchButton*>(m_element->button.get())->source.subscribe(this, [this](const auto&) { rebuild(); });
     }
     rebuild();

@@ -34,8 +34,8 @@ class UiTouchMatrixButton : public QWidget {
 public:
     static constexpr qreal radius = 4.8;
 
-    UiTouchMatrixButton(std::shared_ptr<TouchLayoutElement> element, bool editable, int side,
-        UiTouchMatrixButtonCallbacks callbacks, QWidget* parent = nullptr);
+    UiTouchMatrixButton(std::shared_ptr<TouchLayoutElement> element, bool editable, int side, UiTouchMatrixButtonCallbacks callbacks,
+        QWidget* parent = nullptr);
     ~UiTouchMatrixButton() override;
 
     const std::shared_ptr<TouchLayoutElement>& element() const { return m_element; }

@@ -85,14 +85,18 @@ void UiTouchTab::syncButtons()
 {
     const bool shown = m_props.editable && isHovered();
     if (shown && !m_edit) {
-        m_edit = UiButton::icon([this] {
-            if (m_callbacks.onEdit)
-                m_callbacks.onEdit();
-        }, QStringLiteral("icon-edit"), {.key = QStringLiteral("tab-edit"), .size = iconSize});
-        m_delete = UiButton::icon([this] {
-            if (m_callbacks.onDelete)
-                m_callbacks.onDelete();
-        }, QStringLiteral("icon-delete"), {.key = QStringLiteral("tab-delete"), .size = iconSize});
+        m_edit = UiButton::icon(
+            [this] {
+                if (m_callbacks.onEdit)
+                    m_callbacks.onEdit();
+            },
+            QStringLiteral("icon-edit"), {.key = QStringLiteral("tab-edit"), .size = iconSize});
+        m_delete = UiButton::icon(
+            [this] {
+                if (m_callbacks.onDelete)
+                    m_callbacks.onDelete();
+            },
+            QStringLiteral("icon-delete"), {.key = QStringLiteral("tab-delete"), .size = iconSize});
         for (ButtonBase* button : {m_edit, m_delete}) {
             button->setParent(this);
             button->setFocusPolicy(Qt::NoFocus);
@@ -146,8 +150,8 @@ void UiTouchTab::paintEvent(QPaintEvent*)
 
     qreal left = slotWidth + 16;
     if (m_props.tab && m_props.tab->icon) {
-        const QPixmap icon = touchIconPixmap(*m_props.tab->icon, iconSize,
-            m_props.selected ? std::optional<QColor>(primary) : std::nullopt, devicePixelRatioF());
+        const QPixmap icon
+            = touchIconPixmap(*m_props.tab->icon, iconSize, m_props.selected ? std::optional<QColor>(primary) : std::nullopt, devicePixelRatioF());
         if (!icon.isNull())
             painter.drawPixmap(QPointF(left, (entryHeight - iconSize) / 2.0), icon);
     }

@@ -51,8 +51,12 @@ protected:
 
     QList<std::shared_ptr<ITouchButton>> saved;
     TouchDevice tv = device(QStringLiteral("tv"), Protocol::tcp, 9);
-    TouchDevice hex = TouchDevice({.name = QStringLiteral("hexdev"), .uuid = QStringLiteral("hex"), .ip = QStringLiteral("127.0.0.2"), .port = 9,
-        .protocol = Protocol::tcp, .commandFormat = CommandFormat::hex});
+    TouchDevice hex = TouchDevice({.name = QStringLiteral("hexdev"),
+        .uuid = QStringLiteral("hex"),
+        .ip = QStringLiteral("127.0.0.2"),
+        .port = 9,
+        .protocol = Protocol::tcp,
+        .commandFormat = CommandFormat::hex});
 };
 
 TEST_F(ButtonKindEditorsTest, EachKindOpensWithItsTitleAndSize)
@@ -279,8 +283,8 @@ TEST_F(ButtonKindEditorsTest, SourceAndSinkSaveTheRoleShownWithANewIdentity)
     EXPECT_EQ(source->color.name, QStringLiteral("White"));
 
     // A sink edited into a source has no colour chosen and saves White.
-    auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.name = QStringLiteral("Out"), .device = tv.uuid,
-        .getCommand = "g", .expResponse = "r", .setCommand = "s"});
+    auto sink = std::make_shared<SinkTouchButton>(
+        SinkTouchButton::Options{.name = QStringLiteral("Out"), .device = tv.uuid, .getCommand = "g", .expResponse = "r", .setCommand = "s"});
     edit(sink);
     ASSERT_TRUE(saveEnabled());
     pressSave();
@@ -330,8 +334,9 @@ protected:
 // value and slider stay inside the row's border.
 TEST_F(AllInOneEditorTest, LongNamesEndInAnEllipsisAndTheDelayStaysInItsRow)
 {
-    open({tv}, {page({element(setOnly(QStringLiteral("Projector Power On Screen"))), element(setOnly(QStringLiteral("Projector Power Off Screen"))),
-                    element(nullptr)})});
+    open({tv},
+        {page({element(setOnly(QStringLiteral("Projector Power On Screen"))), element(setOnly(QStringLiteral("Projector Power Off Screen"))),
+            element(nullptr)})});
     home->buttonEditing().onTouchButtonAdd(TouchButtonType::allInOne);
     settle();
     QWidget* row = aio()->list()->child(1);
@@ -348,9 +353,9 @@ TEST_F(AllInOneEditorTest, LongNamesEndInAnEllipsisAndTheDelayStaysInItsRow)
 
 TEST_F(AllInOneEditorTest, ANewButtonListsThePagesButtonsItCanRun)
 {
-    auto config = open({tv}, {page({element(setOnly("Hold", SetOnlyTouchButtonMode::pressAndRelease)), element(setOnly("A")),
-                                 element(std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.name = QStringLiteral("B")})),
-                                 element(nullptr)})});
+    auto config = open({tv},
+        {page({element(setOnly("Hold", SetOnlyTouchButtonMode::pressAndRelease)), element(setOnly("A")),
+            element(std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.name = QStringLiteral("B")})), element(nullptr)})});
     home->buttonEditing().onTouchButtonAdd(TouchButtonType::allInOne);
     settle();
     EXPECT_EQ(dialogTitle(), QStringLiteral("Add All in One Button"));
@@ -373,8 +378,10 @@ TEST_F(AllInOneEditorTest, ReorderingMovesEachDelayWithItsMemberAndTheFirstRowHi
     auto a = element(setOnly("A"));
     auto b = element(setOnly("B"));
     auto c = element(setOnly("C"));
-    auto record = std::make_shared<AllInOneTouchButton>(
-        AllInOneTouchButton::Options{.name = QStringLiteral("All"), .surname = QStringLiteral("Sub"), .touchLayoutElements = {a, b, c}, .delayTimes = {7, 2, 3}});
+    auto record = std::make_shared<AllInOneTouchButton>(AllInOneTouchButton::Options{.name = QStringLiteral("All"),
+        .surname = QStringLiteral("Sub"),
+        .touchLayoutElements = {a, b, c},
+        .delayTimes = {7, 2, 3}});
     struct Case {
         int from;
         int to;

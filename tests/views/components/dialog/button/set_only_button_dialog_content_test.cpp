@@ -1,12 +1,12 @@
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/icon_preset.h"
-#include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/guide_controller.h"
-#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/components/dialog/button/set_only_button_dialog_content.h"
 #include "panel_app/views/components/form/radio_button.h"
 #include "panel_app/views/components/form/ui_slider.h"
 #include "panel_app/views/components/icon/ui_icon_preview.h"
+#include "panel_app/views/guide/app_guide_step.h"
+#include "panel_app/views/guide/guide.h"
 
 #include "views/components/dialog/button/button_editor_test.h"
 
@@ -39,8 +39,12 @@ protected:
 
     QList<std::shared_ptr<SetOnlyTouchButton>> saved;
     TouchDevice tv = device(QStringLiteral("tv"), Protocol::tcp, 9);
-    TouchDevice hex = TouchDevice({.name = QStringLiteral("hexdev"), .uuid = QStringLiteral("hex"), .ip = QStringLiteral("127.0.0.2"), .port = 9,
-        .protocol = Protocol::tcp, .commandFormat = CommandFormat::hex});
+    TouchDevice hex = TouchDevice({.name = QStringLiteral("hexdev"),
+        .uuid = QStringLiteral("hex"),
+        .ip = QStringLiteral("127.0.0.2"),
+        .port = 9,
+        .protocol = Protocol::tcp,
+        .commandFormat = CommandFormat::hex});
 };
 
 TEST_F(SetOnlyEditorTest, ANewButtonOpensInModeNormalWithOneEmptyRowAndSaveDisabled)
@@ -48,8 +52,8 @@ TEST_F(SetOnlyEditorTest, ANewButtonOpensInModeNormalWithOneEmptyRowAndSaveDisab
     open({tv});
     edit();
     EXPECT_EQ(dialogTitle(), QStringLiteral("Add Set only Button"));
-    EXPECT_EQ(captions(), (QStringList{"Button Name:", "Surname:", "Icon:", "Button Mode :", "Long Press Interval:", "Device 1:", "Command 1:",
-                              "Delay 1:"}));
+    EXPECT_EQ(captions(),
+        (QStringList{"Button Name:", "Surname:", "Icon:", "Button Mode :", "Long Press Interval:", "Device 1:", "Command 1:", "Delay 1:"}));
     EXPECT_EQ(slider(QStringLiteral("Long Press Interval:"))->valueText(), QStringLiteral("0.0s"));
     EXPECT_EQ(slider(QStringLiteral("Delay 1:"))->valueText(), QStringLiteral("0s"));
     EXPECT_EQ(message(QStringLiteral("Button Name:")), QStringLiteral("Required."));
@@ -81,7 +85,10 @@ TEST_F(SetOnlyEditorTest, SaveHandsOnANewRecordOfTheShownModeAndLeavesTheOldOne)
 {
     open({tv});
     auto record = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.name = QStringLiteral("Old"),
-        .devices = {tv.uuid}, .commands = {QStringLiteral("a")}, .delayTimes = {4}, .longPressInterval = 5});
+        .devices = {tv.uuid},
+        .commands = {QStringLiteral("a")},
+        .delayTimes = {4},
+        .longPressInterval = 5});
     edit(record);
     EXPECT_EQ(dialogTitle(), QStringLiteral("Edit Set only Button"));
     EXPECT_EQ(slider(QStringLiteral("Long Press Interval:"))->valueText(), QStringLiteral("0.5s"));
@@ -190,7 +197,11 @@ TEST_F(SetOnlyEditorTest, CancelTheCloseButtonAndEscapeHandNothingOverAndKeepOnl
 {
     open({tv});
     auto record = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.name = QStringLiteral("Hold"),
-        .mode = Mode::pressAndRelease, .pressDevices = {tv.uuid}, .pressCommands = {"a"}, .releaseCommands = {"b"}, .longPressInterval = 7});
+        .mode = Mode::pressAndRelease,
+        .pressDevices = {tv.uuid},
+        .pressCommands = {"a"},
+        .releaseCommands = {"b"},
+        .longPressInterval = 7});
     const std::function<void()> ends[] = {[this] { pressCancel(); }, [this] { pressClose(); }};
     for (const auto& end : ends) {
         edit(record);

@@ -2,11 +2,11 @@
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/domain/color_preset.h"
 #include "panel_app/domain/icon_preset.h"
-#include "panel_app/views/guide/edit_guide_step.h"
 #include "panel_app/views/components/form/icon_picker.h"
 #include "panel_app/views/components/form/name_input.h"
 #include "panel_app/views/components/form/ui_labeled.h"
 #include "panel_app/views/components/icon/ui_icon_preview.h"
+#include "panel_app/views/guide/edit_guide_step.h"
 
 #include "views/home/page_editing_test.h"
 
@@ -231,7 +231,8 @@ class SpecialWizardTest : public PageEditingTest {
 protected:
     UiMatrixSpecialButtonsDialogContent* openWizard(std::shared_ptr<TouchPage> slide, bool sinks = false)
     {
-        showSpecialMatrixDialog(sinks, [this](std::shared_ptr<TouchPage> page) { saved = std::move(page); }, std::move(slide));
+        showSpecialMatrixDialog(
+            sinks, [this](std::shared_ptr<TouchPage> page) { saved = std::move(page); }, std::move(slide));
         settle();
         return top<UiMatrixSpecialButtonsDialogContent>();
     }
@@ -292,8 +293,8 @@ TEST_F(SpecialWizardTest, OpensAtTheSinksOfAPageWithTheirDevice)
     const TouchDevice switcher = matrixDevice();
     auto slide = slidePage();
     const TouchIcon icon = *TouchPresets::icons().buttonIcon(QStringLiteral("In"));
-    const auto source = std::make_shared<SourceTouchButton>(
-        SourceTouchButton::Options{.icon = icon, .name = QStringLiteral("A"), .value = QStringLiteral("1")});
+    const auto source
+        = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.icon = icon, .name = QStringLiteral("A"), .value = QStringLiteral("1")});
     const auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.icon = icon, .name = QStringLiteral("S"), .device = switcher.uuid});
     slide->layout->elements = {element(source), element(sink)};
     slide->layout->sourceButtonCount = 1;

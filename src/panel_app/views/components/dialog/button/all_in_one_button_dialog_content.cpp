@@ -131,10 +131,13 @@ QWidget* AllInOneButtonDialogContent::memberRow(qsizetype index)
     layout->addSpacing(10);
     // The first member runs at once: its delay is kept but not shown.
     if (index > 0) {
-        SliderField* delay = delayField(QStringLiteral("Delay Time:"), m_delays.value(index), 160, maxDelay, [this, index](int seconds) {
-            if (index < m_delays.size())
-                m_delays[index] = seconds;
-        }, true);
+        SliderField* delay = delayField(
+            QStringLiteral("Delay Time:"), m_delays.value(index), 160, maxDelay,
+            [this, index](int seconds) {
+                if (index < m_delays.size())
+                    m_delays[index] = seconds;
+            },
+            true);
         delay->setObjectName(QStringLiteral("member-delay"));
         layout->addWidget(delay);
     }

@@ -10,9 +10,6 @@
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/json/json.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/views/guide/app_guide_step.h"
-#include "panel_app/views/guide/edit_guide_step.h"
-#include "panel_app/views/guide/guide.h"
 #include "panel_app/views/components/dialog/button/all_in_one_button_dialog_content.h"
 #include "panel_app/views/components/dialog/button/get_only_button_dialog_content.h"
 #include "panel_app/views/components/dialog/button/set_and_get_button_dialog_content.h"
@@ -20,6 +17,9 @@
 #include "panel_app/views/components/dialog/button/source_and_sink_button_dialog_content.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/others/ui_button.h"
+#include "panel_app/views/guide/app_guide_step.h"
+#include "panel_app/views/guide/edit_guide_step.h"
+#include "panel_app/views/guide/guide.h"
 
 #include <QVBoxLayout>
 
@@ -97,13 +97,12 @@ void showButtonEditDialog(ButtonApply onApply, ButtonEditDialogOptions options)
         return;
     const QSizeF size = ButtonEditDialog::size(kind);
     UiDialog::edit(new UiButtonDialogContent(std::move(record), std::move(onApply)), size.height(), ButtonEditDialog::title(kind, adding),
-        {.guideBuilder =
-                [kind](QWidget*, QWidget* box) -> QWidget* {
-                    // The kind's help and the tour both point at the whole box.
-                    new EditGuideStep(box, kind);
-                    new AppGuideStep26(box);
-                    return nullptr;
-                },
+        {.guideBuilder = [kind](QWidget*, QWidget* box) -> QWidget* {
+             // The kind's help and the tour both point at the whole box.
+             new EditGuideStep(box, kind);
+             new AppGuideStep26(box);
+             return nullptr;
+         },
             .introController = &Guide::editCtrl(),
             .width = size.width()});
 }

@@ -22,8 +22,7 @@
 
 namespace panel::detail {
 
-SliderField::SliderField(const QString& label, qreal width, double position, const QString& text, OnMoved onMoved, bool compact,
-    QWidget* parent)
+SliderField::SliderField(const QString& label, qreal width, double position, const QString& text, OnMoved onMoved, bool compact, QWidget* parent)
     : QWidget(parent)
     , m_position(position)
     , m_onMoved(std::move(onMoved))
@@ -75,14 +74,22 @@ QWidget* rowButtons(RowButtons buttons)
     const QString k = QString::number(buttons.row);
     if (buttons.canDelete || buttons.disable) {
         ButtonBase* remove = UiButton::icon(std::move(buttons.onDelete), QStringLiteral("icon-delete-setbtn"),
-            {.enabled = buttons.canDelete, .height = 40, .iconColor = QColor::fromRgba(0xFFDA4D4B), .key = QStringLiteral("row-delete-") + k,
-                .minWidth = 40, .size = 32});
+            {.enabled = buttons.canDelete,
+                .height = 40,
+                .iconColor = QColor::fromRgba(0xFFDA4D4B),
+                .key = QStringLiteral("row-delete-") + k,
+                .minWidth = 40,
+                .size = 32});
         layout->addWidget(remove);
     }
     if (buttons.canAdd || buttons.disable) {
         ButtonBase* add = UiButton::icon(std::move(buttons.onAdd), QStringLiteral("icon-add-setbtn"),
-            {.enabled = buttons.canAdd, .height = 40, .iconColor = Theme::current().primaryColor(), .key = QStringLiteral("row-add-") + k,
-                .minWidth = 40, .size = 32});
+            {.enabled = buttons.canAdd,
+                .height = 40,
+                .iconColor = Theme::current().primaryColor(),
+                .key = QStringLiteral("row-add-") + k,
+                .minWidth = 40,
+                .size = 32});
         layout->addWidget(add);
     }
     return box;
@@ -206,8 +213,8 @@ void ButtonEditor::cancel()
 
 OnValidate ButtonEditor::reporter()
 {
-    return [report = validator(), drawing = std::weak_ptr<quint64>(m_drawing), current = *m_drawing](
-               TextController* controller, const std::optional<QString>& message) {
+    return [report = validator(), drawing = std::weak_ptr<quint64>(m_drawing), current = *m_drawing](TextController* controller,
+               const std::optional<QString>& message) {
         const std::shared_ptr<quint64> now = drawing.lock();
         if (now && *now == current)
             report(controller, message);
@@ -241,7 +248,8 @@ SliderField* ButtonEditor::longPressField(int* tenths, qreal width)
 SliderField* ButtonEditor::delayField(const QString& label, int seconds, qreal width, int maxSeconds, std::function<void(int)> onSeconds,
     bool compact)
 {
-    return new SliderField(label, width, seconds / double(maxSeconds), secondsText(seconds),
+    return new SliderField(
+        label, width, seconds / double(maxSeconds), secondsText(seconds),
         [maxSeconds, onSeconds = std::move(onSeconds)](double position) {
             const int moved = secondsAt(position, maxSeconds);
             if (onSeconds)

@@ -31,8 +31,8 @@ struct CommandField {
     std::optional<TouchDevice> device;    // the row's or the button's; checks its format
     bool required = true;
     OnValidate onValidate;
-    QWidget* sideChild = nullptr;         // the row's delete and add buttons
-    std::optional<qreal> width;           // none: 360
+    QWidget* sideChild = nullptr; // the row's delete and add buttons
+    std::optional<qreal> width;   // none: 360
 };
 
 // A command with its device's preset menu and the format check.

@@ -1,9 +1,9 @@
 #include "panel_app/views/components/dialog/button/button_type_select_dialog.h"
 
-#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/others/button_tile.h"
 #include "panel_app/views/components/others/ui_button.h"
+#include "panel_app/views/guide/app_guide_step.h"
 
 #include <QGridLayout>
 
@@ -51,11 +51,10 @@ void UiSelectButtonDialogContent::select(TouchButtonType kind)
 void showButtonTypeSelectDialog(ButtonTypeSelected onSelected)
 {
     UiDialog::edit(new UiSelectButtonDialogContent(std::move(onSelected)), 180, QStringLiteral("Add Button"),
-        {.guideBuilder =
-                [](QWidget*, QWidget* box) -> QWidget* {
-                    new AppGuideStep24(box);
-                    return nullptr;
-                },
+        {.guideBuilder = [](QWidget*, QWidget* box) -> QWidget* {
+             new AppGuideStep24(box);
+             return nullptr;
+         },
             .width = 562});
 }
 

@@ -66,8 +66,8 @@ QList<QWidget*> GetOnlyButtonDialogContent::formRows()
                 .onAdd = [this] { onCommandAdd(); }})});
     }
     rows << ButtonEditorFields::icon({.icons = ButtonEditorFields::buttonIcons(), .icon = m_icon, .onChanged = [this](std::optional<TouchIcon> icon) {
-        onIconChanged(std::move(icon));
-    }});
+                                          onIconChanged(std::move(icon));
+                                      }});
     rows << ButtonEditorFields::background({.label = QStringLiteral("Background:"),
         .image = m_bgBytes,
         .onChanged = [this](const std::optional<QByteArray>& bytes) { onBackgroundImageChanged(bytes); },

@@ -4,13 +4,13 @@
 #include "panel_app/domain/icon_preset.h"
 #include "panel_app/domain/value/enum_names.h"
 #include "panel_app/platform/ui/button_base.h"
-#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/button/button_editor_fields.h"
 #include "panel_app/views/components/form/device_selector.h"
 #include "panel_app/views/components/form/name_input.h"
 #include "panel_app/views/components/form/radio_row_selector.h"
 #include "panel_app/views/components/form/text_controller.h"
+#include "panel_app/views/guide/app_guide_step.h"
 
 namespace panel::detail {
 
@@ -61,8 +61,8 @@ QList<QWidget*> SetOnlyButtonDialogContent::formRows()
         .maxLength = 25,
         .onValidate = reporter()});
     rows << ButtonEditorFields::icon({.icons = ButtonEditorFields::buttonIcons(), .icon = m_icon, .onChanged = [this](std::optional<TouchIcon> icon) {
-        onIconChanged(std::move(icon));
-    }});
+                                          onIconChanged(std::move(icon));
+                                      }});
     rows << new SetOnlyTouchButtonModeSelector(m_mode, [this](SetOnlyTouchButtonMode mode) { onButtonModeChanged(mode); });
 
     // The row buttons stand one above the other: side by side the two would
@@ -210,8 +210,7 @@ void SetOnlyButtonDialogContent::demoClear()
 
 QWidget* SetOnlyButtonDialogContent::wrapSave(ButtonBase* save)
 {
-    new AppGuideStep27(save,
-        {.onClear = [this] { demoClear(); }, .onFill = [this] { demoFill(); }, .onSave = [this] { this->save(); }});
+    new AppGuideStep27(save, {.onClear = [this] { demoClear(); }, .onFill = [this] { demoFill(); }, .onSave = [this] { this->save(); }});
     return nullptr;
 }
 

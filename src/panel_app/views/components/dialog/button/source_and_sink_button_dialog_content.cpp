@@ -17,8 +17,7 @@ const QString wildcardHint = QStringLiteral("Use wildcard $SRC to represent the 
 
 } // namespace
 
-SourceAndSinkButtonDialogContent::SourceAndSinkButtonDialogContent(std::shared_ptr<SourceAndSinkTouchButton> record, OnApply onApply,
-    QWidget* parent)
+SourceAndSinkButtonDialogContent::SourceAndSinkButtonDialogContent(std::shared_ptr<SourceAndSinkTouchButton> record, OnApply onApply, QWidget* parent)
     : ButtonEditor(410, parent)
     , m_role(record->role())
     , m_onApply(std::move(onApply))
@@ -52,8 +51,9 @@ QList<QWidget*> SourceAndSinkButtonDialogContent::formRows()
     QList<QWidget*> rows;
     rows << new SourceAndSinkRoleSelector(m_role, [this](TouchButtonRole role) { onRoleChanged(role); });
     auto iconField = [this] {
-        return ButtonEditorFields::icon(
-            {.icons = ButtonEditorFields::buttonIcons(), .icon = m_icon, .onChanged = [this](std::optional<TouchIcon> icon) { onIconChanged(std::move(icon)); }});
+        return ButtonEditorFields::icon({.icons = ButtonEditorFields::buttonIcons(),
+            .icon = m_icon,
+            .onChanged = [this](std::optional<TouchIcon> icon) { onIconChanged(std::move(icon)); }});
     };
     if (m_role == TouchButtonRole::source) {
         rows << nameField(m_nameCtrl);
@@ -78,8 +78,11 @@ QList<QWidget*> SourceAndSinkButtonDialogContent::formRows()
         .onValidate = reporter(),
         .required = true,
         .sideChild = new HintIcon(wildcardHint)});
-    rows << ButtonEditorFields::testableCommand(
-        {.label = QStringLiteral("Set Null Command:"), .controller = m_setNullCmdCtrl, .device = m_device, .required = false, .onValidate = reporter()});
+    rows << ButtonEditorFields::testableCommand({.label = QStringLiteral("Set Null Command:"),
+        .controller = m_setNullCmdCtrl,
+        .device = m_device,
+        .required = false,
+        .onValidate = reporter()});
     rows << MultilineInput::command({.controller = m_getCmdCtrl,
         .device = device,
         .label = QStringLiteral("Get Command:"),

@@ -5,8 +5,6 @@
 #include "panel_app/domain/color_preset.h"
 #include "panel_app/domain/icon_preset.h"
 #include "panel_app/platform/ui/button_base.h"
-#include "panel_app/views/guide/edit_guide_step.h"
-#include "panel_app/views/guide/guide.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/form/dropdown.h"
@@ -20,6 +18,8 @@
 #include "panel_app/views/components/form/ui_labeled.h"
 #include "panel_app/views/components/internal/button_group.h"
 #include "panel_app/views/components/others/ui_button.h"
+#include "panel_app/views/guide/edit_guide_step.h"
+#include "panel_app/views/guide/guide.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +27,6 @@
 namespace panel::detail {
 
 namespace {
-
 
 // A controller whose every change lands in the button's field.
 template<typename Button, typename Holder>
@@ -45,7 +44,12 @@ TextController* writingInto(const std::shared_ptr<Button>& button, QString Holde
 ButtonBase* deleteRowButton(bool enabled, std::function<void()> onDelete)
 {
     return UiButton::icon(std::move(onDelete), QStringLiteral("icon-delete-setbtn"),
-        {.enabled = enabled, .height = 40, .iconColor = QColor::fromRgba(0xFFDA4D4B), .key = QStringLiteral("row-delete"), .minWidth = 40, .size = 32});
+        {.enabled = enabled,
+            .height = 40,
+            .iconColor = QColor::fromRgba(0xFFDA4D4B),
+            .key = QStringLiteral("row-delete"),
+            .minWidth = 40,
+            .size = 32});
 }
 
 QWidget* rowOf(const QString& key, QList<QWidget*> fields)
@@ -182,15 +186,20 @@ QWidget* sinkRow(SinkRowOptions options)
         .width = 144,
         .required = options.iconRequired});
     return rowOf(QStringLiteral("sink-row-") + k,
-        {deleteRowButton(options.canDelete, std::move(options.onDelete)), keyed(name, QStringLiteral("row-name")), keyed(set, QStringLiteral("row-set")),
-            keyed(setNull, QStringLiteral("row-set-null")), keyed(get, QStringLiteral("row-get")), keyed(result, QStringLiteral("row-result")),
-            keyed(icon, QStringLiteral("row-icon"))});
+        {deleteRowButton(options.canDelete, std::move(options.onDelete)), keyed(name, QStringLiteral("row-name")),
+            keyed(set, QStringLiteral("row-set")), keyed(setNull, QStringLiteral("row-set-null")), keyed(get, QStringLiteral("row-get")),
+            keyed(result, QStringLiteral("row-result")), keyed(icon, QStringLiteral("row-icon"))});
 }
 
 ButtonBase* addRowButton(bool enabled, std::function<void()> onAdd)
 {
     return UiButton::icon(std::move(onAdd), QStringLiteral("icon-add-setbtn"),
-        {.enabled = enabled, .height = 40, .iconColor = Theme::current().primaryColor(), .key = QStringLiteral("row-add"), .minWidth = 40, .size = 32});
+        {.enabled = enabled,
+            .height = 40,
+            .iconColor = Theme::current().primaryColor(),
+            .key = QStringLiteral("row-add"),
+            .minWidth = 40,
+            .size = 32});
 }
 
 QLabel* stepHeader(const QString& text)
@@ -241,11 +250,10 @@ std::optional<TouchDevice> configuredDevice(const std::optional<QString>& uuid)
 void showMatrixWizard(const std::function<UiDialogContent*()>& build, const QString& title)
 {
     UiDialog::edit(build(), 660, title,
-        {.guideBuilder =
-                [](QWidget*, QWidget* box) -> QWidget* {
-                    new EditGuideStep(box, TouchButtonType::matrix);
-                    return nullptr;
-                },
+        {.guideBuilder = [](QWidget*, QWidget* box) -> QWidget* {
+             new EditGuideStep(box, TouchButtonType::matrix);
+             return nullptr;
+         },
             .introController = &Guide::editCtrl(),
             .width = 1300});
 }

@@ -3,12 +3,12 @@
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/components/form/device_selector.h"
 #include "panel_app/views/components/form/page_selector.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/internal/button_group.h"
 #include "panel_app/views/components/internal/reorderable_list_view2.h"
-#include "panel_app/platform/ui/button_base.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -376,7 +376,8 @@ SinkButtonsStep::SinkButtonsStep(SinkStepOptions options, QWidget* parent)
     for (const auto& button : *m_options.sinks)
         m_rows << SinkButtonEditItem::make(button, this);
     frame(QStringLiteral("Step 2: Create sink buttons."),
-        stepFooter(m_options.note, QStringLiteral("Back"), QStringLiteral("Create"), [this] { back(); }, [this] { create(); }));
+        stepFooter(
+            m_options.note, QStringLiteral("Back"), QStringLiteral("Create"), [this] { back(); }, [this] { create(); }));
     redraw();
     if (added)
         rowsChangedLater();
@@ -417,8 +418,8 @@ void SinkButtonsStep::redraw()
     }
     // The device selector stands above the rows even without a row: Create
     // needs a device either way, and sources alone must be possible.
-    m_deviceSelector = new DeviceSelector([this](const TouchDevice& chosen) { onDeviceChanged(chosen); }, m_device,
-        {.boxWidth = 332, .enableHex = false});
+    m_deviceSelector
+        = new DeviceSelector([this](const TouchDevice& chosen) { onDeviceChanged(chosen); }, m_device, {.boxWidth = 332, .enableHex = false});
     showRows(std::move(rowViews), {m_deviceSelector}, sinkWidth, static_cast<int>(m_rows.size()));
     rebuild();
 }

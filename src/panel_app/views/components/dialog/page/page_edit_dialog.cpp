@@ -5,11 +5,11 @@
 #include "panel_app/domain/config/touch_tab.h"
 #include "panel_app/domain/layout_preset.h"
 #include "panel_app/platform/timings.h"
-#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/components/dialog/matrix/special_matrix_dialog.h"
 #include "panel_app/views/components/dialog/page/ui_page_dialog_content.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/others/ui_button.h"
+#include "panel_app/views/guide/app_guide_step.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -24,7 +24,8 @@ void handOverSlidePage(const std::shared_ptr<TouchPage>& page, const PageSaved& 
 {
     page->layout->elements.clear();
     std::shared_ptr<TouchPage> copy = page->copy();
-    showSpecialMatrixDialog(false,
+    showSpecialMatrixDialog(
+        false,
         [page, onSave](std::shared_ptr<TouchPage> edited) {
             page->copyInstance(*edited);
             if (onSave)
@@ -74,16 +75,16 @@ void showPageEditDialog(PageSaved onSave, PageEditDialogOptions options)
         };
     } else {
         action = [onSave, page] {
-            QTimer::singleShot(Timings::current().slideWizardDelay, QCoreApplication::instance(), [onSave, page] { handOverSlidePage(page, onSave); });
+            QTimer::singleShot(Timings::current().slideWizardDelay, QCoreApplication::instance(),
+                [onSave, page] { handOverSlidePage(page, onSave); });
         };
     }
 
     UiDialog::edit(new UiPageDialogContent(page, std::move(action)), 440, PageEditDialog::title(type),
-        {.guideBuilder =
-                [](QWidget*, QWidget* box) -> QWidget* {
-                    new AppGuideStep18(box);
-                    return nullptr;
-                }});
+        {.guideBuilder = [](QWidget*, QWidget* box) -> QWidget* {
+            new AppGuideStep18(box);
+            return nullptr;
+        }});
 }
 
 } // namespace panel

@@ -5,13 +5,13 @@
 #include "panel_app/domain/icon_preset.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
-#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/form/icon_picker.h"
 #include "panel_app/views/components/form/name_input.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/internal/dialog_content.h"
 #include "panel_app/views/components/internal/editor_dialog_scaffold.h"
+#include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/home/home_logic.h"
 
 #include <QPointer>
@@ -72,24 +72,35 @@ UiPageDialogContent::UiPageDialogContent(std::shared_ptr<TouchPage> page, std::f
         .width = iconWidth});
     m_iconPicker->setObjectName(QStringLiteral("page-tab-icon"));
 
-    auto* body = new detail::DialogContent(
-        {.children = {m_friendlyName, m_tabName, m_iconPicker}, .width = columnWidth, .padding = QMargins(0, 20, 0, 20)});
+    auto* body
+        = new detail::DialogContent({.children = {m_friendlyName, m_tabName, m_iconPicker}, .width = columnWidth, .padding = QMargins(0, 20, 0, 20)});
     m_scaffold = new detail::EditorDialogScaffold({.body = body,
         .submitEnabled = enabled(),
         .onCancel = [this] { cancel(); },
         .onSubmit = [this] { save(); },
-        .submitWrapper =
-            [this](QWidget*, ButtonBase* submit) -> QWidget* {
-                // The tour holds these past the dialog's life (it is left
-                // after Save closed the dialog): none may reach a dead form.
-                QPointer<UiPageDialogContent> self(this);
-                new AppGuideStep19(submit,
-                    {.onClear = [self] { if (self) self->clearForm(); },
-                        .onFill = [self] { if (self) self->demoFill(); },
-                        .onSave = [self] { if (self) self->save(); },
-                        .onExit = [page = m_page] { exitTour(*page); }});
-                return nullptr;
-            }});
+        .submitWrapper = [this](QWidget*, ButtonBase* submit) -> QWidget* {
+            // The tour holds these past the dialog's life (it is left
+            // after Save closed the dialog): none may reach a dead form.
+            QPointer<UiPageDialogContent> self(this);
+            new AppGuideStep19(submit,
+                {.onClear =
+                        [self] {
+                            if (self)
+                                self->clearForm();
+                        },
+                    .onFill =
+                        [self] {
+                            if (self)
+                                self->demoFill();
+                        },
+                    .onSave =
+                        [self] {
+                            if (self)
+                                self->save();
+                        },
+                    .onExit = [page = m_page] { exitTour(*page); }});
+            return nullptr;
+        }});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
