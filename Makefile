@@ -5,8 +5,10 @@ CMAKE_FLAGS ?=
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 ASAN_DIR ?= build-asan
+# What a packager builds: optimised, without the tests or the test control.
+RELEASE_DIR ?= build-release
 
-.PHONY: setup configure build run run-panel test bench clean fuzz-build fuzz-seeds fuzz test-asan
+.PHONY: setup configure build run run-panel test bench clean fuzz-build fuzz-seeds fuzz test-asan release
 
 setup:
 	scripts/setup.sh
@@ -31,6 +33,12 @@ test: configure
 	@grep -qs '^PANEL_TEST_CONTROL:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DPANEL_TEST_CONTROL=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+$(RELEASE_DIR)/build.ninja:
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+
+release: setup $(RELEASE_DIR)/build.ninja
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 $(FUZZ_DIR)/build.ninja:
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DPANEL_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 $(CMAKE_FLAGS)
@@ -68,4 +76,4 @@ bench: build
 	$(BUILD_DIR)/bench/panel_app_bench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(ASAN_DIR) $(RELEASE_DIR)

@@ -20,10 +20,10 @@ using namespace std::chrono_literals;
 using panel::bench::ChildProgram;
 using panel::bench::ProgramSandbox;
 
-constexpr int pairs = 3;
+constexpr int memoryPairs = 3;
 constexpr int pageCount = 100;
 // After the screen is up, for the first paints and posted work to run.
-constexpr auto settle = 1500ms;
+constexpr auto memorySettle = 1500ms;
 
 struct Resident {
     double rssKb = 0;
@@ -34,7 +34,7 @@ std::optional<Resident> residentAfter(ChildProgram& child, const QString& marker
 {
     if (!child.waitForOutput(marker, limit))
         return std::nullopt;
-    panel::bench::runEventsUntil([] { return false; }, settle);
+    panel::bench::runEventsUntil([] { return false; }, memorySettle);
     const std::optional<qint64> rss = child.statusKb("VmRSS");
     const std::optional<qint64> peak = child.statusKb("VmHWM");
     if (!rss || !peak)
@@ -52,7 +52,7 @@ void BM_MemoryWithHundredPages(benchmark::State& state)
     std::vector<double> peakRatios;
     double configKb = 0;
     for (auto _ : state) {
-        for (int i = 0; i < pairs; ++i) {
+        for (int i = 0; i < memoryPairs; ++i) {
             std::optional<Resident> a;
             {
                 const ProgramSandbox sandbox;

@@ -224,7 +224,7 @@ std::optional<ShownText> paintedText(const QWidget* widget)
         shown.cut = cutProblem(needed, button->size(), false);
         return shown;
     }
-    if (const auto* label = qobject_cast<const detail::ElidedLabel*>(widget)) {
+    if (const auto* label = qobject_cast<const panel::detail::ElidedLabel*>(widget)) {
         // Elided with "…" by design: only where it stands and how it reads count.
         if (label->text().trimmed().isEmpty())
             return std::nullopt;

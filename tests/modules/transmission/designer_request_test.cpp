@@ -37,15 +37,15 @@ TEST_P(DesignerRequestTest, ReadsASearchOrAnOffer)
         EXPECT_FALSE(request->why.isEmpty());
 }
 
-using Kind = DesignerRequest::Kind;
+using RequestKind = DesignerRequest::Kind;
 INSTANTIATE_TEST_SUITE_P(Texts, DesignerRequestTest,
-    testing::Values(RequestCase{"Tavela:Search", Kind::search},
+    testing::Values(RequestCase{"Tavela:Search", RequestKind::search},
         // A search is the whole text, nothing more.
         RequestCase{"Tavela:Search ", std::nullopt}, RequestCase{"xTavela:Search", std::nullopt}, RequestCase{"tavela:search", std::nullopt},
-        RequestCase{"Tavela:file_name_room1.orvane_4096", Kind::announcement, "room1.orvane"},
-        RequestCase{"Tavela:file_name_../../etc/room.orvane_10", Kind::announcement, "room.orvane"},
-        RequestCase{"Tavela:file_name_room.orvane_0", Kind::announcement, nullptr},
-        RequestCase{"Tavela:file_name_room_12", Kind::announcement, nullptr}, RequestCase{"Tavela:accept_status_true", std::nullopt},
+        RequestCase{"Tavela:file_name_room1.orvane_4096", RequestKind::announcement, "room1.orvane"},
+        RequestCase{"Tavela:file_name_../../etc/room.orvane_10", RequestKind::announcement, "room.orvane"},
+        RequestCase{"Tavela:file_name_room.orvane_0", RequestKind::announcement, nullptr},
+        RequestCase{"Tavela:file_name_room_12", RequestKind::announcement, nullptr}, RequestCase{"Tavela:accept_status_true", std::nullopt},
         RequestCase{"", std::nullopt}));
 
 } // namespace

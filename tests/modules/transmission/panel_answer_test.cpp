@@ -34,20 +34,22 @@ TEST_P(PanelAnswerTest, ReadsTheKindAndItsValue)
     EXPECT_EQ(answer->accepted, c.accepted) << c.text;
 }
 
-using Kind = PanelAnswer::Kind;
+using AnswerKind = PanelAnswer::Kind;
 INSTANTIATE_TEST_SUITE_P(Texts, PanelAnswerTest,
-    testing::Values(AnswerCase{R"(Tavela:Info_{"ip":"10.0.0.7","name":"Velmora Touch","version":"1.0.0","fileName":"a.orvane"})", Kind::info, true},
+    testing::Values(AnswerCase{R"(Tavela:Info_{"ip":"10.0.0.7","name":"Velmora Touch","version":"1.0.0","fileName":"a.orvane"})", AnswerKind::info,
+                        true},
         // The prefix may follow other text; what follows it is the record.
-        AnswerCase{R"(noise Tavela:Info_{})", Kind::info, true}, AnswerCase{R"(Tavela:Info_{"ip":"10.0.0.7")", Kind::info, false},
-        AnswerCase{R"(Tavela:Info_{"status":"sleeping"})", Kind::info, false}, AnswerCase{R"(Tavela:Info_[1])", Kind::info, false},
-        AnswerCase{"Tavela:Info_", Kind::info, false},
+        AnswerCase{R"(noise Tavela:Info_{})", AnswerKind::info, true}, AnswerCase{R"(Tavela:Info_{"ip":"10.0.0.7")", AnswerKind::info, false},
+        AnswerCase{R"(Tavela:Info_{"status":"sleeping"})", AnswerKind::info, false}, AnswerCase{R"(Tavela:Info_[1])", AnswerKind::info, false},
+        AnswerCase{"Tavela:Info_", AnswerKind::info, false},
         // A description wins over anything else in the same text.
-        AnswerCase{R"(Tavela:accept_status_trueTavela:Info_{})", Kind::info, true},
-        AnswerCase{"Tavela:accept_status_true", Kind::acceptStatus, false, true},
-        AnswerCase{"Tavela:accept_status_false", Kind::acceptStatus, false, false},
-        AnswerCase{"Tavela:accept_status_TRUE", Kind::acceptStatus, false, false},
-        AnswerCase{"Tavela:accept_status_true ", Kind::acceptStatus, false, false}, AnswerCase{"Tavela:file_status_close", Kind::fileReceived},
-        AnswerCase{"Tavela:file_status_open", std::nullopt}, AnswerCase{"Tavela:Search", std::nullopt}, AnswerCase{"", std::nullopt}));
+        AnswerCase{R"(Tavela:accept_status_trueTavela:Info_{})", AnswerKind::info, true},
+        AnswerCase{"Tavela:accept_status_true", AnswerKind::acceptStatus, false, true},
+        AnswerCase{"Tavela:accept_status_false", AnswerKind::acceptStatus, false, false},
+        AnswerCase{"Tavela:accept_status_TRUE", AnswerKind::acceptStatus, false, false},
+        AnswerCase{"Tavela:accept_status_true ", AnswerKind::acceptStatus, false, false},
+        AnswerCase{"Tavela:file_status_close", AnswerKind::fileReceived}, AnswerCase{"Tavela:file_status_open", std::nullopt},
+        AnswerCase{"Tavela:Search", std::nullopt}, AnswerCase{"", std::nullopt}));
 
 TEST(PanelAnswerRecordTest, TheRecordKeepsWhatThePanelSaid)
 {

@@ -137,19 +137,11 @@ TEST_F(CommandsEditPageTest, HexIsStoredInItsNormalForm)
     }
 }
 
-std::shared_ptr<TouchPage> pageOf(std::shared_ptr<ITouchButton> button)
-{
-    return std::make_shared<TouchPage>(TouchPage::Options{.friendlyName = "Main",
-        .tab = std::make_shared<TouchTab>(),
-        .layout = std::make_shared<TouchLayout>(
-            TouchLayout::Options{.elements = {std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.button = std::move(button)})}})});
-}
-
 TEST_F(CommandsEditPageTest, SavingANewFormatConvertsTheButtonsCommandsAndTheSameFormatLeavesThem)
 {
     const QString uuid = addDevice(CommandFormat::ascii, {{"Hi", "HI"}});
     auto getOnly = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = uuid, .commands = {"ON"}});
-    config->pages << pageOf(getOnly);
+    config->pages << pageOf({getOnly});
     runTask(state->setConfig(config));
 
     place(uuid);

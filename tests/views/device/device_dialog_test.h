@@ -2,6 +2,9 @@
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/device/touch_device.h"
 #include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/state_container.h"
@@ -27,6 +30,17 @@
 #include <memory>
 
 namespace panel::test {
+
+// A page "Main" holding one cell for each of the buttons.
+inline std::shared_ptr<TouchPage> pageOf(QList<std::shared_ptr<ITouchButton>> buttons)
+{
+    QList<std::shared_ptr<TouchLayoutElement>> elements;
+    for (auto& button : buttons)
+        elements << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.button = button});
+    return std::make_shared<TouchPage>(TouchPage::Options{.friendlyName = "Main",
+        .tab = std::make_shared<TouchTab>(),
+        .layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = elements})});
+}
 
 // The application state with an open configuration over a window, a fake
 // pinger, the log in memory, and short editor delays.

@@ -279,16 +279,6 @@ TEST_F(DeviceEditPageTest, CancelHandsBackNothingAndChangesNothing)
     EXPECT_EQ(*config->devices.find(uuid), before);
 }
 
-std::shared_ptr<TouchPage> pageOf(QList<std::shared_ptr<ITouchButton>> buttons)
-{
-    QList<std::shared_ptr<TouchLayoutElement>> elements;
-    for (auto& button : buttons)
-        elements << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.button = button});
-    return std::make_shared<TouchPage>(TouchPage::Options{.friendlyName = "Main",
-        .tab = std::make_shared<TouchTab>(),
-        .layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = elements})});
-}
-
 TEST_F(DeviceEditPageTest, AHexDeviceSavedWithTelnetTurnsAscii)
 {
     struct Case {

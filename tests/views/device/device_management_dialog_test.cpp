@@ -202,16 +202,6 @@ TEST_F(DeviceManagementDialogTest, CancelOnTheEditorLeavesTheDeviceAndItsStatus)
     EXPECT_EQ(pinger->started().size(), 1);
 }
 
-std::shared_ptr<TouchPage> pageOf(QList<std::shared_ptr<ITouchButton>> buttons)
-{
-    QList<std::shared_ptr<TouchLayoutElement>> elements;
-    for (auto& button : buttons)
-        elements << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.button = button});
-    return std::make_shared<TouchPage>(TouchPage::Options{.friendlyName = "Main",
-        .tab = std::make_shared<TouchTab>(),
-        .layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = elements})});
-}
-
 TEST_F(DeviceManagementDialogTest, DeleteAsksInTheRowThenForgetsTheDeviceEverywhere)
 {
     const QString gone = add(device(QStringLiteral("Projector"), QStringLiteral("127.0.0.1")));

@@ -110,7 +110,7 @@ TEST_F(LayoutEditingTest, TheAllInOneButtonIsTheFirstInListOrder)
 }
 
 // Deleting a button on a page with an all-in-one button.
-struct DeleteCase {
+struct MemberDeleteCase {
     const char* name;
     QList<std::shared_ptr<ITouchButton>> (*buttons)();
     QList<int> members; // the all-in-one sits in cell 0
@@ -119,7 +119,7 @@ struct DeleteCase {
     QList<int> delaysLeft;
 };
 
-void PrintTo(const DeleteCase& c, std::ostream* os)
+void PrintTo(const MemberDeleteCase& c, std::ostream* os)
 {
     *os << c.name;
 }
@@ -141,7 +141,7 @@ QList<std::shared_ptr<ITouchButton>> twoMembersAndOther()
     return {nullptr, setOnly("A"), setOnly("B"), setOnly("X")};
 }
 
-class DeleteMembershipTest : public LayoutEditingTest, public testing::WithParamInterface<std::tuple<DeleteCase, bool>> {};
+class DeleteMembershipTest : public LayoutEditingTest, public testing::WithParamInterface<std::tuple<MemberDeleteCase, bool>> {};
 
 TEST_P(DeleteMembershipTest, KeepsTheAllInOneButtonConsistent)
 {
@@ -172,11 +172,11 @@ TEST_P(DeleteMembershipTest, KeepsTheAllInOneButtonConsistent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeleteMembershipTest,
-    testing::Combine(testing::Values(DeleteCase{"FirstOfTwoMembers", twoMembers, {1, 2}, 1, false, {}},
-                         DeleteCase{"SecondOfTwoMembers", twoMembers, {1, 2}, 2, false, {}},
-                         DeleteCase{"NonMemberAtThree", twoMembersAndPressRelease, {1, 2}, 3, false, {}},
-                         DeleteCase{"MemberOfThree", threeMembers, {1, 2, 3}, 2, true, {1, 3}},
-                         DeleteCase{"NonMemberAtFour", twoMembersAndOther, {1, 2}, 3, true, {1, 2}}),
+    testing::Combine(testing::Values(MemberDeleteCase{"FirstOfTwoMembers", twoMembers, {1, 2}, 1, false, {}},
+                         MemberDeleteCase{"SecondOfTwoMembers", twoMembers, {1, 2}, 2, false, {}},
+                         MemberDeleteCase{"NonMemberAtThree", twoMembersAndPressRelease, {1, 2}, 3, false, {}},
+                         MemberDeleteCase{"MemberOfThree", threeMembers, {1, 2, 3}, 2, true, {1, 3}},
+                         MemberDeleteCase{"NonMemberAtFour", twoMembersAndOther, {1, 2}, 3, true, {1, 2}}),
         testing::Bool()),
     [](const auto& testInfo) { return std::string(std::get<0>(testInfo.param).name) + (std::get<1>(testInfo.param) ? "FromFile" : "Edited"); });
 

@@ -71,25 +71,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageOrderTest,
         MoveCase{0, 9, true, "BCA"}, MoveCase{3, 0, false, "ABC"}, MoveCase{-1, 0, false, "ABC"}),
     testing::PrintToStringParamName());
 
-struct DeleteCase {
+struct PageDeleteCase {
     const char* pages;
     char shown; // 0: no page shown
     char deleted;
     char shownAfter; // 0: none
 };
 
-void PrintTo(const DeleteCase& c, std::ostream* os)
+void PrintTo(const PageDeleteCase& c, std::ostream* os)
 {
     *os << QStringLiteral("%1Shown%2Deleted%3")
                .arg(QString::fromLatin1(c.pages), c.shown ? QString(QLatin1Char(c.shown)) : QStringLiteral("None"), QString(QLatin1Char(c.deleted)))
                .toStdString();
 }
 
-class PageDeleteTest : public test::LoggingTest, public testing::WithParamInterface<DeleteCase> {};
+class PageDeleteTest : public test::LoggingTest, public testing::WithParamInterface<PageDeleteCase> {};
 
 TEST_P(PageDeleteTest, SelectsThePageToShow)
 {
-    const DeleteCase& c = GetParam();
+    const PageDeleteCase& c = GetParam();
     auto pages = pagesNamed(QString::fromUtf8(c.pages));
     const auto page = named(pages, QLatin1Char(c.deleted));
     const auto shown = c.shown ? named(pages, QLatin1Char(c.shown)) : nullptr;
@@ -106,11 +106,11 @@ TEST_P(PageDeleteTest, SelectsThePageToShow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PageDeleteTest,
-    testing::Values(DeleteCase{"ABC", 'B', 'B', 'C'}, // the page that took its place
-        DeleteCase{"ABC", 'C', 'C', 'B'},             // the new last page
-        DeleteCase{"ABC", 'A', 'B', 'A'},             // another page: the shown one stays
-        DeleteCase{"ABC", 0, 'B', 'A'},               // none shown: the first page
-        DeleteCase{"A", 'A', 'A', 0}),                // the only page: none
+    testing::Values(PageDeleteCase{"ABC", 'B', 'B', 'C'}, // the page that took its place
+        PageDeleteCase{"ABC", 'C', 'C', 'B'},             // the new last page
+        PageDeleteCase{"ABC", 'A', 'B', 'A'},             // another page: the shown one stays
+        PageDeleteCase{"ABC", 0, 'B', 'A'},               // none shown: the first page
+        PageDeleteCase{"A", 'A', 'A', 0}),                // the only page: none
     testing::PrintToStringParamName());
 
 TEST(PageDelete, APageNotInTheListChangesNothing)

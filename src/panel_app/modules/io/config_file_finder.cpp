@@ -24,7 +24,7 @@ namespace panel {
 
 namespace {
 
-const QString tag = QStringLiteral("[ConfigIO] ");
+const QString finderTag = QStringLiteral("[ConfigIO] ");
 
 struct Candidate {
     QString path;
@@ -78,7 +78,7 @@ QStringList packsIn(const QString& directory)
         return {};
     const TopLevelFiles listing = TopLevelFiles::of(directory);
     for (const QString& error : listing.errors)
-        Log::warning(tag + error);
+        Log::warning(finderTag + error);
     QStringList packs;
     for (const QString& path : listing.files) {
         if (PackFileName::isChoosable(baseName(path)))
@@ -95,7 +95,7 @@ std::optional<Candidate> newestOnStorage()
         for (const QString& path : packsIn(directory)) {
             const std::optional<FileModifiedTime> modified = FileModifiedTime::of(path);
             if (!modified) {
-                Log::warning(tag + QStringLiteral("Can't read the modification time of `%1`.").arg(path));
+                Log::warning(finderTag + QStringLiteral("Can't read the modification time of `%1`.").arg(path));
                 continue;
             }
             if (!newest || newest->modified < *modified)
@@ -171,7 +171,7 @@ QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFi
     if (granted)
         candidate = newestOnStorage();
     else if (!cacheExisted) {
-        Log::error(tag + QStringLiteral("No permission to access external storage."));
+        Log::error(finderTag + QStringLiteral("No permission to access external storage."));
         co_return std::shared_ptr<TouchConfig>();
     }
     const std::optional<FileModifiedTime> cacheModified = FileModifiedTime::of(cacheFile);
@@ -211,7 +211,7 @@ QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFi
     if (failure) {
         // A pack that does not load must not leave the panel without the
         // configuration it ran last.
-        Log::warning(tag + QStringLiteral("`%1` can't be loaded; the cached copy runs instead.").arg(candidate->path), {.error = *failure});
+        Log::warning(finderTag + QStringLiteral("`%1` can't be loaded; the cached copy runs instead.").arg(candidate->path), {.error = *failure});
         candidate = Candidate{cacheFile, *cacheModified};
         Log::info(QStringLiteral("loadAsInstance file:") + cacheFile);
         storeChoice(Preferences::fileName, baseName(cacheFile), notKept);
@@ -231,7 +231,7 @@ QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFi
             storeChoice(Preferences::cacheFileTime, modifiedText, notKept);
     }
     if (notKept)
-        Log::warning(tag + QStringLiteral("`%1` runs, but the panel can't keep its choice for the next start.").arg(candidate->path),
+        Log::warning(finderTag + QStringLiteral("`%1` runs, but the panel can't keep its choice for the next start.").arg(candidate->path),
             {.error = *notKept});
     co_return config;
 }

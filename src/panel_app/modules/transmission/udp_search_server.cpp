@@ -23,9 +23,9 @@ namespace panel {
 
 namespace {
 
-const QString logTag = QStringLiteral("UdpSearchServer:");
+const QString serverLogTag = QStringLiteral("UdpSearchServer:");
 
-std::unique_ptr<UdpSearchServer>& slot()
+std::unique_ptr<UdpSearchServer>& serverSlot()
 {
     static std::unique_ptr<UdpSearchServer> instance;
     return instance;
@@ -47,7 +47,7 @@ QString storedFileName()
     try {
         return Preferences::getString(Preferences::fileName).value_or(QString());
     } catch (const PreferenceError& error) {
-        Log::info(logTag + QStringLiteral("The loaded file's name can't be read."), {.error = QString::fromUtf8(error.what())});
+        Log::info(serverLogTag + QStringLiteral("The loaded file's name can't be read."), {.error = QString::fromUtf8(error.what())});
         return QString();
     }
 }
@@ -56,9 +56,9 @@ QString storedFileName()
 
 UdpSearchServer& UdpSearchServer::getInstance()
 {
-    if (!slot())
-        slot().reset(new UdpSearchServer);
-    return *slot();
+    if (!serverSlot())
+        serverSlot().reset(new UdpSearchServer);
+    return *serverSlot();
 }
 
 void UdpSearchServer::setIdentity(std::function<std::optional<Identity>()> identity)
@@ -68,11 +68,11 @@ void UdpSearchServer::setIdentity(std::function<std::optional<Identity>()> ident
 
 void UdpSearchServer::resetInstance()
 {
-    if (slot()) {
-        slot()->m_notice.close();
-        slot()->closeBroadcastSocket();
+    if (serverSlot()) {
+        serverSlot()->m_notice.close();
+        serverSlot()->closeBroadcastSocket();
     }
-    slot().reset();
+    serverSlot().reset();
 }
 
 UdpSearchServer::UdpSearchServer()
@@ -112,9 +112,9 @@ bool UdpSearchServer::openBroadcastSocketServer()
     closeBroadcastSocket();
     QString error;
     m_socket = DiscoveryProtocol::openDatagramSocket(
-        m_panelPort, logTag, [this](const QString& text, const QString& source) { handleQuestData(text, source); }, &error);
+        m_panelPort, serverLogTag, [this](const QString& text, const QString& source) { handleQuestData(text, source); }, &error);
     if (!m_socket) {
-        Log::info(logTag + QStringLiteral("Unable to open server connection:%1. ").arg(m_panelPort), {.error = error});
+        Log::info(serverLogTag + QStringLiteral("Unable to open server connection:%1. ").arg(m_panelPort), {.error = error});
         return false;
     }
     return true;
@@ -155,7 +155,8 @@ void UdpSearchServer::handleQuestData(const QString& text, const QString& source
         return;
     if (request->kind == DesignerRequest::Kind::search) {
         if (!m_searchLimit.admit(source)) {
-            Log::debug(logTag + QStringLiteral("A search from %1 beyond %2 a second is not answered.").arg(source).arg(SearchRateLimit::perWindow));
+            Log::debug(
+                serverLogTag + QStringLiteral("A search from %1 beyond %2 a second is not answered.").arg(source).arg(SearchRateLimit::perWindow));
             return;
         }
         detach(answerSearch(this, source));
@@ -163,7 +164,7 @@ void UdpSearchServer::handleQuestData(const QString& text, const QString& source
     }
     const std::optional<TouchFileAnnouncement>& announcement = request->announcement;
     if (!announcement) {
-        Log::info(logTag + QStringLiteral("An announcement from %1 is ignored: %2.").arg(source, request->why));
+        Log::info(serverLogTag + QStringLiteral("An announcement from %1 is ignored: %2.").arg(source, request->why));
         return;
     }
     const QString sizeText = QString::number(announcement->size);

@@ -78,6 +78,11 @@ inline void error(const QString& message, LogDetails details = {})
 {
     write({LogLevel::error, message, details.error, details.stackTrace});
 }
+// Log messages quote the values they name in back-quotes.
+inline QString quoted(const QString& text)
+{
+    return QLatin1Char('`') + text + QLatin1Char('`');
+}
 } // namespace Log
 
 } // namespace panel

@@ -87,11 +87,6 @@ QString shownReply(const QString& reply)
     return kept(known, reply, [&] { return StringExtension::escape(OutsideText::capped(reply)); });
 }
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('`') + text + QLatin1Char('`');
-}
-
 QString sendingLine(const QString& tag, const QString& command, const QString& endpoint)
 {
     return tag % u" Sending message `" % escapedCommand(command) % u"` to `" % endpoint % u"`...";
@@ -184,7 +179,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
 
     std::shared_ptr<IClient> client = pool->find(device);
     if (!client) {
-        Log::info(QStringLiteral("%1 client is null %2").arg(tag, quoted(endpoint)));
+        Log::info(QStringLiteral("%1 client is null %2").arg(tag, Log::quoted(endpoint)));
         client = makeClient(device);
         pool->put(device, client);
     }
@@ -196,22 +191,22 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     const auto loginFailed = [&](const QString& prefix) {
         pool->removeIfSame(device, client.get());
         const QString verb = request.triggerStep ? QStringLiteral("log in") : QStringLiteral("login in");
-        Log::error(QStringLiteral("%1%2 Failed to %3 to %4.").arg(prefix, tag, verb, quoted(endpoint)));
+        Log::error(QStringLiteral("%1%2 Failed to %3 to %4.").arg(prefix, tag, verb, Log::quoted(endpoint)));
         notify(QStringLiteral("Failed to log in to ") + endpoint);
     };
 
     if (!client->isConnected()) {
-        Log::info(QStringLiteral("%1 Connecting to %2...").arg(tag, quoted(endpoint)));
+        Log::info(QStringLiteral("%1 Connecting to %2...").arg(tag, Log::quoted(endpoint)));
         QCoro::Task<ConnectionResult> connecting = client->connect();
         const ConnectionResult connection = co_await std::move(connecting);
         if (!connection.isOk()) {
             pool->removeIfSame(device, client.get());
-            Log::error(QStringLiteral("%1 Failed to connect to %2.").arg(tag, quoted(endpoint)),
+            Log::error(QStringLiteral("%1 Failed to connect to %2.").arg(tag, Log::quoted(endpoint)),
                 {.error = connection.message.value_or(connection.toString()), .stackTrace = connection.stackTrace});
             notify(QStringLiteral("Failed to connect to ") + endpoint);
             co_return CommandOutcome{.failed = true};
         }
-        Log::info(QStringLiteral("%1 Connected to %2.").arg(tag, quoted(endpoint)));
+        Log::info(QStringLiteral("%1 Connected to %2.").arg(tag, Log::quoted(endpoint)));
         if (telnet) {
             QCoro::Task<bool> login = telnet->waitLogin();
             if (!co_await std::move(login)) {
@@ -248,7 +243,8 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     QCoro::Task<TransportResult> sending = client->send(request.command, device.commandFormat == CommandFormat::hex, options);
     const TransportResult result = co_await std::move(sending);
     if (!result.isOk()) {
-        Log::error(QStringLiteral("%1 Failed to send message %2 to %3.").arg(tag, quoted(StringExtension::escape(request.command)), quoted(endpoint)),
+        Log::error(QStringLiteral("%1 Failed to send message %2 to %3.")
+                       .arg(tag, Log::quoted(StringExtension::escape(request.command)), Log::quoted(endpoint)),
             {.error = result.message.value_or(result.toString()), .stackTrace = result.stackTrace});
         notify(QStringLiteral("Failed to send message to ") + endpoint);
         co_return CommandOutcome{.failed = true};

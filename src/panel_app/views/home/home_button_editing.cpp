@@ -32,7 +32,7 @@ void refuse(const QString& message)
 }
 
 // The white delete glyph of the deletion question.
-QWidget* deleteGlyph()
+QWidget* buttonDeleteGlyph()
 {
     return UiIcon::svg(QStringLiteral("icon-delete"), {.color = QColor(Qt::white), .width = 56, .height = 56});
 }
@@ -230,7 +230,7 @@ void HomeButtonEditing::onTouchButtonDelete(const std::shared_ptr<TouchLayoutEle
             if (self)
                 editCell(*self, page, element, [&](TouchLayout& layout) { return deleteElementButton(layout, *element) != nullptr; });
         },
-        {.height = 260, .icon = deleteGlyph()});
+        {.height = 260, .icon = buttonDeleteGlyph()});
 }
 
 void HomeButtonEditing::onTouchButtonCopy(const std::shared_ptr<TouchLayoutElement>& element)

@@ -31,11 +31,6 @@ namespace panel {
 
 namespace {
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('`') + text + QLatin1Char('`');
-}
-
 // A device that can't say counts as one without an address.
 QCoro::Task<std::optional<QVariantMap>> askNativeEthernetInfo()
 {
@@ -166,7 +161,7 @@ QCoro::Task<> HomeLogic::checkUpgrade(QPointer<HomeLogic> self, int buildNumber)
     const std::optional<UpgradePackage> package = co_await std::move(finding);
     if (!package)
         co_return;
-    Log::info(QStringLiteral("A new version %1 is available for upgraded, from %2.").arg(package->versionName, quoted(package->file)));
+    Log::info(QStringLiteral("A new version %1 is available for upgraded, from %2.").arg(package->versionName, Log::quoted(package->file)));
     co_await preciseSleep(Timings::current().upgradeConfirmDelay);
     if (!self)
         co_return;
@@ -182,7 +177,7 @@ void HomeLogic::onPageSelected(std::shared_ptr<TouchPage> page)
 {
     if (page == m_currentPage)
         return;
-    Log::info(QStringLiteral("Switch page to %1.").arg(quoted(page && page->tab ? page->tab->name : QStringLiteral("null"))));
+    Log::info(QStringLiteral("Switch page to %1.").arg(Log::quoted(page && page->tab ? page->tab->name : QStringLiteral("null"))));
     m_selectedSource.reset();
     m_currentPage = std::move(page);
     update();

@@ -24,7 +24,7 @@ namespace panel {
 namespace {
 
 // The white delete glyph of the deletion question.
-QWidget* deleteGlyph()
+QWidget* pageDeleteGlyph()
 {
     return UiIcon::svg(QStringLiteral("icon-delete"), {.color = QColor(Qt::white), .width = 56, .height = 56});
 }
@@ -155,7 +155,7 @@ void HomePageEditing::onPageDelete(std::shared_ptr<TouchPage> page)
             if (deletion.deleted)
                 self->onPageSelected(deletion.pageToShow);
         },
-        {.height = 280, .icon = deleteGlyph(), .width = 420});
+        {.height = 280, .icon = pageDeleteGlyph(), .width = 420});
 }
 
 } // namespace panel

@@ -31,11 +31,6 @@ namespace panel {
 
 namespace {
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('`') + text + QLatin1Char('`');
-}
-
 QCoro::Task<> disconnectAll(QList<std::shared_ptr<IClient>> clients)
 {
     for (const std::shared_ptr<IClient>& client : clients) {
@@ -126,7 +121,7 @@ QCoro::Task<> responseTrigger(QPointer<HomeLogic> home, std::shared_ptr<Trigger>
         }
     }
     if (!client) {
-        Log::info(QStringLiteral("%1 client is null %2").arg(tag, quoted(endpoint)));
+        Log::info(QStringLiteral("%1 client is null %2").arg(tag, Log::quoted(endpoint)));
         client = makeTriggerClient(*trigger);
         pool->put(trigger->uuid, settings, client);
     }
@@ -135,7 +130,7 @@ QCoro::Task<> responseTrigger(QPointer<HomeLogic> home, std::shared_ptr<Trigger>
     // when the text arrives, so a trigger that left it does nothing.
     const QString uuid = trigger->uuid;
     client->setOnReceived([home, uuid](const QString& text) {
-        Log::info(QStringLiteral("responseTrigger onReceived----: ") + quoted(StringExtension::escape(OutsideText::capped(text))));
+        Log::info(QStringLiteral("responseTrigger onReceived----: ") + Log::quoted(StringExtension::escape(OutsideText::capped(text))));
         const std::shared_ptr<TouchConfig> config = home ? home->openConfig() : nullptr;
         const std::shared_ptr<Trigger>* current = config ? config->triggers.find(uuid) : nullptr;
         if (!home || !current || !*current || text != (*current)->command)
@@ -145,22 +140,22 @@ QCoro::Task<> responseTrigger(QPointer<HomeLogic> home, std::shared_ptr<Trigger>
 
     if (client->isConnected())
         co_return;
-    Log::info(QStringLiteral("%1 Connecting to %2...").arg(tag, quoted(endpoint)));
+    Log::info(QStringLiteral("%1 Connecting to %2...").arg(tag, Log::quoted(endpoint)));
     QCoro::Task<ConnectionResult> connecting = client->connect();
     const ConnectionResult connection = co_await std::move(connecting);
     if (!connection.isOk()) {
         pool->removeIfSame(uuid, client.get());
-        Log::error(QStringLiteral("%1 Failed to connect to %2.").arg(tag, quoted(endpoint)),
+        Log::error(QStringLiteral("%1 Failed to connect to %2.").arg(tag, Log::quoted(endpoint)),
             {.error = connection.message.value_or(connection.toString()), .stackTrace = connection.stackTrace});
         HomeLogic::notifyException(QStringLiteral("Failed to connect to ") + endpoint);
         co_return;
     }
-    Log::info(QStringLiteral("%1 Connected to %2.").arg(tag, quoted(endpoint)));
+    Log::info(QStringLiteral("%1 Connected to %2.").arg(tag, Log::quoted(endpoint)));
     if (auto* telnet = dynamic_cast<TelnetClient*>(client.get())) {
         QCoro::Task<bool> login = telnet->waitLogin();
         if (!co_await std::move(login)) {
             pool->removeIfSame(uuid, client.get());
-            Log::error(QStringLiteral("%1 Failed to log in to %2.").arg(tag, quoted(endpoint)));
+            Log::error(QStringLiteral("%1 Failed to log in to %2.").arg(tag, Log::quoted(endpoint)));
             HomeLogic::notifyException(QStringLiteral("Failed to log in to ") + endpoint);
             QCoro::Task<> closing = disconnectOne(client);
             co_await std::move(closing);

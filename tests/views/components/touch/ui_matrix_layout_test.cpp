@@ -9,7 +9,7 @@
 namespace panel::test {
 namespace {
 
-const TouchColor red{.name = QStringLiteral("Red"), .value = 0xFFE13B00, .flag = 1};
+const TouchColor sourceRed{.name = QStringLiteral("Red"), .value = 0xFFE13B00, .flag = 1};
 
 class UiMatrixLayoutTest : public TouchViewTest {
 protected:
@@ -33,7 +33,7 @@ protected:
         for (int i = 0; i < sources; ++i) {
             layout->elements.append(element({},
                 std::make_shared<SourceTouchButton>(
-                    SourceTouchButtonOptions{.icon = svgIcon(QStringLiteral("src")), .name = QStringLiteral("S%1").arg(i), .color = red})));
+                    SourceTouchButtonOptions{.icon = svgIcon(QStringLiteral("src")), .name = QStringLiteral("S%1").arg(i), .color = sourceRed})));
         }
         for (int i = 0; i < sinks; ++i)
             layout->elements.append(element({}, std::make_shared<SinkTouchButton>(SinkTouchButtonOptions{.name = QStringLiteral("K%1").arg(i)})));
@@ -146,7 +146,7 @@ TEST_F(UiMatrixLayoutTest, DraggingASourceOntoASinkRoutesItWithTheSideLightOnMea
     press(start);
     moveTo(start + QPoint(0, 20));
     ASSERT_TRUE(DragController::instance().isDragging());
-    EXPECT_EQ(reports.sideLights, QList<QColor>{QColor::fromRgba(red.value)});
+    EXPECT_EQ(reports.sideLights, QList<QColor>{QColor::fromRgba(sourceRed.value)});
     EXPECT_EQ(reports.lightsOff, 0);
     moveTo(centreInWindow(sink));
     EXPECT_TRUE(sink->willDragAccept());
@@ -175,7 +175,7 @@ TEST_F(UiMatrixLayoutTest, InEditModeNothingIsDraggedAndSinksShowTheirOwnLook)
     UiTouchMatrixButton* sink = cellNamed("sink-cell-0");
     // Outside edit mode a routed sink shows its source's icon and colour.
     ASSERT_TRUE(sink->face().border);
-    EXPECT_EQ(sink->face().border->rgba(), red.value);
+    EXPECT_EQ(sink->face().border->rgba(), sourceRed.value);
     ASSERT_TRUE(sink->face().icon);
     EXPECT_EQ((*sink->face().icon)->name(), QStringLiteral("src"));
     sinkButton->source.set({});

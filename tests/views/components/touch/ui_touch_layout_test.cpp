@@ -338,8 +338,8 @@ TEST_F(UiTouchLayoutTest, InEditModeAButtonIsSwappedByDraggingItOntoAnotherCell)
 
 TEST_F(UiTouchLayoutTest, CellsUpdateInPlaceAndRedrawOnTheirButtonsState)
 {
-    const TouchColor red{.name = QStringLiteral("Red"), .value = 0xFFE13B00, .flag = 1};
-    auto source = std::make_shared<SourceTouchButton>(SourceTouchButtonOptions{.color = red});
+    const TouchColor routedRed{.name = QStringLiteral("Red"), .value = 0xFFE13B00, .flag = 1};
+    auto source = std::make_shared<SourceTouchButton>(SourceTouchButtonOptions{.color = routedRed});
     auto sink = std::make_shared<SinkTouchButton>();
     auto setGet = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButtonOptions{
         .statusIcons = {svgIcon("on"), svgIcon("off")},
@@ -351,7 +351,7 @@ TEST_F(UiTouchLayoutTest, CellsUpdateInPlaceAndRedrawOnTheirButtonsState)
     EXPECT_FALSE(sinkCell->face().border);
     sink->source.set(source);
     ASSERT_TRUE(sinkCell->face().border);
-    EXPECT_EQ(sinkCell->face().border->rgba(), red.value);
+    EXPECT_EQ(sinkCell->face().border->rgba(), routedRed.value);
 
     struct Case {
         int status;

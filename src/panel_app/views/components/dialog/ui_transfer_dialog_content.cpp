@@ -20,7 +20,7 @@ namespace {
 
 constexpr int sideMargin = 42;
 constexpr int endMargin = 20;
-constexpr int cellHeight = 32;
+constexpr int transferCellHeight = 32;
 constexpr int cellGap = 1;
 
 const QString checkTitle = QStringLiteral("Check");
@@ -40,7 +40,7 @@ QWidget* cellRow(const TransferManagementDialogState& state, MakeCell makeCell)
             layout->addSpacing(cellGap);
         first = false;
         QWidget* cell = makeCell(title);
-        cell->setMinimumHeight(cellHeight);
+        cell->setMinimumHeight(transferCellHeight);
         if (width)
             cell->setFixedWidth(*width);
         layout->addWidget(cell, width ? 0 : 1);

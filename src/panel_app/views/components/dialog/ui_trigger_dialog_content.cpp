@@ -31,7 +31,7 @@ using detail::DeviceStatus;
 
 namespace {
 
-constexpr int cellHeight = 32;
+constexpr int triggerCellHeight = 32;
 constexpr int commandsWidth = 250;
 constexpr int addressWidth = 250;
 constexpr int statusWidth = 140;
@@ -42,7 +42,7 @@ QLabel* cell(const QString& text, int width, const QColor& color, const QString&
     auto* label = new QLabel;
     label->setObjectName(key);
     label->setAlignment(Qt::AlignCenter);
-    label->setFixedHeight(cellHeight);
+    label->setFixedHeight(triggerCellHeight);
     if (width > 0) {
         label->setFixedWidth(width);
         label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, width - 8));
@@ -60,7 +60,7 @@ QLabel* headerCell(const QString& text, int width)
 {
     auto* label = new QLabel(text);
     label->setAlignment(Qt::AlignCenter);
-    label->setFixedHeight(cellHeight);
+    label->setFixedHeight(triggerCellHeight);
     if (width > 0)
         label->setFixedWidth(width);
     label->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 217); font-weight: bold; background: rgba(0, 0, 0, 66);"));
@@ -238,7 +238,7 @@ QWidget* UiTriggerDialogContent::buildTableRow(const std::shared_ptr<Trigger>& t
                 self->onEdit(weak.lock());
         },
         QStringLiteral("icon-edit"),
-        {.height = cellHeight,
+        {.height = triggerCellHeight,
             .iconColor = Theme::current().primaryColor(),
             .key = QStringLiteral("trigger-edit-") + i,
             .minWidth = 30,
@@ -249,7 +249,7 @@ QWidget* UiTriggerDialogContent::buildTableRow(const std::shared_ptr<Trigger>& t
                 self->onWillDelete(weak.lock());
         },
         QStringLiteral("icon-delete"),
-        {.height = cellHeight, .iconColor = QColor(Qt::red), .key = QStringLiteral("trigger-delete-") + i, .minWidth = 30, .size = 22}));
+        {.height = triggerCellHeight, .iconColor = QColor(Qt::red), .key = QStringLiteral("trigger-delete-") + i, .minWidth = 30, .size = 22}));
     operationLayout->addStretch(1);
     layout->addWidget(operation);
     return row;

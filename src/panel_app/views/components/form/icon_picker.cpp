@@ -11,7 +11,7 @@ namespace panel::detail {
 
 namespace {
 
-constexpr int previewGap = 8;
+constexpr int iconPreviewGap = 8;
 
 } // namespace
 
@@ -22,7 +22,7 @@ IconPicker::IconPicker(IconPickerOptions options, QWidget* parent)
     m_row = new QWidget;
     auto* row = new QHBoxLayout(m_row);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(previewGap);
+    row->setSpacing(iconPreviewGap);
     m_dropdown = new Dropdown({});
     row->addWidget(m_dropdown, 0, Qt::AlignVCenter);
     row->addStretch(1);

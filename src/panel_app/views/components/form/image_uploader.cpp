@@ -21,7 +21,7 @@ namespace panel::detail {
 namespace {
 
 constexpr int captionDrop = 3;
-constexpr int previewGap = 20;
+constexpr int imagePreviewGap = 20;
 const QColor idleFrame(0xFF9E9E9Eu);
 const QColor hoverFrame(255, 255, 255, 153); // white at 60 %
 const QString invalidText = QStringLiteral("Invalid Image");
@@ -61,7 +61,7 @@ ImageUploader::ImageUploader(ImageUploaderOptions options, QWidget* parent)
     m_row = new QWidget;
     auto* row = new QHBoxLayout(m_row);
     row->setContentsMargins(0, captionDrop, 0, 0);
-    row->setSpacing(previewGap);
+    row->setSpacing(imagePreviewGap);
     m_upload = new UploadBox(m_options.size.height(), [this] { upload(); });
     m_upload->setObjectName(QStringLiteral("image-uploader-add"));
     row->addWidget(m_upload, 0, Qt::AlignTop);

@@ -15,19 +15,19 @@ namespace panel::UiDropdown {
 
 namespace {
 
-constexpr qreal defaultWidth = 360;
+constexpr qreal dropdownDefaultWidth = 360;
 
 } // namespace
 
 detail::DropdownDescription labelledList(LabelledList list)
 {
-    const int width = static_cast<int>(std::lround(list.options.width.value_or(defaultWidth)));
+    const int width = static_cast<int>(std::lround(list.options.width.value_or(dropdownDefaultWidth)));
     const bool enabled = list.options.enabled;
     const std::optional<QString> valueLabel = list.valueLabel;
     const QString hint = list.hint;
 
     detail::DropdownDescription description;
-    description.width = list.options.width.value_or(defaultWidth);
+    description.width = list.options.width.value_or(dropdownDefaultWidth);
     description.height = 32;
     description.enabled = enabled;
     description.error = list.error;
@@ -69,7 +69,7 @@ detail::DropdownDescription command(const TouchDevice* device, std::function<voi
     description.identity = device ? device->uuid : QString();
     description.customChild = true;
     description.alignRight = true;
-    description.popupMinWidth = options.popupWidth.value_or(defaultWidth);
+    description.popupMinWidth = options.popupWidth.value_or(dropdownDefaultWidth);
     description.childBuilder = [enabled](DropdownController& controller) -> QWidget* {
         QPointer<DropdownController> owner(&controller);
         ButtonBase* button = UiButton::text(

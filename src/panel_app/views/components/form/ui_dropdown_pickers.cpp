@@ -24,7 +24,7 @@ namespace panel::UiDropdown {
 
 namespace {
 
-constexpr qreal defaultWidth = 360;
+constexpr qreal pickerDefaultWidth = 360;
 constexpr qreal iconPopupMinWidth = 234;
 constexpr int fieldHeight = 32;
 constexpr int fieldSideMargin = 12;
@@ -173,7 +173,7 @@ detail::DropdownDescription iconPicker(QList<TouchIcon> icons, std::optional<Tou
     state->onChanged = std::move(onChanged);
 
     detail::DropdownDescription description;
-    description.width = width.value_or(defaultWidth);
+    description.width = width.value_or(pickerDefaultWidth);
     description.height = fieldHeight;
     description.popupMinWidth = iconPopupMinWidth;
     const std::optional<QString> name = state->selection ? std::optional<QString>((*state->selection)->name()) : std::nullopt;
@@ -243,7 +243,7 @@ detail::DropdownDescription colorPicker(QList<TouchColor> colors, std::optional<
     std::optional<qreal> width)
 {
     detail::DropdownDescription description;
-    description.width = width.value_or(defaultWidth);
+    description.width = width.value_or(pickerDefaultWidth);
     description.height = fieldHeight;
     description.childBuilder = [color](DropdownController&) -> QWidget* {
         if (!color)

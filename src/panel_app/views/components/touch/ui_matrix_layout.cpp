@@ -26,7 +26,7 @@ constexpr int boxGap = 30;
 constexpr int boxPaddingSide = 20;
 constexpr int boxPaddingTopBottom = 5;
 constexpr int headerHeight = 30;
-constexpr QRgb labelColor = 0xFFCDCDCD;
+constexpr QRgb matrixLabelColor = 0xFFCDCDCD;
 
 // The memory lives in the application state; without one (a view on its
 // own) nothing is remembered.
@@ -42,7 +42,7 @@ QWidget* listLabel(const QString& text, QWidget* parent)
     font.setPixelSize(18);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(labelColor));
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(matrixLabelColor));
     label->setPalette(palette);
     label->adjustSize();
     return label;

@@ -85,7 +85,7 @@ private:
 
 // A grid cell drawn from its look: shadow, background, the pressed glow and
 // hover tint, the border, then the icon and text; the outline in edit mode.
-void paintCell(QPainter& painter, const TouchCellLook& look)
+void paintButtonCell(QPainter& painter, const TouchCellLook& look)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = UiTouchButton::radius;
@@ -607,7 +607,7 @@ void UiTouchButton::paintEvent(QPaintEvent*)
     painter.setOpacity(Effects::effectiveOpacity(this));
     // The frames of the press fade pass at once: drawn, not kept.
     const bool settled = look.pressLevel == 0 || look.pressLevel == 1;
-    painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(look, &paintCell, settled));
+    painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(look, &paintButtonCell, settled));
 }
 
 void UiTouchButton::mousePressEvent(QMouseEvent* event)

@@ -43,7 +43,7 @@ QFont fittedFont(QFont font, const QString& text, const QRectF& box, qreal start
 
 // A matrix cell drawn from its look: a sink's drop outline, the frame with
 // the pressed glow, hover tint and border, then a column of icon and label.
-void paintCell(QPainter& painter, const TouchCellLook& look)
+void paintMatrixCell(QPainter& painter, const TouchCellLook& look)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor primary = QColor::fromRgba(look.primary);
@@ -325,7 +325,7 @@ void UiTouchMatrixButton::paintEvent(QPaintEvent*)
     painter.setOpacity(Effects::effectiveOpacity(this));
     // The frames of the press fade pass at once: drawn, not kept.
     const bool settled = m_pressLevel == 0 || m_pressLevel == 1;
-    painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(*m_painted, &paintCell, settled));
+    painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(*m_painted, &paintMatrixCell, settled));
 }
 
 } // namespace panel
