@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCoroTimer>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QWindow>
 
 #include <chrono>
 
@@ -16,7 +18,7 @@ namespace {
 // the keyboard into a window of its own and then goes away. What the program
 // hides meanwhile still holds the focus of its window, and no window is
 // active until someone activates one.
-QCoro::Task<> takeTheKeyboardAWhile()
+QCoro::Task<> takeTheKeyboardAWhile(ScriptedFileDialogs::Ending ending)
 {
     auto window = std::make_unique<QWidget>();
     window->setObjectName(QStringLiteral("scripted-file-dialog"));
@@ -30,6 +32,20 @@ QCoro::Task<> takeTheKeyboardAWhile()
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     // The program's own work while the dialog is open.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (ending == ScriptedFileDialogs::Ending::enterUnderCompletions) {
+        // The completer's list under the name field: a popup window of its
+        // own, which closes when the keyboard has gone to another window.
+        auto* completions = new QListWidget;
+        completions->setObjectName(QStringLiteral("scripted-file-dialog-completions"));
+        completions->setWindowFlags(Qt::Popup);
+        completions->setAttribute(Qt::WA_DeleteOnClose);
+        completions->addItem(QStringLiteral("demo.template"));
+        completions->setGeometry(0, 300, 400, 60);
+        completions->show();
+        while (QApplication::activePopupWidget() != completions && std::chrono::steady_clock::now() < deadline)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, completions, &QWidget::close, Qt::QueuedConnection);
+    }
     window->hide();
 }
 
@@ -45,19 +61,22 @@ std::shared_ptr<ScriptedFileDialogs> ScriptedFileDialogs::install()
 QCoro::Task<QStringList> ScriptedFileDialogs::openFile(FileDialogRequest request)
 {
     m_openRequests.push_back(std::move(request));
-    QCoro::Task<> holding = takeTheKeyboardAWhile();
+    // The ending of the answer scripted by now; one scripted while the dialog
+    // is open ends it by its button.
+    const Ending ending = m_openAnswers.empty() ? Ending::button : m_openAnswers.front().ending;
+    QCoro::Task<> holding = takeTheKeyboardAWhile(ending);
     co_await std::move(holding);
     if (m_openAnswers.empty())
         throw std::logic_error("An open dialog was shown without a scripted answer.");
-    QStringList answer = std::move(m_openAnswers.front());
+    OpenAnswer answer = std::move(m_openAnswers.front());
     m_openAnswers.pop_front();
-    co_return answer;
+    co_return answer.files;
 }
 
 QCoro::Task<std::optional<QString>> ScriptedFileDialogs::saveFile(FileDialogRequest request)
 {
     m_saveRequests.push_back(std::move(request));
-    QCoro::Task<> holding = takeTheKeyboardAWhile();
+    QCoro::Task<> holding = takeTheKeyboardAWhile(Ending::button);
     co_await std::move(holding);
     if (m_saveAnswers.empty())
         throw std::logic_error("A save dialog was shown without a scripted answer.");

@@ -204,5 +204,52 @@ TEST_F(FileDialogKeyboardTest, AfterChoosingATemplate)
     typeIntoField(address->objectName(), QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2"));
 }
 
+// Enter in the dialog's name field, under the list of names completing the
+// one typed, gives the keys back to the program's window but leaves it
+// inactive for Qt, with no application focus widget. The keys still go to
+// the field clicked: Ctrl (as X sends it with A, "\x01") selects its text,
+// what is typed replaces it, and Shift+Tab and Tab come back to it.
+TEST_F(FileDialogKeyboardTest, AfterChoosingATemplateByEnterUnderItsCompletions)
+{
+    startLoaded();
+    ASSERT_TRUE(clickKey(QStringLiteral("tool-new")));
+    ASSERT_TRUE(dialogShows(QStringLiteral("create-template")));
+    ASSERT_TRUE(clickKey(QStringLiteral("create-template")));
+    ASSERT_TRUE(dialogShows(QStringLiteral("template-browser-browse")));
+    dialogs->answerOpen({QStringLiteral(PANEL_EXAMPLES_DIR "/demo.template")}, ScriptedFileDialogs::Ending::enterUnderCompletions);
+    ASSERT_TRUE(clickKey(QStringLiteral("template-browser-browse")));
+    ASSERT_TRUE(waitUntil([this] {
+        QWidget* browse = inDialog(QStringLiteral("template-browser-browse"));
+        return browse && browse->isVisible() && !QApplication::activePopupWidget();
+    }));
+    settle();
+    QLineEdit* line = nullptr;
+    for (QWidget* widget : topLayer()->findChildren<QWidget*>()) {
+        if (widget->objectName().startsWith(QStringLiteral("template-address-")) && widget->isVisible())
+            line = widget->findChild<QLineEdit*>();
+    }
+    ASSERT_NE(line, nullptr);
+    QPointer<QWidget> layer = topLayer();
+    clickAt(line);
+    ASSERT_EQ(main.window->focusWidget(), line) << "the click gave no focus to the field";
+    type(QStringLiteral("10.0.0.1"));
+    ASSERT_EQ(line->text().toStdString(), "10.0.0.1");
+
+    QTest::sendKeyEvent(QTest::Click, main.window->windowHandle(), Qt::Key_A, QString(QChar(0x01)), Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(main.window->focusWidget(), line) << "Ctrl+A moved the focus";
+    EXPECT_EQ(line->selectedText().toStdString(), "10.0.0.1");
+    type(QStringLiteral("192.168.1.5"));
+    EXPECT_EQ(line->text().toStdString(), "192.168.1.5") << "after Ctrl+A";
+
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QWidget* before = main.window->focusWidget();
+    EXPECT_NE(before, line) << "Shift+Tab stayed in the field";
+    EXPECT_TRUE(before && layer->isAncestorOf(before)) << "Shift+Tab left the dialog";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(main.window->focusWidget(), line) << "Tab did not come back to the field";
+    EXPECT_EQ(topLayer(), layer.data()) << "the dialog closed";
+}
+
 } // namespace
 } // namespace panel::test

@@ -67,9 +67,12 @@ bool InWindowModality::filterKey(QWidget* receiver, QEvent* event)
         // A key that a widget of the entry left unused (Shift, Ctrl, Enter in
         // a field) travels up past the entry: it ends here and the focus
         // stays where it is. Only focus left under the entry (a view rebuilt
-        // itself, say) is taken back.
-        const QWidget* focused = QApplication::focusWidget();
-        const bool fromEntry = focused && focused->window() == m_host->window() && m_host->acceptsInput(focused);
+        // itself, say) is taken back. The key came from the window's focus
+        // widget: a window gets keys while Qt counts it inactive (a file
+        // dialog closed while its completion list showed), and then the
+        // application has no focus widget.
+        const QWidget* focused = m_host->window()->focusWidget();
+        const bool fromEntry = focused && m_host->acceptsInput(focused);
         if (event->type() == QEvent::KeyPress && !fromEntry)
             m_host->focusInto(top.widget());
         // An accepted override also keeps the key from firing a shortcut.

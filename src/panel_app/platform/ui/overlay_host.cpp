@@ -3,7 +3,6 @@
 #include "panel_app/platform/ui/in_window_modality.h"
 #include "panel_app/utils/logger/logger.h"
 
-#include <QApplication>
 #include <QChildEvent>
 #include <QPointer>
 
@@ -148,11 +147,10 @@ OverlayHandle OverlayHost::open(QWidget* layer, OverlayOptions options)
     Private::Entry entry;
     entry.id = id;
     entry.widget = layer;
-    if (options.blocksInput) {
-        QWidget* focused = QApplication::focusWidget();
-        if (focused && focused->window() == window())
-            entry.focusBefore = focused;
-    }
+    // The window's focus widget, which gets its keys even while Qt counts
+    // the window inactive.
+    if (options.blocksInput)
+        entry.focusBefore = window()->focusWidget();
     entry.options = std::move(options);
     entry.destroyedConnection = connect(layer, &QObject::destroyed, this, [this, id] { forget(id); });
     const bool blocks = entry.options.blocksInput;
@@ -398,7 +396,7 @@ void OverlayHost::focusNextIn(QWidget* layer, bool backward)
     const QList<QWidget*> stops = tabStops(layer);
     if (stops.isEmpty())
         return;
-    const qsizetype current = stops.indexOf(QApplication::focusWidget());
+    const qsizetype current = stops.indexOf(layer->window()->focusWidget());
     qsizetype next = 0;
     if (current >= 0)
         next = (current + (backward ? stops.size() - 1 : 1)) % stops.size();
