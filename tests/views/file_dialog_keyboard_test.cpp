@@ -85,6 +85,14 @@ protected:
         return path;
     }
 
+    // Whether a caret blinks in `line`: its rendering changes within a few
+    // blinks, as the caret comes and goes.
+    static bool caretBlinks(QLineEdit* line)
+    {
+        const QImage first = line->grab().toImage();
+        return waitUntil([line, &first] { return line->grab().toImage() != first; }, 3000ms);
+    }
+
     // The page dialog of the first page.
     void openPageDialog()
     {
@@ -205,10 +213,11 @@ TEST_F(FileDialogKeyboardTest, AfterChoosingATemplate)
 }
 
 // Enter in the dialog's name field, under the list of names completing the
-// one typed, gives the keys back to the program's window but leaves it
-// inactive for Qt, with no application focus widget. The keys still go to
-// the field clicked: Ctrl (as X sends it with A, "\x01") selects its text,
-// what is typed replaces it, and Shift+Tab and Tab come back to it.
+// one typed, gives the keyboard back to the program's window while the list
+// is still up. Once the list has gone the window is active again, and the
+// field clicked has the focus and a blinking caret. The keys go to that
+// field: Ctrl (as X sends it with A, "\x01") selects its text, what is typed
+// replaces it, and Shift+Tab and Tab come back to it.
 TEST_F(FileDialogKeyboardTest, AfterChoosingATemplateByEnterUnderItsCompletions)
 {
     startLoaded();
@@ -230,8 +239,11 @@ TEST_F(FileDialogKeyboardTest, AfterChoosingATemplateByEnterUnderItsCompletions)
     }
     ASSERT_NE(line, nullptr);
     QPointer<QWidget> layer = topLayer();
+    EXPECT_TRUE(waitUntil([this] { return QApplication::activeWindow() == main.window.get(); })) << "the program's window is not active again";
     clickAt(line);
     ASSERT_EQ(main.window->focusWidget(), line) << "the click gave no focus to the field";
+    EXPECT_EQ(QApplication::focusWidget(), line) << "the field has no keyboard focus";
+    EXPECT_TRUE(caretBlinks(line)) << "no caret blinks in the field";
     type(QStringLiteral("10.0.0.1"));
     ASSERT_EQ(line->text().toStdString(), "10.0.0.1");
 
