@@ -8,6 +8,7 @@
 // 100 ms within which the screen must answer a press.
 #include "bench/line_device.h"
 #include "bench/ratio.h"
+#include "tests/support/streaming_peer.h"
 
 #include "panel_app/modules/transmission/tcp_client.h"
 #include "panel_app/utils/extensions/string_extension.h"
@@ -21,75 +22,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// Accepts connections on a loopback port and writes to each without end.
-class FloodingDevice {
-public:
-    FloodingDevice()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        ::listen(m_fd, 4);
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { run(); });
-    }
-    ~FloodingDevice()
-    {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_fd);
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    void run()
-    {
-        const QByteArray chunk(16 * 1024, 'x');
-        while (!m_stop) {
-            pollfd waiting{m_fd, POLLIN, 0};
-            if (::poll(&waiting, 1, 50) <= 0)
-                continue;
-            const int connection = ::accept(m_fd, nullptr, nullptr);
-            if (connection < 0)
-                continue;
-            const timeval limit{0, 50 * 1000};
-            ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
-            while (!m_stop) {
-                if (::send(connection, chunk.constData(), static_cast<size_t>(chunk.size()), MSG_NOSIGNAL) < 0 && errno != EAGAIN
-                    && errno != EWOULDBLOCK && errno != EINTR)
-                    break;
-            }
-            ::close(connection);
-        }
-    }
-
-    int m_fd = -1;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 // The log as the panel writes it, the console sent to /dev/null.
 class QuietLog {
@@ -138,10 +79,10 @@ void roundTrips(benchmark::State& state, bool flood)
         return;
     }
 
-    std::unique_ptr<FloodingDevice> flooding;
+    std::unique_ptr<panel::test::StreamingPeer> flooding;
     std::unique_ptr<panel::TcpClient> flooded;
     if (flood) {
-        flooding = std::make_unique<FloodingDevice>();
+        flooding = panel::test::StreamingPeer::tcp(QByteArray(16 * 1024, 'x'));
         flooded = std::make_unique<panel::TcpClient>(panel::Endpoint(QStringLiteral("127.0.0.1"), flooding->port()));
         flooded->setOnReceived(
             [](const QString& text) { panel::Log::info(QStringLiteral("device:flood [Read] ") + panel::StringExtension::escape(text)); });
