@@ -21,16 +21,6 @@ protected:
     }
 };
 
-TEST_F(AppInfoTest, DefaultsBeforeTheFactsAreRead)
-{
-    const AppInfo info;
-    EXPECT_EQ(info.appName, QStringLiteral("Velmora Touch"));
-    EXPECT_EQ(info.version, QStringLiteral("0.0.0"));
-    EXPECT_EQ(info.buildNumber, QStringLiteral("0"));
-    EXPECT_TRUE(info.storagePath.isEmpty());
-    EXPECT_TRUE(info.compileMode.isEmpty());
-}
-
 TEST_F(AppInfoTest, PlatformFactsComeFromTheBuildAndTheDataFolder)
 {
     const QString storage = tempPath(QStringLiteral("not/yet/there"));

@@ -1,6 +1,11 @@
 #include "panel_app/app/app_logic.h"
+#include "panel_app/app/source_and_sink_bindings.h"
 #include "panel_app/app/startup.h"
+#include "panel_app/domain/button/sink_touch_button.h"
+#include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/theme_preset.h"
 #include "panel_app/domain/touch_defaults.h"
@@ -19,6 +24,7 @@
 
 #include <QCoroTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -77,6 +83,30 @@ TEST_F(AppLogicTest, CreatedStateFollowsTheRole)
         EXPECT_FALSE(state.launchAt().isValid());
         EXPECT_EQ(state.appInfo(), AppInfo{});
     }
+}
+
+// Until init reads the facts there is no storage folder: what the state
+// keeps there, a sink's route, is kept nowhere, not beside the file
+// system's root.
+TEST_F(AppLogicTest, BeforeTheFactsAreReadNoFileIsKept)
+{
+    const QString misplaced = QStringLiteral("/") + SourceAndSinkBindings::fileName;
+    ASSERT_FALSE(QFileInfo::exists(misplaced));
+    auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.id = QStringLiteral("s1")});
+    auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.id = QStringLiteral("k1")});
+    sink->source.set(ButtonRef<SourceTouchButton>(source));
+    auto config = std::make_shared<TouchConfig>();
+    config->pages << std::make_shared<TouchPage>(
+        TouchPage::Options{.layout = std::make_shared<TouchLayout>(
+                               TouchLayout::Options{.elements = {std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.button = source}),
+                                                        std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.button = sink})}})});
+    AppLogic& state = registered();
+    ASSERT_TRUE(test::runTask(state.setConfig(config)));
+    state.saveSourceAndSinkButtonMap();
+    const bool written = QFileInfo::exists(misplaced);
+    QFile::remove(misplaced);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(state.appInfo().storagePath.isEmpty());
 }
 
 TEST_F(AppLogicTest, InitReadsTheFactsStartsTheLogAndReportsTheLaunch)

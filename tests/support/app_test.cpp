@@ -6,18 +6,44 @@
 #include "support/fake_pinger.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace panel::test {
+
+namespace {
+
+// The folder of the test running in this process, for the processes that
+// its death tests start.
+constexpr char runningTestFolder[] = "PANEL_TEST_RUNNING_TEST_FOLDER";
+
+bool isDeathTestProcess()
+{
+    return !GTEST_FLAG_GET(internal_run_death_test).empty();
+}
+
+} // namespace
+
+QString AppTest::folderTemplate()
+{
+    const QString parent = qEnvironmentVariable(runningTestFolder);
+    if (isDeathTestProcess() && !parent.isEmpty())
+        return parent + QStringLiteral("/death-test-XXXXXX");
+    return QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("-XXXXXX");
+}
 
 void AppTest::SetUp()
 {
     // Views that check reachability as they open must never ping for real.
     FakePinger::install();
     ASSERT_TRUE(m_tempDir.isValid());
+    if (!isDeathTestProcess())
+        qputenv(runningTestFolder, m_tempDir.path().toUtf8());
 }
 
 void AppTest::TearDown()
 {
+    if (!isDeathTestProcess())
+        qunsetenv(runningTestFolder);
     StateContainer::instance().reset();
     Timings::set(Timings{});
     Platform::resetForTesting();

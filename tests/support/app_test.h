@@ -15,7 +15,13 @@ protected:
 
     QString tempPath(const QString& name = {}) const;
 
-    QTemporaryDir m_tempDir;
+    // In the system's temporary folder; in a process that a death test
+    // started afresh, inside the folder of the test that started it, which
+    // removes it with its own: that process dies and removes nothing.
+    QTemporaryDir m_tempDir{folderTemplate()};
+
+private:
+    static QString folderTemplate();
 };
 
 } // namespace panel::test

@@ -1,5 +1,7 @@
 #include "support/screen_audit.h"
 
+#include "support/known_audit_failures.h"
+
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/views/components/form/fading_label.h"
@@ -666,48 +668,9 @@ QList<AuditFailure> ScreenAudit::check(QWidget* window, const QString& screen)
     return failures;
 }
 
-namespace {
-
-// The kind of a problem: its first word ("contrast", "cut", "line", "light", ...).
-QString kindOf(const QString& problem)
-{
-    return problem.section(QLatin1Char(' '), 0, 0);
-}
-
-// The known failures' keys: screen | widget | text | kind.
-const QSet<QString>& knownKeys()
-{
-    static const QSet<QString> known = [] {
-        QSet<QString> keys;
-        QFile file(QStringLiteral(PANEL_TEST_SUPPORT_DIR "/screen_audit_known_failures.txt"));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return keys;
-        while (!file.atEnd()) {
-            const QString line = QString::fromUtf8(file.readLine()).trimmed();
-            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-                continue;
-            const QStringList fields = line.split(QStringLiteral(" | "));
-            if (fields.size() >= 4)
-                keys.insert(fields.mid(0, 3).join(QStringLiteral(" | ")) + QStringLiteral(" | ") + kindOf(fields.at(3)));
-        }
-        return keys;
-    }();
-    return known;
-}
-
-} // namespace
-
 bool ScreenAudit::isKnown(const AuditFailure& failure)
 {
-    const QSet<QString>& known = knownKeys();
-    const QString any = QStringLiteral("*");
-    for (const QString& screen : {failure.screen, any}) {
-        for (const QString& text : {failure.text, any}) {
-            if (known.contains(AuditFailure{screen, failure.object, text, {}}.key() + QStringLiteral(" | ") + kindOf(failure.problem)))
-                return true;
-        }
-    }
-    return false;
+    return KnownAuditFailures::listed().holds(failure);
 }
 
 } // namespace panel::test

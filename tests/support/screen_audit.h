@@ -41,7 +41,8 @@ public:
 
     // Whether tests/support/screen_audit_known_failures.txt names `failure`
     // as known and still to mend: its screen (or "*"), its widget, its text
-    // (or "*") and its kind of problem (the problem's first word).
+    // (or "*"), its kind of problem (the problem's first word) and what the
+    // audit measured, no worse than listed (see KnownAuditFailures).
     static bool isKnown(const AuditFailure& failure);
 };
 

@@ -85,4 +85,12 @@ QCoro::Task<std::optional<QString>> ScriptedFileDialogs::saveFile(FileDialogRequ
     co_return answer;
 }
 
+QCoro::Task<std::optional<QString>> ScriptedFileDialogs::share(ShareRequest request)
+{
+    m_shareRequests.push_back(request);
+    // This machine's share sheet: the save dialog, scripted like any other.
+    QCoro::Task<std::optional<QString>> sharing = FileDialogs::share(std::move(request));
+    co_return co_await std::move(sharing);
+}
+
 } // namespace panel::test

@@ -32,9 +32,12 @@ public:
 
     const std::vector<FileDialogRequest>& openRequests() const { return m_openRequests; }
     const std::vector<FileDialogRequest>& saveRequests() const { return m_saveRequests; }
+    // What was shared, in order; each share's save dialog is answered by answerSave.
+    const std::vector<ShareRequest>& shareRequests() const { return m_shareRequests; }
 
     QCoro::Task<QStringList> openFile(FileDialogRequest request) override;
     QCoro::Task<std::optional<QString>> saveFile(FileDialogRequest request) override;
+    QCoro::Task<std::optional<QString>> share(ShareRequest request) override;
 
 private:
     struct OpenAnswer {
@@ -45,6 +48,7 @@ private:
     std::deque<std::optional<QString>> m_saveAnswers;
     std::vector<FileDialogRequest> m_openRequests;
     std::vector<FileDialogRequest> m_saveRequests;
+    std::vector<ShareRequest> m_shareRequests;
 };
 
 } // namespace panel::test

@@ -151,6 +151,10 @@ TEST_F(DesignerScreenAudit, MatrixWizards)
     ASSERT_TRUE(clickKey(QStringLiteral("editor-submit")));
     ASSERT_TRUE(dialogShows(QStringLiteral("sink-step")));
     audit(QStringLiteral("designer/matrix-wizard-sinks"));
+    // Without a sink row the step shows no device selector.
+    ASSERT_TRUE(clickKey(QStringLiteral("row-delete")));
+    settle();
+    audit(QStringLiteral("designer/matrix-wizard-sinks-without-rows"));
     closeDialog();
     home->onPageSelected(state->config()->pages.at(1));
     settle();

@@ -1,6 +1,9 @@
 #include "panel_app/platform/file_dialogs.h"
 
+#include "panel_app/modules/io/file_copy.h"
 #include "panel_app/utils/logger/logger.h"
+
+#include <QFileInfo>
 
 namespace panel {
 
@@ -68,6 +71,13 @@ public:
         QCoro::Task<std::optional<QString>> choosing = inner->saveFile(std::move(request));
         co_return co_await std::move(choosing);
     }
+    QCoro::Task<std::optional<QString>> share(ShareRequest request) override
+    {
+        const std::shared_ptr<FileDialogs> inner = m_inner;
+        const WindowReturn back;
+        QCoro::Task<std::optional<QString>> sharing = inner->share(std::move(request));
+        co_return co_await std::move(sharing);
+    }
 
 private:
     std::shared_ptr<FileDialogs> m_inner;
@@ -86,6 +96,21 @@ std::shared_ptr<FileDialogs>& toolkit()
 }
 
 } // namespace
+
+QCoro::Task<std::optional<QString>> FileDialogs::share(ShareRequest request)
+{
+    const QFileInfo file(request.file);
+    FileDialogRequest saving;
+    saving.title = request.subject;
+    if (!file.suffix().isEmpty())
+        saving.extensions = QStringList{file.suffix()};
+    saving.proposedName = file.fileName();
+    QCoro::Task<std::optional<QString>> choosing = saveFile(std::move(saving));
+    const std::optional<QString> target = co_await std::move(choosing);
+    if (!target)
+        co_return std::nullopt;
+    co_return FileCopy::replace(request.file, *target);
+}
 
 std::shared_ptr<FileDialogs> FileDialogs::current()
 {

@@ -19,7 +19,16 @@ struct FileDialogRequest {
     std::optional<QString> proposedName;
 };
 
-// The platform's open and save dialogs. Asynchronous, with no nested event
+// What a share sheet is given: a file, its media type ("application/zip"),
+// the share's subject and its text.
+struct ShareRequest {
+    QString file;
+    QString mediaType;
+    QString subject;
+    QString text;
+};
+
+// The platform's open and save dialogs and its share sheet. Asynchronous, with no nested event
 // loop: the caller's objects may be gone when an answer comes, so callers
 // re-check them after the co_await. Tests install a scripted implementation.
 class FileDialogs {
@@ -31,6 +40,12 @@ public:
     // The path the user chose to save under, or none when cancelled. The
     // dialog asks nothing about an existing file: that question is the caller's.
     virtual QCoro::Task<std::optional<QString>> saveFile(FileDialogRequest request) = 0;
+    // Offers the file to whatever the user shares it with. This machine has
+    // no share sheet: it stands in with the save dialog, titled with the
+    // subject and proposing the file's name and extension, and saves a copy
+    // where the user chose; a save dialog has no place for the media type and
+    // the text. The reason a chosen copy failed, none otherwise (cancelled too).
+    virtual QCoro::Task<std::optional<QString>> share(ShareRequest request);
 
     // The installed implementation (the toolkit's dialogs unless one was
     // installed). Hold the pointer across the await: installing another

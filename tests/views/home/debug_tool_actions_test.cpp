@@ -251,7 +251,16 @@ TEST_F(PanelDebugToolActionsTest, ExportsOnThePanelAreSharedAndTheArchiveStays)
     dialogs->answerSave(std::nullopt);
     ASSERT_TRUE(runTask(DebugToolActions::exportAllLogs()));
     ASSERT_TRUE(QFileInfo::exists(archive));
+    ASSERT_EQ(dialogs->shareRequests().size(), 1u);
+    const ShareRequest& all = dialogs->shareRequests().back();
+    EXPECT_EQ(all.file, archive);
+    EXPECT_EQ(all.mediaType, QStringLiteral("application/zip"));
+    EXPECT_EQ(all.subject, QStringLiteral("Share all logs of Velmora Touch"));
+    EXPECT_EQ(all.text, QStringLiteral("Velmora Touch logs"));
+    // This machine's share sheet is the save dialog, titled with the subject.
     EXPECT_EQ(dialogs->saveRequests().back().title, QStringLiteral("Share all logs of Velmora Touch"));
+    EXPECT_EQ(dialogs->saveRequests().back().proposedName, QStringLiteral("VelmoraTouch_logs.zip"));
+    EXPECT_EQ(dialogs->saveRequests().back().extensions, QStringList{QStringLiteral("zip")});
 
     // The next export replaces it.
     Log::info(QStringLiteral("between the exports"));
@@ -266,7 +275,14 @@ TEST_F(PanelDebugToolActionsTest, ExportsOnThePanelAreSharedAndTheArchiveStays)
 
     dialogs->answerSave(tempPath(QStringLiteral("shared.log")));
     ASSERT_TRUE(runTask(DebugToolActions::exportCurrentLog()));
+    ASSERT_EQ(dialogs->shareRequests().size(), 3u);
+    const ShareRequest& current = dialogs->shareRequests().back();
+    EXPECT_EQ(current.file, *LogFactory::logFilePath());
+    EXPECT_EQ(current.mediaType, QStringLiteral("plain/text"));
+    EXPECT_EQ(current.subject, QStringLiteral("Share current log of Velmora Touch"));
+    EXPECT_EQ(current.text, QStringLiteral("Velmora Touch log"));
     EXPECT_EQ(dialogs->saveRequests().back().title, QStringLiteral("Share current log of Velmora Touch"));
+    EXPECT_EQ(dialogs->saveRequests().back().proposedName, fileName(*LogFactory::logFilePath()));
     EXPECT_TRUE(readFile(tempPath(QStringLiteral("shared.log"))).contains("between the exports"));
 }
 

@@ -377,15 +377,15 @@ TEST_P(HomeMatrixAddTest, TheWizardFillsTheFreeCellsInPageOrder)
     settle();
 
     panel::detail::SinkButtonsStep* sinks = wizard->sinkStep();
+    EXPECT_FALSE(sinks->createButton()->isButtonEnabled());
+    // The selector stands above the rows: the device is chosen while a row shows.
+    pickDevice(sinks->deviceSelector(), deviceLabel(switcher));
     for (int i = 1; i < c.sinks; ++i)
         press(sinks->addButton());
     if (c.sinks == 0)
         press(rowButton(sinks->row(0), QStringLiteral("row-delete")));
     for (int i = 0; i < c.sinks; ++i)
         fillSink(sinks->row(i), QString::number(i + 1));
-    EXPECT_FALSE(sinks->createButton()->isButtonEnabled());
-    ASSERT_NE(sinks->deviceSelector(), nullptr) << "shown without rows too";
-    pickDevice(sinks->deviceSelector(), deviceLabel(switcher));
     ASSERT_TRUE(sinks->createButton()->isButtonEnabled());
     press(sinks->createButton());
     EXPECT_EQ(dialogCount(), 0);

@@ -52,8 +52,7 @@ QString fileNameOf(QString path)
     return path.section(QLatin1Char('/'), -1);
 }
 
-// Asks where to put a copy of `source` and copies it there. The panel's
-// share sheet is this same save dialog, titled with the share's subject.
+// Asks where to put a copy of `source` and copies it there.
 QCoro::Task<> saveCopy(QString source, FileDialogRequest request)
 {
     const std::shared_ptr<FileDialogs> dialogs = FileDialogs::current();
@@ -62,6 +61,15 @@ QCoro::Task<> saveCopy(QString source, FileDialogRequest request)
         co_return;
     if (const std::optional<QString> error = FileCopy::replace(source, *target))
         fail(QStringLiteral("Cannot export the log: ") + *error);
+}
+
+QCoro::Task<> share(ShareRequest request)
+{
+    const QString file = request.file;
+    const std::shared_ptr<FileDialogs> dialogs = FileDialogs::current();
+    QCoro::Task<std::optional<QString>> sharing = dialogs->share(std::move(request));
+    if (const std::optional<QString> error = co_await std::move(sharing))
+        fail(QStringLiteral("Cannot share `%1`: %2").arg(file, *error));
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -148,11 +156,11 @@ QString allLogsArchivePath()
 }
 
 namespace {
-// The request of the save dialog that exports (desktop) or shares (panel) a file.
-FileDialogRequest exportRequest(const QString& exportTitle, const QString& shareTitle, const QString& extension, const QString& proposedName)
+// The request of the save dialog that exports a file on the desktop.
+FileDialogRequest exportRequest(const QString& title, const QString& extension, const QString& proposedName)
 {
     FileDialogRequest request;
-    request.title = (Platform::isDesktop() ? exportTitle : shareTitle) + appName();
+    request.title = title + appName();
     request.extensions = QStringList{extension};
     request.proposedName = proposedName;
     return request;
@@ -166,9 +174,16 @@ QCoro::Task<> exportCurrentLog()
         co_return;
     // The copy holds every line logged up to the export.
     LogFactory::flush();
-    FileDialogRequest request
-        = exportRequest(QStringLiteral("Export current log of "), QStringLiteral("Share current log of "), QStringLiteral("log"), fileNameOf(*path));
-    co_await saveCopy(*path, std::move(request));
+    if (!Platform::isDesktop()) {
+        QCoro::Task<> sharing = share({.file = *path,
+            .mediaType = QStringLiteral("plain/text"),
+            .subject = QStringLiteral("Share current log of ") + appName(),
+            .text = appName() + QStringLiteral(" log")});
+        co_await std::move(sharing);
+        co_return;
+    }
+    QCoro::Task<> saving = saveCopy(*path, exportRequest(QStringLiteral("Export current log of "), QStringLiteral("log"), fileNameOf(*path)));
+    co_await std::move(saving);
 }
 
 QCoro::Task<> exportAllLogs()
@@ -182,9 +197,16 @@ QCoro::Task<> exportAllLogs()
     LogFactory::flush();
     if (const std::optional<QString> error = FolderArchive::write(logsDir(), archive))
         fail(QStringLiteral("Cannot archive the logs: ") + *error);
-    FileDialogRequest request
-        = exportRequest(QStringLiteral("Export all logs of "), QStringLiteral("Share all logs of "), QStringLiteral("zip"), name);
-    co_await saveCopy(archive, std::move(request));
+    if (!Platform::isDesktop()) {
+        QCoro::Task<> sharing = share({.file = archive,
+            .mediaType = QStringLiteral("application/zip"),
+            .subject = QStringLiteral("Share all logs of ") + appName(),
+            .text = appName() + QStringLiteral(" logs")});
+        co_await std::move(sharing);
+        co_return;
+    }
+    QCoro::Task<> saving = saveCopy(archive, exportRequest(QStringLiteral("Export all logs of "), QStringLiteral("zip"), name));
+    co_await std::move(saving);
 }
 
 void openLogsFolder()

@@ -37,7 +37,7 @@ QString allLogsArchiveName(const QString& appName);
 QString allLogsArchivePath();
 
 // Desktop: saves a copy of the current log file where the user chooses.
-// Panel: shares it (a copy saved through the file dialogs).
+// Panel: offers it to the share sheet.
 QCoro::Task<> exportCurrentLog();
 // Zips the logs folder into the temporary archive, then, on the desktop,
 // saves a copy where the user chooses and removes the temporary archive

@@ -12,6 +12,8 @@
 
 #include <QScrollArea>
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 namespace panel::test {
@@ -144,7 +146,16 @@ TEST_F(MatrixWizardTest, ANewRowCountsTheRowsAtThatMoment)
     EXPECT_EQ(label->label(), QStringLiteral("Value 2:"));
 }
 
-TEST_F(MatrixWizardTest, WithoutSinkRowsCreateNeedsADeviceAndASource)
+// Whether the step shows a device selector anywhere in it.
+bool showsDeviceSelector(QWidget* step)
+{
+    const auto selectors = step->findChildren<panel::detail::DeviceSelector*>();
+    return std::any_of(selectors.cbegin(), selectors.cend(), [](const QWidget* selector) { return selector->isVisible(); });
+}
+
+// The selector stands above the sink rows and goes with the last of them; a
+// device chosen before still counts for Create. Driven by clicks only.
+TEST_F(MatrixWizardTest, TheDeviceSelectorShowsWhileThereIsASinkRow)
 {
     const TouchDevice hex = [&] {
         TouchDevice d = matrixDevice(CommandFormat::hex);
@@ -154,21 +165,53 @@ TEST_F(MatrixWizardTest, WithoutSinkRowsCreateNeedsADeviceAndASource)
     }();
     open({matrixDevice(), hex}, {});
     auto* wizard = openWizard(2);
-    press(wizard->sourceStep()->addButton());
+    const auto toStep = [&](ButtonBase* button, bool sinks) {
+        clickWidget(button);
+        ASSERT_TRUE(waitUntil([&] { return sinks ? wizard->sinkStep() && !wizard->sourceStep() : wizard->sourceStep() && !wizard->sinkStep(); }));
+        settle();
+    };
+
+    // As many sources as cells: step 2 has no row and no selector.
+    clickWidget(wizard->sourceStep()->addButton());
     type(rowInput(wizard->sourceStep()->row(0), QStringLiteral("row-value")), QStringLiteral("1"));
     type(rowInput(wizard->sourceStep()->row(1), QStringLiteral("row-value")), QStringLiteral("2"));
-    toSinkStep(wizard);
+    toStep(wizard->sourceStep()->nextButton(), true);
+    EXPECT_TRUE(wizard->sinkStep()->rows().isEmpty()) << "every cell taken by sources";
+    EXPECT_EQ(wizard->sinkStep()->deviceSelector(), nullptr);
+    EXPECT_FALSE(showsDeviceSelector(wizard->sinkStep()));
+    EXPECT_FALSE(wizard->sinkStep()->createButton()->isButtonEnabled()) << "no device was chosen";
+
+    // One source leaves a cell: step 2 opens with a row and its selector.
+    toStep(wizard->sinkStep()->backButton(), false);
+    clickWidget(rowButton(wizard->sourceStep()->row(1), QStringLiteral("row-delete")));
+    toStep(wizard->sourceStep()->nextButton(), true);
     panel::detail::SinkButtonsStep* sinks = wizard->sinkStep();
-    EXPECT_TRUE(sinks->rows().isEmpty()) << "every cell taken by sources";
+    ASSERT_EQ(sinks->rows().size(), 1);
     ASSERT_NE(sinks->deviceSelector(), nullptr);
-    EXPECT_FALSE(sinks->createButton()->isButtonEnabled());
+    EXPECT_TRUE(showsDeviceSelector(sinks));
     pickDevice(sinks->deviceSelector(), deviceLabel(hex));
     EXPECT_EQ(errorOf(sinks->deviceSelector()), QStringLiteral("Device using hex format are not supported."));
-    EXPECT_FALSE(sinks->createButton()->isButtonEnabled());
     pickDevice(sinks->deviceSelector(), deviceLabel(matrixDevice()));
-    EXPECT_TRUE(sinks->createButton()->isButtonEnabled());
-    press(sinks->createButton());
-    EXPECT_EQ(created.size(), 2);
+    EXPECT_FALSE(sinks->createButton()->isButtonEnabled()) << "the row's commands are empty";
+
+    // Deleting the last row takes the selector with it; the device stays.
+    clickWidget(rowButton(sinks->row(0), QStringLiteral("row-delete")));
+    EXPECT_TRUE(sinks->rows().isEmpty());
+    EXPECT_EQ(sinks->deviceSelector(), nullptr);
+    EXPECT_FALSE(showsDeviceSelector(sinks));
+    EXPECT_TRUE(sinks->createButton()->isButtonEnabled()) << "a device chosen before and a source";
+
+    // Back remembers the device: a step 2 without rows can create with it.
+    toStep(sinks->backButton(), false);
+    clickWidget(wizard->sourceStep()->addButton());
+    type(rowInput(wizard->sourceStep()->row(1), QStringLiteral("row-value")), QStringLiteral("2"));
+    toStep(wizard->sourceStep()->nextButton(), true);
+    EXPECT_TRUE(wizard->sinkStep()->rows().isEmpty());
+    EXPECT_FALSE(showsDeviceSelector(wizard->sinkStep()));
+    ASSERT_TRUE(wizard->sinkStep()->createButton()->isButtonEnabled());
+    clickWidget(wizard->sinkStep()->createButton());
+    ASSERT_EQ(created.size(), 2);
+    EXPECT_EQ(created.at(1)->role(), TouchButtonRole::source);
 }
 
 // Whether the centre of `part` shows inside the step's scrolling view.

@@ -416,11 +416,17 @@ void SinkButtonsStep::redraw()
             .onDelete = [this, i] { remove(i); },
             .onIconChanged = [this, i](std::optional<TouchIcon> icon) { onIconChanged(i, std::move(icon)); }});
     }
-    // The device selector stands above the rows even without a row: Create
-    // needs a device either way, and sources alone must be possible.
-    m_deviceSelector
-        = new DeviceSelector([this](const TouchDevice& chosen) { onDeviceChanged(chosen); }, m_device, {.boxWidth = 332, .enableHex = false});
-    showRows(std::move(rowViews), {m_deviceSelector}, sinkWidth, static_cast<int>(m_rows.size()));
+    // A grid page's selector stands above its rows, so it goes with the last
+    // of them; the device chosen before stays for Create. A slide page's
+    // selector always stands, beside its per-page choice.
+    m_deviceSelector = nullptr;
+    QList<QWidget*> selectors;
+    if (special || !m_rows.isEmpty()) {
+        m_deviceSelector
+            = new DeviceSelector([this](const TouchDevice& chosen) { onDeviceChanged(chosen); }, m_device, {.boxWidth = 332, .enableHex = false});
+        selectors << m_deviceSelector;
+    }
+    showRows(std::move(rowViews), std::move(selectors), sinkWidth, static_cast<int>(m_rows.size()));
     rebuild();
 }
 

@@ -161,6 +161,7 @@ public:
     const std::optional<TouchDevice>& selectedDevice() const { return m_device; }
     ButtonBase* createButton() const;
     ButtonBase* backButton() const;
+    // None while the step shows no selector.
     DeviceSelector* deviceSelector() const { return m_deviceSelector; }
 
     void redraw() override;
