@@ -77,6 +77,7 @@ QCoro::Task<CommandOutcome> responseTriggerDevice(QPointer<HomeLogic> home, QStr
         .waitResponse = true,
         .triggerStep = true,
         .delayBeforeSend = Timings::current().recordSecond * std::max(0, delaySeconds),
+        .priority = SendPriority::background,
     };
     QCoro::Task<CommandOutcome> sending = DeviceCommandPath::send(home->running().deviceClients(), std::move(request), &HomeLogic::notifyException);
     co_return co_await std::move(sending);
@@ -172,7 +173,10 @@ QCoro::Task<> keepAliveTick(std::shared_ptr<DeviceClientPool> pool, std::shared_
 {
     // Cleared however the exchange ends, the matrix rule's error included.
     const std::unique_ptr<bool, void (*)(bool*)> clearing(pending.get(), [](bool* flag) { *flag = false; });
-    DeviceCommandRequest request{.tag = tag, .device = pool->record(*device), .command = device->activateCommands};
+    DeviceCommandRequest request{.tag = tag,
+        .device = pool->record(*device),
+        .command = device->activateCommands,
+        .priority = SendPriority::background};
     QCoro::Task<CommandOutcome> sending = DeviceCommandPath::send(std::move(pool), std::move(request), &HomeLogic::notifyException);
     co_await std::move(sending);
 }
@@ -220,7 +224,7 @@ void RunningConfiguration::disconnectDevices()
 }
 
 QCoro::Task<CommandOutcome> RunningConfiguration::response(const ITouchButton& button, const std::optional<QString>& deviceUuid, const QString& name,
-    const QString& command, bool waitResponse)
+    const QString& command, bool waitResponse, SendPriority priority)
 {
     const std::shared_ptr<TouchConfig> config = m_home.openConfig();
     const TouchDevice* device = config && deviceUuid ? config->devices.find(*deviceUuid) : nullptr;
@@ -229,6 +233,7 @@ QCoro::Task<CommandOutcome> RunningConfiguration::response(const ITouchButton& b
         .device = device ? m_deviceClients->record(*device) : nullptr,
         .command = command,
         .waitResponse = waitResponse,
+        .priority = priority,
     };
     return DeviceCommandPath::send(m_deviceClients, std::move(request), &HomeLogic::notifyException);
 }
