@@ -303,6 +303,53 @@ TEST_F(HomeBackgroundWorkTest, AUdpTriggerRunsItsStepsOnlyForItsExactCommandFrom
     EXPECT_EQ(toastCount(), 0);
 }
 
+TEST_F(HomeBackgroundWorkTest, AFloodOfATriggersCommandStartsABoundedNumberOfSequencesAndPressesStillGoOut)
+{
+    Timings timings = Timings::current();
+    timings.replyLimit = 300ms;
+    Timings::set(timings);
+    LocalTcpPeer tv(LocalTcpPeer::silent());
+    LocalTcpPeer projector(LocalTcpPeer::answer("ok\r\n"));
+    const quint16 port = test::freeUdpPort();
+    const auto pressCell = element(std::make_shared<SetOnlyTouchButton>(
+        SetOnlyTouchButton::Options{.devices = {QStringLiteral("projector")}, .commands = {QStringLiteral("LAMP ON")}}));
+    auto config = open({device(QStringLiteral("tv"), Protocol::tcp, tv.port()), device(QStringLiteral("projector"), Protocol::tcp, projector.port())},
+        {page({pressCell})});
+    addTrigger(*config, Protocol::udp, port);
+    home->running().startKeepAlive();
+    ASSERT_TRUE(waitUntil([&] { return triggerListening(); }));
+    qsizetype started = 0;
+    const auto counting = NotifiableMemoryOutput::subscriber(
+        [&](const OutputEvent& event) { started += event.lines.first().contains(QLatin1StringView("Sending message `POWER`")) ? 1 : 0; });
+    LogFactory::memoryOutput()->addSubscriber(counting);
+    const auto stopCounting = qScopeGuard([&] { LogFactory::memoryOutput()->removeSubscriber(counting); });
+
+    QUdpSocket flooder;
+    ASSERT_TRUE(flooder.bind(QHostAddress::LocalHost, 0));
+    constexpr int receipts = 3000;
+    for (int i = 0; i < receipts; ++i) {
+        flooder.writeDatagram("GO", QHostAddress::LocalHost, port);
+        // Now and then the panel reads, so that few datagrams are lost on the way.
+        if (i % 100 == 0)
+            QCoreApplication::processEvents();
+    }
+    // Read in the order sent: once a mark is in, the flood is read (or was
+    // dropped on the way, as the link reads a bounded amount a second).
+    const auto markRead = [&] { return loggedContaining(QStringLiteral("responseTrigger onReceived----: `END`")); };
+    for (int attempt = 0; attempt < 50 && !markRead(); ++attempt) {
+        flooder.writeDatagram("END", QHostAddress::LocalHost, port);
+        waitUntil(markRead, 200ms);
+    }
+    ASSERT_TRUE(markRead());
+
+    tap(pressCell);
+    EXPECT_TRUE(waitUntil([&] { return projector.received().contains("LAMP ON\r\n"); }, 1s));
+    ASSERT_TRUE(waitUntil([&] { return started >= 4; }));
+    EXPECT_EQ(started, 4);
+    ASSERT_TRUE(waitUntil([&] { return loggedContaining(QStringLiteral("The trigger Lights received its command "), LogLevel::warning); }, 10s));
+    EXPECT_EQ(started, 4);
+}
+
 TEST_F(HomeBackgroundWorkTest, ATcpTriggerConnectsOutAndAFailedStepDoesNotStopTheNext)
 {
     LocalTcpPeer tv(LocalTcpPeer::answer("ok"));
