@@ -2,7 +2,8 @@
 // a press of a set-only button until its bytes reach the device, against a
 // raw socket write to the same device; and a page of set & get buttons on
 // separate devices refreshed at once, against one such query alone (the
-// queries overlap, so the page costs about as much as its slowest query).
+// queries overlap, so the page costs about as much as its slowest query);
+// and a press behind the queries waiting on a device that never answers.
 #include "bench/line_device.h"
 #include "bench/ratio.h"
 
@@ -15,6 +16,7 @@
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/device/touch_device.h"
 #include "panel_app/platform/state_container.h"
+#include "panel_app/platform/timings.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 #include "panel_app/views/home/home_logic.h"
@@ -29,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -204,6 +207,60 @@ void BM_RefreshOneDevice(benchmark::State& state)
     refreshPage(state, 1);
 }
 BENCHMARK(BM_RefreshOneDevice)->Unit(benchmark::kMillisecond);
+
+// A press on a device that never answers, while the status queries of 8 set
+// & get buttons of the same device wait on its link: from the press to its
+// bytes on the wire, as a fraction of the reply limit. The press comes just
+// after a query was written, the worst moment: it waits for that exchange
+// and for no other. The reply limit is shortened to keep the run short.
+void BM_PressBehindHungDevice(benchmark::State& state)
+{
+    constexpr int waitingButtons = 8;
+    constexpr auto replyLimit = 300ms;
+    const panel::Timings saved = panel::Timings::current();
+    panel::Timings shortened = saved;
+    shortened.replyLimit = replyLimit;
+    panel::Timings::set(shortened);
+    {
+        LineDevice device(0ms, false);
+        device.keepBytes = true;
+        QuietHome quiet;
+        double worst = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            // A configuration of its own each round: the last round's queries
+            // end with its links.
+            QList<std::shared_ptr<panel::ITouchButton>> cells;
+            for (int i = 0; i < waitingButtons; ++i) {
+                cells << std::make_shared<panel::SetAndGetTouchButton>(panel::SetAndGetTouchButton::Options{.device = QStringLiteral("uuid-0"),
+                    .name = QStringLiteral("Input %1").arg(i),
+                    .setCommands = {QStringLiteral("INPUT %1").arg(i)},
+                    .getCommand = QStringLiteral("INPUT?"),
+                    .expResponses = {QStringLiteral("OK")}});
+            }
+            cells << std::make_shared<panel::SetOnlyTouchButton>(panel::SetOnlyTouchButton::Options{.name = QStringLiteral("Power"),
+                .devices = {QStringLiteral("uuid-0")},
+                .commands = {QStringLiteral("PWR ON")}});
+            quiet.open({QuietHome::device(0, device.port())}, cells);
+            const auto pressCell = quiet.home->currentPage()->layout->elements.last();
+            device.kept.clear();
+            const qint64 linesBefore = device.lines;
+            QCoro::waitFor(quiet.home->running().refreshState());
+            runUntil([&] { return device.lines > linesBefore; });
+            state.ResumeTiming();
+
+            const auto start = std::chrono::steady_clock::now();
+            quiet.home->onLayoutElementTapEvent(panel::LayoutElementTapType::action, pressCell);
+            runUntil([&] { return device.kept.contains("PWR ON\r\n"); });
+            const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+            worst = std::max(worst, taken / replyLimit);
+        }
+        state.counters["worst_per_reply_limit"] = worst;
+        panel::bench::reportRatio("press_behind_hung_device", worst, 1.1);
+    }
+    panel::Timings::set(saved);
+}
+BENCHMARK(BM_PressBehindHungDevice)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 const panel::bench::RegisterRatio pressRatio({"press_to_wire", "BM_PressToWire", "BM_RawWriteToWire", 1.5});
 const panel::bench::RegisterRatio refreshRatio({"refresh_overlap", "BM_RefreshTwelveDevices", "BM_RefreshOneDevice", 1.5});

@@ -1,7 +1,7 @@
 // A command's round trip through the TCP and UDP clients against the same
 // exchange on a raw, signal-driven socket, with the device peer on the same
-// event loop. The clients poll for the end of a reply but also wake on each
-// arriving chunk, so a fast device is answered about as fast as raw.
+// event loop. The clients wake on each arriving chunk, so a fast device is
+// answered about as fast as raw.
 //
 // A trip takes tens of microseconds, so a busy machine's load moves the two
 // sides' figures further apart than the clients' own cost: the ratios come

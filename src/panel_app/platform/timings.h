@@ -11,7 +11,6 @@ using std::chrono::milliseconds;
 struct Timings {
     // Device links
     milliseconds connectPollStep{100};      // a second connect waits for the first in these steps
-    milliseconds sendPollStep{30};          // a second send waits for the first in these steps
     milliseconds replyLimit{5000};          // default time limit of a command's reply
     milliseconds replyQuietTcpUdp{150};     // quiet after a chunk that ends a TCP or UDP reply
     milliseconds replyQuietTelnet{250};     // quiet that ends a Telnet reply

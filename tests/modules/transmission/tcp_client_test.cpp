@@ -285,6 +285,52 @@ TEST_F(TcpClientTest, SendsWaitingBehindAnotherAreWrittenInTheOrderTheyCame)
     EXPECT_EQ(peer.received(), QByteArray("A\r\nB\r\nC\r\nD\r\nE\r\n"));
 }
 
+TEST_F(TcpClientTest, InteractiveSendsGoBeforeTheBackgroundOnesWaitingAndEachKindKeepsItsOrder)
+{
+    // Each command answered 100 ms after it arrived, so all but the first wait.
+    LocalTcpPeer peer(inPieces({QByteArray(), "R\r\n"}, 100ms));
+    auto client = connectedClient(peer);
+    const auto runSend = [](TcpClient* c, QString command, SendPriority priority, std::shared_ptr<int> done) -> QCoro::Task<> {
+        co_await c->send(command, false, {.priority = priority});
+        ++*done;
+    };
+    auto done = std::make_shared<int>(0);
+    struct Queued {
+        const char* command;
+        SendPriority priority;
+    };
+    const Queued queued[] = {
+        {"Q1", SendPriority::background},
+        {"Q2", SendPriority::background},
+        {"P1", SendPriority::interactive},
+        {"Q3", SendPriority::background},
+        {"P2", SendPriority::interactive},
+    };
+    for (const Queued& q : queued)
+        runSend(client.get(), QString::fromLatin1(q.command), q.priority, done);
+    ASSERT_TRUE(waitUntil([&] { return *done == std::ssize(queued); }, 5s));
+    EXPECT_EQ(peer.received(), QByteArray("Q1\r\nP1\r\nP2\r\nQ2\r\nQ3\r\n"));
+}
+
+TEST_F(TcpClientTest, ThousandsOfSendsWaitingOnADeviceThatNeverAnswersAllEndWithTheLink)
+{
+    LocalTcpPeer peer(LocalTcpPeer::silent());
+    auto client = connectedClient(peer);
+    const auto runSend = [](TcpClient* c, std::shared_ptr<std::vector<ResultStatus>> out) -> QCoro::Task<> {
+        const TransportResult result = co_await c->send(QStringLiteral("Q"), false, {.timeout = 60s, .priority = SendPriority::background});
+        out->push_back(result.status);
+    };
+    auto results = std::make_shared<std::vector<ResultStatus>>();
+    constexpr int waiting = 3000;
+    for (int i = 0; i < waiting; ++i)
+        runSend(client.get(), results);
+    ASSERT_TRUE(waitUntil([&] { return peer.received() == "Q\r\n"; }));
+    runTask(client->disconnect());
+    ASSERT_TRUE(waitUntil([&] { return results->size() == waiting; }, 5s));
+    EXPECT_EQ(std::count(results->begin(), results->end(), ResultStatus::error), waiting);
+    EXPECT_EQ(peer.received(), QByteArray("Q\r\n"));
+}
+
 TEST_F(TcpClientTest, InvalidHexWritesNothing)
 {
     LocalTcpPeer peer;

@@ -136,11 +136,8 @@ TEST_F(UdpClientTest, ReplyEnds)
 
 TEST_F(UdpClientTest, AReplyWakesItsSendWhicheverWayTheLoopTurns)
 {
-    // Polling steps far longer than the test: only the reply's own wake ends
-    // the send in time, in a loop pumped without waiting as in one that waits.
-    Timings timings = Timings::current();
-    timings.sendPollStep = 20s;
-    Timings::set(timings);
+    // Only the reply's own wake ends the send in time, in a loop pumped
+    // without waiting as in one that waits.
     LocalUdpPeer peer(LocalUdpPeer::answer("OK\r\n"));
     auto client = connectedClient(endpointOf(peer));
     const auto pumped = runTask(client->send(QStringLiteral("Q"), false, {.timeout = 15s}), 3000ms);

@@ -2,6 +2,8 @@
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/trigger/trigger.h"
 #include "panel_app/platform/detach.h"
+#include "panel_app/utils/logger/log_factory.h"
+#include "panel_app/utils/logger/notifiable_memory_output.h"
 #include "panel_app/views/home/periodic_timer.h"
 #include "panel_app/views/home/running_configuration.h"
 
@@ -9,6 +11,8 @@
 #include "support/local_peers.h"
 #include "views/home/home_test.h"
 
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -93,45 +97,70 @@ TEST_F(HomeBackgroundWorkTest, TheRefreshTimerQueriesTheShownPageAndStopsWithThe
     EXPECT_TRUE(waitUntil([&] { return !home->running().refreshTimer(); }));
 }
 
-TEST_F(HomeBackgroundWorkTest, BehindADeviceThatNeverAnswersEachButtonHasOneRefreshQueryAndAPressWaitsOnlyForThose)
+TEST_F(HomeBackgroundWorkTest, BehindADeviceThatAnswersLateOrNeverAPressWaitsOnlyForTheExchangeUnderWay)
 {
-    LocalTcpPeer peer(LocalTcpPeer::silent());
+    // Each query waits up to 300 ms for its reply; a refresh comes every 50 ms.
     Timings timings = Timings::current();
-    timings.replyLimit = 200ms;
+    timings.replyLimit = 300ms;
     Timings::set(timings);
-    QList<std::shared_ptr<TouchLayoutElement>> cells;
-    for (const QString& get : {QStringLiteral("GET A"), QStringLiteral("GET B"), QStringLiteral("GET C")}) {
-        cells << element(std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{.device = QStringLiteral("tv"),
-            .setCommands = {QStringLiteral("SET")},
-            .getCommand = get,
-            .expResponses = {QStringLiteral("on")}}));
-    }
-    const qsizetype buttons = cells.size();
-    const auto pressCell = element(
-        std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("tv")}, .commands = {QStringLiteral("PRESS")}}));
-    cells << pressCell;
-    auto config = open({device(QStringLiteral("tv"), Protocol::tcp, peer.port())}, {page(cells)});
-    // A refresh every 50 ms, each query waiting 200 ms for its reply.
-    config->stateRefreshInterval = 1;
-    home->running().startOrStopRefreshTimer();
-    const auto queued = [] {
-        qsizetype count = 0;
-        for (const OutputEvent& event : LogFactory::memoryOutput()->events())
-            count += event.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Sending message `GET")) ? 1 : 0;
-        return count;
+    struct Case {
+        const char* device;
+        LocalTcpPeer::Handler handler;
     };
-    const auto written = [&peer] { return peer.received().count("GET "); };
+    const Case cases[] = {
+        {"never answers", LocalTcpPeer::silent()},
+        {"answers with CR LF after 200 ms",
+            [](QTcpSocket& socket, const QByteArray& chunk) {
+                QPointer<QTcpSocket> target(&socket);
+                for (qsizetype line = chunk.count("\r\n"); line > 0; --line) {
+                    QTimer::singleShot(200ms, &socket, [target] {
+                        if (target)
+                            target->write("off\r\n");
+                    });
+                }
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        LocalTcpPeer peer(c.handler);
+        constexpr int buttons = 8;
+        QList<std::shared_ptr<TouchLayoutElement>> cells;
+        for (int i = 0; i < buttons; ++i) {
+            cells << element(std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{.device = QStringLiteral("tv"),
+                .setCommands = {QStringLiteral("SET %1").arg(i)},
+                .getCommand = QStringLiteral("GET %1").arg(i),
+                .expResponses = {QStringLiteral("on")}}));
+        }
+        auto config = open({device(QStringLiteral("tv"), Protocol::tcp, peer.port())}, {page(cells)});
+        config->stateRefreshInterval = 1;
+        home->running().startOrStopRefreshTimer();
+        // Counted as the lines come: the memory log keeps only the latest.
+        qsizetype queuedCount = 0;
+        qsizetype writtenCount = 0;
+        const auto counting = NotifiableMemoryOutput::subscriber([&](const OutputEvent& event) {
+            const QString& line = event.lines.first();
+            queuedCount += line.contains(QLatin1StringView("Sending message `GET")) ? 1 : 0;
+            // As the panel wrote them: the peer may not have read them all yet.
+            writtenCount += line.contains(QLatin1StringView("[Write] GET")) ? 1 : 0;
+        });
+        LogFactory::memoryOutput()->addSubscriber(counting);
+        const auto stopCounting = qScopeGuard([&] { LogFactory::memoryOutput()->removeSubscriber(counting); });
+        const auto queued = [&] { return queuedCount; };
+        const auto written = [&] { return writtenCount; };
 
-    // Two rounds of unanswered queries: some 25 refreshes meanwhile.
-    ASSERT_TRUE(waitUntil([&] { return written() >= 2 * buttons; }));
-    EXPECT_LE(queued() - written(), buttons);
+        // Every button's query queued behind the one under way, and no more.
+        ASSERT_TRUE(waitUntil([&] { return written() >= 1 && queued() - written() >= buttons - 1; }, 10s));
+        EXPECT_LE(queued() - written(), buttons);
 
-    const qsizetype writtenAtPress = written();
-    tap(pressCell);
-    ASSERT_TRUE(waitUntil([&] { return peer.received().contains("PRESS\r\n"); }));
-    const QByteArray beforePress = peer.received().left(peer.received().indexOf("PRESS\r\n"));
-    EXPECT_LE(beforePress.count("GET "), writtenAtPress + buttons);
-    EXPECT_LE(queued() - written(), buttons);
+        const qsizetype writtenAtPress = written();
+        tap(cells[buttons / 2]);
+        ASSERT_TRUE(waitUntil([&] { return peer.received().contains("SET 4\r\n"); }, 5s));
+        // The press's bytes follow the exchange that was under way at once:
+        // no query that waited is written before them.
+        const QByteArray beforePress = peer.received().left(peer.received().indexOf("SET 4\r\n"));
+        EXPECT_EQ(beforePress.count("GET "), writtenAtPress);
+        runTask(state->setConfig(nullptr));
+    }
 }
 
 TEST_F(HomeBackgroundWorkTest, KeepAliveSendsEachDevicesCommandAtItsInterval)
@@ -272,6 +301,53 @@ TEST_F(HomeBackgroundWorkTest, AUdpTriggerRunsItsStepsOnlyForItsExactCommandFrom
     sendDatagram(QStringLiteral("127.0.0.1"), port, "GO");
     ASSERT_TRUE(waitUntil([&] { return tv.received() == "POWER\r\nINPUT\r\n"; }));
     EXPECT_EQ(toastCount(), 0);
+}
+
+TEST_F(HomeBackgroundWorkTest, AFloodOfATriggersCommandStartsABoundedNumberOfSequencesAndPressesStillGoOut)
+{
+    Timings timings = Timings::current();
+    timings.replyLimit = 300ms;
+    Timings::set(timings);
+    LocalTcpPeer tv(LocalTcpPeer::silent());
+    LocalTcpPeer projector(LocalTcpPeer::answer("ok\r\n"));
+    const quint16 port = test::freeUdpPort();
+    const auto pressCell = element(std::make_shared<SetOnlyTouchButton>(
+        SetOnlyTouchButton::Options{.devices = {QStringLiteral("projector")}, .commands = {QStringLiteral("LAMP ON")}}));
+    auto config = open({device(QStringLiteral("tv"), Protocol::tcp, tv.port()), device(QStringLiteral("projector"), Protocol::tcp, projector.port())},
+        {page({pressCell})});
+    addTrigger(*config, Protocol::udp, port);
+    home->running().startKeepAlive();
+    ASSERT_TRUE(waitUntil([&] { return triggerListening(); }));
+    qsizetype started = 0;
+    const auto counting = NotifiableMemoryOutput::subscriber(
+        [&](const OutputEvent& event) { started += event.lines.first().contains(QLatin1StringView("Sending message `POWER`")) ? 1 : 0; });
+    LogFactory::memoryOutput()->addSubscriber(counting);
+    const auto stopCounting = qScopeGuard([&] { LogFactory::memoryOutput()->removeSubscriber(counting); });
+
+    QUdpSocket flooder;
+    ASSERT_TRUE(flooder.bind(QHostAddress::LocalHost, 0));
+    constexpr int receipts = 3000;
+    for (int i = 0; i < receipts; ++i) {
+        flooder.writeDatagram("GO", QHostAddress::LocalHost, port);
+        // Now and then the panel reads, so that few datagrams are lost on the way.
+        if (i % 100 == 0)
+            QCoreApplication::processEvents();
+    }
+    // Read in the order sent: once a mark is in, the flood is read (or was
+    // dropped on the way, as the link reads a bounded amount a second).
+    const auto markRead = [&] { return loggedContaining(QStringLiteral("responseTrigger onReceived----: `END`")); };
+    for (int attempt = 0; attempt < 50 && !markRead(); ++attempt) {
+        flooder.writeDatagram("END", QHostAddress::LocalHost, port);
+        waitUntil(markRead, 200ms);
+    }
+    ASSERT_TRUE(markRead());
+
+    tap(pressCell);
+    EXPECT_TRUE(waitUntil([&] { return projector.received().contains("LAMP ON\r\n"); }, 1s));
+    ASSERT_TRUE(waitUntil([&] { return started >= 4; }));
+    EXPECT_EQ(started, 4);
+    ASSERT_TRUE(waitUntil([&] { return loggedContaining(QStringLiteral("The trigger Lights received its command "), LogLevel::warning); }, 10s));
+    EXPECT_EQ(started, 4);
 }
 
 TEST_F(HomeBackgroundWorkTest, ATcpTriggerConnectsOutAndAFailedStepDoesNotStopTheNext)

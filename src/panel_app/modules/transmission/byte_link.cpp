@@ -233,6 +233,7 @@ void ByteLink::endOfLink(bool byPeer)
     readBudget.finish();
     logEndedRun();
     wakeup.notify();
+    turns.wakeAll();
     const auto keep = shared_from_this();
     callBack(onDisconnected);
 }
@@ -272,8 +273,8 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
     if (!link->connected)
         co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
     // Only a send that finds another under way, or others waiting, waits for its turn.
-    if (link->exchange || !link->turns.waiting.empty()) {
-        QCoro::Task<bool> turn = awaitTurn(link);
+    if (link->exchange || !link->turns.empty()) {
+        QCoro::Task<bool> turn = awaitTurn(link, options.priority);
         const bool ourTurn = co_await std::move(turn);
         if (!ourTurn)
             co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
@@ -309,9 +310,8 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
     const auto finishExchange = [&link, &exchange] {
         if (exchange && link->exchange == exchange) {
             link->exchange.reset();
-            // A send waiting for its turn takes it on the loop's next turn,
-            // not at the end of its polling step.
-            link->wakeup.notify();
+            // The first send in line takes its turn on the loop's next turn.
+            link->turns.wakeFirst();
         }
     };
 

@@ -12,6 +12,16 @@
 
 namespace panel {
 
+// Which of the sends waiting on a link goes first. What a person asked for
+// just now never waits behind what the program sends by itself (status
+// queries, keep-alives, the steps a trigger started): on a device that
+// answers late or never, those can fill the link for minutes. Within each
+// kind, sends keep the order they came in.
+enum class SendPriority {
+    interactive,
+    background,
+};
+
 struct SendOptions {
     // Limit of the reply; none: the default of the links (10 s).
     std::optional<std::chrono::milliseconds> timeout;
@@ -19,6 +29,7 @@ struct SendOptions {
     bool trimResponse = false;
     // False: the result comes as soon as the command is written.
     bool waitResponse = true;
+    SendPriority priority = SendPriority::interactive;
 };
 
 // What all device clients offer. Clients never throw from connect or send:

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "panel_app/modules/transmission/i_client.h"
 #include "panel_app/modules/transmission/link_wakeup.h"
-#include "panel_app/platform/timings.h"
 
 #include <QCoroTask>
 #include <QScopeGuard>
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
+#include <list>
 #include <memory>
 #include <optional>
 
@@ -47,33 +47,77 @@ struct Exchange {
     }
 };
 
-// The sends of one link waiting for their turn, first come first served: a
-// send never waits behind one that came after it, so a command waits behind
-// no more than the sends already queued when it came.
-struct TurnQueue {
-    std::deque<quint64> waiting;
-    quint64 lastTicket = 0;
+// The sends of one link waiting for their turn. Interactive sends go before
+// background ones, and within each kind first come first served: a press
+// waits behind no more than the exchange under way, however many queries
+// are queued. Each waiter sleeps on a wakeup of its own, notified only
+// when it may be next or the link ended, so that thousands of waiting
+// sends cost nothing while they wait.
+class TurnQueue {
+public:
+    struct Place {
+        SendPriority priority;
+        std::list<LinkWakeup*>::iterator at;
+    };
+
+    Place join(LinkWakeup& wakeup, SendPriority priority)
+    {
+        std::list<LinkWakeup*>& line = lineOf(priority);
+        return Place{priority, line.insert(line.end(), &wakeup)};
+    }
+    // The next in line looks at once.
+    void leave(const Place& place)
+    {
+        lineOf(place.priority).erase(place.at);
+        wakeFirst();
+    }
+    bool isFirst(const Place& place) const { return first() == *place.at; }
+    bool empty() const { return m_interactive.empty() && m_background.empty(); }
+    // The exchange under way has ended: the first in line takes its turn.
+    void wakeFirst() const
+    {
+        if (LinkWakeup* next = first())
+            next->notify();
+    }
+    // The link has ended: every waiter learns so.
+    void wakeAll() const
+    {
+        for (const std::list<LinkWakeup*>* line : {&m_interactive, &m_background}) {
+            for (LinkWakeup* waiter : *line)
+                waiter->notify();
+        }
+    }
+
+private:
+    std::list<LinkWakeup*>& lineOf(SendPriority priority) { return priority == SendPriority::interactive ? m_interactive : m_background; }
+    LinkWakeup* first() const
+    {
+        if (!m_interactive.empty())
+            return m_interactive.front();
+        return m_background.empty() ? nullptr : m_background.front();
+    }
+
+    std::list<LinkWakeup*> m_interactive;
+    std::list<LinkWakeup*> m_background;
 };
 
 // One send at a time per link: a send that finds another waiting for its
-// reply, or others waiting before it, waits in steps until those are done.
-// False when the link ended meanwhile. The caller sets its own exchange
-// before it awaits anything else, so that a send testing meanwhile finds
-// this one under way.
+// reply, or others before it in line, sleeps until its turn comes. False
+// when the link ended meanwhile. The caller sets its own exchange before
+// it awaits anything else, so that a send testing meanwhile finds this one
+// under way; whoever ends an exchange calls `turns.wakeFirst()`, whoever
+// ends the link `turns.wakeAll()`.
 template<typename Link>
-QCoro::Task<bool> awaitTurn(std::shared_ptr<Link> link)
+QCoro::Task<bool> awaitTurn(std::shared_ptr<Link> link, SendPriority priority)
 {
     const quint64 generation = link->generation;
-    const quint64 ticket = ++link->turns.lastTicket;
-    link->turns.waiting.push_back(ticket);
-    // Leaves the line however the wait ends; the next in line looks at once.
-    const auto leave = qScopeGuard([&link, ticket] {
-        std::erase(link->turns.waiting, ticket);
-        if (!link->turns.waiting.empty())
-            link->wakeup.notify();
-    });
-    while (link->exchange || link->turns.waiting.front() != ticket) {
-        co_await link->wakeup.sleep(Timings::current().sendPollStep);
+    // Declared before the place, so that it outlives the place in the line.
+    LinkWakeup wakeup;
+    const TurnQueue::Place place = link->turns.join(wakeup, priority);
+    // Leaves the line however the wait ends.
+    const auto leave = qScopeGuard([&link, &place] { link->turns.leave(place); });
+    while (link->exchange || !link->turns.isFirst(place)) {
+        co_await wakeup.untilNotified();
         if (!link->connected || link->generation != generation)
             co_return false;
     }
@@ -104,7 +148,8 @@ std::optional<ReplyEnd> replyEnd(const Exchange<Buffer>& exchange, std::chrono::
     const microseconds elapsed = duration_cast<microseconds>(now - start);
     if (elapsed >= timeout)
         return ReplyEnd::timedOut;
-    step = std::min(Timings::current().sendPollStep, duration_cast<milliseconds>(timeout - elapsed) + milliseconds(1));
+    // Woken by every chunk and by the link's end: no step shorter than the limit.
+    step = duration_cast<milliseconds>(timeout - elapsed) + milliseconds(1);
     if (exchange.lastChunk) {
         if (endsReply(exchange.buffer))
             return ReplyEnd::complete;

@@ -114,10 +114,11 @@ void LinkWakeup::TurnWakeups::turn()
     }
 }
 
-LinkWakeup::Sleep::Sleep(LinkWakeup& owner, std::chrono::milliseconds step)
+LinkWakeup::Sleep::Sleep(LinkWakeup& owner, std::optional<std::chrono::milliseconds> step)
     : m_owner(&owner)
-    , m_step(std::max(step, std::chrono::milliseconds(0)))
 {
+    if (step)
+        m_step = std::max(*step, std::chrono::milliseconds(0));
 }
 
 LinkWakeup::Sleep::Sleep(Sleep&& other) noexcept
@@ -140,7 +141,8 @@ bool LinkWakeup::Sleep::await_suspend(std::coroutine_handle<> handle)
     m_handle = handle;
     m_owner->m_sleepers.push_back(this);
     // Reply limits and quiet times are exact.
-    m_timerId = m_owner->startTimer(m_step, Qt::PreciseTimer);
+    if (m_step)
+        m_timerId = m_owner->startTimer(*m_step, Qt::PreciseTimer);
     return true;
 }
 

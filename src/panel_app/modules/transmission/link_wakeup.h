@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <coroutine>
+#include <optional>
 #include <vector>
 
 namespace panel::detail {
@@ -22,7 +23,8 @@ public:
 
     class Sleep {
     public:
-        Sleep(LinkWakeup& owner, std::chrono::milliseconds step);
+        // No step: until the owner is notified (or gone).
+        Sleep(LinkWakeup& owner, std::optional<std::chrono::milliseconds> step);
         // Movable until it is awaited (the timer starts at suspension).
         Sleep(Sleep&& other) noexcept;
         Sleep(const Sleep&) = delete;
@@ -41,13 +43,16 @@ public:
         // woken and by the owner's destructor. A plain pointer, as a guarded
         // one would cost a reference count per sleep.
         LinkWakeup* m_owner;
-        std::chrono::milliseconds m_step;
+        std::optional<std::chrono::milliseconds> m_step;
         int m_timerId = 0;
         std::coroutine_handle<> m_handle;
     };
 
     // co_await wakeup.sleep(step)
     Sleep sleep(std::chrono::milliseconds step) { return Sleep(*this, step); }
+    // co_await wakeup.untilNotified(): a sleeper that costs nothing until
+    // its owner is notified, not even a timer.
+    Sleep untilNotified() { return Sleep(*this, std::nullopt); }
 
     // Wakes every current sleeper when the event loop's current turn ends
     // (or the next one starts), never from inside the caller (a socket's

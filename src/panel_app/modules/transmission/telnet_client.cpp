@@ -259,6 +259,7 @@ public:
         prompt.clear();
         buffer.clear();
         wakeup.notify();
+        turns.wakeAll();
         const auto keep = shared_from_this();
         callBack(onDisconnected);
     }
@@ -381,7 +382,7 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
         co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
     if (!link->loggedIn)
         co_return TransportResult::error(QStringLiteral("The target is not logged in"), currentStackTrace());
-    QCoro::Task<bool> turn = detail::awaitTurn(link);
+    QCoro::Task<bool> turn = detail::awaitTurn(link, options.priority);
     const bool ourTurn = co_await std::move(turn);
     if (!ourTurn)
         co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
@@ -409,8 +410,10 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
         co_return TransportResult::ok(std::nullopt, elapsed());
 
     const auto finishExchange = [&link, &exchange] {
-        if (link->exchange == exchange)
+        if (link->exchange == exchange) {
             link->exchange.reset();
+            link->turns.wakeFirst();
+        }
     };
     const auto dataOf = [](const QString& text) -> std::optional<QString> {
         if (text.isEmpty())
@@ -464,7 +467,8 @@ QCoro::Task<bool> waitTelnetLogin(std::shared_ptr<TelnetLink> link, milliseconds
         const auto spent = Clock::now() - start;
         if (spent >= timeout)
             break;
-        co_await link->wakeup.sleep(std::min(Timings::current().sendPollStep, duration_cast<milliseconds>(timeout - spent) + milliseconds(1)));
+        // The login and the link's end wake it.
+        co_await link->wakeup.sleep(duration_cast<milliseconds>(timeout - spent) + milliseconds(1));
     }
     co_return link->connected && link->loggedIn;
 }

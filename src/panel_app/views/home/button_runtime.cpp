@@ -39,14 +39,18 @@ using ButtonLogText::describe;
 // A button's sequence, tied to the controller and to the configuration it
 // started in: once either is gone, nothing more is sent or written.
 struct Run {
-    explicit Run(QPointer<HomeLogic> owner)
+    explicit Run(QPointer<HomeLogic> owner, SendPriority sendPriority = SendPriority::interactive)
         : home(std::move(owner))
         , config(home ? home->openConfig() : nullptr)
+        , priority(sendPriority)
     {
     }
 
     QPointer<HomeLogic> home;
     std::shared_ptr<TouchConfig> config;
+    // Background for the queries the program sends by itself (the refresh,
+    // the other buttons' states after a press): a press goes before them.
+    SendPriority priority;
 
     bool live() const { return home && home->openConfig() == config; }
 };
@@ -214,7 +218,7 @@ QString statusLine(const SetAndGetTouchButton& button, int status)
 QCoro::Task<std::optional<int>> queryStatus(Run run, std::shared_ptr<SetAndGetTouchButton> button)
 {
     const quint64 generation = run.home->running().nextQueryGeneration();
-    QCoro::Task<CommandOutcome> sending = run.home->running().response(*button, button->device, button->name, button->getCommand);
+    QCoro::Task<CommandOutcome> sending = run.home->running().response(*button, button->device, button->name, button->getCommand, true, run.priority);
     const CommandOutcome outcome = co_await std::move(sending);
     if (!run.live())
         co_return std::nullopt;
@@ -237,7 +241,7 @@ QCoro::Task<> runQuery(Run run, std::shared_ptr<SetAndGetTouchButton> button)
 
 QCoro::Task<> handleSetAndGetButton(QPointer<HomeLogic> home, std::shared_ptr<SetAndGetTouchButton> button, bool queryOnly)
 {
-    Run run{home};
+    Run run{home, queryOnly ? SendPriority::background : SendPriority::interactive};
     if (!run.live())
         co_return;
     // The page the press happened on: the other buttons queried below are
@@ -280,14 +284,14 @@ QCoro::Task<> handleSetAndGetButton(QPointer<HomeLogic> home, std::shared_ptr<Se
     for (const std::shared_ptr<TouchLayoutElement>& element : page->layout->elements) {
         auto other = std::dynamic_pointer_cast<SetAndGetTouchButton>(element ? element->button : nullptr);
         if (other && other != button)
-            detach(runQuery(run, std::move(other)));
+            detach(runQuery(Run{run.home, SendPriority::background}, std::move(other)));
     }
 }
 
 QCoro::Task<> refreshSetAndGetButton(HomeLogic& home, std::shared_ptr<SetAndGetTouchButton> button)
 {
     // Not a coroutine: the run starts live, in the configuration open now.
-    Run run{&home};
+    Run run{&home, SendPriority::background};
     // Only the models that settle after a set ask more of a refresh than its query.
     if (underSettleRule(run, *button))
         return handleSetAndGetButton(&home, std::move(button), true);
@@ -296,7 +300,7 @@ QCoro::Task<> refreshSetAndGetButton(HomeLogic& home, std::shared_ptr<SetAndGetT
 
 QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<SinkTouchButton> sink, bool queryOnly)
 {
-    Run run{home};
+    Run run{home, queryOnly ? SendPriority::background : SendPriority::interactive};
     if (!run.live())
         co_return;
     const std::shared_ptr<SourceTouchButton> source = sink->source.value().lock();
@@ -312,7 +316,8 @@ QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<S
         matches = outcome.reply.has_value();
     }
     if (matches) {
-        QCoro::Task<CommandOutcome> getting = run.home->running().response(*sink, sink->device, sink->name, withValue(sink->getCommand));
+        QCoro::Task<CommandOutcome> getting
+            = run.home->running().response(*sink, sink->device, sink->name, withValue(sink->getCommand), true, run.priority);
         const CommandOutcome outcome = co_await std::move(getting);
         if (!run.live())
             co_return;
@@ -328,7 +333,8 @@ QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<S
     }
     sink->source.set({});
     if (!sink->setNullCommand.isEmpty()) {
-        QCoro::Task<CommandOutcome> unbinding = run.home->running().response(*sink, sink->device, sink->name, sink->setNullCommand, false);
+        QCoro::Task<CommandOutcome> unbinding
+            = run.home->running().response(*sink, sink->device, sink->name, sink->setNullCommand, false, run.priority);
         co_await std::move(unbinding);
     }
 }

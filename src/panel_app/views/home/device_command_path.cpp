@@ -239,6 +239,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         .timeout = Timings::current().replyLimit,
         .trimResponse = device.protocol == Protocol::telnet,
         .waitResponse = request.waitResponse,
+        .priority = request.priority,
     };
     QCoro::Task<TransportResult> sending = client->send(request.command, device.commandFormat == CommandFormat::hex, options);
     const TransportResult result = co_await std::move(sending);

@@ -44,6 +44,9 @@ struct DeviceCommandRequest {
     // the connection and the send.
     bool triggerStep = false;
     std::chrono::milliseconds delayBeforeSend{0};
+    // Background: a status query, a keep-alive, a trigger's step, which give
+    // way on the device's link to what a press sends.
+    SendPriority priority = SendPriority::interactive;
 };
 
 // Shows the "Exception" toast with a message.

@@ -77,14 +77,40 @@ QCoro::Task<CommandOutcome> responseTriggerDevice(QPointer<HomeLogic> home, QStr
         .waitResponse = true,
         .triggerStep = true,
         .delayBeforeSend = Timings::current().recordSecond * std::max(0, delaySeconds),
+        .priority = SendPriority::background,
     };
     QCoro::Task<CommandOutcome> sending = DeviceCommandPath::send(home->running().deviceClients(), std::move(request), &HomeLogic::notifyException);
     co_return co_await std::move(sending);
 }
 
+// The sequences of one trigger's link that run now, and the receipts of its
+// command that came meanwhile and started nothing.
+struct TriggerSequences {
+    // Two receipts of the command start two sequences side by side; a
+    // controller that repeats its command while a device is slow needs a
+    // few more. Past this many, each receipt would queue its steps on a
+    // device's link behind the others: a flood of the command from the
+    // network would keep the device busy for hours and the log growing.
+    static constexpr int maxRunning = 4;
+
+    int running = 0;
+    qint64 dropped = 0;
+};
+
 // The steps of one receipt of a trigger's command, one after the other.
-QCoro::Task<> runTriggerSteps(QPointer<HomeLogic> home, std::shared_ptr<Trigger> trigger, std::shared_ptr<TouchConfig> config)
+QCoro::Task<> runTriggerSteps(QPointer<HomeLogic> home, std::shared_ptr<Trigger> trigger, std::shared_ptr<TouchConfig> config,
+    std::shared_ptr<TriggerSequences> sequences)
 {
+    // The receipts left out while this one ran are told once, when it ends.
+    const auto ended = qScopeGuard([&sequences, &trigger] {
+        --sequences->running;
+        if (const qint64 dropped = std::exchange(sequences->dropped, 0); dropped > 0) {
+            Log::warning(QStringLiteral("The trigger %1 received its command %2 more times while %3 of its sequences ran: those started nothing.")
+                             .arg(trigger->name)
+                             .arg(dropped)
+                             .arg(TriggerSequences::maxRunning));
+        }
+    });
     const QList<TriggerDeviceCommand> steps = trigger->deviceCommandList;
     for (const TriggerDeviceCommand& step : steps) {
         if (!home || home->openConfig() != config)
@@ -129,13 +155,22 @@ QCoro::Task<> responseTrigger(QPointer<HomeLogic> home, std::shared_ptr<Trigger>
     // The handler reads the trigger by its UUID in the configuration open
     // when the text arrives, so a trigger that left it does nothing.
     const QString uuid = trigger->uuid;
-    client->setOnReceived([home, uuid](const QString& text) {
-        Log::info(QStringLiteral("responseTrigger onReceived----: ") + Log::quoted(StringExtension::escape(OutsideText::capped(text))));
+    auto sequences = std::make_shared<TriggerSequences>();
+    client->setOnReceived([home, uuid, sequences](const QString& text) {
         const std::shared_ptr<TouchConfig> config = home ? home->openConfig() : nullptr;
         const std::shared_ptr<Trigger>* current = config ? config->triggers.find(uuid) : nullptr;
-        if (!home || !current || !*current || text != (*current)->command)
+        const bool command = home && current && *current && text == (*current)->command;
+        // A receipt past the bound is counted, not logged: a flood writes
+        // one line per sequence that ends.
+        if (command && sequences->running >= TriggerSequences::maxRunning) {
+            ++sequences->dropped;
             return;
-        detach(runTriggerSteps(home, *current, config));
+        }
+        Log::info(QStringLiteral("responseTrigger onReceived----: ") + Log::quoted(StringExtension::escape(OutsideText::capped(text))));
+        if (!command)
+            return;
+        ++sequences->running;
+        detach(runTriggerSteps(home, *current, config, sequences));
     });
 
     if (client->isConnected())
@@ -172,7 +207,10 @@ QCoro::Task<> keepAliveTick(std::shared_ptr<DeviceClientPool> pool, std::shared_
 {
     // Cleared however the exchange ends, the matrix rule's error included.
     const std::unique_ptr<bool, void (*)(bool*)> clearing(pending.get(), [](bool* flag) { *flag = false; });
-    DeviceCommandRequest request{.tag = tag, .device = pool->record(*device), .command = device->activateCommands};
+    DeviceCommandRequest request{.tag = tag,
+        .device = pool->record(*device),
+        .command = device->activateCommands,
+        .priority = SendPriority::background};
     QCoro::Task<CommandOutcome> sending = DeviceCommandPath::send(std::move(pool), std::move(request), &HomeLogic::notifyException);
     co_await std::move(sending);
 }
@@ -220,7 +258,7 @@ void RunningConfiguration::disconnectDevices()
 }
 
 QCoro::Task<CommandOutcome> RunningConfiguration::response(const ITouchButton& button, const std::optional<QString>& deviceUuid, const QString& name,
-    const QString& command, bool waitResponse)
+    const QString& command, bool waitResponse, SendPriority priority)
 {
     const std::shared_ptr<TouchConfig> config = m_home.openConfig();
     const TouchDevice* device = config && deviceUuid ? config->devices.find(*deviceUuid) : nullptr;
@@ -229,6 +267,7 @@ QCoro::Task<CommandOutcome> RunningConfiguration::response(const ITouchButton& b
         .device = device ? m_deviceClients->record(*device) : nullptr,
         .command = command,
         .waitResponse = waitResponse,
+        .priority = priority,
     };
     return DeviceCommandPath::send(m_deviceClients, std::move(request), &HomeLogic::notifyException);
 }

@@ -35,9 +35,10 @@ public:
 
     // One command to a configured device by its UUID; `name` goes into the
     // log tag with the button. The device is looked up now; the task holds
-    // what it needs, so it may outlive the controller.
+    // what it needs, so it may outlive the controller. A status query the
+    // program sends by itself is `background`.
     QCoro::Task<CommandOutcome> response(const ITouchButton& button, const std::optional<QString>& deviceUuid, const QString& name,
-        const QString& command, bool waitResponse = true);
+        const QString& command, bool waitResponse = true, SendPriority priority = SendPriority::interactive);
 
     // State refresh, keep-alive and triggers of the running configuration.
     void startOrStopRefreshTimer();

@@ -1,0 +1,88 @@
+// What sends waiting on a link cost while they wait: the process's CPU time
+// over a few seconds with 1,000 sends queued on a device that never answers,
+// against the same time with one send waiting there. A waiting send sleeps
+// until its turn comes, so the queue's length should cost nothing.
+#include "bench/line_device.h"
+#include "bench/ratio.h"
+
+#include "panel_app/modules/transmission/tcp_client.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Both sides spend a few milliseconds of the event loop's own in a window;
+// over 3 s that noise moved the ratio by half, over 10 s much less.
+constexpr auto window = 10s;
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+QCoro::Task<> waitingSend(panel::TcpClient& client, std::shared_ptr<int> ended)
+{
+    // Past the window: the send under way stays under way while it is measured.
+    QCoro::Task<panel::TransportResult> sending = client.send(QStringLiteral("STATUS?"), false, {.timeout = window * 4});
+    co_await std::move(sending);
+    ++*ended;
+}
+
+// The CPU seconds the process spends over the window with `sends` waiting.
+double cpuWhileWaiting(int sends)
+{
+    panel::bench::LineDevice device(0ms, false);
+    panel::TcpClient client(panel::Endpoint(QStringLiteral("127.0.0.1"), device.port()));
+    if (!QCoro::waitFor(client.connect()).isOk())
+        return -1;
+    auto ended = std::make_shared<int>(0);
+    for (int i = 0; i < sends; ++i)
+        waitingSend(client, ended);
+    while (device.lines < 1)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    const double before = processCpuSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(window, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double spent = processCpuSeconds() - before;
+
+    QCoro::waitFor(client.disconnect());
+    while (*ended < sends)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return spent;
+}
+
+void BM_QueuedSendsCpu(benchmark::State& state)
+{
+    double many = 0;
+    double one = 0;
+    for (auto _ : state) {
+        many = cpuWhileWaiting(1000);
+        one = cpuWhileWaiting(1);
+    }
+    if (many < 0 || one < 0) {
+        state.SkipWithError("the device can't be reached");
+        return;
+    }
+    state.counters["cpu_ms_1000_waiting"] = many * 1000;
+    state.counters["cpu_ms_1_waiting"] = one * 1000;
+    // A floor of a millisecond: an idle loop's few microseconds are no baseline.
+    panel::bench::reportRatio("queued_sends_cpu", std::max(many, 1e-3) / std::max(one, 1e-3), 1.5);
+}
+BENCHMARK(BM_QueuedSendsCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
