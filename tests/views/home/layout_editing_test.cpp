@@ -189,7 +189,7 @@ TEST_F(LayoutEditingTest, AnAllInOneButtonIsDeletedAloneAndItsMembersStay)
 
     ASSERT_NE(deleted, nullptr);
     EXPECT_EQ(buttonNames(*layout), (QStringList{QString(), QStringLiteral("A"), QStringLiteral("B")}));
-    EXPECT_TRUE(findLogged(QStringLiteral("(allInOne) was deleted."), LogLevel::info));
+    EXPECT_TRUE(findLogged(QStringLiteral("(TouchButtonType.allInOne) was deleted."), LogLevel::info));
 }
 
 TEST_F(LayoutEditingTest, DeletingAnEmptyCellChangesNothing)
@@ -204,9 +204,10 @@ TEST_F(LayoutEditingTest, DeletionIsLoggedWithTheButtonsHashAndType)
 {
     auto layout = row({setOnly("A")});
     deleteElementButton(*layout, *layout->elements[0]);
-    const auto line = findLogged(QStringLiteral("(setOnly) was deleted."), LogLevel::info);
+    const auto line = findLogged(QStringLiteral("(TouchButtonType.setOnly) was deleted."), LogLevel::info);
     ASSERT_TRUE(line);
-    EXPECT_THAT(line->lines.join(QLatin1Char('\n')).toStdString(), testing::ContainsRegex("The button #[0-9]+\\(setOnly\\) was deleted\\."));
+    EXPECT_THAT(line->lines.join(QLatin1Char('\n')).toStdString(),
+        testing::ContainsRegex("The button #[0-9]+\\(TouchButtonType\\.setOnly\\) was deleted\\."));
 }
 
 // Split, then merge the left half, with the all-in-one member following.

@@ -70,7 +70,7 @@ std::shared_ptr<ITouchButton> deleteElementButton(TouchLayout& layout, TouchLayo
         }
     }
     element.button.reset();
-    Log::info(QStringLiteral("The button #%1(%2) was deleted.").arg(identityHashText(button.get()), enumName(button->type())));
+    Log::info(QStringLiteral("The button #%1(%2) was deleted.").arg(identityHashText(button.get()), enumText(button->type())));
     return button;
 }
 

@@ -96,7 +96,7 @@ QCoro::Task<> runTriggerSteps(QPointer<HomeLogic> home, std::shared_ptr<Trigger>
 
 QCoro::Task<> responseTrigger(QPointer<HomeLogic> home, std::shared_ptr<Trigger> trigger)
 {
-    const QString tag = QStringLiteral("[#%1(%2 | %3)]").arg(enumName(trigger->protocol), trigger->address(), trigger->name);
+    const QString tag = QStringLiteral("[#%1(%2 | %3)]").arg(enumText(trigger->protocol), trigger->address(), trigger->name);
     if (!trigger->isValidAddress()) {
         Log::error(QStringLiteral("%1 Invalid address: %2:%3.").arg(tag, trigger->ip).arg(trigger->port));
         HomeLogic::notifyException(QStringLiteral("Can't send message to target device, the address is empty or invalid."));
