@@ -17,19 +17,20 @@
 #include "panel_app/views/home/running_configuration.h"
 
 #include "app/app_test_helpers.h"
+#include "support/gear_device.h"
 #include "support/local_peers.h"
 #include "support/panel_test.h"
 #include "support/wait.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QTimer>
 
 namespace panel {
 namespace {
 
 using namespace std::chrono_literals;
+using test::GearDevice;
 using test::LocalTcpPeer;
 using test::runTask;
 using test::waitUntil;
@@ -165,45 +166,9 @@ TEST_F(PanelReloadTest, ADamagedBindingsFileGoesToTheErrorSinkAndTheConfiguratio
     EXPECT_EQ(home->currentPage(), state->config()->pages.first());
 }
 
-// A matrix switcher stand-in: "SET <output> <input>" routes and answers
-// "OK", "GET <output>" answers "<output>=<input>", "CLR <output>" unroutes
-// without an answer. Answers end by falling quiet.
-class MatrixStandIn {
-public:
-    MatrixStandIn()
-        : peer([this](QTcpSocket& client, const QByteArray& chunk) {
-            buffer += chunk;
-            qsizetype end = 0;
-            while ((end = buffer.indexOf("\r\n")) >= 0) {
-                const QList<QByteArray> words = buffer.left(end).split(' ');
-                buffer.remove(0, end + 2);
-                lines << QString::fromUtf8(words.join(' '));
-                if (words.value(0) == "SET" && words.size() == 3) {
-                    routes.insert(words[1], words[2]);
-                    client.write("OK");
-                } else if (words.value(0) == "GET" && words.size() == 2) {
-                    client.write(words[1] + '=' + routes.value(words[1]));
-                } else if (words.value(0) == "CLR" && words.size() == 2) {
-                    routes.remove(words[1]);
-                }
-            }
-        })
-    {
-    }
-
-    quint16 port() const { return peer.port(); }
-
-    QHash<QByteArray, QByteArray> routes;
-    QStringList lines;
-
-private:
-    QByteArray buffer;
-    LocalTcpPeer peer;
-};
-
 TEST_F(PanelReloadTest, AnAllInOneRoutesThePagesOwnSinkAfterAReloadAndTheRefreshKeepsTheRoute)
 {
-    MatrixStandIn matrix;
+    GearDevice matrix;
     TouchConfig room;
     TouchDevice switcher({.name = QStringLiteral("matrix"),
         .uuid = QStringLiteral("mx"),
@@ -250,20 +215,20 @@ TEST_F(PanelReloadTest, AnAllInOneRoutesThePagesOwnSinkAfterAReloadAndTheRefresh
 
     home->onLayoutElementTapEvent(LayoutElementTapType::action, cells[2]);
     ASSERT_TRUE(waitUntil([&] {
-        const qsizetype set = matrix.lines.indexOf(QStringLiteral("SET OUT5 IN5"));
-        return set >= 0 && matrix.lines.indexOf(QStringLiteral("GET OUT5"), set) > set;
+        const qsizetype set = matrix.lines().indexOf(QStringLiteral("SET OUT5 IN5"));
+        return set >= 0 && matrix.lines().indexOf(QStringLiteral("GET OUT5"), set) > set;
     }));
-    EXPECT_EQ(matrix.routes.value("OUT5"), "IN5");
+    EXPECT_EQ(matrix.value("OUT5"), "IN5");
     EXPECT_TRUE(sink->source.value().refersTo(source.get()));
     EXPECT_TRUE(source->sinks.value().contains(sink.get()));
 
     // The refresh finds the page's sink routed as the matrix says: nothing to undo.
-    matrix.lines.clear();
+    matrix.clearLines();
     runTask(home->running().refreshState());
-    ASSERT_TRUE(waitUntil([&] { return matrix.lines.contains(QStringLiteral("GET OUT5")); }));
+    ASSERT_TRUE(waitUntil([&] { return matrix.lines().contains(QStringLiteral("GET OUT5")); }));
     test::processEventsFor(200ms);
-    EXPECT_FALSE(matrix.lines.contains(QStringLiteral("CLR OUT5")));
-    EXPECT_EQ(matrix.routes.value("OUT5"), "IN5");
+    EXPECT_FALSE(matrix.lines().contains(QStringLiteral("CLR OUT5")));
+    EXPECT_EQ(matrix.value("OUT5"), "IN5");
     EXPECT_TRUE(sink->source.value().refersTo(source.get()));
 }
 
