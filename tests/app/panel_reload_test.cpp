@@ -10,6 +10,7 @@
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/value/layout_element_tap_type.h"
 #include "panel_app/modules/io/pack.h"
+#include "panel_app/platform/detach.h"
 #include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
@@ -230,6 +231,110 @@ TEST_F(PanelReloadTest, AnAllInOneRoutesThePagesOwnSinkAfterAReloadAndTheRefresh
     EXPECT_FALSE(matrix.lines().contains(QStringLiteral("CLR OUT5")));
     EXPECT_EQ(matrix.value("OUT5"), "IN5");
     EXPECT_TRUE(sink->source.value().refersTo(source.get()));
+}
+
+// A room of two sources and a screen on output OUT1 of a matrix switcher.
+std::shared_ptr<TouchConfig> switcherRoom(const GearDevice& gear)
+{
+    auto room = std::make_shared<TouchConfig>();
+    TouchDevice switcher({.name = QStringLiteral("matrix"),
+        .uuid = QStringLiteral("mx"),
+        .ip = QStringLiteral("127.0.0.1"),
+        .port = gear.port(),
+        .protocol = Protocol::tcp});
+    switcher.category = DeviceCategory::matrix;
+    room->devices.insert(switcher.uuid, switcher);
+    const auto cell = [](double left, std::shared_ptr<ITouchButton> button) {
+        return std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.position = {left, 0, left + 100, 100}, .button = std::move(button)});
+    };
+    room->pages << std::make_shared<TouchPage>(TouchPage::Options{
+        .layout = std::make_shared<TouchLayout>(TouchLayout::Options{
+            .elements = {
+                cell(0,
+                    std::make_shared<SourceTouchButton>(
+                        SourceTouchButton::Options{.name = QStringLiteral("PC"), .id = QStringLiteral("s1"), .value = QStringLiteral("IN1")})),
+                cell(100,
+                    std::make_shared<SourceTouchButton>(
+                        SourceTouchButton::Options{.name = QStringLiteral("Camera"), .id = QStringLiteral("s2"), .value = QStringLiteral("IN2")})),
+                cell(200,
+                    std::make_shared<SinkTouchButton>(SinkTouchButton::Options{
+                        .name = QStringLiteral("Screen"),
+                        .id = QStringLiteral("k1"),
+                        .device = QStringLiteral("mx"),
+                        .getCommand = QStringLiteral("GET OUT1"),
+                        .expResponse = QStringLiteral("OUT1=$SRC"),
+                        .setCommand = QStringLiteral("SET OUT1 $SRC"),
+                        .setNullCommand = QStringLiteral("CLR OUT1"),
+                    })),
+            }})});
+    return room;
+}
+
+class SwitcherRoomTest : public PanelReloadTest {
+protected:
+    std::shared_ptr<ITouchButton> button(int index) const { return state->config()->pages.first()->layout->elements[index]->button; }
+    SourceTouchButton* source(int index) const { return dynamic_cast<SourceTouchButton*>(button(index).get()); }
+    std::shared_ptr<SinkTouchButton> screen() const { return std::dynamic_pointer_cast<SinkTouchButton>(button(2)); }
+    // Taps source `index`, then the screen, and waits for the route's query.
+    void route(GearDevice& gear, int index) const
+    {
+        gear.clearLines();
+        home->onLayoutElementTapEvent(LayoutElementTapType::action, state->config()->pages.first()->layout->elements[index]);
+        home->onLayoutElementTapEvent(LayoutElementTapType::action, state->config()->pages.first()->layout->elements[2]);
+        ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
+        ASSERT_TRUE(screen()->source.value().refersTo(source(index)));
+    }
+};
+
+TEST_F(SwitcherRoomTest, AnUploadKeepsTheRouteOfTheMomentNotTheOneTheLastExitSaved)
+{
+    GearDevice gear;
+    putPack(QStringLiteral("room.orvane"), *switcherRoom(gear), 10s);
+    ASSERT_TRUE(runTask(state->load()));
+    ASSERT_TRUE(runTask(home->onAppLoaded()));
+    route(gear, 0);
+    // What an exit (or a pause) writes down.
+    state->saveSourceAndSinkButtonMap();
+    route(gear, 1);
+    ASSERT_EQ(gear.value("OUT1"), "IN2");
+
+    // A designer uploads the same buttons.
+    gear.clearLines();
+    putPack(QStringLiteral("room-again.orvane"), *switcherRoom(gear), 0s);
+    ASSERT_TRUE(runTask(PanelTransferWiring::reload()));
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
+    test::processEventsFor(300ms);
+
+    EXPECT_TRUE(screen()->source.value().refersTo(source(1)));
+    EXPECT_FALSE(gear.lines().contains(QStringLiteral("CLR OUT1")));
+    EXPECT_EQ(gear.value("OUT1"), "IN2");
+}
+
+TEST_F(SwitcherRoomTest, ARefreshQueryThatTheReleaseBeforeAReloadEndsIsNoFailure)
+{
+    GearDevice gear;
+    putPack(QStringLiteral("room.orvane"), *switcherRoom(gear), 10s);
+    ASSERT_TRUE(runTask(state->load()));
+    ASSERT_TRUE(runTask(home->onAppLoaded()));
+    route(gear, 1);
+    test::processEventsFor(100ms);
+
+    // The switcher hangs; a refresh asks it and waits.
+    gear.answerNever();
+    gear.clearLines();
+    detach(home->running().refreshState());
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
+    // The upload comes while it waits; the switcher answers again later.
+    gear.answerNever(false);
+    putPack(QStringLiteral("room-again.orvane"), *switcherRoom(gear), 0s);
+    ASSERT_TRUE(runTask(PanelTransferWiring::reload()));
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().count(QStringLiteral("GET OUT1")) >= 2; }));
+    test::processEventsFor(1200ms);
+
+    EXPECT_EQ(loggedCount(QStringLiteral("Failed to send message")), 0);
+    EXPECT_FALSE(gear.lines().contains(QStringLiteral("CLR OUT1")));
+    EXPECT_EQ(gear.value("OUT1"), "IN2");
+    EXPECT_TRUE(screen()->source.value().refersTo(source(1)));
 }
 
 } // namespace

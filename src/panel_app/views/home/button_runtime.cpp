@@ -36,19 +36,22 @@ namespace {
 
 using ButtonLogText::describe;
 
-// A button's sequence, tied to the controller and to the configuration it
-// started in: once either is gone, nothing more is sent or written.
+// A button's sequence, tied to the controller, to the configuration it
+// started in and to its devices' links: once any is gone (a release lets
+// the links go), nothing more is sent or written.
 struct Run {
     explicit Run(QPointer<HomeLogic> owner)
         : home(std::move(owner))
         , config(home ? home->openConfig() : nullptr)
+        , releases(home ? home->running().releaseCount() : 0)
     {
     }
 
     QPointer<HomeLogic> home;
     std::shared_ptr<TouchConfig> config;
+    quint64 releases;
 
-    bool live() const { return home && home->openConfig() == config; }
+    bool live() const { return home && home->openConfig() == config && home->running().releaseCount() == releases; }
 };
 
 bool editable(const HomeLogic& home)

@@ -202,6 +202,7 @@ bool RunningConfiguration::editable() const
 
 QCoro::Task<> RunningConfiguration::releaseAll()
 {
+    ++m_releases;
     stopConfigurationWork();
     // The pool lets go at once: a command that comes meanwhile builds a new
     // client instead of using one that is being closed.
