@@ -473,6 +473,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, PasteMembershipTest,
         PasteCase{"AnAllInOneButton", anotherAllInOne, 3, {cellRect(1), cellRect(2)}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// Names of the buttons an all-in-one button runs, in order.
+QStringList memberNames(const AllInOneTouchButton& allInOne)
+{
+    QStringList names;
+    for (const auto& entry : allInOne.touchLayoutElements)
+        names << nameOf(entry->button);
+    return names;
+}
+
+TEST_F(LayoutEditingTest, APastedAllInOneRunsTheTargetPagesCellsAtOnceAsAfterAReload)
+{
+    auto from = row({setOnly("A"), setOnly("B"), nullptr});
+    addAllInOne(*from, 2, {0, 1});
+    const Json clipboard = *copyElementButton(*from->elements[2]);
+    // The target page has a button of its own at the first member's
+    // rectangle, and no cell at the second's.
+    auto to = std::make_shared<TouchLayout>();
+    to->elements << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.position = cellRect(0), .button = setOnly("X")})
+                 << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.position = cellRect(3)});
+
+    const auto pasted = std::dynamic_pointer_cast<AllInOneTouchButton>(pasteButton(*to, to->elements[1], clipboard));
+
+    ASSERT_TRUE(pasted);
+    ASSERT_EQ(pasted->touchLayoutElements.size(), 2);
+    EXPECT_EQ(pasted->touchLayoutElements[0], to->elements[0]);
+    EXPECT_EQ(memberNames(*pasted), (QStringList{QStringLiteral("X"), QStringLiteral("B")}));
+    EXPECT_EQ(memberRects(*pasted), (QList<TouchRect>{cellRect(0), cellRect(1)}));
+    // The same button runs the same buttons once the page is saved and read.
+    const auto reloaded = reread(*to);
+    const auto again = std::dynamic_pointer_cast<AllInOneTouchButton>(reloaded->elements[1]->button);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(memberNames(*again), memberNames(*pasted));
+    EXPECT_EQ(again->touchLayoutElements[0], reloaded->elements[0]);
+}
+
 TEST_F(LayoutEditingTest, PastingNothingChangesNothing)
 {
     auto layout = row({setOnly("A")});
