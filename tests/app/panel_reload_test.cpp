@@ -275,8 +275,15 @@ protected:
     std::shared_ptr<ITouchButton> button(int index) const { return state->config()->pages.first()->layout->elements[index]->button; }
     SourceTouchButton* source(int index) const { return dynamic_cast<SourceTouchButton*>(button(index).get()); }
     std::shared_ptr<SinkTouchButton> screen() const { return std::dynamic_pointer_cast<SinkTouchButton>(button(2)); }
+
+    void start()
+    {
+        putPack(QStringLiteral("room.orvane"), *switcherRoom(gear), 10s);
+        ASSERT_TRUE(runTask(state->load()));
+        ASSERT_TRUE(runTask(home->onAppLoaded()));
+    }
     // Taps source `index`, then the screen, and waits for the route's query.
-    void route(GearDevice& gear, int index) const
+    void route(int index)
     {
         gear.clearLines();
         home->onLayoutElementTapEvent(LayoutElementTapType::action, state->config()->pages.first()->layout->elements[index]);
@@ -284,39 +291,43 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
         ASSERT_TRUE(screen()->source.value().refersTo(source(index)));
     }
+    // A designer uploads the same buttons.
+    void upload()
+    {
+        putPack(QStringLiteral("room-again.orvane"), *switcherRoom(gear), 0s);
+        ASSERT_TRUE(runTask(PanelTransferWiring::reload()));
+    }
+    // The screen still shows the second source, on the panel and on the switcher.
+    void expectSecondSourceStillRouted() const
+    {
+        EXPECT_TRUE(screen()->source.value().refersTo(source(1)));
+        EXPECT_FALSE(gear.lines().contains(QStringLiteral("CLR OUT1")));
+        EXPECT_EQ(gear.value("OUT1"), "IN2");
+    }
+
+    GearDevice gear;
 };
 
 TEST_F(SwitcherRoomTest, AnUploadKeepsTheRouteOfTheMomentNotTheOneTheLastExitSaved)
 {
-    GearDevice gear;
-    putPack(QStringLiteral("room.orvane"), *switcherRoom(gear), 10s);
-    ASSERT_TRUE(runTask(state->load()));
-    ASSERT_TRUE(runTask(home->onAppLoaded()));
-    route(gear, 0);
+    start();
+    route(0);
     // What an exit (or a pause) writes down.
     state->saveSourceAndSinkButtonMap();
-    route(gear, 1);
+    route(1);
     ASSERT_EQ(gear.value("OUT1"), "IN2");
 
-    // A designer uploads the same buttons.
     gear.clearLines();
-    putPack(QStringLiteral("room-again.orvane"), *switcherRoom(gear), 0s);
-    ASSERT_TRUE(runTask(PanelTransferWiring::reload()));
+    upload();
     ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
     test::processEventsFor(300ms);
-
-    EXPECT_TRUE(screen()->source.value().refersTo(source(1)));
-    EXPECT_FALSE(gear.lines().contains(QStringLiteral("CLR OUT1")));
-    EXPECT_EQ(gear.value("OUT1"), "IN2");
+    expectSecondSourceStillRouted();
 }
 
 TEST_F(SwitcherRoomTest, ARefreshQueryThatTheReleaseBeforeAReloadEndsIsNoFailure)
 {
-    GearDevice gear;
-    putPack(QStringLiteral("room.orvane"), *switcherRoom(gear), 10s);
-    ASSERT_TRUE(runTask(state->load()));
-    ASSERT_TRUE(runTask(home->onAppLoaded()));
-    route(gear, 1);
+    start();
+    route(1);
     test::processEventsFor(100ms);
 
     // The switcher hangs; a refresh asks it and waits.
@@ -326,15 +337,12 @@ TEST_F(SwitcherRoomTest, ARefreshQueryThatTheReleaseBeforeAReloadEndsIsNoFailure
     ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
     // The upload comes while it waits; the switcher answers again later.
     gear.answerNever(false);
-    putPack(QStringLiteral("room-again.orvane"), *switcherRoom(gear), 0s);
-    ASSERT_TRUE(runTask(PanelTransferWiring::reload()));
+    upload();
     ASSERT_TRUE(waitUntil([&] { return gear.lines().count(QStringLiteral("GET OUT1")) >= 2; }));
     test::processEventsFor(1200ms);
 
     EXPECT_EQ(loggedCount(QStringLiteral("Failed to send message")), 0);
-    EXPECT_FALSE(gear.lines().contains(QStringLiteral("CLR OUT1")));
-    EXPECT_EQ(gear.value("OUT1"), "IN2");
-    EXPECT_TRUE(screen()->source.value().refersTo(source(1)));
+    expectSecondSourceStillRouted();
 }
 
 } // namespace
