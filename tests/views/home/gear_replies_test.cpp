@@ -118,6 +118,22 @@ TEST_F(GearRepliesTest, ASettlingDisplayThatAlreadyAnswersItsStateIsSentNothing)
     EXPECT_EQ(gear.lines(), QStringList{QStringLiteral("GET PWR")});
 }
 
+TEST_F(GearRepliesTest, AReplyThatTricklesInIsReadWhole)
+{
+    GearDevice gear;
+    gear.setValue("PWR", "OFF");
+    gear.answerSlowly(20ms);
+    auto power = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
+        .device = QStringLiteral("g"),
+        .getCommand = QStringLiteral("GET PWR"),
+        .expResponses = {QStringLiteral("PWR=ON"), QStringLiteral("PWR=OFF")},
+    });
+    open({gearDevice(gear)}, {page({element(power)})});
+
+    EXPECT_TRUE(waitUntil([&] { return power->status.value() == 1; }));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("Get response `PWR=OFF\\r\\n`")));
+}
+
 // An all-in-one scene: a source, then sinks after their delays.
 struct SceneCase {
     const char* name;
