@@ -10,6 +10,7 @@
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/value/layout_element_tap_type.h"
 #include "panel_app/modules/io/pack.h"
+#include "panel_app/platform/detach.h"
 #include "panel_app/platform/error_sink.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/timings.h"
@@ -17,19 +18,20 @@
 #include "panel_app/views/home/running_configuration.h"
 
 #include "app/app_test_helpers.h"
+#include "support/gear_device.h"
 #include "support/local_peers.h"
 #include "support/panel_test.h"
 #include "support/wait.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QTimer>
 
 namespace panel {
 namespace {
 
 using namespace std::chrono_literals;
+using test::GearDevice;
 using test::LocalTcpPeer;
 using test::runTask;
 using test::waitUntil;
@@ -165,45 +167,9 @@ TEST_F(PanelReloadTest, ADamagedBindingsFileGoesToTheErrorSinkAndTheConfiguratio
     EXPECT_EQ(home->currentPage(), state->config()->pages.first());
 }
 
-// A matrix switcher stand-in: "SET <output> <input>" routes and answers
-// "OK", "GET <output>" answers "<output>=<input>", "CLR <output>" unroutes
-// without an answer. Answers end by falling quiet.
-class MatrixStandIn {
-public:
-    MatrixStandIn()
-        : peer([this](QTcpSocket& client, const QByteArray& chunk) {
-            buffer += chunk;
-            qsizetype end = 0;
-            while ((end = buffer.indexOf("\r\n")) >= 0) {
-                const QList<QByteArray> words = buffer.left(end).split(' ');
-                buffer.remove(0, end + 2);
-                lines << QString::fromUtf8(words.join(' '));
-                if (words.value(0) == "SET" && words.size() == 3) {
-                    routes.insert(words[1], words[2]);
-                    client.write("OK");
-                } else if (words.value(0) == "GET" && words.size() == 2) {
-                    client.write(words[1] + '=' + routes.value(words[1]));
-                } else if (words.value(0) == "CLR" && words.size() == 2) {
-                    routes.remove(words[1]);
-                }
-            }
-        })
-    {
-    }
-
-    quint16 port() const { return peer.port(); }
-
-    QHash<QByteArray, QByteArray> routes;
-    QStringList lines;
-
-private:
-    QByteArray buffer;
-    LocalTcpPeer peer;
-};
-
 TEST_F(PanelReloadTest, AnAllInOneRoutesThePagesOwnSinkAfterAReloadAndTheRefreshKeepsTheRoute)
 {
-    MatrixStandIn matrix;
+    GearDevice matrix;
     TouchConfig room;
     TouchDevice switcher({.name = QStringLiteral("matrix"),
         .uuid = QStringLiteral("mx"),
@@ -250,21 +216,133 @@ TEST_F(PanelReloadTest, AnAllInOneRoutesThePagesOwnSinkAfterAReloadAndTheRefresh
 
     home->onLayoutElementTapEvent(LayoutElementTapType::action, cells[2]);
     ASSERT_TRUE(waitUntil([&] {
-        const qsizetype set = matrix.lines.indexOf(QStringLiteral("SET OUT5 IN5"));
-        return set >= 0 && matrix.lines.indexOf(QStringLiteral("GET OUT5"), set) > set;
+        const qsizetype set = matrix.lines().indexOf(QStringLiteral("SET OUT5 IN5"));
+        return set >= 0 && matrix.lines().indexOf(QStringLiteral("GET OUT5"), set) > set;
     }));
-    EXPECT_EQ(matrix.routes.value("OUT5"), "IN5");
+    EXPECT_EQ(matrix.value("OUT5"), "IN5");
     EXPECT_TRUE(sink->source.value().refersTo(source.get()));
     EXPECT_TRUE(source->sinks.value().contains(sink.get()));
 
     // The refresh finds the page's sink routed as the matrix says: nothing to undo.
-    matrix.lines.clear();
+    matrix.clearLines();
     runTask(home->running().refreshState());
-    ASSERT_TRUE(waitUntil([&] { return matrix.lines.contains(QStringLiteral("GET OUT5")); }));
+    ASSERT_TRUE(waitUntil([&] { return matrix.lines().contains(QStringLiteral("GET OUT5")); }));
     test::processEventsFor(200ms);
-    EXPECT_FALSE(matrix.lines.contains(QStringLiteral("CLR OUT5")));
-    EXPECT_EQ(matrix.routes.value("OUT5"), "IN5");
+    EXPECT_FALSE(matrix.lines().contains(QStringLiteral("CLR OUT5")));
+    EXPECT_EQ(matrix.value("OUT5"), "IN5");
     EXPECT_TRUE(sink->source.value().refersTo(source.get()));
+}
+
+// A room of two sources and a screen on output OUT1 of a matrix switcher.
+std::shared_ptr<TouchConfig> switcherRoom(const GearDevice& gear)
+{
+    auto room = std::make_shared<TouchConfig>();
+    TouchDevice switcher({.name = QStringLiteral("matrix"),
+        .uuid = QStringLiteral("mx"),
+        .ip = QStringLiteral("127.0.0.1"),
+        .port = gear.port(),
+        .protocol = Protocol::tcp});
+    switcher.category = DeviceCategory::matrix;
+    room->devices.insert(switcher.uuid, switcher);
+    const auto cell = [](double left, std::shared_ptr<ITouchButton> button) {
+        return std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.position = {left, 0, left + 100, 100}, .button = std::move(button)});
+    };
+    room->pages << std::make_shared<TouchPage>(TouchPage::Options{
+        .layout = std::make_shared<TouchLayout>(TouchLayout::Options{
+            .elements = {
+                cell(0,
+                    std::make_shared<SourceTouchButton>(
+                        SourceTouchButton::Options{.name = QStringLiteral("PC"), .id = QStringLiteral("s1"), .value = QStringLiteral("IN1")})),
+                cell(100,
+                    std::make_shared<SourceTouchButton>(
+                        SourceTouchButton::Options{.name = QStringLiteral("Camera"), .id = QStringLiteral("s2"), .value = QStringLiteral("IN2")})),
+                cell(200,
+                    std::make_shared<SinkTouchButton>(SinkTouchButton::Options{
+                        .name = QStringLiteral("Screen"),
+                        .id = QStringLiteral("k1"),
+                        .device = QStringLiteral("mx"),
+                        .getCommand = QStringLiteral("GET OUT1"),
+                        .expResponse = QStringLiteral("OUT1=$SRC"),
+                        .setCommand = QStringLiteral("SET OUT1 $SRC"),
+                        .setNullCommand = QStringLiteral("CLR OUT1"),
+                    })),
+            }})});
+    return room;
+}
+
+class SwitcherRoomTest : public PanelReloadTest {
+protected:
+    std::shared_ptr<ITouchButton> button(int index) const { return state->config()->pages.first()->layout->elements[index]->button; }
+    SourceTouchButton* source(int index) const { return dynamic_cast<SourceTouchButton*>(button(index).get()); }
+    std::shared_ptr<SinkTouchButton> screen() const { return std::dynamic_pointer_cast<SinkTouchButton>(button(2)); }
+
+    void start()
+    {
+        putPack(QStringLiteral("room.orvane"), *switcherRoom(gear), 10s);
+        ASSERT_TRUE(runTask(state->load()));
+        ASSERT_TRUE(runTask(home->onAppLoaded()));
+    }
+    // Taps source `index`, then the screen, and waits for the route's query.
+    void route(int index)
+    {
+        gear.clearLines();
+        home->onLayoutElementTapEvent(LayoutElementTapType::action, state->config()->pages.first()->layout->elements[index]);
+        home->onLayoutElementTapEvent(LayoutElementTapType::action, state->config()->pages.first()->layout->elements[2]);
+        ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
+        ASSERT_TRUE(screen()->source.value().refersTo(source(index)));
+    }
+    // A designer uploads the same buttons.
+    void upload()
+    {
+        putPack(QStringLiteral("room-again.orvane"), *switcherRoom(gear), 0s);
+        ASSERT_TRUE(runTask(PanelTransferWiring::reload()));
+    }
+    // The screen still shows the second source, on the panel and on the switcher.
+    void expectSecondSourceStillRouted() const
+    {
+        EXPECT_TRUE(screen()->source.value().refersTo(source(1)));
+        EXPECT_FALSE(gear.lines().contains(QStringLiteral("CLR OUT1")));
+        EXPECT_EQ(gear.value("OUT1"), "IN2");
+    }
+
+    GearDevice gear;
+};
+
+TEST_F(SwitcherRoomTest, AnUploadKeepsTheRouteOfTheMomentNotTheOneTheLastExitSaved)
+{
+    start();
+    route(0);
+    // What an exit (or a pause) writes down.
+    state->saveSourceAndSinkButtonMap();
+    route(1);
+    ASSERT_EQ(gear.value("OUT1"), "IN2");
+
+    gear.clearLines();
+    upload();
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
+    test::processEventsFor(300ms);
+    expectSecondSourceStillRouted();
+}
+
+TEST_F(SwitcherRoomTest, ARefreshQueryThatTheReleaseBeforeAReloadEndsIsNoFailure)
+{
+    start();
+    route(1);
+    test::processEventsFor(100ms);
+
+    // The switcher hangs; a refresh asks it and waits.
+    gear.answerNever();
+    gear.clearLines();
+    detach(home->running().refreshState());
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
+    // The upload comes while it waits; the switcher answers again later.
+    gear.answerNever(false);
+    upload();
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().count(QStringLiteral("GET OUT1")) >= 2; }));
+    test::processEventsFor(1200ms);
+
+    EXPECT_EQ(loggedCount(QStringLiteral("Failed to send message")), 0);
+    expectSecondSourceStillRouted();
 }
 
 } // namespace

@@ -32,6 +32,10 @@ QCoro::Task<> reload()
     if (!home || !state)
         co_return;
     state->setLoadingStatus();
+    // The routes as they are now, not as the last exit left them, are what
+    // the new configuration's buttons take up by their ids: an upload never
+    // changes what is routed.
+    state->saveSourceAndSinkButtonMap();
     QCoro::Task<> releasing = home->releaseAllResource();
     co_await std::move(releasing);
     if (!state || !home)

@@ -90,7 +90,8 @@ TEST_F(HomeButtonRuntimeTest, SetOnlySendsEachCommandAfterItsDelayAndStopsAtAFai
     tap(brokenCell);
     ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
     EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Failed to connect to 127.0.0.1:%1").arg(closed)});
-    EXPECT_TRUE(waitUntil([] { return test::findLogged(QStringLiteral("(setOnly | Broken) button."), LogLevel::warning).has_value(); }));
+    EXPECT_TRUE(
+        waitUntil([] { return test::findLogged(QStringLiteral("(TouchButtonType.setOnly | Broken) button."), LogLevel::warning).has_value(); }));
     EXPECT_TRUE(loggedContaining(QStringLiteral("Aborted: an error occurred while sending command 2/3 for #")));
     test::processEventsFor(200ms);
     EXPECT_EQ(first.lines, (QStringList{QStringLiteral("ONE"), QStringLiteral("TWO"), QStringLiteral("X1")}));
@@ -307,7 +308,7 @@ TEST_F(HomeButtonRuntimeTest, AllInOneRunsItsMembersInOrderAndSkipsNestedOnes)
     ASSERT_TRUE(waitUntil([&] { return peer.lines.size() == 3; }));
     test::processEventsFor(300ms);
     EXPECT_EQ(peer.lines, (QStringList{QStringLiteral("FIRST"), QStringLiteral("SECOND"), QStringLiteral("THIRD")}));
-    EXPECT_TRUE(loggedContaining(QStringLiteral("(allInOne | Inner): it holds an All in One button."), LogLevel::warning));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("(TouchButtonType.allInOne | Inner): it holds an All in One button."), LogLevel::warning));
 }
 
 TEST_F(HomeButtonRuntimeTest, EditModeRunsNothingButReleasesTheHeldSource)

@@ -99,7 +99,7 @@ TEST_F(HomeButtonEditingTest, AddingFromTheAddPanelFillsTheFirstEmptyCellAndHide
     const auto& cells = config->pages[0]->layout->elements;
     EXPECT_EQ(nameIn(cells[1]), QStringLiteral("Power"));
     EXPECT_FALSE(cells[2]->button);
-    EXPECT_TRUE(logged(QStringLiteral("Add a new button: #%1(setOnly).").arg(identityHashText(cells[1]->button.get()))));
+    EXPECT_TRUE(logged(QStringLiteral("Add a new button: #%1(TouchButtonType.setOnly).").arg(identityHashText(cells[1]->button.get()))));
 }
 
 TEST_F(HomeButtonEditingTest, AddingThroughACellFillsThatCellAndJoinsTheAllInOneOnlyWhenSaved)
@@ -211,7 +211,7 @@ TEST_F(HomeButtonEditingTest, EditingKeepsTheAllInOneInStepAndLogsBothHashes)
     EXPECT_NE(cells[2]->button, old);
     EXPECT_EQ(allInOne->touchLayoutElements, (QList<std::shared_ptr<TouchLayoutElement>>{cells[1]}));
     EXPECT_EQ(allInOne->delayTimes, QList<int>{0});
-    EXPECT_TRUE(logged(QStringLiteral("The button #%1(setOnly) was modified, its new hash code is #%2(setOnly).")
+    EXPECT_TRUE(logged(QStringLiteral("The button #%1(TouchButtonType.setOnly) was modified, its new hash code is #%2(TouchButtonType.setOnly).")
                            .arg(identityHashText(old.get()), identityHashText(cells[2]->button.get()))));
 
     // A non-member set-only button in mode normal joins with delay 0.

@@ -409,8 +409,8 @@ TEST_P(HomeMatrixAddTest, TheWizardFillsTheFreeCellsInPageOrder)
     }
     const auto members = std::static_pointer_cast<AllInOneTouchButton>(allInOne)->touchLayoutElements;
     EXPECT_EQ(members.size(), c.sources + c.sinks);
-    EXPECT_TRUE(loggedContaining(QStringLiteral("(source).")) == (c.sources > 0));
-    EXPECT_TRUE(loggedContaining(QStringLiteral("(sink).")) == (c.sinks > 0));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("(TouchButtonType.source).")) == (c.sources > 0));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("(TouchButtonType.sink).")) == (c.sinks > 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HomeMatrixAddTest,

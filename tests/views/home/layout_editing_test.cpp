@@ -189,7 +189,7 @@ TEST_F(LayoutEditingTest, AnAllInOneButtonIsDeletedAloneAndItsMembersStay)
 
     ASSERT_NE(deleted, nullptr);
     EXPECT_EQ(buttonNames(*layout), (QStringList{QString(), QStringLiteral("A"), QStringLiteral("B")}));
-    EXPECT_TRUE(findLogged(QStringLiteral("(allInOne) was deleted."), LogLevel::info));
+    EXPECT_TRUE(findLogged(QStringLiteral("(TouchButtonType.allInOne) was deleted."), LogLevel::info));
 }
 
 TEST_F(LayoutEditingTest, DeletingAnEmptyCellChangesNothing)
@@ -204,9 +204,10 @@ TEST_F(LayoutEditingTest, DeletionIsLoggedWithTheButtonsHashAndType)
 {
     auto layout = row({setOnly("A")});
     deleteElementButton(*layout, *layout->elements[0]);
-    const auto line = findLogged(QStringLiteral("(setOnly) was deleted."), LogLevel::info);
+    const auto line = findLogged(QStringLiteral("(TouchButtonType.setOnly) was deleted."), LogLevel::info);
     ASSERT_TRUE(line);
-    EXPECT_THAT(line->lines.join(QLatin1Char('\n')).toStdString(), testing::ContainsRegex("The button #[0-9]+\\(setOnly\\) was deleted\\."));
+    EXPECT_THAT(line->lines.join(QLatin1Char('\n')).toStdString(),
+        testing::ContainsRegex("The button #[0-9]+\\(TouchButtonType\\.setOnly\\) was deleted\\."));
 }
 
 // Split, then merge the left half, with the all-in-one member following.
@@ -471,6 +472,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, PasteMembershipTest,
         PasteCase{"PressAndRelease", pressReleaseButton, 3, {cellRect(1), cellRect(2)}, true},
         PasteCase{"AnAllInOneButton", anotherAllInOne, 3, {cellRect(1), cellRect(2)}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Names of the buttons an all-in-one button runs, in order.
+QStringList memberNames(const AllInOneTouchButton& allInOne)
+{
+    QStringList names;
+    for (const auto& entry : allInOne.touchLayoutElements)
+        names << nameOf(entry->button);
+    return names;
+}
+
+TEST_F(LayoutEditingTest, APastedAllInOneRunsTheTargetPagesCellsAtOnceAsAfterAReload)
+{
+    auto from = row({setOnly("A"), setOnly("B"), nullptr});
+    addAllInOne(*from, 2, {0, 1});
+    const Json clipboard = *copyElementButton(*from->elements[2]);
+    // The target page has a button of its own at the first member's
+    // rectangle, and no cell at the second's.
+    auto to = std::make_shared<TouchLayout>();
+    to->elements << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.position = cellRect(0), .button = setOnly("X")})
+                 << std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.position = cellRect(3)});
+
+    const auto pasted = std::dynamic_pointer_cast<AllInOneTouchButton>(pasteButton(*to, to->elements[1], clipboard));
+
+    ASSERT_TRUE(pasted);
+    ASSERT_EQ(pasted->touchLayoutElements.size(), 2);
+    EXPECT_EQ(pasted->touchLayoutElements[0], to->elements[0]);
+    EXPECT_EQ(memberNames(*pasted), (QStringList{QStringLiteral("X"), QStringLiteral("B")}));
+    EXPECT_EQ(memberRects(*pasted), (QList<TouchRect>{cellRect(0), cellRect(1)}));
+    // The same button runs the same buttons once the page is saved and read.
+    const auto reloaded = reread(*to);
+    const auto again = std::dynamic_pointer_cast<AllInOneTouchButton>(reloaded->elements[1]->button);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(memberNames(*again), memberNames(*pasted));
+    EXPECT_EQ(again->touchLayoutElements[0], reloaded->elements[0]);
+}
 
 TEST_F(LayoutEditingTest, PastingNothingChangesNothing)
 {

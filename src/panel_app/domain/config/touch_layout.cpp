@@ -1,6 +1,7 @@
 #include "panel_app/domain/config/touch_layout.h"
 
 #include "panel_app/domain/button/all_in_one_touch_button.h"
+#include "panel_app/domain/config/all_in_one_cells.h"
 #include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/json/json_enum.h"
@@ -11,16 +12,7 @@
 
 namespace panel {
 
-namespace {
-
-// An all-in-one button's members read from a file are records of their own
-// that only share a rectangle with the page's cells. Each becomes the page's
-// own element at that rectangle (the first one, as members are matched), so
-// that a run routes, shows and refreshes the page's buttons rather than
-// copies nobody sees. A member that no cell matches stays as read, and a
-// cell holding an all-in-one button never becomes a member: it would run
-// itself.
-void takePageElementsAsMembers(const QList<std::shared_ptr<TouchLayoutElement>>& elements)
+void takeCellsAsMembers(const QList<std::shared_ptr<TouchLayoutElement>>& elements)
 {
     using Sides = std::array<double, 4>;
     std::map<Sides, std::shared_ptr<TouchLayoutElement>> cells;
@@ -44,8 +36,6 @@ void takePageElementsAsMembers(const QList<std::shared_ptr<TouchLayoutElement>>&
         }
     }
 }
-
-} // namespace
 
 TouchLayout::TouchLayout(Options options)
     : elements(std::move(options.elements))
@@ -97,7 +87,7 @@ std::shared_ptr<TouchLayout> TouchLayout::fromJson(const Json& json, const QStri
     ConfigLimits::checkSizes(r, {"elements"}, ConfigLimits::maxElementsPerPage);
     QList<std::shared_ptr<TouchLayoutElement>> elements;
     r.forEachItem("elements", [&](const Json& item, const QString& itemContext) { elements << TouchLayoutElement::fromJson(item, itemContext); });
-    takePageElementsAsMembers(elements);
+    takeCellsAsMembers(elements);
     const Options defaults;
     return std::make_shared<TouchLayout>(Options{
         .elements = std::move(elements),

@@ -236,7 +236,7 @@ void DeviceEditPage::onTelnetModeChanged(DeviceTelnetMode mode)
     if (mode == m_currentMode)
         return;
     m_currentMode = mode;
-    Log::info(QStringLiteral("Telnet type: %1").arg(enumName(mode)));
+    Log::info(QStringLiteral("Telnet type: %1").arg(enumText(mode)));
     Log::info(QStringLiteral("Validity of the fields: %1 reported, Save %2")
                   .arg(validity().size())
                   .arg(saveEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled")));
@@ -252,7 +252,7 @@ void DeviceEditPage::onTelnetEchoModeChanged(DeviceTelnetEchoMode mode)
     if (mode == m_currentTelnetEchoMode)
         return;
     m_currentTelnetEchoMode = mode;
-    Log::info(QStringLiteral("Telnet echo: %1").arg(enumName(mode)));
+    Log::info(QStringLiteral("Telnet echo: %1").arg(enumText(mode)));
     Log::info(QStringLiteral("Validity of the fields: %1 reported, Save %2")
                   .arg(validity().size())
                   .arg(saveEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled")));

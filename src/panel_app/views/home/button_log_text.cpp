@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QStringBuilder>
 
+#include <array>
+
 namespace panel::ButtonLogText {
 
 QString hashCode(const void* object)
@@ -40,7 +42,14 @@ QString className(const ITouchButton& button)
 
 QString typeText(const ITouchButton& button)
 {
-    return enumName(button.type());
+    // Every tap logs it: the texts are made once.
+    static const std::array<QString, enumCount<TouchButtonType>()> texts = [] {
+        std::array<QString, enumCount<TouchButtonType>()> made;
+        for (const TouchButtonType type : enumValues<TouchButtonType>())
+            made[static_cast<std::size_t>(enumIndex(type))] = enumText(type);
+        return made;
+    }();
+    return texts[static_cast<std::size_t>(enumIndex(button.type()))];
 }
 
 QString name(const ITouchButton& button)

@@ -12,7 +12,7 @@ namespace ButtonLogText {
 QString hashCode(const void* object);
 // The record's class: "SetOnlyTouchButton", "SinkTouchButton" …
 QString className(const ITouchButton& button);
-// The kind by its value name: "setOnly".
+// The kind in its text form: "TouchButtonType.setOnly".
 QString typeText(const ITouchButton& button);
 QString name(const ITouchButton& button);
 // "#<hash>(<type> | <name>)".

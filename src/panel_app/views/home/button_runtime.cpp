@@ -36,13 +36,15 @@ namespace {
 
 using ButtonLogText::describe;
 
-// A button's sequence, tied to the controller and to the configuration it
-// started in: once either is gone, nothing more is sent or written.
+// A button's sequence, tied to the controller, to the configuration it
+// started in and to its devices' links: once any is gone (a release lets
+// the links go), nothing more is sent or written.
 struct Run {
     explicit Run(QPointer<HomeLogic> owner, SendPriority sendPriority = SendPriority::interactive)
         : home(std::move(owner))
         , config(home ? home->openConfig() : nullptr)
         , priority(sendPriority)
+        , releases(home ? home->running().releaseCount() : 0)
     {
     }
 
@@ -51,8 +53,9 @@ struct Run {
     // Background for the queries the program sends by itself (the refresh,
     // the other buttons' states after a press): a press goes before them.
     SendPriority priority;
+    quint64 releases;
 
-    bool live() const { return home && home->openConfig() == config; }
+    bool live() const { return home && home->openConfig() == config && home->running().releaseCount() == releases; }
 };
 
 bool editable(const HomeLogic& home)
@@ -187,6 +190,25 @@ QCoro::Task<> handleGetOnlyButton(Run run, std::shared_ptr<GetOnlyTouchButton> b
     button->reply.set(message);
 }
 
+// Devices end their replies with a line break, some pad them with blanks or
+// NUL, and nobody can type a line break into an expected text: a reply
+// matches an expected text whatever blanks either has at its ends. The reply
+// itself stays as received for the log and the texts that show it.
+bool replyMatches(const QString& reply, const QString& expected)
+{
+    return StringExtension::strip(reply) == StringExtension::strip(expected);
+}
+
+// The index of the first expected text the reply matches; -1 for none.
+int statusOf(const QStringList& expResponses, const QString& received)
+{
+    // Stripped once: a stripped text strips again without a copy.
+    const QString reply = StringExtension::strip(received);
+    const auto found
+        = std::find_if(expResponses.begin(), expResponses.end(), [&reply](const QString& expected) { return replyMatches(reply, expected); });
+    return found == expResponses.end() ? SetAndGetTouchButton::unknownStatus : static_cast<int>(found - expResponses.begin());
+}
+
 // The models whose state settles a moment after a set command.
 bool settles(DeviceCategory category)
 {
@@ -222,7 +244,7 @@ QCoro::Task<std::optional<int>> queryStatus(Run run, std::shared_ptr<SetAndGetTo
     const CommandOutcome outcome = co_await std::move(sending);
     if (!run.live())
         co_return std::nullopt;
-    const int status = static_cast<int>(button->expResponses.indexOf(outcome.reply.value_or(QString())));
+    const int status = statusOf(button->expResponses, outcome.reply.value_or(QString()));
     if (!run.home->running().acceptQueryReply(button, generation))
         co_return std::nullopt;
     button->status.set(status);
@@ -307,11 +329,21 @@ QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<S
     const QString value = source ? source->value : QString();
     const auto withValue = [&value](QString text) { return text.replace(QStringLiteral("$SRC"), value); };
 
+    // The answer is about the binding asked about: when the sink was routed
+    // elsewhere while it waited (a slow switcher, a press meanwhile), it
+    // tells nothing about the sink's present route and must not undo it.
+    const auto stillAsAsked = [&sink, &source] {
+        if (sink->source.value().lock() == source)
+            return true;
+        Log::debug(QStringLiteral("The button2 %1 was routed anew while its state was asked: the answer is dropped.").arg(describe(*sink)));
+        return false;
+    };
+
     bool matches = true;
     if (!queryOnly) {
         QCoro::Task<CommandOutcome> setting = run.home->running().response(*sink, sink->device, sink->name, withValue(sink->setCommand));
         const CommandOutcome outcome = co_await std::move(setting);
-        if (!run.live())
+        if (!run.live() || !stillAsAsked())
             co_return;
         matches = outcome.reply.has_value();
     }
@@ -319,9 +351,9 @@ QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<S
         QCoro::Task<CommandOutcome> getting
             = run.home->running().response(*sink, sink->device, sink->name, withValue(sink->getCommand), true, run.priority);
         const CommandOutcome outcome = co_await std::move(getting);
-        if (!run.live())
+        if (!run.live() || !stillAsAsked())
             co_return;
-        matches = outcome.reply && *outcome.reply == withValue(StringExtension::strip(sink->expResponse));
+        matches = outcome.reply && replyMatches(*outcome.reply, withValue(StringExtension::strip(sink->expResponse)));
     }
     Log::info(QStringLiteral("The button2 %1 status is: %2.").arg(describe(*sink), matches ? QStringLiteral("true") : QStringLiteral("false")));
     if (matches)
@@ -392,33 +424,6 @@ void handleSourceButton(HomeLogic& home, const std::shared_ptr<SourceTouchButton
     app().turnOnSideLight(source->color);
 }
 
-QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton> button)
-{
-    const QList<std::shared_ptr<TouchLayoutElement>> members = button->touchLayoutElements;
-    for (qsizetype k = 0; k < members.size(); ++k) {
-        const std::shared_ptr<ITouchButton> member = members[k] ? members[k]->button : nullptr;
-        if (!member)
-            co_return;
-        QCoro::Task<> waiting = waitSeconds(k == 0 ? 0 : button->delayAt(k));
-        co_await std::move(waiting);
-        if (!run.live())
-            co_return;
-        Log::info(QStringLiteral("_handleAllInOneButton name:") + QString::fromStdString(member->toJson().dump()));
-        // A member that is itself an all-in-one (a file can say so, or a
-        // swap made it one) would run without end.
-        if (member->type() == TouchButtonType::allInOne) {
-            Log::warning(QStringLiteral("_handleAllInOneButton skips the member %1: it holds an All in One button.").arg(describe(*member)));
-            continue;
-        }
-        try {
-            handleButtonInteraction(*run.home, member);
-        } catch (const std::exception& error) {
-            Log::error(QStringLiteral("_handleAllInOneButton exception:"),
-                {.error = QString::fromUtf8(error.what()), .stackTrace = currentStackTrace()});
-        }
-    }
-}
-
 // "Tap a <type> button: #<hash>.", in one allocation.
 QString tapLine(const ITouchButton& button)
 {
@@ -426,12 +431,12 @@ QString tapLine(const ITouchButton& button)
         % QLatin1Char('.');
 }
 
-} // namespace
+QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton> button);
 
-void handleButtonInteraction(HomeLogic& home, const std::shared_ptr<ITouchButton>& button)
+// Starts the button by its kind, a sink bound to `sinkSource`; a source is
+// held. Releasing the held source is the caller's.
+void startButton(HomeLogic& home, const std::shared_ptr<ITouchButton>& button, const std::shared_ptr<SourceTouchButton>& sinkSource)
 {
-    if (!button || editable(home))
-        return;
     Log::info(tapLine(*button));
     const Run run{&home};
     switch (button->type()) {
@@ -449,18 +454,83 @@ void handleButtonInteraction(HomeLogic& home, const std::shared_ptr<ITouchButton
         break;
     case TouchButtonType::source:
         handleSourceButton(home, std::static_pointer_cast<SourceTouchButton>(button));
-        return;
+        break;
     case TouchButtonType::sink:
-        detach(handleSinkButton(run, std::static_pointer_cast<SinkTouchButton>(button), home.selectedSource()));
+        detach(handleSinkButton(run, std::static_pointer_cast<SinkTouchButton>(button), sinkSource));
         break;
     case TouchButtonType::allInOne:
         detach(handleAllInOneButton(run, std::static_pointer_cast<AllInOneTouchButton>(button)));
         break;
     case TouchButtonType::sourceAndSink:
     case TouchButtonType::matrix:
-        return;
+        break;
     }
-    home.unsetSelectedProvider();
+}
+
+// The members run one after the other, each after its delay. The source a
+// member selects stays selected for every member after it, whatever their
+// delays and kinds (a scene routes one source to several sinks); it is
+// released once the members have started, unless the last one selected it.
+QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton> button)
+{
+    const QList<std::shared_ptr<TouchLayoutElement>> members = button->touchLayoutElements;
+    std::shared_ptr<SourceTouchButton> selected;
+    bool lastSelected = false;
+    for (qsizetype k = 0; k < members.size(); ++k) {
+        const std::shared_ptr<ITouchButton> member = members[k] ? members[k]->button : nullptr;
+        if (!member)
+            break;
+        QCoro::Task<> waiting = waitSeconds(k == 0 ? 0 : button->delayAt(k));
+        co_await std::move(waiting);
+        if (!run.live())
+            co_return;
+        Log::info(QStringLiteral("_handleAllInOneButton name:") + QString::fromStdString(member->toJson().dump()));
+        // A member that is itself an all-in-one (a file can say so, or a
+        // swap made it one) would run without end.
+        if (member->type() == TouchButtonType::allInOne) {
+            Log::warning(QStringLiteral("_handleAllInOneButton skips the member %1: it holds an All in One button.").arg(describe(*member)));
+            continue;
+        }
+        if (editable(*run.home))
+            continue;
+        try {
+            startButton(*run.home, member, selected ? selected : run.home->selectedSource());
+        } catch (const std::exception& error) {
+            Log::error(QStringLiteral("_handleAllInOneButton exception:"),
+                {.error = QString::fromUtf8(error.what()), .stackTrace = currentStackTrace()});
+        }
+        lastSelected = member->type() == TouchButtonType::source;
+        if (lastSelected)
+            selected = std::static_pointer_cast<SourceTouchButton>(member);
+    }
+    if (selected && !lastSelected && run.live() && run.home->selectedSource() == selected)
+        run.home->unsetSelectedProvider();
+}
+
+} // namespace
+
+void handleButtonInteraction(HomeLogic& home, const std::shared_ptr<ITouchButton>& button)
+{
+    if (!button || editable(home))
+        return;
+    switch (button->type()) {
+    case TouchButtonType::source:
+    case TouchButtonType::sourceAndSink:
+    case TouchButtonType::matrix:
+        // A source stays held; the matrix kinds run nothing.
+        startButton(home, button, nullptr);
+        break;
+    case TouchButtonType::allInOne:
+        // Its members select and release their own source.
+        home.unsetSelectedProvider();
+        startButton(home, button, nullptr);
+        break;
+    default:
+        // The handler has read the held source before it is released.
+        startButton(home, button, home.selectedSource());
+        home.unsetSelectedProvider();
+        break;
+    }
 }
 
 void onTouchButtonRelease(HomeLogic& home, const std::shared_ptr<ITouchButton>& button)

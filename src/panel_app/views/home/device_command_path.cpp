@@ -195,11 +195,24 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         notify(QStringLiteral("Failed to log in to ") + endpoint);
     };
 
+    // The pool let go of the client while the command waited (the release
+    // before a reload, or at the end): the command was ended, the device did
+    // not fail, and nobody is to be told.
+    const auto letGo = [&] {
+        if (pool->find(device) == client)
+            return false;
+        Log::debug(QStringLiteral("%1 The command %2 to %3 ended with its released link.")
+                       .arg(tag, Log::quoted(StringExtension::escape(request.command)), Log::quoted(endpoint)));
+        return true;
+    };
+
     if (!client->isConnected()) {
         Log::info(QStringLiteral("%1 Connecting to %2...").arg(tag, Log::quoted(endpoint)));
         QCoro::Task<ConnectionResult> connecting = client->connect();
         const ConnectionResult connection = co_await std::move(connecting);
         if (!connection.isOk()) {
+            if (letGo())
+                co_return CommandOutcome{.failed = true};
             pool->removeIfSame(device, client.get());
             Log::error(QStringLiteral("%1 Failed to connect to %2.").arg(tag, Log::quoted(endpoint)),
                 {.error = connection.message.value_or(connection.toString()), .stackTrace = connection.stackTrace});
@@ -244,6 +257,8 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     QCoro::Task<TransportResult> sending = client->send(request.command, device.commandFormat == CommandFormat::hex, options);
     const TransportResult result = co_await std::move(sending);
     if (!result.isOk()) {
+        if (letGo())
+            co_return CommandOutcome{.failed = true};
         Log::error(QStringLiteral("%1 Failed to send message %2 to %3.")
                        .arg(tag, Log::quoted(StringExtension::escape(request.command)), Log::quoted(endpoint)),
             {.error = result.message.value_or(result.toString()), .stackTrace = result.stackTrace});

@@ -3,6 +3,7 @@
 #include "panel_app/domain/button/all_in_one_touch_button.h"
 #include "panel_app/domain/button/source_and_sink_touch_button.h"
 #include "panel_app/domain/button/touch_button_factory.h"
+#include "panel_app/domain/config/all_in_one_cells.h"
 #include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
@@ -70,7 +71,7 @@ std::shared_ptr<ITouchButton> deleteElementButton(TouchLayout& layout, TouchLayo
         }
     }
     element.button.reset();
-    Log::info(QStringLiteral("The button #%1(%2) was deleted.").arg(identityHashText(button.get()), enumName(button->type())));
+    Log::info(QStringLiteral("The button #%1(%2) was deleted.").arg(identityHashText(button.get()), enumText(button->type())));
     return button;
 }
 
@@ -103,8 +104,13 @@ std::shared_ptr<ITouchButton> pasteButton(TouchLayout& layout, const std::shared
         matrixButton->id = newTimeBasedUuid();
     element->button = button;
 
-    if (button->type() == TouchButtonType::allInOne)
+    if (button->type() == TouchButtonType::allInOne) {
+        // Its members are copies of the cells of the page it came from: it
+        // runs this page's cells at their rectangles now, not only once the
+        // page has been saved and read again.
+        takeCellsAsMembers(layout.elements);
         return button;
+    }
     std::shared_ptr<AllInOneTouchButton> allInOne = getAllInOneButton(layout);
     if (!allInOne)
         return button;

@@ -122,7 +122,7 @@ QCoro::Task<> runTriggerSteps(QPointer<HomeLogic> home, std::shared_ptr<Trigger>
 
 QCoro::Task<> responseTrigger(QPointer<HomeLogic> home, std::shared_ptr<Trigger> trigger)
 {
-    const QString tag = QStringLiteral("[#%1(%2 | %3)]").arg(enumName(trigger->protocol), trigger->address(), trigger->name);
+    const QString tag = QStringLiteral("[#%1(%2 | %3)]").arg(enumText(trigger->protocol), trigger->address(), trigger->name);
     if (!trigger->isValidAddress()) {
         Log::error(QStringLiteral("%1 Invalid address: %2:%3.").arg(tag, trigger->ip).arg(trigger->port));
         HomeLogic::notifyException(QStringLiteral("Can't send message to target device, the address is empty or invalid."));
@@ -240,6 +240,7 @@ bool RunningConfiguration::editable() const
 
 QCoro::Task<> RunningConfiguration::releaseAll()
 {
+    ++m_releases;
     stopConfigurationWork();
     // The pool lets go at once: a command that comes meanwhile builds a new
     // client instead of using one that is being closed.

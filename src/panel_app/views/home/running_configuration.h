@@ -51,6 +51,9 @@ public:
     void disconnectDevices();
     // Completes when every device client has been disconnected.
     QCoro::Task<> releaseAll();
+    // How many releases there have been: a button's sequence ends with the
+    // release it lived through, since the links its commands waited on are gone.
+    quint64 releaseCount() const { return m_releases; }
     // Keep-alive, triggers and the refresh timer belong to the configuration
     // they were started for: they end when it is replaced or released,
     // whatever the next one holds.
@@ -81,6 +84,7 @@ private:
     // ownership, so a new button at a freed address never inherits it.
     std::map<std::weak_ptr<SetAndGetTouchButton>, quint64, std::owner_less<>> m_queryGenerations;
     quint64 m_queryCounter = 0;
+    quint64 m_releases = 0;
     // The buttons whose refresh query has not ended yet, by ownership; shared
     // with the queries, which may outlive the controller.
     std::shared_ptr<PendingRefreshes> m_pendingRefreshes = std::make_shared<PendingRefreshes>();

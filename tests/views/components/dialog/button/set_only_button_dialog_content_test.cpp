@@ -125,7 +125,7 @@ TEST_F(SetOnlyEditorTest, TheModeSwitchKeepsBothGroupsAndOnlyTheShownOneDecidesS
 
     chooseMode(1);
     EXPECT_EQ(editorAs<SetOnlyButtonDialogContent>()->mode(), Mode::pressAndRelease);
-    EXPECT_TRUE(logged(QStringLiteral("_onButtonModeChanged\uFF1ApressAndRelease")));
+    EXPECT_TRUE(logged(QStringLiteral("_onButtonModeChanged\uFF1ASetOnlyTouchButtonMode.pressAndRelease")));
     EXPECT_EQ(row(QStringLiteral("Long Press Interval:")), nullptr);
     EXPECT_EQ(row(QStringLiteral("Delay 1:")), nullptr);
     EXPECT_EQ(message(QStringLiteral("Press Command 1:")), QStringLiteral("Required."));

@@ -118,7 +118,7 @@ void SetOnlyButtonDialogContent::onButtonModeChanged(std::optional<SetOnlyTouchB
 {
     if (!mode || *mode == m_mode)
         return;
-    Log::info(QStringLiteral("_onButtonModeChanged\uFF1A") + enumName(*mode));
+    Log::info(QStringLiteral("_onButtonModeChanged\uFF1A") + enumText(*mode));
     Log::info(QStringLiteral("_onButtonModeChangedMap\uFF1A") + validityText());
     m_mode = *mode;
     // The hidden group's fields leave the validity map with the old form
