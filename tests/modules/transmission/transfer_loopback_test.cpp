@@ -5,7 +5,7 @@
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/views/home/home_logic.h"
 
-#include "panel_app/modules/transmission/search_rate_limit.h"
+#include "panel_app/modules/transmission/source_rate_limit.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
@@ -145,14 +145,19 @@ TEST_F(TransferLoopbackTest, MalformedAndGarbageDatagramsAreIgnored)
 {
     ASSERT_TRUE(server().openBroadcastSocketServer());
     DatagramCatcher designerEnd(designerPort);
+    // Each from an address of its own: one address has its announcements read only a few a second.
+    int sender = 0;
     for (const QByteArray& text :
         {QByteArray("Tavela:file_name_room_4096"), QByteArray("Tavela:file_name_a.orvane_12x"), QByteArray("Tavela:file_name_a\x07.orvane_5"),
             QByteArray("\xff\xfe\x00garbage", 10), QByteArray(4000, '\x01'), QByteArray("Tavela:Info_{}"),
             // A name longer than a file system takes is refused like the other bad names.
             "Tavela:file_name_" + QByteArray(300, 'n') + ".orvane_10",
             // So is a name the panel's file choice skips: stored, it would never run.
-            QByteArray("Tavela:file_name_._hidden.orvane_10")})
-        designerEnd.sendTo(panelPort, text);
+            QByteArray("Tavela:file_name_._hidden.orvane_10")}) {
+        QUdpSocket from;
+        ASSERT_TRUE(from.bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(10 + sender++)), 0));
+        from.writeDatagram(text, QHostAddress::LocalHost, panelPort);
+    }
     designerEnd.sendTo(panelPort, "Tavela:Search");
     // The search sent last is answered: everything before it has been read.
     ASSERT_TRUE(waitUntil([&] { return !designerEnd.texts().isEmpty(); }));
@@ -191,12 +196,12 @@ TEST_F(TransferLoopbackTest, SearchesBeyondAFewASecondFromOneSourceAreNotAnswere
     otherEnd.writeDatagram("Tavela:Search", QHostAddress::LocalHost, panelPort);
     ASSERT_TRUE(waitUntil([&] { return otherAnswers == 1; }));
     processEventsFor(100ms);
-    EXPECT_EQ(designerEnd.texts().size(), SearchRateLimit::perWindow);
+    EXPECT_EQ(designerEnd.texts().size(), SourceRateLimit::searches.perWindow);
 
     // The next window answers again.
-    processEventsFor(SearchRateLimit::window);
+    processEventsFor(SourceRateLimit::searches.window);
     designerEnd.sendTo(panelPort, "Tavela:Search");
-    EXPECT_TRUE(waitUntil([&] { return designerEnd.texts().size() == SearchRateLimit::perWindow + 1; }));
+    EXPECT_TRUE(waitUntil([&] { return designerEnd.texts().size() == SourceRateLimit::searches.perWindow + 1; }));
 }
 
 TEST_F(TransferLoopbackTest, APanelCompletesAtTheAnnouncedSizeWhileTheSenderKeepsItsEndOpen)
