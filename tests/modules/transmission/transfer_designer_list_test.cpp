@@ -1,6 +1,7 @@
 #include "modules/transmission/transfer_test.h"
 
 #include "panel_app/modules/transmission/udp_search_client.h"
+#include "panel_app/modules/transmission/udp_search_server.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/views/components/dialog/show_transfer_dialog.h"
 #include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
@@ -86,6 +87,37 @@ TEST_F(TransferDesignerListTest, TheListKeepsTheNewestAnswersAndTheTickedPanelAn
     EXPECT_FALSE(find<QCheckBox>(QStringLiteral("transfer-check-1"))->isChecked());
     for (int row : {0, 1, 100, static_cast<int>(list.size()) - 1})
         EXPECT_EQ(find<QLabel>(QStringLiteral("transfer-cell-%1-IP Address").arg(row))->text(), list.at(row)->ip) << row;
+}
+
+TEST_F(TransferDesignerListTest, APanelAnsweringEverySearchStaysListedThroughAFloodOfForgedAnswers)
+{
+    // The real panel of this test answers every search, as 127.0.0.1.
+    ASSERT_TRUE(UdpSearchServer::getInstance().openBroadcastSocketServer());
+    ASSERT_TRUE(showTransferDialog().isOpen());
+    UdpSearchClient& client = UdpSearchClient::getInstance();
+    const QString real = QStringLiteral("127.0.0.1");
+    ASSERT_TRUE(waitUntil([&] { return client.findByIp(real) != nullptr; }));
+    const qint64 firstAnswer = client.findByIp(real)->lastTime;
+    ASSERT_TRUE(waitUntil([&] { return client.findByIp(real)->lastTime > firstAnswer; }));
+
+    // Bursts of forged answers, each for more panels than the list holds
+    // and none of them heard before, several in every search window.
+    constexpr int burst = 300;
+    int missing = 0;
+    for (int round = 0; round < 12; ++round) {
+        answer(round * burst, (round + 1) * burst);
+        if (!client.findByIp(real))
+            ++missing;
+    }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(client.deviceList().size(), UdpSearchClient::maxPanels);
+
+    // The dialog shows the panel among its rows once they are built.
+    const int row = static_cast<int>(client.deviceList().indexOf(client.findByIp(real)));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto* cell = find<QLabel>(QStringLiteral("transfer-cell-%1-IP Address").arg(row));
+        return cell && cell->text() == real;
+    }));
 }
 
 } // namespace

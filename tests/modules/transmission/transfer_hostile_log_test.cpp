@@ -3,6 +3,7 @@
 #include "modules/transmission/transfer_test.h"
 
 #include "modules/transmission/link_test_support.h"
+#include "panel_app/modules/transmission/source_rate_limit.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
 #include "panel_app/platform/settings.h"
 #include "panel_app/utils/logger/log_budget.h"
@@ -12,6 +13,7 @@
 #include "support/wait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStorageInfo>
@@ -123,6 +125,53 @@ TEST_F(TransferHostileLogTest, AFloodOfDatagramsKeepsTheLogsWithinTheirShareOfAS
     EXPECT_GT(QStorageInfo(storage->dataDir()).bytesAvailable(), 12 * 1024 * 1024);
     // The newest lines are kept.
     EXPECT_TRUE(fileLines().filter(QStringLiteral("handleQuestData-127.0.0.1:end 2999")).size() == 1);
+}
+
+TEST_F(TransferHostileLogTest, AnnouncementsPastTheRateAreCountedInOneLineAndSearchesAreStillAnswered)
+{
+    QUdpSocket designer;
+    ASSERT_TRUE(designer.bind(QHostAddress(QStringLiteral("127.0.0.2")), designerPort));
+    constexpr int batches = 100;
+    constexpr int perBatch = 20;
+    QElapsedTimer flood;
+    flood.start();
+    for (int batch = 0; batch < batches; ++batch) {
+        for (int i = 0; i < perBatch; ++i)
+            send(QStringLiteral("Tavela:file_name_room%1.orvane_1000").arg(batch * perBatch + i).toUtf8());
+        ASSERT_TRUE(sendEnd(QStringLiteral("end %1").arg(batch)));
+        if (batch == batches / 2) {
+            // A designer's search in the middle of the flood is answered.
+            designer.writeDatagram("Tavela:Search", QHostAddress::LocalHost, panelPort);
+            ASSERT_TRUE(waitUntil([&] { return designer.hasPendingDatagrams(); }));
+            EXPECT_TRUE(designer.receiveDatagram().data().startsWith("Tavela:Info_"));
+        }
+    }
+    const qint64 elapsed = flood.elapsed();
+
+    // Read: a few per window of the rate; the others are counted once the
+    // flood is over, in one line.
+    const int read = static_cast<int>(logLines.filter(QStringLiteral("fileName-room")).size());
+    const SourceRateLimit::Limits limits = UdpSearchServer::announcementLimits;
+    EXPECT_GE(read, limits.perWindow);
+    EXPECT_LE(read, limits.perWindow * (elapsed / limits.window.count() + 2));
+    const QRegularExpression counted(
+        QStringLiteral("UdpSearchServer:(\\d+) announcements past the rate of %1 a second per address were not read\\.").arg(limits.perWindow));
+    const auto countLines = [&] {
+        QList<int> counts;
+        for (const QString& line : logLines) {
+            if (const QRegularExpressionMatch match = counted.match(line); match.hasMatch())
+                counts << match.captured(1).toInt();
+        }
+        return counts;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !countLines().isEmpty(); }, 3000ms));
+    processEventsFor(limits.window);
+    ASSERT_EQ(countLines().size(), 1);
+    EXPECT_EQ(countLines().first(), batches * perBatch - read);
+
+    // The next window reads an announcement again.
+    send("Tavela:file_name_after.orvane_1000");
+    EXPECT_TRUE(waitUntil([&] { return logged(QStringLiteral("fileName-after.orvane-fileLenght-1000")); }));
 }
 
 } // namespace

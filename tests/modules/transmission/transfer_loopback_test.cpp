@@ -5,8 +5,9 @@
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/views/home/home_logic.h"
 
-#include "panel_app/modules/transmission/search_rate_limit.h"
+#include "panel_app/modules/transmission/source_rate_limit.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
+#include "panel_app/modules/transmission/touch_file_reception.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
 #include "panel_app/platform/build_info.h"
@@ -19,6 +20,7 @@
 #include "support/wait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QRandomGenerator>
@@ -145,14 +147,19 @@ TEST_F(TransferLoopbackTest, MalformedAndGarbageDatagramsAreIgnored)
 {
     ASSERT_TRUE(server().openBroadcastSocketServer());
     DatagramCatcher designerEnd(designerPort);
+    // Each from an address of its own: one address has its announcements read only a few a second.
+    int sender = 0;
     for (const QByteArray& text :
         {QByteArray("Tavela:file_name_room_4096"), QByteArray("Tavela:file_name_a.orvane_12x"), QByteArray("Tavela:file_name_a\x07.orvane_5"),
             QByteArray("\xff\xfe\x00garbage", 10), QByteArray(4000, '\x01'), QByteArray("Tavela:Info_{}"),
             // A name longer than a file system takes is refused like the other bad names.
             "Tavela:file_name_" + QByteArray(300, 'n') + ".orvane_10",
             // So is a name the panel's file choice skips: stored, it would never run.
-            QByteArray("Tavela:file_name_._hidden.orvane_10")})
-        designerEnd.sendTo(panelPort, text);
+            QByteArray("Tavela:file_name_._hidden.orvane_10")}) {
+        QUdpSocket from;
+        ASSERT_TRUE(from.bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(10 + sender++)), 0));
+        from.writeDatagram(text, QHostAddress::LocalHost, panelPort);
+    }
     designerEnd.sendTo(panelPort, "Tavela:Search");
     // The search sent last is answered: everything before it has been read.
     ASSERT_TRUE(waitUntil([&] { return !designerEnd.texts().isEmpty(); }));
@@ -191,12 +198,12 @@ TEST_F(TransferLoopbackTest, SearchesBeyondAFewASecondFromOneSourceAreNotAnswere
     otherEnd.writeDatagram("Tavela:Search", QHostAddress::LocalHost, panelPort);
     ASSERT_TRUE(waitUntil([&] { return otherAnswers == 1; }));
     processEventsFor(100ms);
-    EXPECT_EQ(designerEnd.texts().size(), SearchRateLimit::perWindow);
+    EXPECT_EQ(designerEnd.texts().size(), SourceRateLimit::searches.perWindow);
 
     // The next window answers again.
-    processEventsFor(SearchRateLimit::window);
+    processEventsFor(SourceRateLimit::searches.window);
     designerEnd.sendTo(panelPort, "Tavela:Search");
-    EXPECT_TRUE(waitUntil([&] { return designerEnd.texts().size() == SearchRateLimit::perWindow + 1; }));
+    EXPECT_TRUE(waitUntil([&] { return designerEnd.texts().size() == SourceRateLimit::searches.perWindow + 1; }));
 }
 
 TEST_F(TransferLoopbackTest, APanelCompletesAtTheAnnouncedSizeWhileTheSenderKeepsItsEndOpen)
@@ -343,7 +350,8 @@ TEST_F(TransferLoopbackTest, AReceptionFailedByLaterBytesStillEndsAfterTheIdleLi
     timings.receptionIdleLimit = 500ms;
     Timings::set(timings);
     const QString target = storage->internal() + QStringLiteral("/a.orvane");
-    const QByteArray pack = readFile(writeConfigPack(QStringLiteral("a.orvane")));
+    // Large enough that the reception's allowance as a whole ends well after the idle limit.
+    const QByteArray pack = readFile(writeConfigPack(QStringLiteral("a.orvane"), 1, 64 * 1024));
     ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QString::number(pack.size()), QStringLiteral("127.0.0.1"))));
     QTcpSocket sender;
     sender.connectToHost(QHostAddress::LocalHost, transferPort);
@@ -363,7 +371,8 @@ TEST_F(TransferLoopbackTest, AReceptionThatReceivesNothingForTheIdleLimitEnds)
     timings.receptionIdleLimit = 300ms;
     Timings::set(timings);
     const QString target = storage->internal() + QStringLiteral("/a.orvane");
-    ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QStringLiteral("5000"), QStringLiteral("127.0.0.1"))));
+    // Large enough that its allowance as a whole is far off.
+    ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QStringLiteral("5000000"), QStringLiteral("127.0.0.1"))));
     QTcpSocket silent;
     silent.connectToHost(QHostAddress::LocalHost, transferPort);
     ASSERT_TRUE(silent.waitForConnected(5000));
@@ -381,6 +390,36 @@ TEST_F(TransferLoopbackTest, AReceptionThatReceivesNothingForTheIdleLimitEnds)
     // A server nobody connects to ends as well.
     ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QStringLiteral("5000"), QStringLiteral("127.0.0.1"))));
     EXPECT_TRUE(waitUntil([&] { return !uploads().isReceiving(); }, 2000ms));
+}
+
+TEST_F(TransferLoopbackTest, ATrickleWithinTheIdleLimitEndsWhenTheReceptionsAllowanceRunsOut)
+{
+    Timings timings = Timings::current();
+    timings.receptionIdleLimit = 300ms;
+    Timings::set(timings);
+    const QString target = storage->internal() + QStringLiteral("/a.orvane");
+    constexpr qint64 size = 3000;
+    const std::chrono::milliseconds allowance = TouchFileReception::allowance(size);
+    ASSERT_EQ(allowance, 300ms + std::chrono::milliseconds(size * 1000 / TouchFileReception::leastBytesPerSecond));
+    QElapsedTimer started;
+    started.start();
+    ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QString::number(size), QStringLiteral("127.0.0.1"))));
+    QTcpSocket trickle;
+    trickle.connectToHost(QHostAddress::LocalHost, transferPort);
+    ASSERT_TRUE(trickle.waitForConnected(5000));
+    // One byte a third of the idle limit apart: never idle, never done.
+    int sent = 0;
+    while (uploads().isReceiving() && sent < 100) {
+        trickle.write("x");
+        ++sent;
+        processEventsFor(100ms);
+    }
+    EXPECT_FALSE(uploads().isReceiving()) << sent << " bytes sent";
+    EXPECT_GE(started.elapsed(), allowance.count());
+    EXPECT_LT(sent, 3 * allowance.count() / 100);
+    EXPECT_TRUE(logged(QStringLiteral("3000 bytes did not arrive within %1 s").arg(allowance.count() / 1000.0)));
+    EXPECT_TRUE(waitUntil([&] { return trickle.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST_F(TransferLoopbackTest, AConnectionFromAnotherAddressIsClosedAtOnce)

@@ -4,11 +4,16 @@
 
 namespace panel {
 
+bool DesignerRequest::isAnnouncement(const QString& text)
+{
+    return text.contains(DiscoveryProtocol::fileNamePrefix);
+}
+
 std::optional<DesignerRequest> DesignerRequest::parse(const QString& text)
 {
     if (text == DiscoveryProtocol::searchText)
         return DesignerRequest{.kind = Kind::search};
-    if (!text.contains(DiscoveryProtocol::fileNamePrefix))
+    if (!isAnnouncement(text))
         return std::nullopt;
     DesignerRequest request{.kind = Kind::announcement};
     request.announcement = TouchFileAnnouncement::parse(text, &request.why);

@@ -19,6 +19,8 @@ struct DesignerRequest {
     std::optional<TouchFileAnnouncement> announcement;
     QString why;
 
+    // Whether the text offers a file, before it is read.
+    static bool isAnnouncement(const QString& text);
     // None for any other text.
     static std::optional<DesignerRequest> parse(const QString& text);
 };

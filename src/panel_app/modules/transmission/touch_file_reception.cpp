@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <utility>
 
 namespace panel {
@@ -36,8 +37,15 @@ TouchFileReception::TouchFileReception(Request request, QObject* parent)
     m_idle.setSingleShot(true);
     m_idle.setTimerType(Qt::PreciseTimer);
     connect(&m_idle, &QTimer::timeout, this, &TouchFileReception::onIdle);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &TouchFileReception::onOverdue);
     m_settle.setSingleShot(true);
     connect(&m_settle, &QTimer::timeout, this, &TouchFileReception::onSettled);
+}
+
+std::chrono::milliseconds TouchFileReception::allowance(qint64 size)
+{
+    return Timings::current().receptionIdleLimit + std::chrono::milliseconds(std::max<qint64>(size, 0) * 1000 / leastBytesPerSecond);
 }
 
 TouchFileReception::~TouchFileReception()
@@ -49,6 +57,7 @@ bool TouchFileReception::listen(const QHostAddress& address, quint16 port, QStri
 {
     if (m_server.listen(address, port)) {
         m_idle.start(Timings::current().receptionIdleLimit);
+        m_deadline.start(allowance(m_request.size));
         return true;
     }
     if (error)
@@ -60,6 +69,7 @@ void TouchFileReception::close()
 {
     m_closed = true;
     m_idle.stop();
+    m_deadline.stop();
     m_settle.stop();
     m_held = false;
     if (m_complete && m_connection && m_connection->socket) {
@@ -203,6 +213,7 @@ void TouchFileReception::complete()
         return;
     }
     m_idle.stop();
+    m_deadline.stop();
     m_complete = true;
     Log::info(QStringLiteral("File receive success: ") + m_request.announcer.toString());
     if (!m_closed)
@@ -228,6 +239,10 @@ void TouchFileReception::fail(const QString& reason)
     m_settle.stop();
     m_held = false;
     endConnection();
+    if (m_overdue) {
+        close();
+        return;
+    }
     // A file held whole had stopped the idle limit; the next try has it again.
     if (!m_closed && !m_idle.isActive())
         m_idle.start(Timings::current().receptionIdleLimit);
@@ -241,6 +256,18 @@ void TouchFileReception::onIdle()
         return;
     }
     Log::info(QStringLiteral("receive Touch file fail"), {.error = QStringLiteral("nothing arrived for %1 s").arg(limit.count() / 1000.0)});
+    close();
+}
+
+void TouchFileReception::onOverdue()
+{
+    // A file that arrived whole in time is stored or refused at the end of its wait.
+    if (m_held) {
+        m_overdue = true;
+        return;
+    }
+    Log::info(QStringLiteral("receive Touch file fail"),
+        {.error = QStringLiteral("%1 bytes did not arrive within %2 s").arg(m_request.size).arg(allowance(m_request.size).count() / 1000.0)});
     close();
 }
 

@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,10 +29,22 @@ namespace panel {
 // waits for its owner to report and close it. More bytes, an early end, a
 // file that fails the check or a write failure lose nothing: the target
 // stays as it was and the server keeps listening for another try. A
-// reception that receives nothing for the idle limit ends.
+// reception that receives nothing for the idle limit ends, and so does one
+// that takes longer than its allowance as a whole (allowance()).
 class TouchFileReception : public QObject {
     Q_OBJECT
 public:
+    // The slowest pace a reception may keep as a whole. A designer sends
+    // over the local network at megabytes a second; a sender that keeps
+    // within the idle limit with a byte now and then would otherwise hold
+    // the transfer port, and the memory set aside for the file, as long as
+    // it likes.
+    static constexpr qint64 leastBytesPerSecond = 32 * 1024;
+
+    // How long a reception of `size` bytes may last from its start: the
+    // idle limit for the first connection, and the size at the least pace.
+    static std::chrono::milliseconds allowance(qint64 size);
+
     // None when the received file may be stored, else why not.
     using Check = std::function<std::optional<QString>(const QByteArray& file)>;
 
@@ -74,11 +87,14 @@ private:
     void fail(const QString& reason);
     void endConnection();
     void onIdle();
+    void onOverdue();
 
     Request m_request;
     QTcpServer m_server;
     std::unique_ptr<Connection> m_connection;
     QTimer m_idle;
+    // Runs out at the end of the allowance.
+    QTimer m_deadline;
     // Runs while a file of the announced size is held, not yet stored.
     QTimer m_settle;
     // The latest connection or chunk: the idle limit counts from it.
@@ -86,6 +102,9 @@ private:
     bool m_closed = false;
     bool m_held = false;
     bool m_complete = false;
+    // The allowance ran out while a whole file was held: the reception ends
+    // unless that file is stored.
+    bool m_overdue = false;
 };
 
 } // namespace panel

@@ -129,6 +129,7 @@ void UdpSearchClient::sendSearchMsg()
         if (generation != m_generation || !openSocket())
             return;
         send(DiscoveryProtocol::searchText, m_broadcast);
+        m_hearing.nextWindow();
     });
     m_searchTimer.start(Timings::current().searchPeriod);
 }
@@ -140,6 +141,7 @@ void UdpSearchClient::onTick()
     send(DiscoveryProtocol::searchText, m_broadcast);
     for (const QString& address : std::as_const(m_confirmed))
         send(DiscoveryProtocol::searchText, QHostAddress(address));
+    m_hearing.nextWindow();
     const quint64 generation = m_generation;
     QTimer::singleShot(Timings::current().offlineCheckDelay, Qt::PreciseTimer, this, [this, generation] {
         if (generation == m_generation)
@@ -166,6 +168,7 @@ void UdpSearchClient::closeBroadcastSocket()
     clearDeviceList();
     m_added.clear();
     m_confirmed.clear();
+    m_hearing.clear();
     TransferListener::notify();
 }
 
@@ -192,6 +195,7 @@ void UdpSearchClient::handleResponseData(const QString& text, const QString& sou
         if (entity.fileName.isEmpty())
             entity.fileName = QStringLiteral("None");
         entity.status = DeviceTransferStatus::online;
+        m_hearing.heard(entity.ip);
         if (const Record listed = findByIp(entity.ip)) {
             listed->name = entity.name;
             listed->version = entity.version;
@@ -200,7 +204,7 @@ void UdpSearchClient::handleResponseData(const QString& text, const QString& sou
             listed->lastTime = entity.lastTime;
             return;
         }
-        if (m_deviceList.size() >= maxPanels && !makeRoom()) {
+        if (m_deviceList.size() >= maxPanels && !makeRoom(m_hearing.isSteady(entity.ip))) {
             Log::debug(logTag + QStringLiteral("The list is full: %1 is not listed.").arg(entity.ip));
             return;
         }
@@ -238,21 +242,29 @@ void UdpSearchClient::handleResponseData(const QString& text, const QString& sou
     }
 }
 
-bool UdpSearchClient::makeRoom()
+bool UdpSearchClient::makeRoom(bool forSteady)
 {
     TransferListener* logic = TransferListener::find();
-    qsizetype oldest = -1;
+    qsizetype leaving = -1;
+    bool leavingSteady = false;
     for (qsizetype i = 0; i < m_deviceList.size(); ++i) {
         if (logic && logic->holds(static_cast<int>(i)))
             continue;
-        if (oldest < 0 || m_deviceList.at(i)->lastTime < m_deviceList.at(oldest)->lastTime)
-            oldest = i;
+        const Record& record = m_deviceList.at(i);
+        const bool steady = m_hearing.isSteady(record->ip);
+        if (steady && !forSteady)
+            continue;
+        const bool first = leaving < 0 || (leavingSteady && !steady);
+        if (first || (steady == leavingSteady && record->lastTime < m_deviceList.at(leaving)->lastTime)) {
+            leaving = i;
+            leavingSteady = steady;
+        }
     }
-    if (oldest < 0)
+    if (leaving < 0)
         return false;
-    m_deviceList.removeAt(oldest);
+    m_deviceList.removeAt(leaving);
     if (logic)
-        logic->removeCheckItem(static_cast<int>(oldest));
+        logic->removeCheckItem(static_cast<int>(leaving));
     return true;
 }
 

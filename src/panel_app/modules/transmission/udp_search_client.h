@@ -2,6 +2,7 @@
 
 #include "panel_app/domain/discovery/udp_search_response_entity.h"
 #include "panel_app/modules/transmission/byte_link.h"
+#include "panel_app/modules/transmission/panel_hearing.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -28,7 +29,10 @@ public:
 
     // The most panels listed: answers are cheap to forge, and a list past
     // this helps nobody. A new panel takes the place of the one heard from
-    // longest ago that is neither ticked nor uploading.
+    // longest ago that is neither ticked nor uploading, and of those first
+    // one not heard in several search windows: a panel that answers every
+    // search stays listed through a flood of forged answers, and a newcomer
+    // heard once does not push it out.
     static constexpr qsizetype maxPanels = 256;
 
     static UdpSearchClient& getInstance();
@@ -76,8 +80,9 @@ private:
     void onTick();
     void checkOffline();
     void send(const QString& text, const QHostAddress& address);
-    // Frees a place in a full list; false when every panel is held.
-    bool makeRoom();
+    // Frees a place in a full list for a panel, steady or not; false when
+    // no panel may give way to it.
+    bool makeRoom(bool forSteady);
 
     QHostAddress m_broadcast;
     quint16 m_panelPort;
@@ -86,6 +91,7 @@ private:
     QList<Record> m_deviceList;
     QSet<QString> m_added;
     QSet<QString> m_confirmed;
+    PanelHearing m_hearing;
     detail::LaterPtr<QUdpSocket> m_socket;
     QTimer m_searchTimer;
     // Raised by closeBroadcastSocket: delayed work of an earlier run finds

@@ -82,6 +82,8 @@ UdpSearchServer::UdpSearchServer()
     m_acceptTimer.setSingleShot(true);
     // The 10 s are exact: a coarse timer may take the file up to half a second early.
     m_acceptTimer.setTimerType(Qt::PreciseTimer);
+    m_droppedQuiet.setSingleShot(true);
+    connect(&m_droppedQuiet, &QTimer::timeout, this, &UdpSearchServer::reportDroppedAnnouncements);
     connect(&m_acceptTimer, &QTimer::timeout, this, [this] {
         if (!m_pending)
             return;
@@ -122,6 +124,7 @@ bool UdpSearchServer::openBroadcastSocketServer()
 
 void UdpSearchServer::closeBroadcastSocket()
 {
+    reportDroppedAnnouncements();
     if (m_socket) {
         // No delivery may reach this object once the socket is let go.
         m_socket->disconnect();
@@ -149,14 +152,19 @@ void UdpSearchServer::sendCustomMsg(const QString& text, const QString& address)
 
 void UdpSearchServer::handleQuestData(const QString& text, const QString& source)
 {
+    // An announcement past its source's rate costs a count: no line, no reading.
+    if (DesignerRequest::isAnnouncement(text) && !m_announcementLimit.admit(source)) {
+        countDroppedAnnouncement();
+        return;
+    }
     Log::info(QStringLiteral("handleQuestData-") + source + QLatin1Char(':') + text);
     const std::optional<DesignerRequest> request = DesignerRequest::parse(text);
     if (!request)
         return;
     if (request->kind == DesignerRequest::Kind::search) {
         if (!m_searchLimit.admit(source)) {
-            Log::debug(
-                serverLogTag + QStringLiteral("A search from %1 beyond %2 a second is not answered.").arg(source).arg(SearchRateLimit::perWindow));
+            Log::debug(serverLogTag
+                + QStringLiteral("A search from %1 beyond %2 a second is not answered.").arg(source).arg(SourceRateLimit::searches.perWindow));
             return;
         }
         detach(answerSearch(this, source));
@@ -177,6 +185,29 @@ void UdpSearchServer::handleQuestData(const QString& text, const QString& source
         Log::info(QStringLiteral("UdpSearchServer noticeAcceptFile"));
         takeAnnouncement(id);
     });
+}
+
+void UdpSearchServer::countDroppedAnnouncement()
+{
+    if (m_droppedAnnouncements++ == 0)
+        m_droppedRun.start();
+    if (m_droppedRun.hasExpired(droppedReportAtMost.count())) {
+        reportDroppedAnnouncements();
+        return;
+    }
+    m_droppedQuiet.start(announcementLimits.window);
+}
+
+void UdpSearchServer::reportDroppedAnnouncements()
+{
+    m_droppedQuiet.stop();
+    if (m_droppedAnnouncements == 0)
+        return;
+    Log::info(serverLogTag
+        + QStringLiteral("%1 announcements past the rate of %2 a second per address were not read.")
+              .arg(m_droppedAnnouncements)
+              .arg(announcementLimits.perWindow));
+    m_droppedAnnouncements = 0;
 }
 
 void UdpSearchServer::noticeAcceptFile(const QString& name, const QString& address, std::function<void()> onAccept)

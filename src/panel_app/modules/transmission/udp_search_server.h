@@ -1,10 +1,11 @@
 #pragma once
 
 #include "panel_app/modules/transmission/byte_link.h"
-#include "panel_app/modules/transmission/search_rate_limit.h"
+#include "panel_app/modules/transmission/source_rate_limit.h"
 #include "panel_app/platform/user_alerts.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,13 +19,28 @@ class QUdpSocket;
 namespace panel {
 
 // The panel's end of discovery: answers the designers' searches (a few a
-// second per source address at most) with the panel's record and takes their file announcements. An announcement shows
-// a notice that accepts by its button, a tap outside or by itself after the
-// accept timeout; a newer announcement replaces the notice and the timer.
-// One instance per process; ports come from the settings when it is made.
+// second per source address at most) with the panel's record and takes
+// their file announcements (fewer still). An announcement shows a notice
+// that accepts by its button, a tap outside or by itself after the accept
+// timeout; a newer announcement replaces the notice and the timer. One
+// instance per process; ports come from the settings when it is made.
 class UdpSearchServer : public QObject {
     Q_OBJECT
 public:
+    // A designer announces a file once per upload, and every announcement
+    // read replaces the notice on the panel's screen and writes its lines: a
+    // flood of them would keep the panel drawing notices. Past this rate an
+    // announcement is counted, not read. The sources kept are few, so that
+    // forged ones bound the total as well.
+    static constexpr SourceRateLimit::Limits announcementLimits{.perWindow = 2,
+        .window = std::chrono::milliseconds(1000),
+        .maxSources = 32,
+        .maxKnownSources = 16,
+        .knownFor = std::chrono::milliseconds(60000)};
+    // The announcements dropped in a run (ended by a window without one) are
+    // reported in one line; a run that goes on is reported this often.
+    static constexpr std::chrono::milliseconds droppedReportAtMost{60000};
+
     static UdpSearchServer& getInstance();
     // Closes and drops the instance (tests).
     static void resetInstance();
@@ -68,12 +84,20 @@ private:
     UdpSearchServer();
 
     static QCoro::Task<> answerSearch(QPointer<UdpSearchServer> self, QString source);
+    void countDroppedAnnouncement();
+    void reportDroppedAnnouncements();
     void takeAnnouncement(quint64 announcement);
 
     quint16 m_panelPort;
     quint16 m_designerPort;
     detail::LaterPtr<QUdpSocket> m_socket;
-    SearchRateLimit m_searchLimit;
+    SourceRateLimit m_searchLimit{SourceRateLimit::searches};
+    SourceRateLimit m_announcementLimit{announcementLimits};
+    qint64 m_droppedAnnouncements = 0;
+    // From the first drop of the current run.
+    QElapsedTimer m_droppedRun;
+    // Runs out a window after the latest drop: the run has ended.
+    QTimer m_droppedQuiet;
 
     // The pending announcement: only the latest may be accepted, and once.
     struct Pending {

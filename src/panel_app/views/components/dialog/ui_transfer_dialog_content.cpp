@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace panel {
@@ -22,6 +23,10 @@ constexpr int sideMargin = 42;
 constexpr int endMargin = 20;
 constexpr int transferCellHeight = 32;
 constexpr int cellGap = 1;
+// A row takes milliseconds to build and lay out, and a burst of answers can
+// list hundreds of panels at once: the rows come a few at a time, one batch
+// per turn of the event loop, so that the dialog answers meanwhile.
+constexpr int rowsPerTurn = 8;
 
 const QString checkTitle = QStringLiteral("Check");
 const QString statusTitle = QStringLiteral("Status");
@@ -229,17 +234,19 @@ void UiTransferDialogContent::refresh()
         row.widget->hide();
         row.widget->deleteLater();
     }
-    while (m_rows.size() < count) {
+    for (int built = 0; m_rows.size() < count && built < rowsPerTurn; ++built) {
         Row row = buildRow(static_cast<int>(m_rows.size()));
         m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row.widget);
         m_rows << row;
     }
+    if (m_rows.size() < count)
+        refreshLater();
     QStringList titles;
     for (const auto& header : state.tableHeaders) {
         if (header.first != checkTitle)
             titles << header.first;
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < m_rows.size(); ++i) {
         Row& row = m_rows[i];
         const QSignalBlocker blocker(row.check);
         row.check->setChecked(state.checkList.value(i));
@@ -249,6 +256,17 @@ void UiTransferDialogContent::refresh()
         row.progress->setText(record ? record->progress : QString());
         row.progress->setVisible(record && !record->progress.isEmpty());
     }
+}
+
+void UiTransferDialogContent::refreshLater()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
 }
 
 } // namespace panel

@@ -41,12 +41,15 @@ private:
     QWidget* buildHeader() const;
     Row buildRow(int index);
     void refresh();
+    // Another refresh after the events that came meanwhile: rows remain to be built.
+    void refreshLater();
 
     QPointer<TransferManagementDialogLogic> m_logic;
     ButtonBase* m_add = nullptr;
     detail::ButtonGroup* m_buttons = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     QList<Row> m_rows;
+    bool m_refreshPending = false;
     QMetaObject::Connection m_subscription;
 };
 
