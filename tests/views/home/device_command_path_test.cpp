@@ -267,5 +267,26 @@ TEST(DeviceClientPoolTest, AFailedCommandRemovesOnlyItsOwnClient)
     EXPECT_TRUE(pool.isEmpty());
 }
 
+TEST(DeviceClientPoolTest, EachClientItHoldsTakesItsFirstLogTurnOnce)
+{
+    DeviceClientPool pool;
+    const TouchDevice tv({.name = QStringLiteral("tv"), .uuid = QStringLiteral("tv"), .ip = QStringLiteral("127.0.0.1"), .port = 1});
+    auto first = DeviceCommandPath::makeClient(tv);
+    EXPECT_FALSE(pool.firstLogTurn(tv, first.get()));
+    pool.put(tv, first);
+    EXPECT_TRUE(pool.firstLogTurn(tv, first.get()));
+    EXPECT_FALSE(pool.firstLogTurn(tv, first.get()));
+    // A client that takes a dead one's place, at its address or not, starts afresh.
+    pool.removeIfSame(tv, first.get());
+    first.reset();
+    const auto second = DeviceCommandPath::makeClient(tv);
+    pool.put(tv, second);
+    EXPECT_TRUE(pool.firstLogTurn(tv, second.get()));
+    const auto third = DeviceCommandPath::makeClient(tv);
+    pool.put(tv, third);
+    EXPECT_FALSE(pool.firstLogTurn(tv, second.get()));
+    EXPECT_TRUE(pool.firstLogTurn(tv, third.get()));
+}
+
 } // namespace
 } // namespace panel

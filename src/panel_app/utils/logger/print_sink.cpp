@@ -15,7 +15,7 @@ namespace panel {
 
 namespace {
 
-bool onUiThread()
+bool onRunningAppsUiThread()
 {
     auto* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
@@ -81,7 +81,7 @@ Installed& installed()
 
 void print(const QString& text)
 {
-    if (!onUiThread()) {
+    if (!onRunningAppsUiThread()) {
         if (auto* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
                 app, [text] { print(text); }, Qt::QueuedConnection);

@@ -1,12 +1,14 @@
 #include "panel_app/views/home/device_client_pool.h"
 
+#include <utility>
+
 namespace panel {
 
 std::shared_ptr<IClient> DeviceClientPool::find(const TouchDevice& device) const
 {
     for (const Entry& entry : m_entries) {
         if (holds(entry, device))
-            return entry.second;
+            return entry.client;
     }
     return nullptr;
 }
@@ -15,7 +17,7 @@ std::shared_ptr<const TouchDevice> DeviceClientPool::record(const TouchDevice& d
 {
     for (const Entry& entry : m_entries) {
         if (holds(entry, device))
-            return entry.first;
+            return entry.device;
     }
     return std::make_shared<const TouchDevice>(device);
 }
@@ -24,16 +26,25 @@ void DeviceClientPool::put(const TouchDevice& device, std::shared_ptr<IClient> c
 {
     for (auto& entry : m_entries) {
         if (holds(entry, device)) {
-            entry.second = std::move(client);
+            entry = Entry{.device = std::move(entry.device), .client = std::move(client)};
             return;
         }
     }
-    m_entries.emplace_back(std::make_shared<const TouchDevice>(device), std::move(client));
+    m_entries.append(Entry{.device = std::make_shared<const TouchDevice>(device), .client = std::move(client)});
 }
 
 bool DeviceClientPool::removeIfSame(const TouchDevice& device, const IClient* client)
 {
-    return m_entries.removeIf([&](const Entry& entry) { return entry.second.get() == client && holds(entry, device); }) > 0;
+    return m_entries.removeIf([&](const Entry& entry) { return entry.client.get() == client && holds(entry, device); }) > 0;
+}
+
+bool DeviceClientPool::firstLogTurn(const TouchDevice& device, const IClient* client)
+{
+    for (Entry& entry : m_entries) {
+        if (entry.client.get() == client && holds(entry, device))
+            return !std::exchange(entry.logged, true);
+    }
+    return false;
 }
 
 QList<std::shared_ptr<IClient>> DeviceClientPool::snapshot() const
@@ -41,7 +52,7 @@ QList<std::shared_ptr<IClient>> DeviceClientPool::snapshot() const
     QList<std::shared_ptr<IClient>> clients;
     clients.reserve(m_entries.size());
     for (const auto& entry : m_entries)
-        clients << entry.second;
+        clients << entry.client;
     return clients;
 }
 

@@ -6,7 +6,6 @@
 #include <QList>
 
 #include <memory>
-#include <utility>
 
 namespace panel {
 
@@ -26,6 +25,10 @@ public:
     // Removes the device's client only while it is still `client`: a command
     // that failed must not drop a client that another command put in since.
     bool removeIfSame(const TouchDevice& device, const IClient* client);
+    // True the first time it is asked for the device's client while the pool
+    // holds it: a client gets its log callbacks once, and the mark goes with
+    // the client's entry, never to a later client.
+    bool firstLogTurn(const TouchDevice& device, const IClient* client);
 
     // The clients in the order they joined.
     QList<std::shared_ptr<IClient>> snapshot() const;
@@ -36,8 +39,12 @@ public:
     bool isEmpty() const { return m_entries.isEmpty(); }
 
 private:
-    using Entry = std::pair<std::shared_ptr<const TouchDevice>, std::shared_ptr<IClient>>;
-    static bool holds(const Entry& entry, const TouchDevice& device) { return entry.first.get() == &device || *entry.first == device; }
+    struct Entry {
+        std::shared_ptr<const TouchDevice> device;
+        std::shared_ptr<IClient> client;
+        bool logged = false;
+    };
+    static bool holds(const Entry& entry, const TouchDevice& device) { return entry.device.get() == &device || *entry.device == device; }
 
     QList<Entry> m_entries;
 };

@@ -13,7 +13,6 @@
 #include "panel_app/utils/logger/outside_text.h"
 
 #include <QCoroTimer>
-#include <QHash>
 #include <QStringBuilder>
 
 namespace panel {
@@ -25,71 +24,21 @@ MatrixResponseEmptyError::MatrixResponseEmptyError(const QString& tag)
 
 namespace {
 
-// The value kept for `key` in `known`, made by `make` the first time. The
-// command path's texts repeat from one command to the next; a bound on the
-// entries caps what the configurations of a long run can add. The UI
-// thread's alone, like every client.
-template<typename Map, typename Make>
-typename Map::mapped_type& kept(Map& known, const typename Map::key_type& key, Make make)
-{
-    if (const auto it = known.find(key); it != known.end())
-        return *it;
-    if (known.size() >= 1024)
-        known.clear();
-    return *known.insert(key, make());
-}
-
-// What a configured address comes to, worked out once per address text:
-// every command needs its plain form (reading an address is a pattern
-// match) and the endpoint text of its lines.
-struct KnownAddress {
-    // None: no valid IPv4 address.
-    std::optional<QString> plain;
-    // The endpoint texts by port: devices often share an address.
-    QHash<int, QString> endpointTexts;
-};
-
-KnownAddress& knownAddress(const QString& ip)
-{
-    static QHash<QString, KnownAddress> known;
-    return kept(known, ip, [&] { return KnownAddress{.plain = Ipv4Address::plainForm(ip)}; });
-}
-
 Endpoint endpointOf(const TouchDevice& device)
 {
-    return Endpoint(knownAddress(device.ip).plain.value_or(device.ip), device.port);
+    return Endpoint(Ipv4Address::plainForm(device.ip).value_or(device.ip), device.port);
 }
 
-// `known` is the device's address.
-QString endpointText(KnownAddress& known, const TouchDevice& device)
-{
-    return kept(known.endpointTexts, device.port, [&] { return Endpoint(known.plain.value_or(device.ip), device.port).toString(); });
-}
-
-// A button sends the same few command texts again and again: their shown
-// (escaped) form is kept.
-QString escapedCommand(const QString& command)
-{
-    static QHash<QString, QString> known;
-    return kept(known, command, [&] { return StringExtension::escape(command); });
-}
-
-// A device gives the same few answers again and again ("OK", a state):
-// their shown (capped and escaped) form is kept, for its [Read] line and the
-// command's response line alike. Long answers are rarely repeated and are
-// not kept.
+// A device's answer as its [Read] line and the command's response line show
+// it: capped and escaped.
 QString shownReply(const QString& reply)
 {
-    constexpr qsizetype keptUpTo = 256;
-    if (reply.size() > keptUpTo)
-        return StringExtension::escape(OutsideText::capped(reply));
-    static QHash<QString, QString> known;
-    return kept(known, reply, [&] { return StringExtension::escape(OutsideText::capped(reply)); });
+    return StringExtension::escape(OutsideText::capped(reply));
 }
 
 QString sendingLine(const QString& tag, const QString& command, const QString& endpoint)
 {
-    return tag % u" Sending message `" % escapedCommand(command) % u"` to `" % endpoint % u"`...";
+    return tag % u" Sending message `" % StringExtension::escape(command) % u"` to `" % endpoint % u"`...";
 }
 
 QString responseLine(const QString& tag, const QString& reply, const QString& endpoint)
@@ -109,31 +58,8 @@ void setLogCallbacks(IClient& client, const QString& deviceName)
     client.setOnSocketError(
         [deviceName](const LinkError& error) { Log::warning(QStringLiteral("device:%1 [home Socket Error] %2").arg(deviceName, error.toString())); });
     client.setOnDisconnected([deviceName] { Log::info(QStringLiteral("device:%1 [home Disconnected]").arg(deviceName)); });
-    client.setOnSent([deviceName](const QString& text) { Log::info(deviceLine(deviceName, true, escapedCommand(text))); });
+    client.setOnSent([deviceName](const QString& text) { Log::info(deviceLine(deviceName, true, StringExtension::escape(text))); });
     client.setOnReceived([deviceName](const QString& text) { Log::info(deviceLine(deviceName, false, shownReply(text))); });
-}
-
-// Installs the log callbacks once per client: every command of a button
-// comes here, and the callbacks of a client stay the same for its life (its
-// device, and so the name, is its key in the pool). A client that died and
-// left its address to a new one is told apart by its weak pointer.
-void ensureLogCallbacks(const std::shared_ptr<IClient>& client, const QString& deviceName)
-{
-    static QHash<const IClient*, std::weak_ptr<IClient>> logged;
-    const auto it = logged.constFind(client.get());
-    if (it != logged.cend() && it->lock() == client)
-        return;
-    if (logged.size() >= 1024)
-        logged.removeIf([](const auto& entry) { return entry.value().expired(); });
-    setLogCallbacks(*client, deviceName);
-    logged.insert(client.get(), client);
-}
-
-// The category line of every command, one text per category.
-QString categoryLine(DeviceCategory category)
-{
-    static QHash<int, QString> lines;
-    return kept(lines, static_cast<int>(category), [&] { return QStringLiteral("deviceCategoryNames[device.category]=") + enumLabel(category); });
 }
 
 } // namespace
@@ -169,13 +95,13 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     }
     // The request lives in this coroutine's frame until it ends.
     const TouchDevice& device = *request.device;
-    KnownAddress& address = knownAddress(device.ip);
-    if (device.port < 0 || device.port > 65535 || !address.plain) {
+    const std::optional<QString> plainAddress = Ipv4Address::plainForm(device.ip);
+    if (device.port < 0 || device.port > 65535 || !plainAddress) {
         Log::error(QStringLiteral("%1 Invalid address: %2:%3.").arg(tag, device.ip).arg(device.port));
         notify(QStringLiteral("Can't send message to target device, the address is empty or invalid."));
         co_return CommandOutcome{.failed = true};
     }
-    const QString endpoint = endpointText(address, device);
+    const QString endpoint = Endpoint(*plainAddress, device.port).toString();
 
     std::shared_ptr<IClient> client = pool->find(device);
     if (!client) {
@@ -183,8 +109,10 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         client = makeClient(device);
         pool->put(device, client);
     }
-    if (!request.triggerStep)
-        ensureLogCallbacks(client, device.name);
+    // A client's callbacks stay the same for its life (its device, and so
+    // the name, is its key in the pool): they are set at its first command.
+    if (!request.triggerStep && pool->firstLogTurn(device, client.get()))
+        setLogCallbacks(*client, device.name);
     // Only a Telnet device has a Telnet client: the other sends skip the cast.
     auto* telnet = device.protocol == Protocol::telnet ? dynamic_cast<TelnetClient*>(client.get()) : nullptr;
 
@@ -265,7 +193,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         notify(QStringLiteral("Failed to send message to ") + endpoint);
         co_return CommandOutcome{.failed = true};
     }
-    Log::info(categoryLine(device.category));
+    Log::info(QStringLiteral("deviceCategoryNames[device.category]=") + enumLabel(device.category));
     // Only an answer that was waited for can be missing: an unbind is sent
     // without waiting and must not fail for it.
     if (device.category == DeviceCategory::matrix && request.waitResponse && (!result.data || StringExtension::strip(*result.data).isEmpty()))
