@@ -4,7 +4,10 @@
 
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/overlay_host.h"
+#include "panel_app/views/components/form/dropdown.h"
 #include "panel_app/views/components/form/fading_label.h"
+#include "panel_app/views/components/form/radio_button.h"
+#include "panel_app/views/components/form/ui_input.h"
 #include "panel_app/views/components/touch/page_title.h"
 #include "panel_app/views/device/elided_label.h"
 #include "panel_app/views/guide/guide_text_view.h"
@@ -28,6 +31,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <QTextCursor>
@@ -382,14 +386,17 @@ bool isSlidAway(const QWidget* widget, const QWidget* window)
     return false;
 }
 
-QRgb dominantColour(const QImage& image, const QRect& area)
+// The colour most of the pixels of `region` have.
+QRgb dominantColour(const QImage& image, const QRegion& region)
 {
     QHash<QRgb, int> counts;
-    const QRect clipped = area.intersected(image.rect());
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = clipped.left(); x <= clipped.right(); ++x)
-            ++counts[line[x] | 0xFF000000u];
+    for (const QRect& rect : region) {
+        const QRect clipped = rect.intersected(image.rect());
+        for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = clipped.left(); x <= clipped.right(); ++x)
+                ++counts[line[x] | 0xFF000000u];
+        }
     }
     QRgb best = 0xFF000000u;
     int most = -1;
@@ -400,6 +407,11 @@ QRgb dominantColour(const QImage& image, const QRect& area)
         }
     }
     return best;
+}
+
+QRgb dominantColour(const QImage& image, const QRect& area)
+{
+    return dominantColour(image, QRegion(area));
 }
 
 // The text's colour is the rendered pixel that stands out most from the
@@ -426,6 +438,60 @@ QRgb textColour(const QImage& image, const QRect& area, QRgb ground, std::option
     return best;
 }
 
+// The box that shows a check box or radio button as one, in the widget's
+// coordinates; none for other widgets.
+std::optional<QRect> markBoxOf(const QWidget* widget)
+{
+    const auto styled = [widget](QStyle::SubElement element) {
+        QStyleOptionButton option;
+        option.initFrom(widget);
+        option.rect = widget->rect();
+        return widget->style()->subElementRect(element, &option, widget);
+    };
+    if (qobject_cast<const QCheckBox*>(widget))
+        return styled(QStyle::SE_CheckBoxIndicator);
+    if (qobject_cast<const QRadioButton*>(widget))
+        return styled(QStyle::SE_RadioButtonIndicator);
+    if (const auto* radio = qobject_cast<const RadioButton*>(widget))
+        return radio->ringRect().toAlignedRect();
+    return std::nullopt;
+}
+
+bool isEditableTextField(const QWidget* widget)
+{
+    if (qobject_cast<const QLineEdit*>(widget))
+        return true;
+    if (const auto* field = qobject_cast<const QPlainTextEdit*>(widget))
+        return !field->isReadOnly();
+    if (const auto* field = qobject_cast<const QTextEdit*>(widget))
+        return !field->isReadOnly();
+    return false;
+}
+
+// Why a control does not show where it is against its ground (WCAG 2.1
+// non-text contrast, 3 : 1), or empty when it does. A check box or radio
+// button: the pixel of its box that stands out most from the ground around
+// the box. A text field: its outermost pixels (its border, or its fill where
+// it has none) against the ground around it.
+QString boundaryProblem(const QImage& image, const QWidget* widget, const QWidget* window)
+{
+    const bool field = isEditableTextField(widget);
+    const std::optional<QRect> mark = field ? std::optional<QRect>(widget->rect()) : markBoxOf(widget);
+    if (!mark || mark->width() < 3 || mark->height() < 3)
+        return {};
+    const QRect where = visiblePart(widget, window, *mark);
+    // Measured only where all of it shows: a part scrolled away holds no edge.
+    if (where.size() != mark->size())
+        return {};
+    const QRegion around = QRegion(where.adjusted(-3, -3, 3, 3)) - QRegion(where);
+    const QRgb ground = dominantColour(image, around);
+    const QRgb edge = field ? dominantColour(image, QRegion(where) - QRegion(where.adjusted(1, 1, -1, -1))) : textColour(image, where, ground, {});
+    const double ratio = contrastRatio(edge, ground);
+    if (ratio >= 3.0)
+        return {};
+    return QStringLiteral("boundary %1 : 1 (%2 on %3), needs 3.0 : 1").arg(ratio, 0, 'f', 2).arg(hex(edge), hex(ground));
+}
+
 bool isLargeText(const QFont& font)
 {
     const QFontInfo info(font);
@@ -443,6 +509,30 @@ QList<QRgb> lightGrounds()
             colours << colour;
     }
     return colours;
+}
+
+// The line under a field where its messages show, or null for a field
+// that shows none.
+const QLabel* messageLineOf(const QWidget* widget)
+{
+    if (const auto* dropdown = qobject_cast<const panel::detail::Dropdown*>(widget))
+        return dropdown->messageLine();
+    if (const auto* input = qobject_cast<const UiInput*>(widget))
+        return input->messageLine();
+    return nullptr;
+}
+
+// Why what lies below `field` moves when its message comes or goes, or
+// empty when it stays: the line's room is part of the field, shown or not.
+QString messageRoomProblem(const QWidget* field)
+{
+    const QLabel* line = messageLineOf(field);
+    if (!line || field->rect().contains(line->geometry()))
+        return {};
+    return QStringLiteral("moves what lies below when its message %1: the line reaches %2 px below its %3 px")
+        .arg(line->isVisible() ? QStringLiteral("goes") : QStringLiteral("comes"))
+        .arg(line->geometry().bottom() + 1 - field->height())
+        .arg(field->height());
 }
 
 // Whether `widget` fills its own ground (and so is what shows a light one).
@@ -618,6 +708,16 @@ QList<AuditFailure> ScreenAudit::check(QWidget* window, const QString& screen)
                 }
             }
             inputs << widget;
+        }
+        // A control that can't be used now needs no boundary.
+        const auto* pressable = qobject_cast<const ButtonBase*>(widget);
+        if (widget->isEnabled() && (!pressable || pressable->isButtonEnabled())) {
+            if (const QString problem = boundaryProblem(image, widget, window); !problem.isEmpty())
+                fail(widget, shown ? shown->text : QString(), problem);
+        }
+        if (const QString problem = messageRoomProblem(widget); !problem.isEmpty()) {
+            const QLabel* line = messageLineOf(widget);
+            fail(widget, oneLine(line->text()), problem);
         }
         if (widget->testAttribute(Qt::WA_TranslucentBackground) && !widget->isWindow()
             && !widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())

@@ -30,8 +30,11 @@ struct AuditFailure {
 // in reach of a scroll area, and is hit at its centre (and a text field then
 // has the focus), that the text stands out
 // from the pixels actually rendered behind it (WCAG 2 contrast: 4.5 : 1, or
-// 3 : 1 for large text), and that no light ground of the system's palette
-// and no see-through widget shows in the dark design.
+// 3 : 1 for large text), that a check box, radio button or text field shows
+// its boundary against its ground at 3 : 1, that a field whose message line
+// comes and goes keeps that line's room (so nothing below it moves), and
+// that no light ground of the system's palette and no see-through widget
+// shows in the dark design.
 class ScreenAudit {
 public:
     // Checks `window` as it is shown now and returns what fails. When

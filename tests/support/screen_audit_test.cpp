@@ -2,9 +2,15 @@
 #include "support/app_test.h"
 #include "support/screen_audit.h"
 
+#include "panel_app/views/components/form/check_box_style.h"
+#include "panel_app/views/components/form/dropdown.h"
+#include "panel_app/views/components/form/radio_button.h"
+#include "panel_app/views/components/form/ui_dropdown.h"
 #include "panel_app/views/guide/guide_text.h"
 #include "panel_app/views/guide/guide_text_view.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
@@ -108,6 +114,79 @@ TEST_F(ScreenAuditReachTest, AControlMustLieWholeInEveryAncestorOrBeScrolledTo)
             if (failure.object == QLatin1String("probe"))
                 finding += failure.problem.section(QLatin1Char(' '), 0, 0);
         EXPECT_EQ(finding, QLatin1String(reach.finding)) << reach.name;
+    }
+}
+
+// Check boxes, radio buttons and text fields show where they are against
+// their ground at 3 : 1, in the pixels rendered; a message line under a
+// field keeps its room while it is empty.
+TEST_F(ScreenAuditReachTest, AControlShowsItsBoundaryAndAFieldKeepsItsMessageRoom)
+{
+    ErrorText error;
+    const QList<ReachCase> cases{
+        {"a check box of the platform's style",
+            [](QWidget* window) {
+                auto* box = new QCheckBox(window);
+                box->setObjectName(QStringLiteral("probe"));
+                box->setGeometry(10, 10, 30, 30);
+            },
+            "boundary"},
+        {"a check box of the program's style",
+            [](QWidget* window) {
+                auto* box = new QCheckBox(window);
+                box->setObjectName(QStringLiteral("probe"));
+                box->setStyle(CheckBoxStyle::shared());
+                box->setGeometry(10, 10, 30, 30);
+            },
+            ""},
+        {"a radio button, its ring grey",
+            [](QWidget* window) {
+                auto* radio = new RadioButton(window);
+                radio->setObjectName(QStringLiteral("probe"));
+                radio->setGeometry(10, 10, 20, 28);
+            },
+            ""},
+        {"a text field filled as its ground",
+            [](QWidget* window) {
+                auto* field = new QLineEdit(window);
+                field->setObjectName(QStringLiteral("probe"));
+                field->setStyleSheet(QStringLiteral("background: #484848; border: none;"));
+                field->setGeometry(10, 10, 200, 32);
+            },
+            "boundary"},
+        {"a text field with a light border",
+            [](QWidget* window) {
+                auto* field = new QLineEdit(window);
+                field->setObjectName(QStringLiteral("probe"));
+                field->setStyleSheet(QStringLiteral("background: #484848; border: 1px solid #BDBDBD;"));
+                field->setGeometry(10, 10, 200, 32);
+            },
+            ""},
+        {"a dropdown with an error line, no error shown",
+            [&error](QWidget* window) {
+                auto* field = new panel::detail::Dropdown(UiDropdown::labelledList(
+                                                              {.hint = QStringLiteral("Select"), .error = &error, .labels = {QStringLiteral("One")}}),
+                    window);
+                field->setObjectName(QStringLiteral("probe"));
+                field->move(10, 10);
+            },
+            ""},
+    };
+    for (const ReachCase& each : cases) {
+        auto window = std::make_unique<QWidget>();
+        window->resize(400, 300);
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, QColor(0x42, 0x42, 0x42));
+        window->setPalette(palette);
+        window->setAutoFillBackground(true);
+        each.build(window.get());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get())) << each.name;
+        QString finding;
+        for (const AuditFailure& failure : ScreenAudit::check(window.get(), QStringLiteral("test")))
+            if (failure.object == QLatin1String("probe"))
+                finding += failure.problem.section(QLatin1Char(' '), 0, 0);
+        EXPECT_EQ(finding, QLatin1String(each.finding)) << each.name;
     }
 }
 

@@ -32,7 +32,7 @@ namespace panel::detail {
 
 namespace {
 
-constexpr QRgb redColor = 0xFFF44336;
+constexpr QRgb loginRemoveColor = 0xFFF44336;
 constexpr int formMargin = 42;
 
 // The address and port fields of an existing device, read back from its
@@ -65,7 +65,7 @@ QWidget* thinDivider()
 
 // Removes a layout's views after the event that asked for it: a radio may
 // be rebuilt from inside its own press.
-void clearLater(QLayout* layout)
+void clearLoginRowsLater(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -284,7 +284,7 @@ void DeviceEditPage::onItemRemove(qsizetype k)
 
 void DeviceEditPage::showTelnetWidget()
 {
-    clearLater(m_telnetLayout);
+    clearLoginRowsLater(m_telnetLayout);
     if (m_protocol != Protocol::telnet)
         return;
     m_telnetLayout->addWidget(new DeviceTelnetModeSelector(m_currentMode, [this](DeviceTelnetMode mode) { onTelnetModeChanged(mode); }));
@@ -346,7 +346,11 @@ QWidget* DeviceEditPage::customTelnetWidget()
         sideColumn->setSpacing(0);
         if (rows > 1) {
             ButtonBase* remove = UiButton::icon([this, k] { onItemRemove(k); }, QStringLiteral("icon-delete-setbtn"),
-                {.height = 40, .iconColor = QColor::fromRgba(redColor), .key = QStringLiteral("device-login-remove"), .minWidth = 40, .size = 32});
+                {.height = 40,
+                    .iconColor = QColor::fromRgba(loginRemoveColor),
+                    .key = QStringLiteral("device-login-remove"),
+                    .minWidth = 40,
+                    .size = 32});
             sideColumn->addWidget(remove);
         } else {
             sideColumn->addSpacing(32);

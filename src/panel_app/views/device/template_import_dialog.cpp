@@ -1,12 +1,11 @@
 #include "panel_app/views/device/template_import_dialog.h"
 
 #include "panel_app/platform/ui/button_base.h"
-#include "panel_app/platform/ui/theme.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
+#include "panel_app/views/components/form/check_box_style.h"
 #include "panel_app/views/components/others/ui_button.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace panel::detail {
@@ -16,7 +15,7 @@ namespace {
 // One option: a checkbox and its label; a press anywhere on the row turns it over.
 class OptionRow : public ButtonBase {
 public:
-    static constexpr int boxSize = 18;
+    static constexpr int boxSize = CheckBoxStyle::boxSize;
 
     explicit OptionRow(const QString& label)
     {
@@ -43,23 +42,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box(1, (height() - boxSize) / 2.0, boxSize, boxSize);
-        const QColor primary = Theme::current().primaryColor();
-        if (m_checked) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(primary);
-            painter.drawRoundedRect(box, 2, 2);
-            QPainterPath tick;
-            tick.moveTo(box.left() + 4, box.center().y());
-            tick.lineTo(box.left() + 7.5, box.bottom() - 5);
-            tick.lineTo(box.right() - 4, box.top() + 5);
-            painter.setPen(QPen(Qt::white, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(tick);
-        } else {
-            painter.setPen(QPen(QColor(255, 255, 255, 179), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 2, 2);
-        }
+        CheckBoxStyle::paintBox(painter, box, m_checked);
         painter.setPen(QColor(255, 255, 255, 179)); // white at 70 %
         painter.drawText(QRectF(box.right() + 10, 0, width() - box.right() - 10, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
     }

@@ -16,6 +16,7 @@
 #include "panel_app/views/components/dialog/reachability_checks.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/icon/ui_icon.h"
+#include "panel_app/views/components/internal/scroll_area.h"
 #include "panel_app/views/components/others/ui_button.h"
 #include "panel_app/views/device/commands_edit_page.h"
 #include "panel_app/views/device/device_edit_page.h"
@@ -219,6 +220,7 @@ QWidget* UiDeviceManagementDialogContent::buildTablePage()
     m_table->setWidgetResizable(true);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    ScrollArea::useThinBars(m_table);
     m_tableAreaLayout->addWidget(m_table, 1);
     m_empty = new QLabel(QStringLiteral("There's no device here yet. \nClick the \"Add a new device\" button to create a new one."));
     m_empty->setObjectName(QStringLiteral("device-empty"));

@@ -3,6 +3,7 @@
 #include "panel_app/platform/ui/guide_controller.h"
 #include "panel_app/platform/ui/guide_overlay.h"
 #include "panel_app/platform/ui/painted_effects.h"
+#include "panel_app/views/components/internal/scroll_area.h"
 #include "panel_app/views/guide/guide_card_button.h"
 #include "panel_app/views/guide/guide_text.h"
 #include "panel_app/views/guide/guide_text_view.h"
@@ -74,14 +75,10 @@ GuideCard::GuideCard(QWidget* content, Options options, QWidget* parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
-    // A thin bar of the card's own white, without arrows: the card's text
-    // scrolls when the font at hand sets it longer than the card.
-    m_scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                       "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 1px 2px 0; }"
-                       "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); border-radius: 2px; min-height: 16px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    // The card's text scrolls, with the program's thin bar, when the font at
+    // hand sets it longer than the card.
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    ScrollArea::useThinBars(m_scroll);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* inset = new QWidget;
     inset->setObjectName(QStringLiteral("guide-card-content"));

@@ -9,6 +9,7 @@
 #include "panel_app/views/components/dialog/show_transfer_dialog.h"
 #include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
 #include "panel_app/views/components/form/ui_input.h"
+#include "support/screen_audit.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/wait.h"
 
@@ -185,6 +186,42 @@ TEST_F(UiTransferDialogContentTest, TheListIsDrawnOnTheDialogsGround)
     const QImage shot = window->grab().toImage();
     const QPoint belowRows = list->mapTo(window.get(), QPoint(list->width() / 2, list->height() - 10));
     EXPECT_EQ(shot.pixelColor(belowRows).rgb(), QColor(0x42, 0x42, 0x42).rgb()) << qPrintable(shot.pixelColor(belowRows).name());
+}
+
+// The check box stands out from the dialog's grey (3 : 1, as rendered), and
+// each field keeps a gap of that grey to its button.
+TEST_F(UiTransferDialogContentTest, TheCheckBoxShowsAndEachFieldStandsApartFromItsButton)
+{
+    // The designer's window, in which the whole dialog shows.
+    window->resize(1920, 1080);
+    openWithPanel();
+    QCoreApplication::processEvents();
+    QStringList found;
+    for (const AuditFailure& failure : ScreenAudit::check(window.get(), QStringLiteral("transfer"))) {
+        if (failure.object == QLatin1String("transfer-check-0"))
+            found << failure.problem;
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("; ")).toStdString();
+
+    const QImage shot = window->grab().toImage();
+    const TransferManagementDialogState& state = logic()->state();
+    for (const auto& [controller, key] :
+        {std::pair{&state.filePathController, QStringLiteral("dialog-select")}, std::pair{&state.addressController, QStringLiteral("dialog-add")}}) {
+        SCOPED_TRACE(key.toStdString());
+        UiInput* input = nullptr;
+        for (UiInput* each : find<UiTransferDialogContent>(QString())->findChildren<UiInput*>()) {
+            if (each->controller() == controller)
+                input = each;
+        }
+        ASSERT_NE(input, nullptr);
+        auto* button = find<QWidget>(key);
+        ASSERT_NE(button, nullptr);
+        const QWidget* field = input->field();
+        const int fieldRight = field->mapTo(window.get(), QPoint(field->width(), 0)).x();
+        const QPoint buttonLeft = button->mapTo(window.get(), QPoint(0, button->height() / 2));
+        EXPECT_GE(buttonLeft.x() - fieldRight, 8);
+        EXPECT_EQ(shot.pixelColor(fieldRight + 3, buttonLeft.y()).rgb(), QColor(0x42, 0x42, 0x42).rgb());
+    }
 }
 
 TEST_F(UiTransferDialogContentTest, ClosingStopsTheSearchAndReopeningStartsEmpty)

@@ -82,6 +82,11 @@ QWidget* loginField(const QString& label, TextController* controller, bool hidde
     return new UiLabeled({.label = label, .child = input, .width = fieldWidth});
 }
 
+QString delayText(int seconds)
+{
+    return sliderValueText(seconds, 0, TriggerEditPage::maxDelay, [](int value) { return QString::number(value) + QLatin1Char('s'); });
+}
+
 } // namespace
 
 TriggerEditPage::TriggerEditPage(std::shared_ptr<const TouchConfig> config, std::shared_ptr<const Trigger> trigger, Back onBack, QWidget* parent)
@@ -326,7 +331,7 @@ QWidget* TriggerEditPage::buildRow(int k)
     auto* delay = new QWidget;
     auto* delayLayout = new QVBoxLayout(delay);
     delayLayout->setContentsMargins(0, 0, 0, 0);
-    auto* seconds = new QLabel(QString::number(row.delay) + QLatin1Char('s'));
+    auto* seconds = new QLabel(delayText(row.delay));
     seconds->setObjectName(QStringLiteral("trigger-row-delay-") + index);
     seconds->setStyleSheet(QStringLiteral("color: #F2F2F2; font-weight: bold; background: transparent;"));
     delayLayout->addWidget(seconds);
@@ -405,7 +410,7 @@ void TriggerEditPage::onDelayIntervalChanged(double position, int k)
     Row& row = m_rows[static_cast<std::size_t>(k)];
     row.delay = static_cast<int>(std::floor(maxDelay * std::clamp(position, 0.0, 1.0) + 0.5));
     if (auto* label = m_rowsView ? m_rowsView->findChild<QLabel*>(QStringLiteral("trigger-row-delay-") + QString::number(k)) : nullptr)
-        label->setText(QString::number(row.delay) + QLatin1Char('s'));
+        label->setText(delayText(row.delay));
 }
 
 double TriggerEditPage::getDelyIntervalRate(int k) const

@@ -3,8 +3,10 @@
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
+#include "panel_app/views/components/form/check_box_style.h"
 #include "panel_app/views/components/form/name_hor_input.h"
 #include "panel_app/views/components/internal/button_group.h"
+#include "panel_app/views/components/internal/scroll_area.h"
 #include "panel_app/views/components/others/ui_button.h"
 
 #include <QCheckBox>
@@ -27,6 +29,7 @@ constexpr int cellGap = 1;
 // list hundreds of panels at once: the rows come a few at a time, one batch
 // per turn of the event loop, so that the dialog answers meanwhile.
 constexpr int rowsPerTurn = 8;
+constexpr int fieldButtonGap = 10;
 
 const QString checkTitle = QStringLiteral("Check");
 const QString statusTitle = QStringLiteral("Status");
@@ -82,7 +85,9 @@ UiTransferDialogContent::UiTransferDialogContent(QWidget* parent)
     column->setContentsMargins(sideMargin, endMargin, sideMargin, endMargin);
     column->setSpacing(0);
 
+    // Each field keeps a gap to its button: they are two controls.
     auto* fileRow = new QHBoxLayout;
+    fileRow->setSpacing(fieldButtonGap);
     fileRow->addWidget(new detail::NameHorInput({.label = QStringLiteral("Choose Touch File:"),
         .controller = &state.filePathController,
         .hint = QStringLiteral("Select the touch file"),
@@ -98,6 +103,7 @@ UiTransferDialogContent::UiTransferDialogContent(QWidget* parent)
     column->addLayout(fileRow);
 
     auto* addressRow = new QHBoxLayout;
+    addressRow->setSpacing(fieldButtonGap);
     addressRow->addWidget(new detail::NameHorInput({.label = QStringLiteral("Device Address:"),
         .controller = &state.addressController,
         .hint = QStringLiteral("xxx.xxx.xxx.xxx"),
@@ -122,6 +128,7 @@ UiTransferDialogContent::UiTransferDialogContent(QWidget* parent)
     scroll->setWidgetResizable(true);
     // The rows lie on the dialog's own grey: nothing of the list fills a ground.
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    ScrollArea::useThinBars(scroll);
     auto* rows = new QWidget;
     m_rowsLayout = new QVBoxLayout(rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -187,6 +194,8 @@ UiTransferDialogContent::Row UiTransferDialogContent::buildRow(int index)
         if (title == checkTitle) {
             row.check = new QCheckBox;
             row.check->setObjectName(QStringLiteral("transfer-check-%1").arg(index));
+            // The platform's box is a black square on the dialog's grey.
+            row.check->setStyle(CheckBoxStyle::shared());
             connect(row.check, &QCheckBox::toggled, this, [this, index](bool checked) {
                 if (m_logic)
                     m_logic->changeCheck(index, checked);

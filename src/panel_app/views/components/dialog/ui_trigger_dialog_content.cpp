@@ -10,6 +10,7 @@
 #include "panel_app/views/components/dialog/reachability_checks.h"
 #include "panel_app/views/components/dialog/trigger_edit_page.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
+#include "panel_app/views/components/internal/scroll_area.h"
 #include "panel_app/views/components/others/ui_button.h"
 #include "panel_app/views/device/two_page_view.h"
 
@@ -144,6 +145,7 @@ QWidget* UiTriggerDialogContent::buildTablePage()
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The rows lie on the dialog's grey, as the header does.
     m_table->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    ScrollArea::useThinBars(m_table);
     m_rowsView = new QWidget;
     m_rowsView->setObjectName(QStringLiteral("trigger-table-rows"));
     m_rowsLayout = new QVBoxLayout(m_rowsView);

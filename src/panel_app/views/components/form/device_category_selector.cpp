@@ -12,7 +12,7 @@ DeviceCategorySelector::DeviceCategorySelector(std::function<void(DeviceCategory
     : QWidget(parent)
     , m_onChanged(std::move(onChanged))
 {
-    m_body = new LabeledDropdown(QStringLiteral("Device Type:"), true, 360, this);
+    m_body = new LabeledDropdown(QStringLiteral("Device Type:"), true, 360, LabeledDropdown::Messages::none, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_body);

@@ -27,7 +27,7 @@ DeviceSelector::DeviceSelector(std::function<void(const TouchDevice&)> onChanged
     , m_onChanged(std::move(onChanged))
     , m_options(std::move(options))
 {
-    m_body = new LabeledDropdown(m_options.label, true, m_options.boxWidth.value_or(360), this);
+    m_body = new LabeledDropdown(m_options.label, true, m_options.boxWidth.value_or(360), LabeledDropdown::Messages::shown, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_body);

@@ -7,8 +7,9 @@
 
 namespace panel::detail {
 
-LabeledDropdown::LabeledDropdown(const QString& caption, bool required, qreal width, QWidget* parent)
+LabeledDropdown::LabeledDropdown(const QString& caption, bool required, qreal width, Messages messages, QWidget* parent)
     : QWidget(parent)
+    , m_messages(messages)
 {
     m_body = new QWidget;
     auto* grid = new QGridLayout(m_body);
@@ -22,7 +23,8 @@ LabeledDropdown::LabeledDropdown(const QString& caption, bool required, qreal wi
 
 void LabeledDropdown::build(DropdownDescription description)
 {
-    description.error = &m_error;
+    if (m_messages == Messages::shown)
+        description.error = &m_error;
     if (m_dropdown) {
         m_dropdown->setDescription(std::move(description));
         return;

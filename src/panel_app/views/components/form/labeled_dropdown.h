@@ -15,7 +15,11 @@ namespace detail {
 class LabeledDropdown : public QWidget {
     Q_OBJECT
 public:
-    LabeledDropdown(const QString& caption, bool required, qreal width, QWidget* parent = nullptr);
+    // Whether the owner puts messages under the dropdown (setError): the
+    // line under it then keeps its room while it shows none.
+    enum class Messages { none, shown };
+
+    LabeledDropdown(const QString& caption, bool required, qreal width, Messages messages = Messages::none, QWidget* parent = nullptr);
 
     // The dropdown is built (or built again) from `description`; its error is this
     // selector's own error text.
@@ -29,6 +33,7 @@ public:
     QWidget* body() const { return m_body; }
 
 private:
+    Messages m_messages;
     ErrorText m_error;
     UiLabeled* m_labeled = nullptr;
     QWidget* m_body = nullptr;

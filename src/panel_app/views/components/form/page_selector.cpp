@@ -11,7 +11,7 @@ PageSelector::PageSelector(std::function<void(int)> onChanged, int value, QWidge
     : QWidget(parent)
     , m_onChanged(std::move(onChanged))
 {
-    m_body = new LabeledDropdown(QStringLiteral("Select number of pages per page:"), true, 260, this);
+    m_body = new LabeledDropdown(QStringLiteral("Select number of pages per page:"), true, 260, LabeledDropdown::Messages::none, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_body);

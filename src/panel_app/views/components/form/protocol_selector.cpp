@@ -13,7 +13,7 @@ ProtocolSelector::ProtocolSelector(std::function<void(Protocol)> onChanged, std:
     : QWidget(parent)
     , m_onChanged(std::move(onChanged))
 {
-    m_body = new LabeledDropdown(QStringLiteral("Protocol:"), true, options.boxWidget.value_or(360), this);
+    m_body = new LabeledDropdown(QStringLiteral("Protocol:"), true, options.boxWidget.value_or(360), LabeledDropdown::Messages::shown, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_body);

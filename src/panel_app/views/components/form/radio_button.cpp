@@ -53,6 +53,11 @@ QSize RadioButton::sizeHint() const
     return {width, box + 8};
 }
 
+QRectF RadioButton::ringRect() const
+{
+    return QRectF(3, (height() - 14) / 2.0, 14, 14);
+}
+
 void RadioButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -60,7 +65,7 @@ void RadioButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const bool enabled = isButtonEnabled();
     const QColor fill = !enabled ? QColor(255, 255, 255, 61) : m_selected ? Theme::current().primaryColor() : QColor(0x9E, 0x9E, 0x9E);
-    const QRectF ring(3, (height() - 14) / 2.0, 14, 14);
+    const QRectF ring = ringRect();
     painter.setPen(QPen(fill, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(ring);

@@ -22,6 +22,8 @@ public:
     std::optional<QString> label() const { return m_label; }
 
     QSize sizeHint() const override;
+    // Where the ring is drawn, in the button's coordinates.
+    QRectF ringRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -268,6 +268,11 @@ QString UiInput::noteText() const
     return {};
 }
 
+QLabel* UiInput::messageLine() const
+{
+    return !m_rules.isEmpty() || m_options.maxLength ? m_note : nullptr;
+}
+
 void UiInput::relayout()
 {
     const int width = px(m_options.width.value_or(defaultWidth));
@@ -295,8 +300,7 @@ void UiInput::relayout()
     // A field whose rules can put a message under it keeps that line's room
     // while it is valid, so that what lies below does not jump under the
     // pointer when "Required." comes or goes.
-    const bool reserved = !note.isEmpty() || !m_rules.isEmpty();
-    setFixedSize(width, height + (reserved ? noteLines + 5 : 0));
+    setFixedSize(width, height + (messageLine() ? noteLines + 5 : 0));
 }
 
 void UiInput::restyle()

@@ -70,6 +70,16 @@ void UiLabeled::setRequired(bool required)
     m_star->setVisible(required);
 }
 
+int UiLabeled::captionHeight() const
+{
+    return m_captionRow->sizeHint().height();
+}
+
+void UiLabeled::setCaptionMinimumHeight(int height)
+{
+    m_captionRow->setMinimumHeight(height);
+}
+
 void UiLabeled::setTrailing(QWidget* trailing)
 {
     if (m_trailing == trailing)

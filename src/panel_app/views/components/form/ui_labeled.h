@@ -34,6 +34,12 @@ public:
     void setRequired(bool required);
     // Replaces the trailing view (deleting the old one); null removes it.
     void setTrailing(QWidget* trailing);
+    // The caption row's height as its caption and trailing view need it.
+    int captionHeight() const;
+    // Makes the caption row at least `height` tall, the caption centred in
+    // it: fields side by side line their controls up under captions of
+    // which only some have a trailing menu.
+    void setCaptionMinimumHeight(int height);
 
 private:
     QLabel* m_star = nullptr;

@@ -1,6 +1,7 @@
 #include "panel_app/views/components/internal/editor_dialog_scaffold.h"
 
 #include "panel_app/views/components/internal/button_group.h"
+#include "panel_app/views/components/internal/scroll_area.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -58,6 +59,7 @@ EditorDialogScaffold::EditorDialogScaffold(EditorDialogScaffoldOptions options, 
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        ScrollArea::useThinBars(m_scroll);
         m_scroll->setWidget(centring(options.body, false));
         areaLayout->addWidget(m_scroll);
     } else {

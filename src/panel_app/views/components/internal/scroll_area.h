@@ -15,6 +15,10 @@ class ScrollArea : public QScrollArea {
 public:
     static constexpr int scrollInset = 5;
 
+    // Gives `area` the program's own scroll bars: thin, in white at 35 %,
+    // without arrow buttons, shown only while there is something to scroll.
+    static void useThinBars(QAbstractScrollArea* area);
+
     enum class Scrolling { none, vertical, horizontal, both };
 
     ScrollArea(QWidget* child, QSize size, QWidget* parent = nullptr);

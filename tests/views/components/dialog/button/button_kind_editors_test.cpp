@@ -4,6 +4,7 @@
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
+#include "panel_app/domain/json/json.h"
 #include "panel_app/domain/touch_defaults.h"
 #include "panel_app/views/components/dialog/button/all_in_one_button_dialog_content.h"
 #include "panel_app/views/components/dialog/button/get_only_button_dialog_content.h"
@@ -14,6 +15,8 @@
 #include "panel_app/views/home/home_button_editing.h"
 
 #include "views/components/dialog/button/button_editor_test.h"
+
+#include <QMap>
 
 namespace panel {
 namespace {
@@ -113,6 +116,50 @@ TEST_F(ButtonKindEditorsTest, SetAndGetCaptionsAreWholeAndClearOfTheirRowsEnd)
         }
     }
     pressCancel();
+}
+
+// Choosing a device takes "Required." from under its field; the fields
+// below stay where the user saw them, so the next click lands where aimed.
+TEST_F(ButtonKindEditorsTest, TheFieldsUnderADeviceFieldStayPutWhenADeviceIsChosen)
+{
+    struct Case {
+        TouchButtonType kind;
+        QString device;
+        bool sink;
+    };
+    const QList<Case> cases{
+        {TouchButtonType::setOnly, QStringLiteral("Device 1:"), false},
+        {TouchButtonType::getOnly, QStringLiteral("Device:"), false},
+        {TouchButtonType::setAndGet, QStringLiteral("Device:"), false},
+        {TouchButtonType::sourceAndSink, QStringLiteral("Device:"), true},
+    };
+    open({tv});
+    for (const Case& each : cases) {
+        SCOPED_TRACE(int(each.kind));
+        edit(nullptr, each.kind);
+        if (each.sink)
+            click(row(QStringLiteral("Role:"))->findChildren<RadioButton*>().value(1));
+        ASSERT_EQ(deviceError(each.device), QStringLiteral("Required."));
+        const auto places = [this] {
+            QMap<QString, int> ys;
+            for (UiLabeled* labeled : editor()->form()->findChildren<UiLabeled*>())
+                ys.insert(labeled->label(), labeled->mapTo(labeled->window(), QPoint()).y());
+            return ys;
+        };
+        const QMap<QString, int> before = places();
+        pickDevice(each.device, listed(tv));
+        ASSERT_EQ(deviceError(each.device), QString());
+        const QMap<QString, int> after = places();
+        int compared = 0;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.value() <= before.value(each.device) || !after.contains(it.key()))
+                continue;
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+            ++compared;
+        }
+        EXPECT_GT(compared, 0);
+        pressCancel();
+    }
 }
 
 TEST_F(ButtonKindEditorsTest, GetOnlyNeedsDeviceNameMessageCommandAndTheDrawnBackground)
@@ -321,6 +368,14 @@ protected:
         }
         return texts;
     }
+    // The rows the editor shows for `record`, closed again untouched.
+    QStringList shownRowsOf(std::shared_ptr<AllInOneTouchButton> record)
+    {
+        edit(record);
+        const QStringList rows = shownRows();
+        pressCancel();
+        return rows;
+    }
     QStringList memberNames() const
     {
         QStringList names;
@@ -329,6 +384,99 @@ protected:
         return names;
     }
 };
+
+// Opened and saved untouched, an editor gives back the record it read, also
+// where a value lies at or past the end of its slider (a file may hold any
+// interval up to a day): the slider stands at its end and its label says so.
+TEST_F(AllInOneEditorTest, AnUntouchedSaveGivesBackTheRecordAsRead)
+{
+    open({tv});
+    const std::optional<QString> device = tv.uuid;
+    // Save keeps the rows of the mode shown, as the set-only editor does.
+    const auto setOnlyWith = [&](int longPress, QList<int> delays) {
+        return std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.name = QStringLiteral("Power"),
+            .surname = QStringLiteral("On"),
+            .devices = {device, device},
+            .commands = {"on", "input 1"},
+            .delayTimes = std::move(delays),
+            .longPressInterval = longPress});
+    };
+    const auto setAndGetWith = [&](int longPress, QList<int> delays) {
+        return std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{.device = device,
+            .name = QStringLiteral("Input"),
+            .setCommands = {"a", "b"},
+            .getCommand = QStringLiteral("in?"),
+            .expResponses = {"A", "B"},
+            .statusIcons = {std::nullopt, std::nullopt},
+            .delayTimes = std::move(delays),
+            .longPressInterval = longPress});
+    };
+    const auto member = [](const QString& name) {
+        return element(std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.name = name, .devices = {}, .commands = {"x"}}));
+    };
+    struct Case {
+        const char* name;
+        std::shared_ptr<ITouchButton> record;
+        // A slider's caption and the text its label then shows; empty for none.
+        QString slider;
+        QString label;
+    };
+    const QList<Case> cases{
+        {"set only at the ends", setOnlyWith(20, {0, 30}), "Delay 2:", "30s"},
+        {"set only past the ends", setOnlyWith(25, {45, -1}), "Long Press Interval:", "2.5s (beyond 2.0s)"},
+        {"set only, press and release",
+            std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.name = QStringLiteral("Screen"),
+                .mode = SetOnlyTouchButtonMode::pressAndRelease,
+                .pressDevices = {device},
+                .pressCommands = {"up"},
+                .releaseCommands = {"stop"}}),
+            "", ""},
+        {"set & get at the ends", setAndGetWith(20, {0, 30}), "Long Press Interval:", "2.0s"},
+        {"set & get past the ends", setAndGetWith(25, {45, 31}), "Delay 1:", "45s (beyond 30s)"},
+        {"get only",
+            std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = device,
+                .name = QStringLiteral("Status"),
+                .message = QStringLiteral("In: $GO1"),
+                .commands = {"in?"},
+                .backgroundImage = TouchDefaults::getOnlyButtonBackgroundImageBytes()}),
+            "", ""},
+        {"source", std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.name = QStringLiteral("HDMI 1"), .value = QStringLiteral("1")}),
+            "", ""},
+        {"sink",
+            std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.name = QStringLiteral("Out"),
+                .device = device,
+                .getCommand = QStringLiteral("g"),
+                .expResponse = QStringLiteral("r"),
+                .setCommand = QStringLiteral("s")}),
+            "", ""},
+        {"all in one past the ends",
+            std::make_shared<AllInOneTouchButton>(AllInOneTouchButton::Options{.name = QStringLiteral("All"),
+                .touchLayoutElements = {member("A"), member("B"), member("C")},
+                .delayTimes = {3, 10, 45}}),
+            "", ""},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Json before = each.record->toJson();
+        edit(each.record);
+        if (!each.slider.isEmpty()) {
+            ASSERT_NE(slider(each.slider), nullptr);
+            EXPECT_EQ(slider(each.slider)->valueText(), each.label);
+        }
+        waitForSave(true);
+        pressSave();
+        ASSERT_FALSE(saved.isEmpty());
+        Json after = saved.last()->toJson();
+        // A saved source or sink is a new one: only its identifier is new.
+        before.erase("id");
+        after.erase("id");
+        EXPECT_EQ(after.dump(), before.dump());
+    }
+    EXPECT_EQ(shownRowsOf(std::make_shared<AllInOneTouchButton>(AllInOneTouchButton::Options{.name = QStringLiteral("All"),
+                  .touchLayoutElements = {member("A"), member("B")},
+                  .delayTimes = {0, 45}})),
+        (QStringList{"1.A", "2.B 45s (beyond 10s)"}));
+}
 
 // A long member name ends in "…" inside its row, and the delay's caption,
 // value and slider stay inside the row's border.

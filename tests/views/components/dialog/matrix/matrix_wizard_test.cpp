@@ -10,6 +10,7 @@
 
 #include "views/home/page_editing_test.h"
 
+#include <QMap>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -85,6 +86,49 @@ TEST_F(MatrixWizardTest, OpensWithOneSourceAndMovesToOneSink)
     ASSERT_EQ(created.size(), 2);
     EXPECT_EQ(created.at(0)->role(), TouchButtonRole::source);
     EXPECT_EQ(created.at(1)->role(), TouchButtonRole::sink);
+}
+
+// Choosing the device takes "Required." from under it; the sink rows below
+// stay where the user saw them.
+TEST_F(MatrixWizardTest, TheSinkRowsStayPutWhenTheDeviceIsChosen)
+{
+    open({matrixDevice()}, {});
+    auto* wizard = openWizard(5);
+    ASSERT_NE(wizard, nullptr);
+    type(rowInput(wizard->sourceStep()->row(0), QStringLiteral("row-value")), QStringLiteral("1"));
+    toSinkStep(wizard);
+    panel::detail::SinkButtonsStep* sinks = wizard->sinkStep();
+    ASSERT_EQ(errorOf(sinks->deviceSelector()), QStringLiteral("Required."));
+    const auto top = [&] { return sinks->row(0)->mapTo(sinks->row(0)->window(), QPoint()).y(); };
+    const int before = top();
+    pickDevice(sinks->deviceSelector(), deviceLabel(matrixDevice()));
+    ASSERT_EQ(errorOf(sinks->deviceSelector()), QString());
+    EXPECT_EQ(top(), before);
+}
+
+// The fields of a row stand on one line under their captions, whether or
+// not a caption holds a preset menu.
+TEST_F(MatrixWizardTest, TheFieldsOfARowStandOnOneLine)
+{
+    open({matrixDevice()}, {});
+    auto* wizard = openWizard(5);
+    ASSERT_NE(wizard, nullptr);
+    // The captions at each height of the fields' tops.
+    const auto tops = [](QWidget* row) {
+        QMap<int, QStringList> byTop;
+        for (UiLabeled* labeled : row->findChildren<UiLabeled*>()) {
+            if (labeled->child() && labeled->isVisible())
+                byTop[labeled->child()->mapTo(row->window(), QPoint()).y()] << labeled->label();
+        }
+        QStringList lines;
+        for (auto it = byTop.cbegin(); it != byTop.cend(); ++it)
+            lines << QStringLiteral("%1: %2").arg(it.key()).arg(it.value().join(QStringLiteral(", ")));
+        return lines;
+    };
+    EXPECT_EQ(tops(wizard->sourceStep()->row(0)).size(), 1) << tops(wizard->sourceStep()->row(0)).join(QStringLiteral("; ")).toStdString();
+    type(rowInput(wizard->sourceStep()->row(0), QStringLiteral("row-value")), QStringLiteral("1"));
+    toSinkStep(wizard);
+    EXPECT_EQ(tops(wizard->sinkStep()->row(0)).size(), 1) << tops(wizard->sinkStep()->row(0)).join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_F(MatrixWizardTest, TheLimitIsSharedBetweenBothLists)

@@ -29,7 +29,8 @@ SetAndGetButtonDialogContent::SetAndGetButtonDialogContent(std::shared_ptr<SetAn
     m_defaultIcon = button.defaultIcon;
     m_nameCtrl = controller(button.name);
     m_getCmdCtrl = controller(button.getCommand);
-    m_longPressTenths = std::clamp(button.longPressInterval, 0, 20);
+    // As read, also past the sliders' ranges: Save keeps what was not touched.
+    m_longPressTenths = button.longPressInterval;
     // Every status the record holds is shown and saved, also beyond the five
     // the editor adds up to (a hand-edited file, another tool): an edit
     // never drops one unseen. Never an index past a list's end.
@@ -38,7 +39,7 @@ SetAndGetButtonDialogContent::SetAndGetButtonDialogContent(std::shared_ptr<SetAn
         status.icon = button.statusIconAt(i);
         status.setCommand->setText(button.setCommands[i]);
         status.expected->setText(button.expResponses.value(i));
-        status.delay = std::clamp(button.delayAt(i), 0, 30);
+        status.delay = button.delayAt(i);
         m_statuses << status;
     }
     build();

@@ -34,7 +34,8 @@ SetOnlyButtonDialogContent::SetOnlyButtonDialogContent(std::shared_ptr<SetOnlyTo
     m_surnameCtrl = controller(button.surname);
     m_icon = button.icon;
     m_mode = button.mode;
-    m_longPressTenths = std::clamp(button.longPressInterval, 0, 20);
+    // As read, also past the slider's range: Save keeps what was not touched.
+    m_longPressTenths = button.longPressInterval;
     for (const SetOnlyTouchButton::Row& row : button.rows())
         m_rows << Row{deviceOf(row.device), controller(row.command), row.delayTime};
     for (const SetOnlyTouchButton::PressRow& row : button.pressRows())

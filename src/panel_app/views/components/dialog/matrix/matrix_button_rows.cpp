@@ -24,6 +24,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace panel::detail {
 
 namespace {
@@ -65,6 +67,15 @@ QWidget* rowOf(const QString& key, QList<QWidget*> fields)
     for (QWidget* field : fields)
         layout->addWidget(field, 0, Qt::AlignTop);
     layout->addStretch(1);
+    // A command's caption row holds its preset menu and is taller than a
+    // bare caption: every caption row takes the tallest one's height, so
+    // that the fields' boxes stand on one line.
+    const QList<UiLabeled*> captions = row->findChildren<UiLabeled*>();
+    int tallest = 0;
+    for (const UiLabeled* labeled : captions)
+        tallest = std::max(tallest, labeled->captionHeight());
+    for (UiLabeled* labeled : captions)
+        labeled->setCaptionMinimumHeight(tallest);
     return row;
 }
 
