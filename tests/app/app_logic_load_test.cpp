@@ -28,7 +28,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace panel {
 namespace {
@@ -233,8 +237,8 @@ TEST_F(AppLogicLoadTest, TheDesignerReadsItsAssetsOnly)
 }
 
 // What a damaged data folder may hold in place of one of the panel's own
-// files: a FIFO nobody writes, a link to an endless device, a file far past
-// what the program writes.
+// files: a FIFO nobody writes, a link to an endless device (/dev/zero's
+// kind), a file far past what the program writes.
 enum class Hostile { fifo, linkToZero, huge };
 
 class AppLogicHostileFileTest : public AppLogicLoadTest, public testing::WithParamInterface<Hostile> {
@@ -246,9 +250,15 @@ protected:
         case Hostile::fifo:
             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
             break;
-        case Hostile::linkToZero:
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        case Hostile::linkToZero: {
+            // A zero device of the test's own, not the system's: a program
+            // that wrote through the link would replace the node it names.
+            const QString zero = tempPath(QStringLiteral("zero"));
+            if (::mknod(QFile::encodeName(zero).constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+                GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+            ASSERT_TRUE(QFile::link(zero, path));
             break;
+        }
         case Hostile::huge: {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -274,7 +284,7 @@ const char* nameOf(Hostile kind)
     case Hostile::fifo:
         return "Fifo";
     case Hostile::linkToZero:
-        return "LinkToDevZero";
+        return "LinkToAZeroDevice";
     case Hostile::huge:
         return "Huge";
     }
@@ -302,7 +312,9 @@ TEST_P(AppLogicHostileFileTest, ABindingsFileIsReportedUnreadAndThePanelRuns)
     config.pages << std::make_shared<TouchPage>(
         TouchPage::Options{.layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = elements})});
     putPack(config);
-    putHostile(storage->dataDir() + QLatin1Char('/') + SourceAndSinkBindings::fileName);
+    ASSERT_NO_FATAL_FAILURE(putHostile(storage->dataDir() + QLatin1Char('/') + SourceAndSinkBindings::fileName));
+    if (IsSkipped())
+        return;
 
     load();
 
@@ -317,7 +329,9 @@ TEST_P(AppLogicHostileFileTest, ABindingsFileIsReportedUnreadAndThePanelRuns)
 TEST_P(AppLogicHostileFileTest, PreferencesAreReportedLeftAsTheyAreAndThePanelRuns)
 {
     putPack(TouchConfig({.stateRefreshInterval = 6}));
-    putHostile(Preferences::path());
+    ASSERT_NO_FATAL_FAILURE(putHostile(Preferences::path()));
+    if (IsSkipped())
+        return;
 
     load();
 
