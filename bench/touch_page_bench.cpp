@@ -9,11 +9,20 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
+#include "panel_app/domain/image_limits.h"
+#include "panel_app/domain/png_touch_icon.h"
+#include "panel_app/modules/io/icon_io.h"
+#include "panel_app/platform/ui/icon_cache.h"
+#include "panel_app/views/components/touch/touch_cell_cache.h"
 #include "panel_app/views/components/touch/ui_matrix_layout.h"
 #include "panel_app/views/components/touch/ui_touch_layout.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QPushButton>
+
+#include <cmath>
 
 #include <benchmark/benchmark.h>
 
@@ -162,6 +171,108 @@ void BM_MatrixPageAtLimit(benchmark::State& state)
 }
 BENCHMARK(BM_MatrixPageAtLimit)->Unit(benchmark::kMillisecond);
 
+// PNG icons of `side` pixels a side, one colour each (a gradient over a
+// base colour), so that each is an image of its own and none is shared.
+QList<QByteArray> pngIcons(int side, int count)
+{
+    QList<QByteArray> icons;
+    for (int i = 0; i < count; ++i) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        for (int y = 0; y < side; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < side; ++x)
+                line[x] = qRgba(i * 20, x * 255 / side, y * 255 / side, 255);
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        writer.setQuality(0); // the hardest compression
+        writer.write(image);
+        icons << bytes;
+    }
+    return icons;
+}
+
+std::shared_ptr<TouchLayout> gridWithIcons(const QList<QByteArray>& icons)
+{
+    return TouchLayout::grid(
+        4,
+        [&icons](int row, int column) {
+            const double left = 41 + column * 210.0;
+            const double top = 100 + row * 210.0;
+            return std::make_shared<TouchLayoutElement>(TouchLayoutElementOptions{
+                .position = {left, top, left + 200, top + 200},
+                .button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButtonOptions{
+                    .name = QStringLiteral("Button %1").arg(row * 4 + column),
+                    .icon = TouchIcon(PngTouchIcon(QStringLiteral("Customized"), icons.at(row * 4 + column))),
+                }),
+            });
+        },
+        3);
+}
+
+// The largest icon a file may hold: as many pixels as an icon may announce,
+// in a file within the import's size.
+const int largestIconSide = static_cast<int>(std::sqrt(static_cast<double>(ImageLimits::maxIconPixels)));
+
+// A page of 12 cells with an icon each, shown: built, laid out and painted.
+// The first time (`again` false) every icon is decoded and fitted to its
+// cell and every cell drawn; shown again (a page switch back), the icons
+// and cells are kept from the first.
+void showPage(benchmark::State& state, int side, bool again)
+{
+    const QList<QByteArray> icons = pngIcons(side, 12);
+    for (const QByteArray& icon : icons) {
+        if (icon.size() > IconIO::maxFileSize)
+            state.SkipWithError("an icon is larger than a file may hold");
+    }
+    const auto layout = gridWithIcons(icons);
+    const auto show = [&layout] {
+        UiTouchLayout page({.layout = layout, .title = QStringLiteral("Room")}, {});
+        page.resize(920, 760);
+        paintOnce(page);
+    };
+    const auto forget = [] {
+        IconCache::clear();
+        TouchCellCache::clear();
+    };
+    forget();
+    show();
+    for (auto _ : state) {
+        if (!again)
+            forget();
+        show();
+    }
+}
+
+void BM_GridPageSmallIcons(benchmark::State& state)
+{
+    showPage(state, 32, false);
+}
+BENCHMARK(BM_GridPageSmallIcons)->Unit(benchmark::kMillisecond);
+
+void BM_GridPageLargestIcons(benchmark::State& state)
+{
+    showPage(state, largestIconSide, false);
+}
+BENCHMARK(BM_GridPageLargestIcons)->Unit(benchmark::kMillisecond);
+
+void BM_GridPageSmallIconsShownAgain(benchmark::State& state)
+{
+    showPage(state, 32, true);
+}
+BENCHMARK(BM_GridPageSmallIconsShownAgain)->Unit(benchmark::kMillisecond);
+
+void BM_GridPageLargestIconsShownAgain(benchmark::State& state)
+{
+    showPage(state, largestIconSide, true);
+}
+BENCHMARK(BM_GridPageLargestIconsShownAgain)->Unit(benchmark::kMillisecond);
+
+const RegisterRatio largestIconsRatio({"grid_page_largest_icons", "BM_GridPageLargestIcons", "BM_GridPageSmallIcons", 2});
+const RegisterRatio shownAgainRatio(
+    {"grid_page_largest_icons_shown_again", "BM_GridPageLargestIconsShownAgain", "BM_GridPageSmallIconsShownAgain", 2});
 const RegisterRatio gridRatio({"grid_page", "BM_GridPage", "BM_PushButtons12", 2});
 const RegisterRatio matrixRatio({"matrix_page", "BM_MatrixPage", "BM_PushButtons128", 2});
 

@@ -1,5 +1,12 @@
 #include "panel_app/app/app_logic.h"
 
+#include "panel_app/app/source_and_sink_bindings.h"
+#include "panel_app/domain/button/sink_touch_button.h"
+#include "panel_app/domain/button/source_touch_button.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/platform/preferences.h"
+
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/json/json.h"
@@ -20,6 +27,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace panel {
 namespace {
@@ -221,6 +234,136 @@ TEST_F(AppLogicLoadTest, TheDesignerReadsItsAssetsOnly)
     EXPECT_FALSE(state->loading());
     EXPECT_FALSE(findLogged(QStringLiteral("Loading configuration file...")));
     EXPECT_FALSE(findLogged(QStringLiteral("Ethernet interface has been modified.")));
+}
+
+// What a damaged data folder may hold in place of one of the panel's own
+// files: a FIFO nobody writes, a link to an endless device (/dev/zero's
+// kind), a file far past what the program writes.
+enum class Hostile { fifo, linkToZero, huge };
+
+class AppLogicHostileFileTest : public AppLogicLoadTest, public testing::WithParamInterface<Hostile> {
+protected:
+    void putHostile(const QString& path) const
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        switch (GetParam()) {
+        case Hostile::fifo:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            break;
+        case Hostile::linkToZero: {
+            // A zero device of the test's own, not the system's: a program
+            // that wrote through the link would replace the node it names.
+            const QString zero = tempPath(QStringLiteral("zero"));
+            if (::mknod(QFile::encodeName(zero).constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+                GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+            ASSERT_TRUE(QFile::link(zero, path));
+            break;
+        }
+        case Hostile::huge: {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("{\"k\":\"s\"");
+            ASSERT_TRUE(file.resize(200'000'000)); // sparse: no disk taken
+            break;
+        }
+        }
+    }
+    static std::optional<QString> errorLogged(const QString& first)
+    {
+        const std::optional<OutputEvent> event = findLogged(QStringLiteral("Uncaught Error!"), LogLevel::error);
+        if (!event)
+            return std::nullopt;
+        const QString text = event->lines.join(QLatin1Char('\n'));
+        return text.contains(first) ? std::optional<QString>(text) : std::nullopt;
+    }
+};
+
+const char* nameOf(Hostile kind)
+{
+    switch (kind) {
+    case Hostile::fifo:
+        return "Fifo";
+    case Hostile::linkToZero:
+        return "LinkToAZeroDevice";
+    case Hostile::huge:
+        return "Huge";
+    }
+    return "";
+}
+
+void PrintTo(Hostile kind, std::ostream* out)
+{
+    *out << nameOf(kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AppLogicHostileFileTest, testing::Values(Hostile::fifo, Hostile::linkToZero, Hostile::huge),
+    [](const testing::TestParamInfo<Hostile>& kind) { return std::string(nameOf(kind.param)); });
+
+TEST_P(AppLogicHostileFileTest, ABindingsFileIsReportedUnreadAndThePanelRuns)
+{
+    // A page of one source and one sink: the bindings file is read.
+    TouchConfig config({.stateRefreshInterval = 5});
+    const QList<std::shared_ptr<TouchLayoutElement>> elements = {
+        std::make_shared<TouchLayoutElement>(
+            TouchLayoutElement::Options{.button = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.id = QStringLiteral("s")})}),
+        std::make_shared<TouchLayoutElement>(
+            TouchLayoutElement::Options{.button = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.id = QStringLiteral("k")})}),
+    };
+    config.pages << std::make_shared<TouchPage>(
+        TouchPage::Options{.layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = elements})});
+    putPack(config);
+    ASSERT_NO_FATAL_FAILURE(putHostile(storage->dataDir() + QLatin1Char('/') + SourceAndSinkBindings::fileName));
+    if (IsSkipped())
+        return;
+
+    load();
+
+    ASSERT_TRUE(state->config());
+    EXPECT_EQ(state->config()->stateRefreshInterval, 5);
+    const std::optional<QString> told = errorLogged(QStringLiteral("Cannot load the source and sink button map:"));
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->contains(QStringLiteral("is not a regular file")) || told->contains(QStringLiteral("more than the")))
+        << told->left(300).toStdString();
+}
+
+TEST_P(AppLogicHostileFileTest, PreferencesAreReportedLeftAsTheyAreAndThePanelRuns)
+{
+    putPack(TouchConfig({.stateRefreshInterval = 6}));
+    ASSERT_NO_FATAL_FAILURE(putHostile(Preferences::path()));
+    if (IsSkipped())
+        return;
+
+    load();
+
+    ASSERT_TRUE(state->config());
+    EXPECT_EQ(state->config()->stateRefreshInterval, 6);
+    const std::optional<OutputEvent> told = findLogged(QStringLiteral("can't keep its choice for the next start."), LogLevel::warning);
+    ASSERT_TRUE(told);
+    // Refused unread, for what the file is.
+    const QString why = told->lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(why.contains(QStringLiteral("is not a regular file")) || why.contains(QStringLiteral("more than the")))
+        << why.left(300).toStdString();
+    struct stat facts {};
+    ASSERT_EQ(::lstat(QFile::encodeName(Preferences::path()).constData(), &facts), 0);
+    EXPECT_EQ(S_ISFIFO(facts.st_mode), GetParam() == Hostile::fifo);
+    EXPECT_EQ(S_ISLNK(facts.st_mode), GetParam() == Hostile::linkToZero);
+}
+
+TEST_F(AppLogicLoadTest, PreferencesThatAreALinkAreReplacedByAFileOfTheirOwnAndTheTargetIsLeftAsItWas)
+{
+    putPack(TouchConfig({.stateRefreshInterval = 6}));
+    const QString outside = tempPath(QStringLiteral("outside/notes.ini"));
+    QDir().mkpath(QFileInfo(outside).absolutePath());
+    test::writeFile(outside, "[General]\nfileName=elsewhere.orvane\n");
+    QDir().mkpath(storage->dataDir());
+    ASSERT_TRUE(QFile::link(outside, Preferences::path()));
+
+    load();
+
+    ASSERT_TRUE(state->config());
+    EXPECT_EQ(test::readFile(outside), "[General]\nfileName=elsewhere.orvane\n");
+    EXPECT_FALSE(QFileInfo(Preferences::path()).isSymLink());
+    EXPECT_EQ(Preferences::getString(Preferences::fileName), QStringLiteral("panel.orvane"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/json/json.h"
+#include "panel_app/modules/io/regular_file_read.h"
 
 #include <QFile>
 #include <QHash>
@@ -76,14 +77,17 @@ bool save(const TouchConfig* config, const QString& path)
 void load(TouchConfig& config, const QString& path)
 {
     const Gathered found = gather(&config);
-    if (found.sinks.isEmpty() || !QFile::exists(path))
+    if (found.sinks.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
     // One entry a sink at most: a page of sinks or more holds more than an
     // ordinary object may.
-    const Json json = JsonText::parse(file.readAll(), {.entries = std::max(JsonText::maxEntries, found.sinks.size())});
+    const qsizetype entries = std::max(JsonText::maxEntries, found.sinks.size());
+    const RegularFileRead read = RegularFileRead::of(path, entries * maxEntryBytes);
+    if (read.status == RegularFileRead::Status::missing)
+        return;
+    if (read.status == RegularFileRead::Status::refused)
+        throw std::runtime_error(read.error.toStdString());
+    const Json json = JsonText::parse(read.bytes, {.entries = entries});
     if (!json.is_object())
         throw std::runtime_error(QStringLiteral("%1 is not a JSON object.").arg(fileName).toStdString());
     QHash<QString, QString> routes;

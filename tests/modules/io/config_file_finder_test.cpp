@@ -265,5 +265,55 @@ TEST_F(ConfigFileFinderTest, TheCacheIsReplacedWholeNotRewritten)
     EXPECT_TRUE(QFileInfo(storage->cacheFile()).dir().entryList(QDir::Files | QDir::Hidden) == QStringList{QStringLiteral("config.orvane")});
 }
 
+TEST_F(ConfigFileFinderTest, APackReachedThroughALinkIsNoCandidate)
+{
+    const QString outside = tempPath(QStringLiteral("outside/elsewhere.orvane"));
+    putPack(outside, 7, base);
+    QDir().mkpath(storage->internal());
+    ASSERT_TRUE(QFile::link(outside, storage->internal() + QStringLiteral("/linked.orvane")));
+
+    EXPECT_EQ(find(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(storage->cacheFile()));
+
+    // A regular pack beside it is the one taken.
+    putPack(storage->internal() + QStringLiteral("/own.orvane"), 3, base - 1h);
+    EXPECT_EQ(interval(find()), 3);
+}
+
+TEST_F(ConfigFileFinderTest, ACacheThatIsALinkIsReplacedByTheCopyAndItsTargetIsLeftAsItWas)
+{
+    const QString outside = tempPath(QStringLiteral("outside/precious.bin"));
+    QDir().mkpath(QFileInfo(outside).absolutePath());
+    test::writeFile(outside, "not the panel's");
+    QDir().mkpath(QFileInfo(storage->cacheFile()).absolutePath());
+    ASSERT_TRUE(QFile::link(outside, storage->cacheFile()));
+    putPack(storage->internal() + QStringLiteral("/plan.orvane"), 4, base);
+
+    EXPECT_EQ(interval(find()), 4);
+
+    EXPECT_EQ(test::readFile(outside), QByteArray("not the panel's"));
+    EXPECT_FALSE(QFileInfo(storage->cacheFile()).isSymLink());
+    EXPECT_EQ(cacheInterval(), 4);
+    EXPECT_TRUE(findLogged(QStringLiteral("the link's target is left as it was."), LogLevel::warning));
+}
+
+TEST_F(ConfigFileFinderTest, ACacheFolderThatIsALinkIsReplacedByAFolderOfItsOwn)
+{
+    const QString outside = tempPath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    test::writeFile(outside + QStringLiteral("/config.orvane"), "not the panel's");
+    const QString folder = QFileInfo(storage->cacheFile()).absolutePath();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    ASSERT_TRUE(QFile::link(outside, folder));
+    putPack(storage->internal() + QStringLiteral("/plan.orvane"), 4, base);
+
+    EXPECT_EQ(interval(find()), 4);
+
+    EXPECT_EQ(test::readFile(outside + QStringLiteral("/config.orvane")), QByteArray("not the panel's"));
+    EXPECT_FALSE(QFileInfo(folder).isSymLink());
+    EXPECT_EQ(cacheInterval(), 4);
+    EXPECT_TRUE(findLogged(QStringLiteral("a folder of its own takes its place."), LogLevel::warning));
+}
+
 } // namespace
 } // namespace panel

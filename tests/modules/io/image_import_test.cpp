@@ -7,12 +7,14 @@
 #include "app/app_test_helpers.h"
 #include "platform/ui/ui_test.h"
 #include "support/files.h"
+#include "support/one_colour_png.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/wait.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QLabel>
 
 #include <gmock/gmock.h>
 
@@ -136,6 +138,28 @@ TEST_F(ImageImportTest, SizeLimitAndOtherFiles)
         for (const OverlayHandle& notice : host->entriesTagged(UiDialog::noticeTag))
             notice.close();
     }
+}
+
+TEST_F(ImageImportTest, APngAnnouncingMorePixelsThanAnIconMayHaveIsRefusedNamingItsSize)
+{
+    const auto alertShown = [this](const QString& text) {
+        const QList<QLabel*> labels = window->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) { return label->isVisible() && label->text().contains(text); });
+    };
+    // Within the file size: 5600 x 5600 pixels in a few KB.
+    const QByteArray huge = test::oneColourPng(5600, qRgb(0, 0, 255));
+    ASSERT_LE(huge.size(), IconIO::maxFileSize);
+    EXPECT_FALSE(importIcon({file(QStringLiteral("huge.png"), huge)}));
+    EXPECT_TRUE(test::waitUntil([&] { return alertShown(QStringLiteral("The icon has 5600 × 5600 pixels.")); }));
+    EXPECT_TRUE(alertShown(QStringLiteral("An icon may have at most 262,144 pixels (512 × 512).")));
+    EXPECT_EQ(noticesShown(), 0);
+
+    // At the bound: taken.
+    const QByteArray atBound = test::oneColourPng(512, qRgb(0, 0, 255));
+    const std::optional<TouchIcon> taken = importIcon({file(QStringLiteral("bound.png"), atBound)});
+    ASSERT_TRUE(taken);
+    ASSERT_NE(taken->as<PngTouchIcon>(), nullptr);
+    EXPECT_EQ(taken->as<PngTouchIcon>()->bytes(), atBound);
 }
 
 TEST_F(ImageImportTest, UnreadableIconFilesReachTheCaller)

@@ -1,6 +1,7 @@
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/print_sink.h"
 
+#include "app/app_test_helpers.h"
 #include "support/app_test.h"
 #include "support/wait.h"
 
@@ -332,6 +333,48 @@ TEST_F(LogFactoryUnwritableTest, UnwritableFolderKeepsConsoleAndMemoryLogging)
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events.front().level, LogLevel::warning);
     EXPECT_TRUE(events.back().lines.first().endsWith(QStringLiteral("still here")));
+    test::runTask(LogFactory::destroy());
+}
+
+using LogFactoryLinkTest = test::AppTest;
+
+TEST_F(LogFactoryLinkTest, ALogsFolderThatIsALinkIsReplacedAndNothingBehindItIsWrittenOrDeleted)
+{
+    // Another folder holding a log file far older than seven days.
+    const QString elsewhere = tempPath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString old = elsewhere + QStringLiteral("/20200101000000.log");
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("someone else's");
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+    }
+    const QString data = tempPath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString logs = data + QStringLiteral("/logs");
+    ASSERT_TRUE(QFile::link(elsewhere, logs));
+
+    LogFactory::init(data);
+    Log::info(QStringLiteral("a line"));
+    LogFactory::check();
+    LogFactory::flush();
+
+    EXPECT_TRUE(QFile::exists(old));
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files).size(), 1);
+    EXPECT_FALSE(QFileInfo(logs).isSymLink());
+    EXPECT_TRUE(QFileInfo(logs).isDir());
+    ASSERT_TRUE(LogFactory::logFilePath());
+    EXPECT_EQ(QFileInfo(*LogFactory::logFilePath()).absolutePath(), QFileInfo(logs).absoluteFilePath());
+    EXPECT_TRUE(test::findLogged(QStringLiteral("the link's target is left as it was."), LogLevel::warning));
+
+    // A link put there while the program runs: the check deletes nothing behind it.
+    ASSERT_TRUE(QDir().rename(logs, data + QStringLiteral("/logs-moved")));
+    ASSERT_TRUE(QFile::link(elsewhere, logs));
+    LogFactory::check();
+    EXPECT_TRUE(QFile::exists(old));
+    EXPECT_TRUE(test::findLogged(QStringLiteral("no old log is deleted there."), LogLevel::warning));
     test::runTask(LogFactory::destroy());
 }
 

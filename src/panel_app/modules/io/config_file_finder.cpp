@@ -4,6 +4,7 @@
 #include "panel_app/modules/io/config_io.h"
 #include "panel_app/modules/io/file_copy.h"
 #include "panel_app/modules/io/file_modified_time.h"
+#include "panel_app/modules/io/own_folder.h"
 #include "panel_app/modules/io/pack_error.h"
 #include "panel_app/modules/io/pack_file_name.h"
 #include "panel_app/modules/io/top_level_files.h"
@@ -124,12 +125,27 @@ void storeChoice(const QString& key, const QString& value, std::optional<QString
     }
 }
 
+// The cache is the panel's own file in its own folder: a link in the place
+// of either is no copy of the panel's (and is replaced when one is made).
+bool isOwnCache(const QString& cacheFile)
+{
+    const QFileInfo file(cacheFile);
+    return file.isFile() && !file.isSymLink() && OwnFolder::isReal(file.absolutePath());
+}
+
 // Replaces the cache as a whole: an interrupted copy leaves the previous
 // one. False when the cache was left as it was.
 bool copyOver(const QString& source, const QString& target, std::optional<QString>& failure)
 {
-    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
-        noteFailure(failure, QStringLiteral("The folder of `%1` can't be created.").arg(target));
+    // The cache's folder is the panel's own: a link in its place would send
+    // the copy into another folder.
+    const QString folderPath = QFileInfo(target).absolutePath();
+    const OwnFolder folder = OwnFolder::ensure(folderPath);
+    if (!folder.replacedLink.isEmpty())
+        Log::warning(finderTag
+            + QStringLiteral("The cache folder `%1` was a link to `%2`; a folder of its own takes its place.").arg(folderPath, folder.replacedLink));
+    if (!folder.ready) {
+        noteFailure(failure, QStringLiteral("The folder of `%1` can't be made: %2.").arg(target, folder.error));
         return false;
     }
     if (const std::optional<QString> copyFailure = FileCopy::replace(source, target)) {
@@ -162,7 +178,7 @@ FileModifiedTime referenceTime(const FileModifiedTime& cacheModified, std::optio
 
 QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFile, std::function<void(const QString& reason)> onFallback)
 {
-    const bool cacheExisted = QFileInfo(cacheFile).isFile();
+    const bool cacheExisted = isOwnCache(cacheFile);
 
     QCoro::Task<bool> asking = storageAccessGranted(cacheFile);
     const bool granted = co_await std::move(asking);
@@ -175,7 +191,7 @@ QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFi
         co_return std::shared_ptr<TouchConfig>();
     }
     const std::optional<FileModifiedTime> cacheModified = FileModifiedTime::of(cacheFile);
-    const bool cacheExists = QFileInfo(cacheFile).isFile() && cacheModified;
+    const bool cacheExists = isOwnCache(cacheFile) && cacheModified;
     if (!candidate && cacheExists)
         candidate = Candidate{cacheFile, *cacheModified};
     if (!candidate)

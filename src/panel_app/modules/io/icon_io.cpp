@@ -1,5 +1,6 @@
 #include "panel_app/modules/io/icon_io.h"
 
+#include "panel_app/domain/image_limits.h"
 #include "panel_app/modules/io/file_read_error.h"
 #include "panel_app/modules/io/picked_file_read.h"
 #include "panel_app/platform/file_dialogs.h"
@@ -7,7 +8,10 @@
 #include "panel_app/utils/logger/logger.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
+
+#include <cmath>
 
 namespace panel {
 
@@ -22,6 +26,16 @@ QString decodeUtf8(const QByteArray& bytes, const QString& path)
     if (decoder.hasError())
         throw FileReadError(QStringLiteral("The file is not valid UTF-8 text, path = '%1'").arg(path));
     return text;
+}
+
+QString tooManyPixelsText(QSize announced)
+{
+    const int side = static_cast<int>(std::sqrt(static_cast<double>(ImageLimits::maxIconPixels)));
+    return QStringLiteral("The icon has %1 × %2 pixels. An icon may have at most %3 pixels (%4 × %4).")
+        .arg(announced.width())
+        .arg(announced.height())
+        .arg(QLocale(QLocale::English).toString(ImageLimits::maxIconPixels))
+        .arg(side);
 }
 
 } // namespace
@@ -48,8 +62,17 @@ QCoro::Task<std::optional<TouchIcon>> IconIO::open()
     const QString extension = path->section(QLatin1Char('.'), -1).toLower();
     if (extension == QLatin1String("svg"))
         co_return TouchIcon(SvgTouchIcon(iconName, decodeUtf8(bytes, *path)));
-    if (extension == QLatin1String("png"))
+    if (extension == QLatin1String("png")) {
+        // A few KB of PNG may announce gigapixels, every one of them decoded
+        // wherever the icon is drawn.
+        const std::optional<QSize> announced = ImageLimits::announcedSize(bytes);
+        if (announced && !ImageLimits::fits(*announced, ImageLimits::maxIconPixels)) {
+            Log::info(QStringLiteral("iconPixels:%1x%2").arg(announced->width()).arg(announced->height()));
+            UserAlerts::show({.text = tooManyPixelsText(*announced)});
+            co_return std::nullopt;
+        }
         co_return TouchIcon(PngTouchIcon(iconName, bytes));
+    }
     co_return std::nullopt;
 }
 

@@ -18,7 +18,8 @@ public:
 
     // Asks for an "svg" or "png" file and turns it into an icon named
     // "Customized" without colour or size. None when cancelled, for another
-    // extension, and for a file above the limit (after the size notice).
+    // extension, for a file above the limit (after the size notice) and for
+    // a PNG announcing more than ImageLimits::maxIconPixels (after an alert).
     // Throws FileReadError when the file can't be read or an SVG is not UTF-8.
     static QCoro::Task<std::optional<TouchIcon>> open();
 };

@@ -16,7 +16,9 @@ TopLevelFiles TopLevelFiles::of(const QString& directory)
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const QString path = QFile::decodeName(it->path().c_str());
         std::error_code kindError;
-        const bool regular = it->is_regular_file(kindError);
+        // The entry itself, not what a link points at: a link may lead out
+        // of the folder, to a file the folder's owner never put there.
+        const bool regular = fs::is_regular_file(it->symlink_status(kindError));
         if (kindError)
             listing.errors << QString::fromStdString(kindError.message()) + QStringLiteral(": ") + path;
         else if (regular)

@@ -5,7 +5,7 @@
 
 namespace panel {
 
-// The regular files (links to them included) directly inside a folder, by
+// The regular files (not links to them) directly inside a folder, by
 // path, with the errors met while listing it: a listing error ends the
 // folder's scan, an entry that can't be examined is left out.
 struct TopLevelFiles {

@@ -1,12 +1,12 @@
 #include "panel_app/modules/transmission/touch_file_reception.h"
 
+#include "panel_app/modules/io/replacing_file.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/utils/logger/logger.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -195,17 +195,14 @@ void TouchFileReception::complete()
         fail(QStringLiteral("the folder of `%1` can't be created").arg(target));
         return;
     }
-    QSaveFile saved(target);
-    if (!saved.open(QIODevice::WriteOnly)) {
+    // A link at the target's place is replaced, never written through.
+    ReplacingFile saved(target);
+    if (!saved.open()) {
         fail(QStringLiteral("the file can't be written: ") + saved.errorString());
         return;
     }
-    // Flushed before the commit: the commit closes the file and forgets the
-    // system's reason for a failed write (a full disk).
-    if (saved.write(file) != file.size() || !saved.flush()) {
-        const QString reason = saved.errorString();
-        saved.cancelWriting();
-        fail(QStringLiteral("the file can't be written: ") + reason);
+    if (!saved.write(file)) {
+        fail(QStringLiteral("the file can't be written: ") + saved.errorString());
         return;
     }
     if (!saved.commit()) {

@@ -20,8 +20,11 @@ namespace panel::IconCache {
 
 namespace {
 
-// About 16 MiB of pixels (the cost is in KiB).
-constexpr int cacheCost = 16 * 1024;
+// Pixels kept, in KiB: several pages' worth of icons at the size they are
+// drawn, so that a page shown again finds its icons here. A page's icons
+// cover at most a sixth of the screen (four tenths of each cell's side),
+// about 5 MiB on a 4K screen.
+constexpr int cacheCost = 32 * 1024;
 
 QCache<QString, QPixmap>& cache()
 {
@@ -29,19 +32,34 @@ QCache<QString, QPixmap>& cache()
     return pixmaps;
 }
 
+const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+
 // A PNG (the program's own images) is read as one, without asking every
 // image plugin first: guessing loads them all, a cost on the first frame.
-// None when the bytes are no PNG.
-QImage readPng(const QByteArray& bytes)
+void chooseFormat(QImageReader& reader, const QByteArray& bytes)
 {
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    if (!bytes.startsWith(signature))
-        return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer, "png");
+    if (!bytes.startsWith(pngSignature))
+        return;
+    reader.setFormat("png");
     reader.setAutoDetectImageFormat(false);
-    return reader.read();
+}
+
+// Once per picture: a refused one is painted as often as any other.
+QSet<QString>& refusedImages()
+{
+    static QSet<QString> reported;
+    return reported;
+}
+
+void reportRefused(const QString& digest, QSize announced, qint64 maxPixels)
+{
+    if (refusedImages().contains(digest))
+        return;
+    refusedImages().insert(digest);
+    Log::warning(QStringLiteral("An image of the configuration is not drawn: its header announces %1 × %2 pixels, more than the %3 it may have.")
+                     .arg(announced.width())
+                     .arg(announced.height())
+                     .arg(maxPixels));
 }
 
 QString keyOf(const QString& source, QSizeF size, const std::optional<QColor>& color, qreal dpr)
@@ -149,14 +167,33 @@ QPixmap svg(const QByteArray& xml, QSizeF size, std::optional<QColor> color, qre
         [&] { return renderSvg(xml, size, color, devicePixelRatio); });
 }
 
-QPixmap image(const QByteArray& bytes, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio)
+QPixmap image(const QByteArray& bytes, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio, qint64 maxPixels)
 {
-    return cached(keyOf(QStringLiteral("image:") + digestOf(bytes), size, color, devicePixelRatio), [&]() -> QPixmap {
-        QImage source = readPng(bytes);
-        if (source.isNull() && !source.loadFromData(bytes))
+    const QString digest = digestOf(bytes);
+    return cached(keyOf(QStringLiteral("image:") + digest, size, color, devicePixelRatio), [&]() -> QPixmap {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        chooseFormat(reader, bytes);
+        // The header tells the size before any pixel is decoded.
+        const QSize natural = reader.size();
+        if (!natural.isValid())
             return {};
-        return render(source.size(), size, color, devicePixelRatio,
-            [&source](QPainter& painter, const QRectF& target) { painter.drawImage(target, source); });
+        if (!ImageLimits::fits(natural, maxPixels)) {
+            reportRefused(digest, natural, maxPixels);
+            return {};
+        }
+        // Decoded at the size it is drawn: a large picture shown small
+        // keeps only the pixels shown.
+        const QRectF target = fitted(natural, boxFor(size, natural));
+        const QSize drawn(std::max(1, static_cast<int>(std::ceil(target.width() * devicePixelRatio))),
+            std::max(1, static_cast<int>(std::ceil(target.height() * devicePixelRatio))));
+        const QImage source = ImageLimits::readAtMost(reader, natural, drawn);
+        if (source.isNull())
+            return {};
+        return render(natural, size, color, devicePixelRatio,
+            [&source](QPainter& painter, const QRectF& place) { painter.drawImage(place, source); });
     });
 }
 
@@ -171,6 +208,7 @@ std::optional<QSizeF> naturalSize(const QByteArray& xml)
 void clear()
 {
     cache().clear();
+    refusedImages().clear();
 }
 
 } // namespace panel::IconCache

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel_app/domain/image_limits.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QPixmap>
@@ -10,9 +12,9 @@
 
 namespace panel {
 
-// Rendered SVG icons, kept by source, size, colour and device pixel ratio,
-// so that cells and buttons that repaint often don't parse and render their
-// icons every time. An icon is fitted into its box (aspect kept, centred);
+// Rendered icons, kept by source, size, colour and device pixel ratio, so
+// that cells and buttons that repaint often (and a page shown again) don't
+// parse, decode and render their icons every time. An icon is fitted into its box (aspect kept, centred);
 // with a colour it is tinted with SourceIn: the colour replaces its colours
 // wherever it is drawn, keeping its coverage.
 namespace IconCache {
@@ -25,8 +27,11 @@ QPixmap glyph(const QString& name, QSizeF size, std::optional<QColor> color, qre
 // the text is not a readable SVG.
 QPixmap svg(const QByteArray& xml, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio);
 
-// A raster image (PNG icons), fitted and tinted by the same rule.
-QPixmap image(const QByteArray& bytes, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio);
+// A raster image (PNG icons, the logo), fitted and tinted by the same rule.
+// It is decoded at most at the size it is drawn. One whose header announces
+// more than `maxPixels` is not decoded: a null pixmap, and a warning once.
+QPixmap image(const QByteArray& bytes, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio,
+    qint64 maxPixels = ImageLimits::maxIconPixels);
 
 // The SVG's own size, or none when it can't be read.
 std::optional<QSizeF> naturalSize(const QByteArray& xml);

@@ -1,5 +1,6 @@
 #include "panel_app/utils/logger/log_factory.h"
 
+#include "panel_app/modules/io/own_folder.h"
 #include "panel_app/platform/console.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/utils/extensions/date_time_extension.h"
@@ -58,7 +59,8 @@ QString freshFilePath()
     const QString current = state().file ? state().file->path() : QString();
     QDateTime time = QDateTime::currentDateTime();
     QString path = fileNameAt(time);
-    while (QFileInfo::exists(path) || path == current) {
+    // A name taken by a link (one that points nowhere included) is taken.
+    while (QFileInfo::exists(path) || QFileInfo(path).isSymLink() || path == current) {
         time = time.addSecs(1);
         path = fileNameAt(time);
     }
@@ -143,11 +145,13 @@ void LogFactory::init(const QString& storagePath)
     s.toldFailure.reset();
 
     std::optional<QString> fileError;
+    // A link in the folder's place would put the logs, and the deletion of
+    // old ones, into another folder.
+    const OwnFolder folder = OwnFolder::ensure(s.logsDir);
     const QString path = freshFilePath();
-    const bool folderMade = QDir().mkpath(s.logsDir);
     auto file = std::make_unique<FileOutput>(LogBudget::forFolder(s.logsDir), freshFilePath);
-    if (!folderMade)
-        fileError = QStringLiteral("cannot create the folder");
+    if (!folder.ready)
+        fileError = folder.error;
     else
         fileError = file->open(path);
     if (!fileError)
@@ -161,6 +165,10 @@ void LogFactory::init(const QString& storagePath)
     // drained on exit and by the error guard before the process dies.
     s.logger = std::make_unique<Logger>(writeBatch, s.memory.get());
 
+    if (!folder.replacedLink.isEmpty())
+        s.logger->warning(
+            QStringLiteral("The log folder `%1` was a link to `%2`; a folder of its own takes its place, the link's target is left as it was.")
+                .arg(s.logsDir, folder.replacedLink));
     if (fileError) {
         s.logger->warning(QStringLiteral("Log files are off: cannot write `%1`: %2").arg(path, *fileError));
     }
@@ -235,9 +243,16 @@ void LogFactory::check()
     if (s.file && current && QFileInfo(*current).size() > s.file->budget().fileBytes)
         startNewFile();
 
-    const QDir dir(s.logsDir);
-    if (!dir.exists())
+    // Replaced by a link since the start: what lies behind it is not the
+    // program's to delete.
+    const QFileInfo folder(s.logsDir);
+    if (folder.isSymLink()) {
+        s.logger->warning(QStringLiteral("The log folder `%1` is no longer a folder of its own; no old log is deleted there.").arg(s.logsDir));
         return;
+    }
+    if (!folder.isDir())
+        return;
+    const QDir dir(s.logsDir);
     const QDateTime limit = QDateTime::currentDateTime().addDays(-keepDays);
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {

@@ -6,6 +6,7 @@
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/config/touch_tab.h"
 #include "panel_app/domain/icon_preset.h"
+#include "panel_app/domain/image_limits.h"
 #include "panel_app/domain/layout_preset.h"
 #include "panel_app/domain/touch_defaults.h"
 #include "panel_app/platform/platform.h"
@@ -19,11 +20,10 @@
 #include "panel_app/views/home/page_list.h"
 #include "panel_app/views/home/welcome_view.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 #ifdef __GLIBC__
@@ -34,11 +34,12 @@ namespace panel {
 
 namespace {
 
-// Kept for as long as the configuration is shown. An opaque picture is kept
-// at three bytes a pixel, the same pixels as the decoder's four.
-QImage decoded(const QByteArray& bytes)
+// Kept for as long as the configuration is shown, at most at the size that
+// covers the screen. An opaque picture is kept at three bytes a pixel, the
+// same pixels as the decoder's four.
+QImage decoded(const QByteArray& bytes, QSize screen)
 {
-    const QImage image = QImage::fromData(bytes);
+    const QImage image = ImageLimits::decodeCovering(bytes, screen);
     if (image.isNull() || image.hasAlphaChannel() || image.depth() <= 24)
         return image;
     return image.convertToFormat(QImage::Format_RGB888);
@@ -47,11 +48,7 @@ QImage decoded(const QByteArray& bytes)
 // A picture's size from its header, without decoding its pixels.
 QSize naturalSize(const QByteArray& bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    return size.isValid() ? size : QImage::fromData(bytes).size();
+    return ImageLimits::announcedSize(bytes).value_or(QSize());
 }
 
 std::shared_ptr<TouchPage> demoPage(const QString& name, int iconIndex)
@@ -206,7 +203,8 @@ void PerformArea::showConfiguration()
     const QByteArray bytes = background.image();
     if (bytes != m_backgroundBytes || m_background.isNull() != bytes.isEmpty()) {
         m_backgroundBytes = bytes;
-        m_background = decoded(bytes);
+        const QScreen* shown = screen();
+        m_background = decoded(bytes, shown ? (QSizeF(shown->size()) * shown->devicePixelRatio()).toSize() : QSize());
     }
     m_tint = background.overlayOpacity();
 
@@ -219,6 +217,7 @@ void PerformArea::showConfiguration()
         const QSizeF box
             = natural.isEmpty() ? QSizeF(columnWidth - 20, logoHeight) : natural.scaled(QSizeF(columnWidth - 20, logoHeight), Qt::KeepAspectRatio);
         auto* replacement = new IconView(IconView::Source::image, logo, box.width(), box.height(), std::nullopt, m_column);
+        replacement->setMaxPixels(ImageLimits::maxPicturePixels);
         replacement->setObjectName(QStringLiteral("workspace-logo"));
         m_logo->deleteLater();
         m_logo = replacement;

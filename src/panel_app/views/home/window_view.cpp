@@ -104,6 +104,8 @@ private:
 IconView* assetImage(const QString& path, std::optional<double> width, std::optional<double> height, std::optional<QColor> color, QWidget* parent)
 {
     auto* image = new IconView(IconView::Source::image, Assets::read(path).value_or(QByteArray()), width, height, std::move(color), parent);
+    // The program's own pictures, not icons.
+    image->setMaxPixels(ImageLimits::maxPicturePixels);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     return image;
 }

@@ -1,11 +1,22 @@
+#include "app/app_test_helpers.h"
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_page.h"
+#include "panel_app/domain/json/json.h"
+#include "panel_app/domain/png_touch_icon.h"
+#include "panel_app/modules/io/config_io.h"
+#include "panel_app/modules/io/icon_io.h"
+#include "panel_app/modules/io/pack.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/drag_controller.h"
+#include "panel_app/platform/ui/icon_cache.h"
+#include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/views/components/preview/ui_zoom_preview.h"
 #include "panel_app/views/components/touch/ui_touch_button.h"
 #include "panel_app/views/components/touch/ui_touch_layout.h"
 #include "panel_app/views/guide/app_guide_step.h"
+#include "support/one_colour_png.h"
 #include "touch_test_helpers.h"
 
 #include <QLabel>
@@ -481,6 +492,49 @@ TEST_F(UiTouchLayoutTest, TheSecondCellCarriesTheToursAddStep)
     delete page;
     show({setOnly("A")});
     EXPECT_EQ(cell(0)->findChild<GuideStep*>(), nullptr);
+}
+
+TEST_F(UiTouchLayoutTest, AnIconAnnouncingMorePixelsThanAnIconMayHaveIsNotDrawnWhileTheOthersAre)
+{
+    LogFactory::init(tempPath(QStringLiteral("support")));
+    IconCache::clear();
+    // A few KB each, as a stranger's upload may hold them: one far past the
+    // bound, one at it.
+    const QByteArray huge = test::oneColourPng(5600, qRgb(255, 0, 0));
+    const QByteArray atBound = test::oneColourPng(512, qRgb(255, 0, 0));
+    ASSERT_LT(huge.size(), IconIO::maxFileSize);
+    const auto withIcon = [](const QByteArray& png) {
+        return std::make_shared<SetOnlyTouchButton>(
+            SetOnlyTouchButtonOptions{.name = QStringLiteral("Hall"), .icon = TouchIcon(PngTouchIcon(QStringLiteral("Customized"), png))});
+    };
+    auto stored = std::make_shared<TouchLayout>();
+    stored->elements << element({40, 100, 440, 400}, withIcon(huge)) << element({460, 100, 860, 400}, withIcon(atBound));
+    TouchConfig config;
+    config.pages << std::make_shared<TouchPage>(TouchPage::Options{.layout = stored});
+    const QString pack = tempPath(QStringLiteral("icons.orvane"));
+    panel::detail::Pack::pack(JsonText::dump(config.toJson()), pack);
+    const std::optional<std::shared_ptr<TouchConfig>> read = test::runTask(ConfigIO::loadAsInstance({.filepath = pack}));
+    ASSERT_TRUE(read && *read);
+    const std::shared_ptr<TouchConfig> loaded = *read;
+
+    layout = loaded->pages.first()->layout;
+    page = new UiTouchLayout({.layout = layout, .title = QStringLiteral("Room")}, reports.callbacks(), content);
+    page->show();
+    const QImage shot = page->grab().toImage();
+    const auto redIn = [&shot](QRect area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                count += pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(redIn(cell(0)->geometry()), 0);
+    EXPECT_GT(redIn(cell(1)->geometry()), 1000);
+    EXPECT_TRUE(test::findLogged(QStringLiteral("its header announces 5600 × 5600 pixels, more than the 262144 it may have."), LogLevel::warning));
+    test::runTask(LogFactory::destroy());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel_app/domain/image_limits.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPointer>
@@ -54,7 +56,7 @@ class ImageUploader : public QWidget {
     Q_OBJECT
 public:
     // Images above this many pixels are refused before they are decoded.
-    static constexpr qint64 maxPixels = 8192LL * 8192LL;
+    static constexpr qint64 maxPixels = ImageLimits::maxPicturePixels;
 
     explicit ImageUploader(ImageUploaderOptions options, QWidget* parent = nullptr);
 

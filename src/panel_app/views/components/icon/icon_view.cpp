@@ -4,8 +4,6 @@
 #include "panel_app/platform/ui/icon_cache.h"
 #include "panel_app/platform/ui/painted_effects.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 
 #include <cmath>
@@ -24,11 +22,10 @@ std::optional<QSizeF> naturalSizeOf(IconView::Source source, const QByteArray& d
     case IconView::Source::svg:
         return IconCache::naturalSize(data);
     case IconView::Source::image: {
-        QBuffer buffer;
-        buffer.setData(data);
-        QImageReader reader(&buffer);
-        const QSize size = reader.size();
-        return size.isValid() ? std::optional<QSizeF>(QSizeF(size)) : std::nullopt;
+        // A picture past an icon's bound takes no room of its size: it is
+        // not drawn.
+        const std::optional<QSize> size = ImageLimits::announcedSize(data);
+        return size && ImageLimits::fits(*size, ImageLimits::maxIconPixels) ? std::optional<QSizeF>(QSizeF(*size)) : std::nullopt;
     }
     }
     return std::nullopt;
@@ -65,6 +62,14 @@ void IconView::setColor(std::optional<QColor> color)
     update();
 }
 
+void IconView::setMaxPixels(qint64 maxPixels)
+{
+    if (maxPixels == m_maxPixels)
+        return;
+    m_maxPixels = maxPixels;
+    update();
+}
+
 QPixmap IconView::pixmap() const
 {
     if (m_box.isEmpty())
@@ -76,7 +81,7 @@ QPixmap IconView::pixmap() const
     case Source::svg:
         return IconCache::svg(m_data, m_box, m_color, dpr);
     case Source::image:
-        return IconCache::image(m_data, m_box, m_color, dpr);
+        return IconCache::image(m_data, m_box, m_color, dpr, m_maxPixels);
     }
     return {};
 }

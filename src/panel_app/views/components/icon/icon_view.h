@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel_app/domain/image_limits.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QSizeF>
@@ -32,6 +34,10 @@ public:
     std::optional<QColor> color() const { return m_color; }
     void setColor(std::optional<QColor> color);
 
+    // An image source announcing more pixels is not drawn: an icon's bound
+    // unless told (a logo is a picture, with a larger one).
+    void setMaxPixels(qint64 maxPixels);
+
     // The icon as painted now (null when the source can't be read).
     QPixmap pixmap() const;
 
@@ -45,6 +51,7 @@ private:
     QByteArray m_data;
     QSizeF m_box;
     std::optional<QColor> m_color;
+    qint64 m_maxPixels = ImageLimits::maxIconPixels;
 };
 
 } // namespace panel

@@ -5,6 +5,7 @@
 #include "panel_app/domain/button/set_and_get_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/domain/image_limits.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/animation.h"
@@ -23,8 +24,10 @@
 #include "panel_app/views/components/touch/touch_cell_look.h"
 #include "panel_app/views/components/touch/touch_cell_painting.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QTouchEvent>
 
@@ -44,12 +47,19 @@ constexpr int toolGap = 4;
 // The pressed look fades in and out in this time (scaled like every animation).
 constexpr std::chrono::milliseconds pressFade{50};
 
+// The enlarged reply covers at most the screen.
+QSize coverRoom()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize() : QSize();
+}
+
 // The enlarged reply of a get-only button: its background image covering
 // the canvas and the reply text in the middle. It follows later replies.
 class ReplyCanvas : public QWidget {
 public:
     explicit ReplyCanvas(const std::shared_ptr<GetOnlyTouchButton>& button)
-        : m_image(QImage::fromData(button->shownBackgroundImage()))
+        : m_image(ImageLimits::decodeCovering(button->shownBackgroundImage(), coverRoom()))
         , m_text(button->reply.value().value_or(QString()))
     {
         setObjectName(QStringLiteral("reply-canvas"));
