@@ -1,3 +1,4 @@
+#include "panel_app/platform/platform.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/carousel.h"
@@ -229,6 +230,23 @@ TEST_F(UiMatrixLayoutTest, ASinksLabelKeepsItsOwnColourAndHoverTintsTheCell)
     ASSERT_TRUE(waitUntil([sink] { return sink->underMouse(); }));
     shot = window->grab().toImage();
     EXPECT_GT(shot.pixelColor(corner).green() - before, 60) << qPrintable(shot.pixelColor(corner).name());
+}
+
+// A touch screen has no pointer that rests on a cell: once a tapped sink's
+// glow has faded, it looks as it did before the tap, however long after.
+TEST_F(UiMatrixLayoutTest, OnThePanelATappedSinkLooksAsBeforeOnceItsGlowHasFaded)
+{
+    Platform::setPanel(true);
+    show(makePage(1, 1));
+    UiTouchMatrixButton* sink = cellNamed("sink-cell-0");
+    QCoreApplication::processEvents();
+    const QImage before = sink->grab().toImage();
+    std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
+    QTest::touchEvent(window.get(), screen.get()).press(0, centreInWindow(sink), window.get());
+    QTest::touchEvent(window.get(), screen.get()).release(0, centreInWindow(sink), window.get());
+    ASSERT_TRUE(waitUntil([sink] { return sink->pressLevel() == 0.0; }, std::chrono::milliseconds(1000)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sink->grab().toImage(), before);
 }
 
 TEST_F(UiMatrixLayoutTest, TheCarouselRemembersItsPagesPerPage)

@@ -1,5 +1,6 @@
 #include "panel_app/views/components/touch/touch_cell_painting.h"
 
+#include "panel_app/platform/platform.h"
 #include "panel_app/platform/ui/painted_effects.h"
 
 #include <QPainter>
@@ -63,6 +64,11 @@ QColor withOpacity(QColor color, qreal opacity)
 {
     color.setAlphaF(std::clamp(color.alphaF() * opacity, 0.0, 1.0));
     return color;
+}
+
+bool hoverShown()
+{
+    return !Platform::isPanel();
 }
 
 } // namespace panel::TouchCellPainting

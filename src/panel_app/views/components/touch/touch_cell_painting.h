@@ -33,6 +33,11 @@ void paintPressGlow(QPainter& painter, const QPainterPath& path, const QRectF& l
 // `color` at `opacity` (0 to 1) of its own alpha.
 QColor withOpacity(QColor color, qreal opacity);
 
+// Whether a cell under the pointer shows its hover tint. The panel is a
+// touch screen: no pointer rests there, yet the one a tap leaves behind
+// stays on the cell until the next tap elsewhere.
+bool hoverShown();
+
 } // namespace TouchCellPainting
 
 } // namespace panel

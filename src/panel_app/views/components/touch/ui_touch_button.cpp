@@ -597,7 +597,7 @@ TouchCellLook UiTouchButton::look() const
         .dropHighlight = m_dropHighlight,
         .highlighted = m_pressed && !m_props.editable,
         .pressLevel = m_pressLevel,
-        .hovered = testAttribute(Qt::WA_UnderMouse),
+        .hovered = TouchCellPainting::hoverShown() && testAttribute(Qt::WA_UnderMouse),
         .primary = Theme::current().primaryColor().rgba(),
         .font = font(),
         .label = m_face.label,

@@ -308,7 +308,7 @@ TouchCellLook UiTouchMatrixButton::look() const
         .dropHighlight = m_willDragAccept,
         .highlighted = m_pressed && !m_editable,
         .pressLevel = m_pressLevel,
-        .hovered = testAttribute(Qt::WA_UnderMouse) && !m_draggedAway,
+        .hovered = TouchCellPainting::hoverShown() && testAttribute(Qt::WA_UnderMouse) && !m_draggedAway,
         .primary = Theme::current().primaryColor().rgba(),
         .font = font(),
         .label = m_face.label,
