@@ -8,10 +8,14 @@
 #include "panel_app/views/components/dialog/ui_dialog_content.h"
 #include "panel_app/views/guide/edit_guide_step.h"
 #include "panel_app/views/guide/guide.h"
+#include "panel_app/views/guide/guide_card.h"
 #include "panel_app/views/guide/title_bar_strips.h"
 
 #include "platform/ui/ui_test.h"
 #include "support/wait.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace panel::test {
 namespace {
@@ -71,6 +75,25 @@ TEST_F(GuideHelpTest, TheHelpShowsOverTheDialogWhoseButtonWasPressed)
     ASSERT_TRUE(waitUntil([&help] { return !help.isRunning() && !help.isMoving(); }));
     EXPECT_EQ(help.overlay(), nullptr);
     EXPECT_EQ(host->entries().size(), 2) << "the dialogs stay open";
+}
+
+// A help text longer than its dialog scrolls within the card, which stays
+// as tall as the dialog's highlight.
+TEST_F(GuideHelpTest, ALongHelpScrollsWithinTheCardBesideTheDialog)
+{
+    panel::detail::Dialog* dialog = openEditor(QStringLiteral("Editor"));
+    ASSERT_NE(dialog, nullptr);
+    QWidget* help = dialog->box()->helpButton();
+    clickInWindow(help->mapTo(window.get(), help->rect().center()));
+    GuideController& controller = Guide::editCtrl();
+    ASSERT_TRUE(waitUntil([&controller] { return controller.isRunning() && !controller.isMoving(); }));
+    ASSERT_NE(controller.overlay(), nullptr);
+    auto* card = qobject_cast<GuideCard*>(controller.overlay()->card());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->height(), dialog->box()->height() + 4);
+    EXPECT_TRUE(controller.overlay()->rect().contains(card->geometry()));
+    ASSERT_TRUE(waitUntil([card] { return card->scrollArea()->verticalScrollBar()->isVisible(); }));
+    EXPECT_GT(card->scrollArea()->verticalScrollBar()->maximum(), 0);
 }
 
 } // namespace

@@ -52,7 +52,8 @@ QWidget* TourStep::buildCard(const StepGeometry& geometry, const CardDecoration&
     if (definition.kind == detail::TourCardKind::final)
         return new detail::TourFinalCard(geometry, decoration, parent);
     return new GuideCard(buildCardContent(detail::tourCardContent(m_number)),
-        {.size = definition.size, .geometry = geometry, .decoration = decoration, .footerShown = true}, parent);
+        {.size = definition.size, .geometry = geometry, .decoration = decoration, .footerShown = true, .roomHeight = geometry.overlay.height()},
+        parent);
 }
 
 QCoro::Task<> TourStep::activate(int fromOrder)

@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace panel {
 
 namespace {
@@ -63,8 +65,6 @@ GuideCard::GuideCard(QWidget* content, Options options, QWidget* parent)
     , m_content(content)
 {
     setObjectName(QStringLiteral("guide-card"));
-    if (m_options.size.isValid() && !m_options.size.isEmpty())
-        setFixedSize(m_options.size);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -83,7 +83,9 @@ GuideCard::GuideCard(QWidget* content, Options options, QWidget* parent)
     auto* inset = new QWidget;
     inset->setObjectName(QStringLiteral("guide-card-content"));
     auto* insetLayout = new QVBoxLayout(inset);
-    insetLayout->setContentsMargins(contentInset, contentInset, contentInset, contentInset);
+    // The last text's shadow may lie in the bottom inset: the inset is
+    // measured from its glyphs, and the shadow is no text to scroll to.
+    insetLayout->setContentsMargins(contentInset, contentInset, contentInset, contentInset - GuideTextView::shadowReach);
     insetLayout->setSpacing(0);
     if (m_content)
         insetLayout->addWidget(m_content);
@@ -91,10 +93,26 @@ GuideCard::GuideCard(QWidget* content, Options options, QWidget* parent)
     m_scroll->setWidget(inset);
     column->addWidget(m_scroll, 1);
 
+    QWidget* footer = nullptr;
     if (m_options.footerShown) {
         column->addWidget(new Divider(this));
-        column->addWidget(buildFooter());
+        footer = buildFooter();
+        column->addWidget(footer);
     }
+
+    if (!m_options.size.isValid() || m_options.size.isEmpty())
+        return;
+    int height = m_options.size.height();
+    // A card given room is as tall as its content, so that no word of it
+    // hides under the footer; only a content taller than the room scrolls.
+    if (m_options.roomHeight > height) {
+        const int width = m_options.size.width();
+        int needed = insetLayout->hasHeightForWidth() ? insetLayout->totalHeightForWidth(width) : insetLayout->totalSizeHint().height();
+        if (footer)
+            needed += 1 + footer->sizeHint().height();
+        height = std::clamp(needed, height, m_options.roomHeight);
+    }
+    setFixedSize(m_options.size.width(), height);
 }
 
 void GuideCard::resizeEvent(QResizeEvent* event)
@@ -107,7 +125,8 @@ void GuideCard::resizeEvent(QResizeEvent* event)
     QLayout* inset = m_scroll->widget()->layout();
     const int width = m_scroll->width();
     const int needed = inset->hasHeightForWidth() ? inset->totalHeightForWidth(width) : inset->totalSizeHint().height();
-    m_scroll->setVerticalScrollBarPolicy(needed - contentInset > m_scroll->height() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(
+        needed - inset->contentsMargins().bottom() > m_scroll->height() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 QString GuideCard::counterText(int order, int count)

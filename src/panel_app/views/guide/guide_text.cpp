@@ -164,9 +164,18 @@ QWidget* column(const QList<QWidget*>& views)
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    QList<QWidget*> lines;
     for (QWidget* view : views) {
         if (view)
-            layout->addWidget(view);
+            lines << view;
+    }
+    for (QWidget* line : lines) {
+        // Only the last line keeps room for its shadow below its glyphs:
+        // between lines that room would only space them out and make the
+        // card's text longer than it looks.
+        if (auto* text = qobject_cast<GuideTextView*>(line); text && line != lines.last())
+            text->setShadowRoom(false);
+        layout->addWidget(line);
     }
     layout->addStretch(1);
     return column;

@@ -17,7 +17,7 @@ namespace panel {
 
 namespace {
 
-constexpr QPointF shadowOffset{2, 2};
+constexpr QPointF shadowOffset{2, GuideTextView::shadowReach};
 constexpr qreal shadowBlur = 2;
 constexpr qreal underlineThickness = 2;
 const QColor underlineColor(255, 255, 255, 138); // white at 54 %
@@ -73,6 +73,12 @@ QString GuideTextView::text() const
     return m_document->toPlainText().remove(QChar::ObjectReplacementCharacter);
 }
 
+void GuideTextView::setShadowRoom(bool room)
+{
+    m_shadowRoom = room;
+    updateGeometry();
+}
+
 int GuideTextView::heightForWidth(int width) const
 {
     if (!m_wrap)
@@ -81,7 +87,7 @@ int GuideTextView::heightForWidth(int width) const
     // painting never has to lay it out.
     const qreal own = m_document->textWidth();
     m_document->setTextWidth(width);
-    const int height = static_cast<int>(std::ceil(m_document->size().height() + shadowOffset.y()));
+    const int height = static_cast<int>(std::ceil(m_document->size().height() + (m_shadowRoom ? shadowOffset.y() : 0)));
     m_document->setTextWidth(own);
     return height;
 }
@@ -93,7 +99,8 @@ QSize GuideTextView::sizeHint() const
         return {width, heightForWidth(width)};
     }
     const QSizeF natural = m_document->size();
-    return {static_cast<int>(std::ceil(natural.width() + shadowOffset.x())), static_cast<int>(std::ceil(natural.height() + shadowOffset.y()))};
+    return {static_cast<int>(std::ceil(natural.width() + shadowOffset.x())),
+        static_cast<int>(std::ceil(natural.height() + (m_shadowRoom ? shadowOffset.y() : 0)))};
 }
 
 QSize GuideTextView::minimumSizeHint() const

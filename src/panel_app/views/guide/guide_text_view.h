@@ -23,10 +23,17 @@ public:
     QString text() const;
     const QTextDocument& document() const { return *m_document; }
 
+    // Whether the view's height holds its shadow's reach below the glyphs;
+    // a line with another line right under it needs no room for it.
+    void setShadowRoom(bool room);
+
     bool hasHeightForWidth() const override { return m_wrap; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // How far the shadow reaches below the glyphs; the view's height holds it.
+    static constexpr int shadowReach = 2;
 
     // The property that marks a fragment for the wavy underline.
     static constexpr int underlineProperty = QTextFormat::UserProperty + 1;
@@ -41,6 +48,7 @@ private:
     std::unique_ptr<QTextDocument> m_document;
     std::unique_ptr<QTextDocument> m_shadow;
     bool m_wrap;
+    bool m_shadowRoom = true;
 };
 
 } // namespace panel

@@ -294,6 +294,40 @@ TEST_F(UiTouchLayoutTest, EditModeShowsTheOutlineAddButtonAndHoverToolsOnly)
     EXPECT_EQ(cell(0)->tool("tool-edit"), nullptr);
 }
 
+// The platform may tell only the window when the pointer leaves it (fast, or
+// from a widget that has gone since it entered): the cell drops its tools
+// and its tint all the same.
+struct WindowLeaveCase {
+    const char* name;
+    bool editable;
+};
+
+void PrintTo(const WindowLeaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UiTouchLayoutWindowLeaveTest : public UiTouchLayoutTest, public testing::WithParamInterface<WindowLeaveCase> {};
+
+TEST_P(UiTouchLayoutWindowLeaveTest, LeavingTheWindowDropsTheCellsHover)
+{
+    const WindowLeaveCase& c = GetParam();
+    show({setOnly("A"), nullptr}, c.editable);
+    const QImage unhovered = cell(0)->grab().toImage();
+    moveTo(centreInWindow(cell(0)));
+    ASSERT_EQ(cell(0)->isHovered(), c.editable);
+    ASSERT_FALSE(cell(0)->grab().toImage() == unhovered);
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window.get(), &leave);
+
+    EXPECT_FALSE(cell(0)->isHovered());
+    EXPECT_EQ(cell(0)->tool("tool-edit"), nullptr);
+    EXPECT_TRUE(cell(0)->grab().toImage() == unhovered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UiTouchLayoutWindowLeaveTest, testing::Values(WindowLeaveCase{"edit mode", true}, WindowLeaveCase{"preview", false}));
+
 TEST_F(UiTouchLayoutTest, AHalfCellsExpandToolFollowsItsPartner)
 {
     layout = std::make_shared<TouchLayout>();

@@ -653,6 +653,7 @@ void UiTouchButton::mouseDoubleClickEvent(QMouseEvent* event)
 void UiTouchButton::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
+    watchWindowLeave(true);
     setHovered(true);
     update();
 }
@@ -660,6 +661,7 @@ void UiTouchButton::enterEvent(QEnterEvent* event)
 void UiTouchButton::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
+    watchWindowLeave(false);
     setHovered(false);
     update();
 }
@@ -667,8 +669,35 @@ void UiTouchButton::leaveEvent(QEvent* event)
 void UiTouchButton::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    watchWindowLeave(false);
     endHold();
     setHovered(false);
+}
+
+void UiTouchButton::watchWindowLeave(bool watch)
+{
+    QWidget* wanted = watch ? window() : nullptr;
+    if (m_leaveWatched == wanted)
+        return;
+    if (m_leaveWatched)
+        m_leaveWatched->removeEventFilter(this);
+    m_leaveWatched = wanted;
+    if (wanted && wanted != this)
+        wanted->installEventFilter(this);
+}
+
+bool UiTouchButton::eventFilter(QObject* watched, QEvent* event)
+{
+    // A pointer that leaves the window fast, or from a widget that has gone
+    // since it entered, leaves only the window: the cell hears nothing and
+    // would keep its tools and tint until the pointer next crossed it.
+    if (watched == m_leaveWatched && event->type() == QEvent::Leave) {
+        watchWindowLeave(false);
+        setAttribute(Qt::WA_UnderMouse, false);
+        setHovered(false);
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void UiTouchButton::resizeEvent(QResizeEvent* event)

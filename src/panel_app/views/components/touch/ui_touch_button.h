@@ -93,6 +93,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ITouchButton* button() const;
@@ -109,6 +110,8 @@ private:
     void setHovered(bool hovered);
     void setDropHighlight(bool highlight);
     void watchOverlays();
+    // The window watched for the pointer leaving it while on this cell.
+    void watchWindowLeave(bool watch);
     bool replyShown() const;
 
     UiTouchButtonProps m_props;
@@ -128,6 +131,7 @@ private:
     bool m_dragRegistered = false;
     bool m_dropRegistered = false;
     bool m_overlaysWatched = false;
+    QPointer<QWidget> m_leaveWatched;
 
     ButtonBase* m_add = nullptr;
     QList<QPointer<ButtonBase>> m_tools;
