@@ -84,7 +84,7 @@ void roundTrips(benchmark::State& state, bool flood)
     if (flood) {
         flooding = panel::test::StreamingPeer::tcp(QByteArray(16 * 1024, 'x'));
         flooded = std::make_unique<panel::TcpClient>(panel::Endpoint(QStringLiteral("127.0.0.1"), flooding->port()));
-        flooded->setOnReceived(
+        QObject::connect(&flooded->events(), &panel::LinkEvents::received, &flooded->events(),
             [](const QString& text) { panel::Log::info(QStringLiteral("device:flood [Read] ") + panel::StringExtension::escape(text)); });
         QCoro::waitFor(flooded->connect());
     }

@@ -14,10 +14,11 @@ namespace panel::test {
 
 void CallbackLog::attachTo(IClient& client)
 {
-    client.setOnSent([this](const QString& text) { sent << text; });
-    client.setOnReceived([this](const QString& text) { received << text; });
-    client.setOnSocketError([this](const LinkError& error) { errors << error.toString(); });
-    client.setOnDisconnected([this] { ++disconnects; });
+    LinkEvents* events = &client.events();
+    QObject::connect(events, &LinkEvents::sent, events, [this](const QString& text) { sent << text; });
+    QObject::connect(events, &LinkEvents::received, events, [this](const QString& text) { received << text; });
+    QObject::connect(events, &LinkEvents::socketError, events, [this](const LinkError& error) { errors << error.toString(); });
+    QObject::connect(events, &LinkEvents::disconnected, events, [this] { ++disconnects; });
 }
 
 StalledListener::StalledListener()

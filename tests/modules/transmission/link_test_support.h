@@ -15,7 +15,7 @@
 
 namespace panel::test {
 
-// Everything a client reported through its callback slots.
+// Everything a client told of its link.
 struct CallbackLog {
     QStringList sent;
     QStringList received;

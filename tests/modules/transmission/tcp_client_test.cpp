@@ -5,6 +5,7 @@
 #include "support/local_peers.h"
 #include "support/wait.h"
 
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <cerrno>
@@ -231,6 +232,60 @@ TEST_F(TcpClientTest, UnsolicitedDataReachesOnlyOnReceived)
     EXPECT_EQ(send(*client, QStringLiteral("Q")).data, QStringLiteral("OK\r\n"));
 }
 
+// The log, a trigger and a waiting send share one client: each hears it,
+// and a listener that goes away stops hearing without silencing the rest.
+TEST_F(TcpClientTest, EveryListenerOfALinkHearsIt)
+{
+    LocalTcpPeer peer(LocalTcpPeer::echo());
+    auto client = connectedClient(peer); // `log` is one listener
+    LinkEvents* events = &client->events();
+    QSignalSpy sentFirst(events, &LinkEvents::sent);
+    QSignalSpy sentSecond(events, &LinkEvents::sent);
+    QSignalSpy receivedFirst(events, &LinkEvents::received);
+    QSignalSpy receivedSecond(events, &LinkEvents::received);
+    QSignalSpy endFirst(events, &LinkEvents::disconnected);
+    QSignalSpy endSecond(events, &LinkEvents::disconnected);
+    int heardByGone = 0;
+    {
+        QObject gone;
+        QObject::connect(events, &LinkEvents::received, &gone, [&heardByGone] { ++heardByGone; });
+        EXPECT_EQ(send(*client, QStringLiteral("ONE")).data, QStringLiteral("ONE\r\n"));
+        ASSERT_TRUE(waitUntil([&] { return heardByGone > 0; }));
+    }
+    const int heardBeforeItWent = heardByGone;
+    EXPECT_EQ(send(*client, QStringLiteral("TWO")).data, QStringLiteral("TWO\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return log.receivedText() == QStringLiteral("ONE\r\nTWO\r\n"); }));
+    EXPECT_EQ(heardByGone, heardBeforeItWent);
+
+    for (const QSignalSpy* spy : {&sentFirst, &sentSecond}) {
+        ASSERT_EQ(spy->size(), 2);
+        EXPECT_EQ(spy->at(1).at(0).toString(), QStringLiteral("TWO\r\n"));
+    }
+    for (const QSignalSpy* spy : {&receivedFirst, &receivedSecond}) {
+        QString heard;
+        for (const QList<QVariant>& chunk : *spy)
+            heard += chunk.at(0).toString();
+        EXPECT_EQ(heard, QStringLiteral("ONE\r\nTWO\r\n"));
+    }
+    EXPECT_EQ(log.sent, (QStringList{QStringLiteral("ONE\r\n"), QStringLiteral("TWO\r\n")}));
+
+    ASSERT_TRUE(runTask(client->disconnect()));
+    EXPECT_EQ(endFirst.size(), 1);
+    EXPECT_EQ(endSecond.size(), 1);
+    EXPECT_EQ(log.disconnects, 1);
+}
+
+// Nothing to log in to: the wait is over at once, and sends go on as before.
+TEST_F(TcpClientTest, WaitLoginIsOverAtOnce)
+{
+    LocalTcpPeer peer(LocalTcpPeer::answer("OK\r\n"));
+    auto client = connectedClient(peer);
+    QCoro::Task<bool> login = client->waitLogin(0ms);
+    EXPECT_TRUE(login.isReady());
+    EXPECT_EQ(runTask(std::move(login)), std::optional<bool>(true));
+    EXPECT_EQ(send(*client, QStringLiteral("Q")).data, QStringLiteral("OK\r\n"));
+}
+
 TEST_F(TcpClientTest, WithoutWaitingTheResultComesAtWrite)
 {
     LocalTcpPeer peer(LocalTcpPeer::silent());
@@ -339,7 +394,7 @@ TEST_F(TcpClientTest, InvalidHexWritesNothing)
     EXPECT_EQ(result.status, ResultStatus::error);
     EXPECT_EQ(result.message, QStringLiteral("SocketException: Invalid hex string."));
     EXPECT_TRUE(result.stackTrace);
-    // Not an error of the socket: onSocketError hears nothing of it.
+    // Not an error of the socket: no socket error is told.
     EXPECT_TRUE(log.errors.isEmpty());
     EXPECT_TRUE(log.sent.isEmpty());
     test::processEventsFor(50ms);

@@ -303,6 +303,29 @@ TEST_F(HomeBackgroundWorkTest, AUdpTriggerRunsItsStepsOnlyForItsExactCommandFrom
     EXPECT_EQ(toastCount(), 0);
 }
 
+// A restart keeps a trigger's client and gives it a new handler: the one
+// before stops hearing, so a command starts its steps once.
+TEST_F(HomeBackgroundWorkTest, ARestartedTriggerHearsItsCommandOnce)
+{
+    LocalTcpPeer tv(LocalTcpPeer::answer("ok"));
+    const quint16 port = test::freeUdpPort();
+    auto config = open({device(QStringLiteral("tv"), Protocol::tcp, tv.port())});
+    addTrigger(*config, Protocol::udp, port);
+    for (int start = 0; start < 3; ++start) {
+        home->running().startKeepAlive();
+        ASSERT_TRUE(waitUntil([&] { return triggerListening(); }));
+    }
+    ASSERT_EQ(home->running().triggerClients()->size(), 1);
+
+    sendDatagram(QStringLiteral("127.0.0.1"), port, "GO");
+    ASSERT_TRUE(waitUntil([&] { return tv.received().startsWith("POWER\r\n"); }));
+    // Every handler hears a datagram in the same turn and logs it at once.
+    qsizetype heard = 0;
+    for (const OutputEvent& event : LogFactory::memoryOutput()->events())
+        heard += event.lines.join(QLatin1Char('\n')).contains(QStringLiteral("responseTrigger onReceived----: `GO`")) ? 1 : 0;
+    EXPECT_EQ(heard, 1);
+}
+
 TEST_F(HomeBackgroundWorkTest, AFloodOfATriggersCommandStartsABoundedNumberOfSequencesAndPressesStillGoOut)
 {
     Timings timings = Timings::current();

@@ -11,6 +11,7 @@ public:
     ByteClient(ByteLink::Kind kind, Endpoint endpoint)
         : m_link(std::make_shared<ByteLink>(kind, std::move(endpoint)))
     {
+        m_link->events = &this->events();
     }
     ~ByteClient() override { m_link->destroy(); }
     ByteClient(const ByteClient&) = delete;
@@ -25,10 +26,8 @@ public:
     QCoro::Task<> disconnect() override { return ByteLink::disconnect(m_link); }
     bool isConnected() const override { return m_link->connected; }
 
-    void setOnDisconnected(IClient::DisconnectedCallback callback) override { m_link->onDisconnected = std::move(callback); }
-    void setOnSocketError(IClient::SocketErrorCallback callback) override { m_link->onSocketError = std::move(callback); }
-    void setOnSent(IClient::TextCallback callback) override { m_link->onSent = std::move(callback); }
-    void setOnReceived(IClient::TextCallback callback) override { m_link->onReceived = std::move(callback); }
+    // Nothing to log in to: a send connects or fails by itself.
+    QCoro::Task<bool> waitLogin(std::optional<std::chrono::milliseconds> /*timeout*/ = std::nullopt) override { co_return true; }
 
 protected:
     std::shared_ptr<ByteLink> m_link;

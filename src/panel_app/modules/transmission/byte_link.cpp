@@ -182,16 +182,16 @@ void ByteLink::receive(const QByteArray& chunk)
         exchange->append(chunk);
         wakeup.notify();
     }
-    if (!onReceived)
+    if (!events || !events->receivedHeard())
         return;
     const auto keep = shared_from_this();
-    callBack(onReceived, textOf(chunk, hexExchange));
+    tell(events, &LinkEvents::received, textOf(chunk, hexExchange));
 }
 
 void ByteLink::reportError(const LinkError& error)
 {
     const auto keep = shared_from_this();
-    callBack(onSocketError, error);
+    tell(events, &LinkEvents::socketError, error);
 }
 
 void ByteLink::closeSockets()
@@ -235,16 +235,13 @@ void ByteLink::endOfLink(bool byPeer)
     wakeup.notify();
     turns.wakeAll();
     const auto keep = shared_from_this();
-    callBack(onDisconnected);
+    tell(events, &LinkEvents::disconnected);
 }
 
 void ByteLink::destroy()
 {
     destroyed = true;
-    onDisconnected = {};
-    onSocketError = {};
-    onSent = {};
-    onReceived = {};
+    events = nullptr;
     endOfLink(false);
     closeSockets();
 }
@@ -334,7 +331,7 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
         finishExchange();
         co_return TransportResult::error(writeError->toString(), currentStackTrace(), std::nullopt, since(start));
     }
-    callBack(link->onSent, command);
+    tell(link->events, &LinkEvents::sent, command);
 
     if (!options.waitResponse)
         co_return TransportResult::ok(std::nullopt, since(start));

@@ -28,15 +28,14 @@ struct DeleteLater {
 template<typename T>
 using LaterPtr = std::unique_ptr<T, DeleteLater>;
 
-// How the links call their owner back: through a copy of the callback, as
-// it may replace itself or close the client.
-template<typename Callback, typename... Args>
-void callBack(const Callback& callback, Args&&... args)
+// How the links tell their listeners: never after their client has gone
+// (it clears `events` first), and a listener may close the client from
+// there, so the link is kept alive by the caller.
+template<typename Signal, typename... Args>
+void tell(LinkEvents* events, Signal signal, Args&&... args)
 {
-    if (!callback)
-        return;
-    const Callback copy = callback;
-    copy(std::forward<Args>(args)...);
+    if (events)
+        (events->*signal)(std::forward<Args>(args)...);
 }
 
 using ByteExchange = Exchange<QByteArray>;
@@ -79,10 +78,8 @@ public:
     // Run once when the link's socket is closed (UDP: give its port back).
     std::function<void()> releaseOnClose;
 
-    IClient::DisconnectedCallback onDisconnected;
-    IClient::SocketErrorCallback onSocketError;
-    IClient::TextCallback onSent;
-    IClient::TextCallback onReceived;
+    // The client's events; null once the client is going away.
+    LinkEvents* events = nullptr;
 
     // Adopts the connected socket: its reads, errors and end reach the link.
     void attach(LaterPtr<QAbstractSocket> connectedSocket);
@@ -91,7 +88,7 @@ public:
     // The read handler: one chunk (a TCP read, a UDP datagram).
     void receive(const QByteArray& chunk);
     void reportError(const LinkError& error);
-    // Clears the link's state and tells onDisconnected once, when there was a link.
+    // Clears the link's state and tells of its end once, when there was a link.
     void endOfLink(bool byPeer);
     // The client is going away: close everything, wake the waiters, call nobody.
     void destroy();

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "panel_app/modules/transmission/connection_result.h"
-#include "panel_app/modules/transmission/link_error.h"
+#include "panel_app/modules/transmission/link_events.h"
 #include "panel_app/modules/transmission/transport_result.h"
 
 #include <QCoroTask>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 
 namespace panel {
@@ -37,10 +36,6 @@ struct SendOptions {
 // operations: a second connect or send waits until the first has finished.
 class IClient {
 public:
-    using DisconnectedCallback = std::function<void()>;
-    using SocketErrorCallback = std::function<void(const LinkError& error)>;
-    using TextCallback = std::function<void(const QString& text)>;
-
     virtual ~IClient() = default;
 
     virtual QCoro::Task<ConnectionResult> connect() = 0;
@@ -48,20 +43,20 @@ public:
     virtual QCoro::Task<TransportResult> send(const QString& command, bool hex, SendOptions options = {}) = 0;
     virtual QCoro::Task<> disconnect() = 0;
     virtual bool isConnected() const = 0;
+    // True once the link is ready for commands: at once for a link without
+    // a login; a link that logs in waits for it, false when the link ends or
+    // the limit (none: the default of the links) passes first.
+    virtual QCoro::Task<bool> waitLogin(std::optional<std::chrono::milliseconds> timeout = std::nullopt) = 0;
 
-    // The callback slots; each may be set again at any time, the latest wins.
-    // The link has ended (by disconnect or because the socket closed).
-    virtual void setOnDisconnected(DisconnectedCallback callback) = 0;
-    // The socket reported an error, or a Telnet login was refused.
-    virtual void setOnSocketError(SocketErrorCallback callback) = 0;
-    // The text written by send, terminator included.
-    virtual void setOnSent(TextCallback callback) = 0;
-    // Each received chunk, whether or not a send is waiting.
-    virtual void setOnReceived(TextCallback callback) = 0;
+    // What the link tells its listeners; any number of parts may connect.
+    LinkEvents& events() { return m_events; }
+
+private:
+    LinkEvents m_events;
 };
 
-// The sub-interfaces of the class tree; the callback slots are declared on
-// IClient so that holders of any client can set them.
+// The sub-interfaces of the class tree; the events and the login wait are
+// declared on IClient so that holders of any client reach them.
 class ITcpClient : public IClient {};
 class IUdpClient : public IClient {};
 class ITelnetClient : public ITcpClient {};

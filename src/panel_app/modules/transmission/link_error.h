@@ -7,7 +7,7 @@
 
 namespace panel {
 
-// A failure of a link, as handed to `onSocketError`: a socket's own error or
+// A failure of a link, as a link tells of it: a socket's own error or
 // a `ClientException` of the client.
 class LinkError : public std::exception {
 public:

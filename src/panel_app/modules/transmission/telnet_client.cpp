@@ -104,10 +104,8 @@ public:
     TurnQueue turns; // the sends waiting behind it
     LinkWakeup wakeup;
 
-    IClient::DisconnectedCallback onDisconnected;
-    IClient::SocketErrorCallback onSocketError;
-    IClient::TextCallback onSent;
-    IClient::TextCallback onReceived;
+    // The client's events; null once the client is going away.
+    LinkEvents* events = nullptr;
 
     // The secrets of the login, never to be shown: replaced in log lines and
     // in what the login dialogue reports.
@@ -138,7 +136,7 @@ public:
     void reportError(const LinkError& error)
     {
         const auto keep = shared_from_this();
-        callBack(onSocketError, error);
+        tell(events, &LinkEvents::socketError, error);
     }
 
     void receive(const QByteArray& bytes)
@@ -150,21 +148,21 @@ public:
         Log::info(QStringLiteral("_prompt pre:") + prompt);
         if (loggedIn) {
             if (exchange) {
-                callBack(onReceived, text);
+                tell(events, &LinkEvents::received, text);
                 if (exchange)
                     exchange->append(text);
                 wakeup.notify();
             } else if (prompt.isEmpty()) {
-                callBack(onReceived, text);
+                tell(events, &LinkEvents::received, text);
                 buffer += text;
                 prompt = firstContained(promptWords(), buffer).value_or(QString());
                 buffer.clear();
             } else {
-                callBack(onReceived, text);
+                tell(events, &LinkEvents::received, text);
             }
             return;
         }
-        callBack(onReceived, redacted(text));
+        tell(events, &LinkEvents::received, redacted(text));
         if (destroyed || !connection)
             return;
         buffer += text;
@@ -261,16 +259,13 @@ public:
         wakeup.notify();
         turns.wakeAll();
         const auto keep = shared_from_this();
-        callBack(onDisconnected);
+        tell(events, &LinkEvents::disconnected);
     }
 
     void destroy()
     {
         destroyed = true;
-        onDisconnected = nullptr;
-        onSocketError = nullptr;
-        onSent = nullptr;
-        onReceived = nullptr;
+        events = nullptr;
         close(false);
     }
 
@@ -284,7 +279,7 @@ public:
 
 namespace {
 
-using detail::callBack;
+using detail::tell;
 using detail::TelnetLink;
 
 // `elapsed`: since the attempt started; zero while it waited for another's.
@@ -400,7 +395,7 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
         link->exchange = exchange;
     }
     link->connection->write(command);
-    callBack(link->onSent, command);
+    tell(link->events, &LinkEvents::sent, command);
 
     if (echoesOnly) {
         co_await link->wakeup.sleep(Timings::current().telnetEchoWait);
@@ -484,6 +479,7 @@ QCoro::Task<> disconnectTelnet(std::shared_ptr<TelnetLink> link)
 TelnetClient::TelnetClient(Endpoint endpoint, QString password, QString userName, TelnetLoginOptions options)
     : m_link(std::make_shared<TelnetLink>(std::move(endpoint), std::move(password), std::move(userName), std::move(options)))
 {
+    m_link->events = &events();
 }
 
 TelnetClient::~TelnetClient()
@@ -529,26 +525,6 @@ bool TelnetClient::isLoggedIn() const
 QString TelnetClient::prompt() const
 {
     return m_link->prompt;
-}
-
-void TelnetClient::setOnDisconnected(DisconnectedCallback callback)
-{
-    m_link->onDisconnected = std::move(callback);
-}
-
-void TelnetClient::setOnSocketError(SocketErrorCallback callback)
-{
-    m_link->onSocketError = std::move(callback);
-}
-
-void TelnetClient::setOnSent(TextCallback callback)
-{
-    m_link->onSent = std::move(callback);
-}
-
-void TelnetClient::setOnReceived(TextCallback callback)
-{
-    m_link->onReceived = std::move(callback);
 }
 
 } // namespace panel

@@ -46,15 +46,10 @@ public:
 
     // True once connected and logged in; false when the link ends or the
     // limit (none: 10 s) passes first.
-    QCoro::Task<bool> waitLogin(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    QCoro::Task<bool> waitLogin(std::optional<std::chrono::milliseconds> timeout = std::nullopt) override;
     bool isLoggedIn() const;
     // The learned prompt; empty until known.
     QString prompt() const;
-
-    void setOnDisconnected(DisconnectedCallback callback) override;
-    void setOnSocketError(SocketErrorCallback callback) override;
-    void setOnSent(TextCallback callback) override;
-    void setOnReceived(TextCallback callback) override;
 
 private:
     std::shared_ptr<detail::TelnetLink> m_link;

@@ -12,7 +12,6 @@
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/json/json.h"
-#include "panel_app/modules/transmission/telnet_client.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/precise_sleep.h"
 #include "panel_app/platform/timings.h"
@@ -81,10 +80,10 @@ QCoro::Task<bool> waitPendingLogin(Run run, std::optional<QString> deviceUuid)
     if (!device || !run.live())
         co_return true;
     const std::shared_ptr<IClient> client = run.home->running().deviceClients()->find(*device);
-    auto* telnet = dynamic_cast<TelnetClient*>(client.get());
-    if (!telnet || !telnet->isConnected())
+    // Only a Telnet device logs in (its client is a Telnet client).
+    if (device->protocol != Protocol::telnet || !client || !client->isConnected())
         co_return true;
-    QCoro::Task<bool> login = telnet->waitLogin(Timings::current().releaseLoginLimit);
+    QCoro::Task<bool> login = client->waitLogin(Timings::current().releaseLoginLimit);
     if (!co_await std::move(login))
         co_return false;
     co_await preciseSleep(Timings::current().releaseSendPause);

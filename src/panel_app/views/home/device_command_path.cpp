@@ -53,13 +53,18 @@ QString deviceLine(const QString& deviceName, bool write, const QString& shown)
     return u"device:" % deviceName % kind % shown;
 }
 
-void setLogCallbacks(IClient& client, const QString& deviceName)
+// The log hears the client for its life; the connections end with it.
+void logLinkEvents(IClient& client, const QString& deviceName)
 {
-    client.setOnSocketError(
+    LinkEvents* events = &client.events();
+    QObject::connect(events, &LinkEvents::socketError, events,
         [deviceName](const LinkError& error) { Log::warning(QStringLiteral("device:%1 [home Socket Error] %2").arg(deviceName, error.toString())); });
-    client.setOnDisconnected([deviceName] { Log::info(QStringLiteral("device:%1 [home Disconnected]").arg(deviceName)); });
-    client.setOnSent([deviceName](const QString& text) { Log::info(deviceLine(deviceName, true, StringExtension::escape(text))); });
-    client.setOnReceived([deviceName](const QString& text) { Log::info(deviceLine(deviceName, false, shownReply(text))); });
+    QObject::connect(events, &LinkEvents::disconnected, events,
+        [deviceName] { Log::info(QStringLiteral("device:%1 [home Disconnected]").arg(deviceName)); });
+    QObject::connect(events, &LinkEvents::sent, events,
+        [deviceName](const QString& text) { Log::info(deviceLine(deviceName, true, StringExtension::escape(text))); });
+    QObject::connect(events, &LinkEvents::received, events,
+        [deviceName](const QString& text) { Log::info(deviceLine(deviceName, false, shownReply(text))); });
 }
 
 } // namespace
@@ -109,12 +114,12 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         client = makeClient(device);
         pool->put(device, client);
     }
-    // A client's callbacks stay the same for its life (its device, and so
-    // the name, is its key in the pool): they are set at its first command.
+    // The log hears a client once for its life (its device, and so the
+    // name, is its key in the pool): from its first command.
     if (!request.triggerStep && pool->firstLogTurn(device, client.get()))
-        setLogCallbacks(*client, device.name);
-    // Only a Telnet device has a Telnet client: the other sends skip the cast.
-    auto* telnet = device.protocol == Protocol::telnet ? dynamic_cast<TelnetClient*>(client.get()) : nullptr;
+        logLinkEvents(*client, device.name);
+    // Only a Telnet device logs in: the other sends skip the wait.
+    const bool telnet = device.protocol == Protocol::telnet;
 
     const auto loginFailed = [&](const QString& prefix) {
         pool->removeIfSame(device, client.get());
@@ -149,7 +154,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         }
         Log::info(QStringLiteral("%1 Connected to %2.").arg(tag, Log::quoted(endpoint)));
         if (telnet) {
-            QCoro::Task<bool> login = telnet->waitLogin();
+            QCoro::Task<bool> login = client->waitLogin();
             if (!co_await std::move(login)) {
                 loginFailed({});
                 QCoro::Task<> disconnecting = client->disconnect();
@@ -158,7 +163,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             }
         }
     } else if (telnet && !request.triggerStep) {
-        QCoro::Task<bool> login = telnet->waitLogin();
+        QCoro::Task<bool> login = client->waitLogin();
         if (!co_await std::move(login)) {
             loginFailed(QStringLiteral("Connected:"));
             QCoro::Task<> disconnecting = client->disconnect();

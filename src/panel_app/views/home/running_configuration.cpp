@@ -156,7 +156,10 @@ QCoro::Task<> responseTrigger(QPointer<HomeLogic> home, std::shared_ptr<Trigger>
     // when the text arrives, so a trigger that left it does nothing.
     const QString uuid = trigger->uuid;
     auto sequences = std::make_shared<TriggerSequences>();
-    client->setOnReceived([home, uuid, sequences](const QString& text) {
+    // The trigger's one handler on its client: a new one replaces the one
+    // before, and the log and the sends hear the client beside it.
+    LinkEvents* events = &client->events();
+    pool->hear(uuid, QObject::connect(events, &LinkEvents::received, events, [home, uuid, sequences](const QString& text) {
         const std::shared_ptr<TouchConfig> config = home ? home->openConfig() : nullptr;
         const std::shared_ptr<Trigger>* current = config ? config->triggers.find(uuid) : nullptr;
         const bool command = home && current && *current && text == (*current)->command;
@@ -171,7 +174,7 @@ QCoro::Task<> responseTrigger(QPointer<HomeLogic> home, std::shared_ptr<Trigger>
             return;
         ++sequences->running;
         detach(runTriggerSteps(home, *current, config, sequences));
-    });
+    }));
 
     if (client->isConnected())
         co_return;
@@ -186,15 +189,13 @@ QCoro::Task<> responseTrigger(QPointer<HomeLogic> home, std::shared_ptr<Trigger>
         co_return;
     }
     Log::info(QStringLiteral("%1 Connected to %2.").arg(tag, Log::quoted(endpoint)));
-    if (auto* telnet = dynamic_cast<TelnetClient*>(client.get())) {
-        QCoro::Task<bool> login = telnet->waitLogin();
-        if (!co_await std::move(login)) {
-            pool->removeIfSame(uuid, client.get());
-            Log::error(QStringLiteral("%1 Failed to log in to %2.").arg(tag, Log::quoted(endpoint)));
-            HomeLogic::notifyException(QStringLiteral("Failed to log in to ") + endpoint);
-            QCoro::Task<> closing = disconnectOne(client);
-            co_await std::move(closing);
-        }
+    QCoro::Task<bool> login = client->waitLogin();
+    if (!co_await std::move(login)) {
+        pool->removeIfSame(uuid, client.get());
+        Log::error(QStringLiteral("%1 Failed to log in to %2.").arg(tag, Log::quoted(endpoint)));
+        HomeLogic::notifyException(QStringLiteral("Failed to log in to ") + endpoint);
+        QCoro::Task<> closing = disconnectOne(client);
+        co_await std::move(closing);
     }
 }
 

@@ -22,11 +22,24 @@ void TriggerClientPool::put(const QString& uuid, TriggerLinkSettings settings, s
 {
     for (auto& [key, entry] : m_entries) {
         if (key == uuid) {
-            entry = {std::move(settings), std::move(client)};
+            QObject::disconnect(entry.handler);
+            entry = {std::move(settings), std::move(client), {}};
             return;
         }
     }
-    m_entries.emplace_back(uuid, Entry{std::move(settings), std::move(client)});
+    m_entries.emplace_back(uuid, Entry{std::move(settings), std::move(client), {}});
+}
+
+void TriggerClientPool::hear(const QString& uuid, QMetaObject::Connection handler)
+{
+    for (auto& [key, entry] : m_entries) {
+        if (key == uuid) {
+            QObject::disconnect(entry.handler);
+            entry.handler = std::move(handler);
+            return;
+        }
+    }
+    QObject::disconnect(handler);
 }
 
 bool TriggerClientPool::removeIfSame(const QString& uuid, const IClient* client)

@@ -4,6 +4,7 @@
 #include "panel_app/modules/transmission/i_client.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -33,10 +34,15 @@ public:
     struct Entry {
         TriggerLinkSettings settings;
         std::shared_ptr<IClient> client;
+        // The trigger's handler of what its client receives.
+        QMetaObject::Connection handler;
     };
 
     std::optional<Entry> find(const QString& uuid) const;
     void put(const QString& uuid, TriggerLinkSettings settings, std::shared_ptr<IClient> client);
+    // Makes `handler` the trigger's one handler: the one before is
+    // disconnected. Nothing happens for a trigger without a client.
+    void hear(const QString& uuid, QMetaObject::Connection handler);
     // Removes the trigger's client only while it is still `client`.
     bool removeIfSame(const QString& uuid, const IClient* client);
     // Removes the clients of triggers not named in `uuids` and returns them.

@@ -3,7 +3,6 @@
 #include "panel_app/domain/value/enum_labels.h"
 #include "panel_app/modules/transmission/i_client.h"
 #include "panel_app/modules/transmission/socket_exception.h"
-#include "panel_app/modules/transmission/telnet_client.h"
 #include "panel_app/platform/detach.h"
 #include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/animation.h"
@@ -70,13 +69,16 @@ namespace {
 
 // The run's client reports every step of the link to the log. Only the
 // command and the device's replies pass through here, never the login.
-void logCallbacks(IClient& client, const QString& tag)
+void logLinkEvents(IClient& client, const QString& tag)
 {
-    client.setOnSent([tag](const QString& text) { Log::info(tag + QStringLiteral(" [Write] ") + StringExtension::escape(text)); });
-    client.setOnReceived(
+    LinkEvents* events = &client.events();
+    QObject::connect(events, &LinkEvents::sent, events,
+        [tag](const QString& text) { Log::info(tag + QStringLiteral(" [Write] ") + StringExtension::escape(text)); });
+    QObject::connect(events, &LinkEvents::received, events,
         [tag](const QString& text) { Log::info(tag + QStringLiteral(" [Read] ") + StringExtension::escape(OutsideText::capped(text))); });
-    client.setOnSocketError([tag](const LinkError& error) { Log::warning(tag + QStringLiteral(" [Socket Error] ") + error.toString()); });
-    client.setOnDisconnected([tag] { Log::info(tag + QStringLiteral(" [Disconnected]")); });
+    QObject::connect(events, &LinkEvents::socketError, events,
+        [tag](const LinkError& error) { Log::warning(tag + QStringLiteral(" [Socket Error] ") + error.toString()); });
+    QObject::connect(events, &LinkEvents::disconnected, events, [tag] { Log::info(tag + QStringLiteral(" [Disconnected]")); });
 }
 
 } // namespace
@@ -87,7 +89,7 @@ struct CommandTestInput::Run {
     static QCoro::Task<> execute(QPointer<CommandTestInput> view, quint64 run, std::shared_ptr<IClient> client, TouchDevice device, QString command)
     {
         const QString tag = tagOf(device);
-        logCallbacks(*client, tag);
+        logLinkEvents(*client, tag);
 
         QCoro::Task<ConnectionResult> connecting = client->connect();
         const ConnectionResult connection = co_await std::move(connecting);
@@ -101,20 +103,18 @@ struct CommandTestInput::Run {
         }
         Log::info(tag + QStringLiteral(" [Connected]"));
 
-        if (auto* telnet = dynamic_cast<TelnetClient*>(client.get())) {
-            QCoro::Task<bool> login = telnet->waitLogin();
-            const bool loggedIn = co_await std::move(login);
-            if (!loggedIn) {
-                const QString message = QStringLiteral("Login incorrect");
-                Log::warning(tag + QStringLiteral(" [Connect Failed] ") + message);
-                if (view)
-                    view->onFail(run, client, message);
-                else
-                    detach(client->disconnect());
-                co_return;
-            }
-            co_await QCoro::sleepFor(Timings::current().telnetSendPause);
+        QCoro::Task<bool> login = client->waitLogin();
+        if (!co_await std::move(login)) {
+            const QString message = QStringLiteral("Login incorrect");
+            Log::warning(tag + QStringLiteral(" [Connect Failed] ") + message);
+            if (view)
+                view->onFail(run, client, message);
+            else
+                detach(client->disconnect());
+            co_return;
         }
+        if (device.protocol == Protocol::telnet)
+            co_await QCoro::sleepFor(Timings::current().telnetSendPause);
 
         const bool hex = device.commandFormat == CommandFormat::hex;
         QCoro::Task<TransportResult> sending = client->send(command, hex);
