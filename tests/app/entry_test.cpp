@@ -3,10 +3,10 @@
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/guarded_application.h"
 #include "panel_app/app/window_set_up.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/settings.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/home/window_view.h"
 

@@ -10,10 +10,10 @@
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/value/layout_element_tap_type.h"
 #include "panel_app/modules/io/pack.h"
-#include "panel_app/platform/detach.h"
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/detach.h"
+#include "panel_app/platform/core/error_sink.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/platform/timings.h"
 #include "panel_app/views/home/home_logic.h"
 #include "panel_app/views/home/running_configuration.h"
 

@@ -1,7 +1,7 @@
 #include "panel_app/app/startup.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/error_sink.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/utils/logger/log_factory.h"

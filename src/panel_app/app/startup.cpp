@@ -2,8 +2,8 @@
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/home_wiring.h"
-#include "panel_app/platform/detach.h"
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/detach.h"
+#include "panel_app/platform/core/error_sink.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/views/home/home_logic.h"

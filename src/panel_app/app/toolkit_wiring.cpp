@@ -1,9 +1,9 @@
 #include "panel_app/app/toolkit_wiring.h"
 
-#include "panel_app/platform/file_dialogs.h"
-#include "panel_app/platform/qt_file_dialogs.h"
+#include "panel_app/platform/core/file_dialogs.h"
+#include "panel_app/platform/core/user_alerts.h"
 #include "panel_app/platform/ui/focus_return.h"
-#include "panel_app/platform/user_alerts.h"
+#include "panel_app/platform/ui/qt_file_dialogs.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 
 namespace panel::ToolkitWiring {

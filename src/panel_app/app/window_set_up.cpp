@@ -1,6 +1,6 @@
 #include "panel_app/app/window_set_up.h"
 
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/icon/ui_icon.h"
 

@@ -10,7 +10,7 @@
 #include "panel_app/modules/transmission/touch_file_reception.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
-#include "panel_app/platform/build_info.h"
+#include "panel_app/platform/core/build_info.h"
 #include "panel_app/platform/preferences.h"
 #include "panel_app/platform/settings.h"
 #include "panel_app/platform/state_container.h"

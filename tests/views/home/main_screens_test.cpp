@@ -16,7 +16,7 @@
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
-#include "panel_app/platform/detach.h"
+#include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/ui/drag_area.h"
 #include "panel_app/platform/ui/speech_bubble.h"
 #include "panel_app/platform/ui/theme.h"

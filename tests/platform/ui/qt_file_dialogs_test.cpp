@@ -1,4 +1,4 @@
-#include "panel_app/platform/qt_file_dialogs.h"
+#include "panel_app/platform/ui/qt_file_dialogs.h"
 
 #include "support/app_test.h"
 #include "support/wait.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_app/modules/transmission/touch_file_announcement.h"
+#include "panel_app/modules/transmission/texts/touch_file_announcement.h"
 
 #include <QString>
 

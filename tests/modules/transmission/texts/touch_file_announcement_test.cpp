@@ -1,4 +1,4 @@
-#include "panel_app/modules/transmission/touch_file_announcement.h"
+#include "panel_app/modules/transmission/texts/touch_file_announcement.h"
 
 #include <gtest/gtest.h>
 

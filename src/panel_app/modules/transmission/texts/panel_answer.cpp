@@ -1,7 +1,7 @@
-#include "panel_app/modules/transmission/panel_answer.h"
+#include "panel_app/modules/transmission/texts/panel_answer.h"
 
 #include "panel_app/domain/json/json.h"
-#include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/texts/discovery_protocol.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "panel_app/platform/detach.h"
+#include "panel_app/platform/core/detach.h"
 
 #include "support/app_test.h"
 #include "support/wait.h"

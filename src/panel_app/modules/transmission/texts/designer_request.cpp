@@ -1,6 +1,6 @@
-#include "panel_app/modules/transmission/designer_request.h"
+#include "panel_app/modules/transmission/texts/designer_request.h"
 
-#include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/texts/discovery_protocol.h"
 
 namespace panel {
 

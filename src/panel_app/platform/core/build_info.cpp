@@ -1,4 +1,4 @@
-#include "panel_app/platform/build_info.h"
+#include "panel_app/platform/core/build_info.h"
 
 namespace panel::BuildInfo {
 

@@ -1,4 +1,4 @@
-#include "panel_app/modules/transmission/designer_request.h"
+#include "panel_app/modules/transmission/texts/designer_request.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "panel_app/modules/io/config_file_finder.h"
+#include "panel_app/modules/io/platform/config_file_finder.h"
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/modules/io/config_io.h"

@@ -1,4 +1,4 @@
-#include "panel_app/platform/user_alerts.h"
+#include "panel_app/platform/core/user_alerts.h"
 
 #include "panel_app/utils/logger/logger.h"
 

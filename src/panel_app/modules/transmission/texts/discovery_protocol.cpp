@@ -1,4 +1,4 @@
-#include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/texts/discovery_protocol.h"
 
 namespace panel::DiscoveryProtocol {
 

@@ -1,4 +1,4 @@
-#include "panel_app/platform/console.h"
+#include "panel_app/platform/core/console.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "panel_app/platform/file_dialogs.h"
+#include "panel_app/platform/core/file_dialogs.h"
 
 #include "panel_app/modules/io/file_copy.h"
 #include "panel_app/utils/logger/logger.h"

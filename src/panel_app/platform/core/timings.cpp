@@ -1,4 +1,4 @@
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 
 namespace panel {
 

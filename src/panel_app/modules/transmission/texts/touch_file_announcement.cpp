@@ -1,7 +1,7 @@
-#include "panel_app/modules/transmission/touch_file_announcement.h"
+#include "panel_app/modules/transmission/texts/touch_file_announcement.h"
 
 #include "panel_app/modules/io/pack_file_name.h"
-#include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/texts/discovery_protocol.h"
 
 #include <QRegularExpression>
 

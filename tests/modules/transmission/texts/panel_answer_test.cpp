@@ -1,4 +1,4 @@
-#include "panel_app/modules/transmission/panel_answer.h"
+#include "panel_app/modules/transmission/texts/panel_answer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "panel_app/platform/assets.h"
+#include "panel_app/platform/core/assets.h"
 
 #include <QBuffer>
 #include <QDirIterator>

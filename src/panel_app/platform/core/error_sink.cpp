@@ -1,6 +1,6 @@
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/error_sink.h"
 
-#include "panel_app/platform/console.h"
+#include "panel_app/platform/core/console.h"
 
 #include <QStringList>
 

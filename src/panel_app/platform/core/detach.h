@@ -8,7 +8,7 @@
 // lambda that is a coroutine captures nothing (the lambda may be gone while
 // the coroutine is suspended): it takes what it needs as parameters.
 
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/error_sink.h"
 
 #include <QCoroTask>
 

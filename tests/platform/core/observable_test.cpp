@@ -1,4 +1,4 @@
-#include "panel_app/platform/observable.h"
+#include "panel_app/platform/core/observable.h"
 
 #include <QString>
 
