@@ -98,13 +98,13 @@ function(panel_add_layer name)
   endif()
   # Only the entry knows of the test control, so turning it on rebuilds one
   # file. Defined either way: -Wundef flags an `#if` of an undefined name.
-  if(${PANEL_LAYERS_DIR}/app/entry.cpp IN_LIST LAYER_SOURCES)
+  if(${PANEL_LAYERS_DIR}/app/root/entry.cpp IN_LIST LAYER_SOURCES)
     if(PANEL_TEST_CONTROL)
       set(test_control 1)
     else()
       set(test_control 0)
     endif()
-    set_source_files_properties(${PANEL_LAYERS_DIR}/app/entry.cpp TARGET_DIRECTORY ${name} PROPERTIES
+    set_source_files_properties(${PANEL_LAYERS_DIR}/app/root/entry.cpp TARGET_DIRECTORY ${name} PROPERTIES
       COMPILE_DEFINITIONS "PANEL_TEST_CONTROL=${test_control}")
   endif()
 endfunction()

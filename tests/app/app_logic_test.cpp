@@ -1,6 +1,6 @@
 #include "panel_app/app/app_logic.h"
+#include "panel_app/app/root/startup.h"
 #include "panel_app/app/source_and_sink_bindings.h"
-#include "panel_app/app/startup.h"
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/domain/config/touch_config.h"

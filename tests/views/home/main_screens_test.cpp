@@ -1,7 +1,7 @@
 #include "views/home/main_screens_test.h"
 
-#include "panel_app/app/home_wiring.h"
-#include "panel_app/app/window_set_up.h"
+#include "panel_app/app/root/home_wiring.h"
+#include "panel_app/app/root/window_set_up.h"
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"

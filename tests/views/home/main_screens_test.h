@@ -2,8 +2,8 @@
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/app_shutdown.h"
-#include "panel_app/app/app_view.h"
-#include "panel_app/app/main_window.h"
+#include "panel_app/app/root/app_view.h"
+#include "panel_app/app/root/main_window.h"
 #include "panel_app/platform/core/error_sink.h"
 #include "panel_app/platform/core/file_dialogs.h"
 #include "panel_app/platform/core/timings.h"

@@ -1,4 +1,4 @@
-#include "panel_app/app/window_fit.h"
+#include "panel_app/app/root/window_fit.h"
 
 #include <gtest/gtest.h>
 

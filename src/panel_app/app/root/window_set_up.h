@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_app/app/window_fit.h"
+#include "panel_app/app/root/window_fit.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "panel_app/app/startup.h"
+#include "panel_app/app/root/startup.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/app/home_wiring.h"
+#include "panel_app/app/root/home_wiring.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/core/error_sink.h"
 #include "panel_app/platform/platform.h"

@@ -1,4 +1,4 @@
-#include "panel_app/app/window_set_up.h"
+#include "panel_app/app/root/window_set_up.h"
 
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/ui/frameless_window.h"

@@ -1,4 +1,4 @@
-#include "panel_app/app/app_view.h"
+#include "panel_app/app/root/app_view.h"
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/application_theme.h"

@@ -1,4 +1,4 @@
-#include "panel_app/app/startup.h"
+#include "panel_app/app/root/startup.h"
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/platform/core/error_sink.h"

@@ -1,4 +1,4 @@
-#include "panel_app/app/home_wiring.h"
+#include "panel_app/app/root/home_wiring.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/views/device/ui_device_management_dialog_content.h"
 #include "panel_app/views/home/home_commands.h"

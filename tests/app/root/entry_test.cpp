@@ -1,8 +1,8 @@
-#include "panel_app/app/entry.h"
+#include "panel_app/app/root/entry.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/app/guarded_application.h"
-#include "panel_app/app/window_set_up.h"
+#include "panel_app/app/root/guarded_application.h"
+#include "panel_app/app/root/window_set_up.h"
 #include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/settings.h"

@@ -1,5 +1,5 @@
 #include "panel_app/app/app_logic.h"
-#include "panel_app/app/panel_transfer_wiring.h"
+#include "panel_app/app/root/panel_transfer_wiring.h"
 #include "panel_app/domain/button/all_in_one_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"

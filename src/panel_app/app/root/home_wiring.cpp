@@ -1,7 +1,7 @@
-#include "panel_app/app/home_wiring.h"
+#include "panel_app/app/root/home_wiring.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/app/panel_transfer_wiring.h"
+#include "panel_app/app/root/panel_transfer_wiring.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/views/components/dialog/show_settings_dialog.h"
 #include "panel_app/views/components/dialog/show_transfer_dialog.h"

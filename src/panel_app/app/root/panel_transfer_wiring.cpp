@@ -1,4 +1,4 @@
-#include "panel_app/app/panel_transfer_wiring.h"
+#include "panel_app/app/root/panel_transfer_wiring.h"
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"

@@ -1,4 +1,4 @@
-#include "panel_app/app/app_loading.h"
+#include "panel_app/app/root/app_loading.h"
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/app_shutdown.h"

@@ -1,4 +1,4 @@
-#include "panel_app/app/toolkit_wiring.h"
+#include "panel_app/app/root/toolkit_wiring.h"
 
 #include "panel_app/platform/core/file_dialogs.h"
 #include "panel_app/platform/core/user_alerts.h"

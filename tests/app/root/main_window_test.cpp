@@ -1,4 +1,4 @@
-#include "panel_app/app/main_window.h"
+#include "panel_app/app/root/main_window.h"
 
 #include "views/home/main_screens_test.h"
 

@@ -1,8 +1,8 @@
-#include "panel_app/app/main_window.h"
+#include "panel_app/app/root/main_window.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/app/app_view.h"
-#include "panel_app/app/window_set_up.h"
+#include "panel_app/app/root/app_view.h"
+#include "panel_app/app/root/window_set_up.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/ui/frameless_window.h"
 #include "panel_app/views/home/close_guard.h"

@@ -1,4 +1,4 @@
-#include "panel_app/app/guarded_application.h"
+#include "panel_app/app/root/guarded_application.h"
 
 #include "panel_app/app/fatal_signal_guard.h"
 #include "panel_app/platform/core/error_sink.h"
