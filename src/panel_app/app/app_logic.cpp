@@ -4,6 +4,7 @@
 #include "panel_app/app/template_merge.h"
 #include "panel_app/domain/config/config_limits.h"
 #include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/device/open_devices.h"
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/preset_assets.h"
 #include "panel_app/domain/theme_data.h"
@@ -24,7 +25,6 @@
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/utils/logger/outside_text.h"
-#include "panel_app/views/components/form/open_devices.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "panel_app/views/components/form/open_devices.h"
+#include "panel_app/domain/device/open_devices.h"
 
 namespace panel::OpenDevices {
 
