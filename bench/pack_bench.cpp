@@ -13,7 +13,7 @@
 #include "panel_app/domain/json/json.h"
 #include "panel_app/modules/io/config_io.h"
 #include "panel_app/modules/io/pack.h"
-#include "panel_app/platform/build_info.h"
+#include "panel_app/platform/core/build_info.h"
 
 #include <QCoroTask>
 #include <QFile>

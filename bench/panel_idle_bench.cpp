@@ -17,7 +17,7 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "bench/raw_pack.h"
 
-#include "panel_app/platform/build_info.h"
+#include "panel_app/platform/core/build_info.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -16,10 +16,10 @@
 #include "panel_app/domain/json/json.h"
 #include "panel_app/modules/io/pack.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/settings.h"
 #include "panel_app/platform/simulated_panel_device.h"
-#include "panel_app/platform/timings.h"
 #include "panel_app/utils/logger/log_factory.h"
 
 #include <QCoreApplication>

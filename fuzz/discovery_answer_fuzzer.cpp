@@ -3,8 +3,8 @@
 // offered file, word of its arrival, or nothing; a description that reads
 // gives back the same description once written as a panel writes it.
 #include "panel_app/domain/json/json.h"
-#include "panel_app/modules/transmission/discovery_protocol.h"
-#include "panel_app/modules/transmission/panel_answer.h"
+#include "panel_app/modules/transmission/texts/discovery_protocol.h"
+#include "panel_app/modules/transmission/texts/panel_answer.h"
 
 #include "fuzz_input.h"
 

@@ -3,8 +3,8 @@
 // nothing; an offer that is taken names one file (no folder, no control
 // character, the configuration extension) of a size the panel accepts, and
 // reads the same once written as a designer writes it.
-#include "panel_app/modules/transmission/designer_request.h"
-#include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/texts/designer_request.h"
+#include "panel_app/modules/transmission/texts/discovery_protocol.h"
 
 #include "offer_checks.h"
 

@@ -2,8 +2,8 @@
 // could hold (the bytes as UTF-16 code units, lone surrogates too, and as
 // UTF-8): what is taken is one file's base name with the configuration
 // extension and a size in range, and the offer written from it reads the same.
-#include "panel_app/modules/transmission/discovery_protocol.h"
-#include "panel_app/modules/transmission/touch_file_announcement.h"
+#include "panel_app/modules/transmission/texts/discovery_protocol.h"
+#include "panel_app/modules/transmission/texts/touch_file_announcement.h"
 
 #include "offer_checks.h"
 

@@ -20,7 +20,7 @@
 #include "panel_app/domain/trigger/trigger.h"
 #include "panel_app/modules/io/pack.h"
 #include "panel_app/modules/io/pack_archive.h"
-#include "panel_app/platform/build_info.h"
+#include "panel_app/platform/core/build_info.h"
 
 #include <QDir>
 #include <QFile>

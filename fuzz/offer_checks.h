@@ -5,8 +5,8 @@
 // with a size in range.
 #include "fuzz_input.h"
 
-#include "panel_app/modules/transmission/discovery_protocol.h"
-#include "panel_app/modules/transmission/touch_file_announcement.h"
+#include "panel_app/modules/transmission/texts/discovery_protocol.h"
+#include "panel_app/modules/transmission/texts/touch_file_announcement.h"
 
 namespace panel::fuzz {
 

@@ -4,7 +4,7 @@
 #include "panel_app/domain/json/json.h"
 #include "panel_app/modules/io/pack_archive.h"
 #include "panel_app/modules/io/pack_error.h"
-#include "panel_app/platform/build_info.h"
+#include "panel_app/platform/core/build_info.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-#include "panel_app/app/entry.h"
-#include "panel_app/app/guarded_application.h"
+#include "panel_app/app/root/entry.h"
+#include "panel_app/app/root/guarded_application.h"
 
 int main(int argc, char** argv)
 {

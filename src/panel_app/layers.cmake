@@ -2,73 +2,64 @@
 # layers below it: its include path holds only its own headers and theirs (a
 # folder of links per layer under the build tree), and it links only them.
 #   core      domain/, utils/ (the log too), modules/compatibility/, the
-#             readers and writers of modules/io/, the discovery texts, and
-#             the platform's few basics that they log and look things up
-#             with: Qt Core and Gui
+#             readers and writers of modules/io/, the discovery texts of
+#             modules/transmission/texts/, and the platform's few basics that
+#             they log and look things up with (platform/core/): Qt Core and
+#             Gui
 #   platform  the rest of platform/ (settings, state container, native
 #             channels), plugin/, modules/upgrade/ and the configuration
-#             finder: Qt Network for the machine's addresses
+#             finder of modules/io/platform/: Qt Network for the machine's
+#             addresses
 #   links     modules/transmission/: device clients, discovery and
 #             transfer on Qt Network and libtelnet
-#   ui        platform/ui/, views/, app/ and the toolkit's file dialogs:
-#             Qt Widgets and Svg
-# Each folder is taken whole by a glob, so new files land in their folder's
-# layer; the lists below name the files of the folders that are split.
+#   ui        platform/ui/, views/ and app/: Qt Widgets and Svg
+# A layer is a list of folders, each taken whole by a glob, so new files land
+# in their folder's layer; a folder inside another layer's folder belongs to
+# its own layer, not to the one around it (a file goes to the deepest listed
+# folder that holds it).
 # Included by this folder's CMakeLists.txt and by the fuzz tree's.
 
 set(PANEL_LAYERS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-function(panel_glob out)
-  set(files)
-  foreach(folder IN LISTS ARGN)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PANEL_LAYERS_DIR}/${folder}/*.cpp ${PANEL_LAYERS_DIR}/${folder}/*.h)
-    list(APPEND files ${found})
-  endforeach()
-  set(${out} ${files} PARENT_SCOPE)
-endfunction()
+set(PANEL_CORE_FOLDERS
+  domain utils modules/compatibility modules/io platform/core modules/transmission/texts)
+set(PANEL_PLATFORM_FOLDERS platform plugin modules/upgrade modules/io/platform)
+set(PANEL_LINKS_FOLDERS modules/transmission)
+set(PANEL_UI_FOLDERS platform/ui views app)
+set(PANEL_LAYER_NAMES CORE PLATFORM LINKS UI)
 
-# Every .h and .cpp of the named files, relative to this folder, without extension.
-function(panel_named out)
-  set(files)
-  foreach(name IN LISTS ARGN)
-    foreach(extension h cpp)
-      if(EXISTS ${PANEL_LAYERS_DIR}/${name}.${extension})
-        list(APPEND files ${PANEL_LAYERS_DIR}/${name}.${extension})
-      endif()
+# PANEL_<LAYER>_SOURCES: every .h and .cpp whose deepest listed folder is one
+# of that layer's.
+function(panel_sort_sources)
+  foreach(layer IN LISTS PANEL_LAYER_NAMES)
+    set(sources_${layer})
+  endforeach()
+  file(GLOB_RECURSE all RELATIVE ${PANEL_LAYERS_DIR} CONFIGURE_DEPENDS
+    ${PANEL_LAYERS_DIR}/*.cpp ${PANEL_LAYERS_DIR}/*.h)
+  foreach(file IN LISTS all)
+    set(owner)
+    set(owner_length 0)
+    foreach(layer IN LISTS PANEL_LAYER_NAMES)
+      foreach(folder IN LISTS PANEL_${layer}_FOLDERS)
+        string(LENGTH "${folder}/" length)
+        string(SUBSTRING "${file}" 0 ${length} head)
+        if(head STREQUAL "${folder}/" AND length GREATER owner_length)
+          set(owner ${layer})
+          set(owner_length ${length})
+        endif()
+      endforeach()
     endforeach()
+    if(NOT owner)
+      message(FATAL_ERROR "${file} is in no layer's folder (src/panel_app/layers.cmake)")
+    endif()
+    list(APPEND sources_${owner} ${PANEL_LAYERS_DIR}/${file})
   endforeach()
-  set(${out} ${files} PARENT_SCOPE)
+  foreach(layer IN LISTS PANEL_LAYER_NAMES)
+    set(PANEL_${layer}_SOURCES ${sources_${layer}} PARENT_SCOPE)
+  endforeach()
 endfunction()
 
-# The split folders' files that belong to a layer other than their folder's.
-set(PANEL_CORE_PLATFORM_BASICS
-  platform/assets platform/build_info platform/console platform/detach platform/error_sink
-  platform/file_dialogs platform/observable platform/timings platform/user_alerts)
-set(PANEL_CORE_DISCOVERY_TEXTS
-  modules/transmission/designer_request modules/transmission/discovery_protocol
-  modules/transmission/panel_answer modules/transmission/touch_file_announcement)
-set(PANEL_PLATFORM_FROM_IO modules/io/config_file_finder)
-set(PANEL_UI_FROM_PLATFORM platform/qt_file_dialogs)
-
-panel_named(core_basics ${PANEL_CORE_PLATFORM_BASICS})
-panel_named(core_texts ${PANEL_CORE_DISCOVERY_TEXTS})
-panel_named(platform_from_io ${PANEL_PLATFORM_FROM_IO})
-panel_named(ui_from_platform ${PANEL_UI_FROM_PLATFORM})
-
-panel_glob(PANEL_CORE_SOURCES domain utils modules/compatibility modules/io)
-list(REMOVE_ITEM PANEL_CORE_SOURCES ${platform_from_io})
-list(APPEND PANEL_CORE_SOURCES ${core_basics} ${core_texts})
-
-file(GLOB PANEL_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PANEL_LAYERS_DIR}/platform/*.cpp ${PANEL_LAYERS_DIR}/platform/*.h)
-list(REMOVE_ITEM PANEL_PLATFORM_SOURCES ${core_basics} ${ui_from_platform})
-panel_glob(platform_folders plugin modules/upgrade)
-list(APPEND PANEL_PLATFORM_SOURCES ${platform_folders} ${platform_from_io})
-
-panel_glob(PANEL_LINKS_SOURCES modules/transmission)
-list(REMOVE_ITEM PANEL_LINKS_SOURCES ${core_texts})
-
-panel_glob(PANEL_UI_SOURCES platform/ui views app)
-list(APPEND PANEL_UI_SOURCES ${ui_from_platform})
+panel_sort_sources()
 if(NOT PANEL_TEST_CONTROL)
   list(FILTER PANEL_UI_SOURCES EXCLUDE REGEX "/app/test_control/")
 endif()
@@ -101,19 +92,19 @@ function(panel_add_layer name)
 
   # The build facts and the pack secrets reach one translation unit only,
   # never a header or a generated file.
-  if(${PANEL_LAYERS_DIR}/platform/build_info.cpp IN_LIST LAYER_SOURCES)
-    set_source_files_properties(${PANEL_LAYERS_DIR}/platform/build_info.cpp TARGET_DIRECTORY ${name} PROPERTIES
+  if(${PANEL_LAYERS_DIR}/platform/core/build_info.cpp IN_LIST LAYER_SOURCES)
+    set_source_files_properties(${PANEL_LAYERS_DIR}/platform/core/build_info.cpp TARGET_DIRECTORY ${name} PROPERTIES
       COMPILE_DEFINITIONS "PANEL_APP_NAME=\"${APP_NAME}\";PANEL_APP_VERSION=\"${PROJECT_VERSION}\";PANEL_APP_BUILD_NUMBER=\"${APP_BUILD_NUMBER}\";PANEL_APP_PACKAGE_NAME=\"${APP_PACKAGE_NAME}\";PANEL_DEFAULT_DNS1=\"${DEFAULT_DNS1}\";PANEL_DEFAULT_DNS2=\"${DEFAULT_DNS2}\";PANEL_PACK_PASSWORD=\"${PACK_PASSWORD}\";PANEL_PACK_ENTRY_NAME=\"${PACK_ENTRY_NAME}\"")
   endif()
   # Only the entry knows of the test control, so turning it on rebuilds one
   # file. Defined either way: -Wundef flags an `#if` of an undefined name.
-  if(${PANEL_LAYERS_DIR}/app/entry.cpp IN_LIST LAYER_SOURCES)
+  if(${PANEL_LAYERS_DIR}/app/root/entry.cpp IN_LIST LAYER_SOURCES)
     if(PANEL_TEST_CONTROL)
       set(test_control 1)
     else()
       set(test_control 0)
     endif()
-    set_source_files_properties(${PANEL_LAYERS_DIR}/app/entry.cpp TARGET_DIRECTORY ${name} PROPERTIES
+    set_source_files_properties(${PANEL_LAYERS_DIR}/app/root/entry.cpp TARGET_DIRECTORY ${name} PROPERTIES
       COMPILE_DEFINITIONS "PANEL_TEST_CONTROL=${test_control}")
   endif()
 endfunction()

@@ -1,5 +1,5 @@
 #include "panel_app/app/app_info.h"
-#include "panel_app/platform/build_info.h"
+#include "panel_app/platform/core/build_info.h"
 #include "panel_app/platform/settings.h"
 
 #include "support/app_test.h"

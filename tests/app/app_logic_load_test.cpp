@@ -12,10 +12,10 @@
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/preset_assets.h"
 #include "panel_app/modules/io/pack.h"
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/error_sink.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/platform/timings.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/outside_text.h"
 

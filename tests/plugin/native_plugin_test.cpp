@@ -1,7 +1,7 @@
 #include "panel_app/plugin/native_plugin.h"
 
 #include "panel_app/domain/touch_color.h"
-#include "panel_app/platform/detach.h"
+#include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/native_channel.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/process_exit.h"

@@ -1,8 +1,8 @@
 #include "support/app_test.h"
 
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/platform/timings.h"
 #include "support/fake_pinger.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/simulated_panel_device.h"
-#include "panel_app/platform/timings.h"
 #include "support/app_test.h"
 #include "support/panel_storage.h"
 

@@ -2,7 +2,7 @@
 
 #include "views/home/main_screens_test.h"
 
-#include "panel_app/app/home_wiring.h"
+#include "panel_app/app/root/home_wiring.h"
 #include "support/screen_audit.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_app/platform/file_dialogs.h"
+#include "panel_app/platform/core/file_dialogs.h"
 
 #include <deque>
 #include <memory>

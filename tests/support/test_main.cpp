@@ -1,7 +1,7 @@
 // One offscreen QApplication for the whole test process.
 #include "panel_app/app/application_theme.h"
-#include "panel_app/app/guarded_application.h"
-#include "panel_app/app/toolkit_wiring.h"
+#include "panel_app/app/root/guarded_application.h"
+#include "panel_app/app/root/toolkit_wiring.h"
 #include "panel_app/domain/theme_data.h"
 #include "panel_app/domain/touch_defaults.h"
 #include "support/fake_pinger.h"

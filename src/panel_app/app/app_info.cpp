@@ -1,6 +1,6 @@
 #include "panel_app/app/app_info.h"
 
-#include "panel_app/platform/build_info.h"
+#include "panel_app/platform/core/build_info.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/settings.h"
 

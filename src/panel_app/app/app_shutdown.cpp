@@ -1,7 +1,7 @@
 #include "panel_app/app/app_shutdown.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/platform/detach.h"
+#include "panel_app/platform/core/detach.h"
 
 #include <QCoroSignal>
 

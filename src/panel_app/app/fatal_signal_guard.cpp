@@ -1,6 +1,6 @@
 #include "panel_app/app/fatal_signal_guard.h"
 
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/error_sink.h"
 #include "panel_app/utils/logger/log_factory.h"
 
 #include <QString>

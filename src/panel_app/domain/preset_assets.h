@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_app/platform/assets.h"
+#include "panel_app/platform/core/assets.h"
 
 #include <QByteArray>
 #include <QString>

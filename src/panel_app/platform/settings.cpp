@@ -1,6 +1,6 @@
 #include "panel_app/platform/settings.h"
 
-#include "panel_app/platform/console.h"
+#include "panel_app/platform/core/console.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>

@@ -4,7 +4,7 @@
 
 #if PANEL_TEST_CONTROL
 #include "panel_app/app/test_control/test_control.h"
-#include "panel_app/platform/file_dialogs.h"
+#include "panel_app/platform/core/file_dialogs.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

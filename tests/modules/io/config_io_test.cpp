@@ -4,7 +4,7 @@
 #include "panel_app/modules/io/config_io.h"
 #include "panel_app/modules/io/pack.h"
 #include "panel_app/modules/io/pack_error.h"
-#include "panel_app/platform/build_info.h"
+#include "panel_app/platform/core/build_info.h"
 #include "panel_app/utils/logger/log_factory.h"
 
 #include "support/app_test.h"

@@ -2,7 +2,7 @@
 #include "panel_app/modules/io/pack.h"
 #include "panel_app/modules/io/pack_archive.h"
 #include "panel_app/modules/io/pack_error.h"
-#include "panel_app/platform/build_info.h"
+#include "panel_app/platform/core/build_info.h"
 
 #include "support/app_test.h"
 #include "support/files.h"

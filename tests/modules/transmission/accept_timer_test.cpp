@@ -1,7 +1,7 @@
 #include "modules/transmission/transfer_test.h"
 
 #include "panel_app/modules/transmission/udp_search_server.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 #include "support/wait.h"
 
 #include <QElapsedTimer>

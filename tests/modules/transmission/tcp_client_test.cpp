@@ -1,5 +1,5 @@
 #include "panel_app/modules/transmission/tcp_client.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"

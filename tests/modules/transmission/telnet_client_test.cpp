@@ -1,5 +1,5 @@
 #include "panel_app/modules/transmission/telnet_client.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/utils/logger/log_factory.h"
 
 #include "modules/transmission/link_test_support.h"

@@ -1,7 +1,7 @@
 #include "modules/transmission/transfer_test.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/app/panel_transfer_wiring.h"
+#include "panel_app/app/root/panel_transfer_wiring.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/modules/io/pack.h"
 #include "panel_app/modules/io/pack_error.h"

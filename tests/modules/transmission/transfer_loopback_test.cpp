@@ -1,7 +1,7 @@
 #include "modules/transmission/transfer_test.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/app/panel_transfer_wiring.h"
+#include "panel_app/app/root/panel_transfer_wiring.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/views/home/home_logic.h"
 
@@ -10,7 +10,7 @@
 #include "panel_app/modules/transmission/touch_file_reception.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
-#include "panel_app/platform/build_info.h"
+#include "panel_app/platform/core/build_info.h"
 #include "panel_app/platform/preferences.h"
 #include "panel_app/platform/settings.h"
 #include "panel_app/platform/state_container.h"

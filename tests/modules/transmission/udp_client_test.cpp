@@ -1,6 +1,6 @@
 #include "panel_app/modules/transmission/udp_client.h"
 #include "panel_app/modules/transmission/udp_local_ports.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 
 #include "app/app_test_helpers.h"
 #include "modules/transmission/link_test_support.h"

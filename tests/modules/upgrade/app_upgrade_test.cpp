@@ -1,7 +1,7 @@
 #include "panel_app/modules/upgrade/app_upgrade.h"
 
-#include "panel_app/platform/build_info.h"
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/build_info.h"
+#include "panel_app/platform/core/error_sink.h"
 #include "panel_app/platform/native_channel.h"
 #include "panel_app/platform/permissions.h"
 #include "panel_app/platform/platform.h"

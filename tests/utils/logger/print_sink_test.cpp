@@ -1,4 +1,4 @@
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/error_sink.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/print_sink.h"
 

@@ -1,4 +1,4 @@
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/guide/tour_step_table.h"
 

@@ -1,7 +1,7 @@
 #include "panel_app/domain/button/set_and_get_touch_button.h"
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/trigger/trigger.h"
-#include "panel_app/platform/detach.h"
+#include "panel_app/platform/core/detach.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 #include "panel_app/views/home/periodic_timer.h"

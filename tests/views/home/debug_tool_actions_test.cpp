@@ -2,7 +2,7 @@
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/modules/io/folder_archive.h"
-#include "panel_app/platform/detach.h"
+#include "panel_app/platform/core/detach.h"
 
 #include "support/files.h"
 #include "support/zip_contents.h"

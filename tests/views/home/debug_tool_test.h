@@ -1,14 +1,14 @@
 #pragma once
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/platform/error_sink.h"
-#include "panel_app/platform/file_dialogs.h"
+#include "panel_app/platform/core/error_sink.h"
+#include "panel_app/platform/core/file_dialogs.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/native_channel.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/program_launcher.h"
 #include "panel_app/platform/simulated_panel_device.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/platform/timings.h"
 #include "panel_app/utils/logger/log_factory.h"
 
 #include "app/app_test_helpers.h"

@@ -2,7 +2,7 @@
 // against a device on a local socket.
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/device/touch_device.h"
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/error_sink.h"
 #include "panel_app/platform/ui/drag_controller.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/views/components/touch/ui_matrix_layout.h"

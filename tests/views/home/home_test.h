@@ -8,9 +8,9 @@
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/config/touch_tab.h"
 #include "panel_app/domain/device/touch_device.h"
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/error_sink.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/platform/timings.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/views/home/home_logic.h"
 

@@ -1,7 +1,7 @@
 #include "views/home/main_screens_test.h"
 
-#include "panel_app/app/home_wiring.h"
-#include "panel_app/app/window_set_up.h"
+#include "panel_app/app/root/home_wiring.h"
+#include "panel_app/app/root/window_set_up.h"
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"
@@ -16,7 +16,7 @@
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
-#include "panel_app/platform/detach.h"
+#include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/ui/drag_area.h"
 #include "panel_app/platform/ui/speech_bubble.h"
 #include "panel_app/platform/ui/theme.h"

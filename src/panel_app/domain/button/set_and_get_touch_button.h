@@ -2,7 +2,7 @@
 
 #include "panel_app/domain/button/single_device_touch_button.h"
 #include "panel_app/domain/touch_icon.h"
-#include "panel_app/platform/observable.h"
+#include "panel_app/platform/core/observable.h"
 
 #include <QList>
 #include <QStringList>

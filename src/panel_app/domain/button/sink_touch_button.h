@@ -2,7 +2,7 @@
 
 #include "panel_app/domain/button/button_ref.h"
 #include "panel_app/domain/button/source_and_sink_touch_button.h"
-#include "panel_app/platform/observable.h"
+#include "panel_app/platform/core/observable.h"
 
 #include <memory>
 #include <optional>

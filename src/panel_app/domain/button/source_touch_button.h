@@ -3,7 +3,7 @@
 #include "panel_app/domain/button/button_ref_set.h"
 #include "panel_app/domain/button/source_and_sink_touch_button.h"
 #include "panel_app/domain/touch_color.h"
-#include "panel_app/platform/observable.h"
+#include "panel_app/platform/core/observable.h"
 
 #include <memory>
 #include <optional>

@@ -3,8 +3,8 @@
 #include "panel_app/domain/image_limits.h"
 #include "panel_app/modules/io/file_read_error.h"
 #include "panel_app/modules/io/picked_file_read.h"
-#include "panel_app/platform/file_dialogs.h"
-#include "panel_app/platform/user_alerts.h"
+#include "panel_app/platform/core/file_dialogs.h"
+#include "panel_app/platform/core/user_alerts.h"
 #include "panel_app/utils/logger/logger.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "panel_app/modules/io/aes_crypt.h"
 #include "panel_app/modules/io/pack_archive.h"
 #include "panel_app/modules/io/pack_error.h"
-#include "panel_app/platform/build_info.h"
+#include "panel_app/platform/core/build_info.h"
 
 #include <QByteArrayView>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "panel_app/modules/io/picker.h"
 
 #include "panel_app/modules/io/pack_error.h"
-#include "panel_app/platform/file_dialogs.h"
+#include "panel_app/platform/core/file_dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

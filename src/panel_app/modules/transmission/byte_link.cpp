@@ -2,8 +2,8 @@
 
 #include "panel_app/modules/transmission/link_bytes.h"
 #include "panel_app/modules/transmission/socket_exception.h"
-#include "panel_app/platform/error_sink.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/error_sink.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/utils/extensions/list_extension.h"
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/logger/logger.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel_app/modules/transmission/byte_link.h"
-#include "panel_app/modules/transmission/discovery_protocol.h"
+#include "panel_app/modules/transmission/texts/discovery_protocol.h"
 
 #include <QString>
 

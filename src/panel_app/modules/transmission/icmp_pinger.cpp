@@ -1,6 +1,6 @@
 #include "panel_app/modules/transmission/icmp_pinger.h"
 
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/utils/helper/ipv4_address.h"
 
 #include <QProcess>

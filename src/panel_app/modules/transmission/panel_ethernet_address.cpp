@@ -1,6 +1,6 @@
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
 
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/error_sink.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/plugin/native_plugin.h"
 #include "panel_app/utils/logger/logger.h"

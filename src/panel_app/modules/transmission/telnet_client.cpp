@@ -5,8 +5,8 @@
 #include "panel_app/modules/transmission/duration_text.h"
 #include "panel_app/modules/transmission/link_wakeup.h"
 #include "panel_app/modules/transmission/telnet_connection.h"
-#include "panel_app/platform/error_sink.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/error_sink.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/logger/logger.h"
 

@@ -1,7 +1,7 @@
 #include "panel_app/modules/transmission/touch_file_reception.h"
 
 #include "panel_app/modules/io/replacing_file.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/utils/logger/logger.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "panel_app/modules/transmission/client_exception.h"
 #include "panel_app/modules/transmission/socket_exception.h"
 #include "panel_app/modules/transmission/udp_local_ports.h"
-#include "panel_app/platform/error_sink.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/error_sink.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/utils/logger/print_sink.h"
 
 #include <QNetworkInterface>

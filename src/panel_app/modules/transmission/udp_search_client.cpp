@@ -1,12 +1,12 @@
 #include "panel_app/modules/transmission/udp_search_client.h"
 
-#include "panel_app/modules/transmission/discovery_protocol.h"
 #include "panel_app/modules/transmission/discovery_socket.h"
-#include "panel_app/modules/transmission/panel_answer.h"
+#include "panel_app/modules/transmission/texts/discovery_protocol.h"
+#include "panel_app/modules/transmission/texts/panel_answer.h"
 #include "panel_app/modules/transmission/transfer_listener.h"
+#include "panel_app/platform/core/timings.h"
+#include "panel_app/platform/core/user_alerts.h"
 #include "panel_app/platform/settings.h"
-#include "panel_app/platform/timings.h"
-#include "panel_app/platform/user_alerts.h"
 #include "panel_app/utils/helper/ipv4_address.h"
 #include "panel_app/utils/logger/logger.h"
 

@@ -2,7 +2,7 @@
 
 #include "panel_app/modules/transmission/byte_link.h"
 #include "panel_app/modules/transmission/source_rate_limit.h"
-#include "panel_app/platform/user_alerts.h"
+#include "panel_app/platform/core/user_alerts.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>

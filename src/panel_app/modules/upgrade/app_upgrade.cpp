@@ -1,9 +1,9 @@
 #include "panel_app/modules/upgrade/app_upgrade.h"
 
 #include "panel_app/modules/io/top_level_files.h"
-#include "panel_app/platform/build_info.h"
-#include "panel_app/platform/detach.h"
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/build_info.h"
+#include "panel_app/platform/core/detach.h"
+#include "panel_app/platform/core/error_sink.h"
 #include "panel_app/platform/permissions.h"
 #include "panel_app/platform/settings.h"
 #include "panel_app/plugin/native_plugin.h"

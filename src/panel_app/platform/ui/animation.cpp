@@ -1,6 +1,6 @@
 #include "panel_app/platform/ui/animation.h"
 
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 
 #include <QPropertyAnimation>
 

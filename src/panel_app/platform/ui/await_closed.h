@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/ui/overlay_handle.h"
 
 #include <QCoroTask>

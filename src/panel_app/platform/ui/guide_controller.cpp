@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "panel_app/platform/detach.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/detach.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/ui/guide_host.h"
 #include "panel_app/platform/ui/guide_overlay.h"
 #include "panel_app/platform/ui/guide_step.h"

@@ -1,6 +1,6 @@
 #include "panel_app/platform/ui/icon_cache.h"
 
-#include "panel_app/platform/assets.h"
+#include "panel_app/platform/core/assets.h"
 #include "panel_app/utils/logger/logger.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "panel_app/platform/ui/toasts.h"
 
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/platform/ui/painted_effects.h"

@@ -1,8 +1,8 @@
 #include "panel_app/utils/logger/log_factory.h"
 
 #include "panel_app/modules/io/own_folder.h"
-#include "panel_app/platform/console.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/console.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/utils/extensions/date_time_extension.h"
 #include "panel_app/utils/logger/file_output.h"
 

@@ -1,6 +1,6 @@
 #include "panel_app/utils/logger/logger.h"
 
-#include "panel_app/platform/console.h"
+#include "panel_app/platform/core/console.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/log_printer.h"
 #include "panel_app/utils/logger/log_writer.h"

@@ -1,7 +1,7 @@
 #include "panel_app/utils/logger/print_sink.h"
 
-#include "panel_app/platform/console.h"
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/console.h"
+#include "panel_app/platform/core/error_sink.h"
 #include "panel_app/utils/logger/log_factory.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "panel_app/domain/config/device_references.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/device/touch_device.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/theme.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel_app/domain/value/touch_button_type.h"
-#include "panel_app/platform/observable.h"
+#include "panel_app/platform/core/observable.h"
 #include "panel_app/platform/ui/guide_step.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 #include "panel_app/views/guide/guide.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/platform/detach.h"
+#include "panel_app/platform/core/detach.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/guide_controller.h"
 #include "panel_app/platform/ui/guide_host.h"
 #include "panel_app/platform/ui/guide_step.h"

@@ -1,8 +1,8 @@
 #include "panel_app/views/home/back_pressed.h"
 
-#include "panel_app/platform/detach.h"
-#include "panel_app/platform/error_sink.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/detach.h"
+#include "panel_app/platform/core/error_sink.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/platform/ui/toasts.h"
 #include "panel_app/plugin/native_plugin.h"

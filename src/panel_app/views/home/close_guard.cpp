@@ -1,7 +1,7 @@
 #include "panel_app/views/home/close_guard.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/platform/detach.h"
+#include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/guide_controller.h"

@@ -1,10 +1,10 @@
 #include "panel_app/views/home/debug_info_box.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/platform/detach.h"
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/detach.h"
+#include "panel_app/platform/core/error_sink.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/platform.h"
-#include "panel_app/platform/timings.h"
 #include "panel_app/plugin/native_plugin.h"
 #include "panel_app/utils/extensions/date_time_extension.h"
 #include "panel_app/utils/logger/logger.h"

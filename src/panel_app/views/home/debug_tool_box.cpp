@@ -1,8 +1,8 @@
 #include "panel_app/views/home/debug_tool_box.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/platform/detach.h"
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/detach.h"
+#include "panel_app/platform/core/error_sink.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/theme.h"

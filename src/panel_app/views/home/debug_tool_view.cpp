@@ -1,7 +1,7 @@
 #include "panel_app/views/home/debug_tool_view.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/platform/ui/painted_effects.h"
 #include "panel_app/views/home/debug_info_box.h"

@@ -1,9 +1,9 @@
 #include "panel_app/views/home/home_page.h"
 
-#include "panel_app/app/app_loading.h"
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/app_shutdown.h"
-#include "panel_app/platform/detach.h"
+#include "panel_app/app/root/app_loading.h"
+#include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/overlay_host.h"

@@ -1,6 +1,6 @@
 #include "panel_app/views/home/loading_placeholder.h"
 
-#include "panel_app/platform/assets.h"
+#include "panel_app/platform/core/assets.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/drag_area.h"

@@ -1,7 +1,7 @@
 #include "panel_app/views/home/welcome_view.h"
 
 #include "panel_app/app/app_logic.h"
-#include "panel_app/platform/detach.h"
+#include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/views/components/icon/icon_view.h"

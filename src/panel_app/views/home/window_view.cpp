@@ -2,8 +2,8 @@
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/domain/config/touch_config.h"
-#include "panel_app/platform/assets.h"
-#include "panel_app/platform/detach.h"
+#include "panel_app/platform/core/assets.h"
+#include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/button_base.h"

@@ -2,10 +2,10 @@
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/device/open_devices.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
-#include "panel_app/views/components/form/open_devices.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/ui_input.h"
 #include "views/components/view_helpers.h"

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 
 #include <QScrollArea>
 

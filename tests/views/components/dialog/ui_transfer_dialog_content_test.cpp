@@ -3,7 +3,7 @@
 #include "modules/transmission/transfer_test.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
-#include "panel_app/platform/file_dialogs.h"
+#include "panel_app/platform/core/file_dialogs.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/components/dialog/show_transfer_dialog.h"

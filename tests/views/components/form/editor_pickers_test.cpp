@@ -3,7 +3,7 @@
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/json/json.h"
 #include "panel_app/modules/io/pack.h"
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/error_sink.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/views/components/form/dropdown.h"

@@ -1,12 +1,12 @@
 #include "views/components/form/form_test.h"
 
+#include "panel_app/domain/device/open_devices.h"
 #include "panel_app/views/components/form/device_category_selector.h"
 #include "panel_app/views/components/form/device_selector.h"
 #include "panel_app/views/components/form/dropdown.h"
 #include "panel_app/views/components/form/fading_label.h"
 #include "panel_app/views/components/form/hint_icon.h"
 #include "panel_app/views/components/form/labeled_dropdown.h"
-#include "panel_app/views/components/form/open_devices.h"
 #include "panel_app/views/components/form/page_selector.h"
 #include "panel_app/views/components/form/protocol_selector.h"
 #include "panel_app/views/components/form/radio_button.h"

@@ -1,5 +1,5 @@
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/platform.h"
-#include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/carousel.h"
 #include "panel_app/platform/ui/drag_controller.h"

@@ -1,7 +1,7 @@
 #include "panel_app/views/components/dialog/dialog.h"
 
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/platform.h"
-#include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/platform/ui/drag_area.h"

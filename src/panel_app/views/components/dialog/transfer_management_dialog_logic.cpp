@@ -1,14 +1,14 @@
 #include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
 
 #include "panel_app/modules/io/picker.h"
-#include "panel_app/modules/transmission/discovery_protocol.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
-#include "panel_app/modules/transmission/touch_file_announcement.h"
+#include "panel_app/modules/transmission/texts/discovery_protocol.h"
+#include "panel_app/modules/transmission/texts/touch_file_announcement.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
-#include "panel_app/platform/detach.h"
+#include "panel_app/platform/core/detach.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/platform/timings.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 

@@ -2,7 +2,7 @@
 
 #include "panel_app/domain/device/touch_device.h"
 #include "panel_app/domain/value/protocol.h"
-#include "panel_app/platform/observable.h"
+#include "panel_app/platform/core/observable.h"
 #include "panel_app/views/components/internal/editor_state.h"
 
 #include <QList>

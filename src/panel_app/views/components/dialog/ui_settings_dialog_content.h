@@ -2,7 +2,7 @@
 
 #include "panel_app/domain/touch_theme.h"
 #include "panel_app/domain/value/ip_mode.h"
-#include "panel_app/platform/observable.h"
+#include "panel_app/platform/core/observable.h"
 #include "panel_app/views/components/dialog/ui_dialog_content.h"
 #include "panel_app/views/components/internal/editor_state.h"
 

@@ -1,7 +1,7 @@
 #include "panel_app/views/components/form/device_selector.h"
 
+#include "panel_app/domain/device/open_devices.h"
 #include "panel_app/views/components/form/labeled_dropdown.h"
-#include "panel_app/views/components/form/open_devices.h"
 #include "panel_app/views/components/form/ui_dropdown.h"
 
 #include <QGridLayout>

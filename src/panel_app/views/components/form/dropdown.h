@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_app/platform/observable.h"
+#include "panel_app/platform/core/observable.h"
 #include "panel_app/views/components/form/dropdown_controller.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "panel_app/views/components/form/image_uploader.h"
 
 #include "panel_app/modules/io/background_io.h"
-#include "panel_app/platform/detach.h"
+#include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/views/components/form/ui_labeled.h"
 #include "panel_app/views/components/icon/ui_icon.h"

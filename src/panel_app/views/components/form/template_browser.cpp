@@ -2,8 +2,8 @@
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/modules/io/config_io.h"
-#include "panel_app/platform/detach.h"
-#include "panel_app/platform/error_sink.h"
+#include "panel_app/platform/core/detach.h"
+#include "panel_app/platform/core/error_sink.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/utils/helper/validators.h"
 #include "panel_app/utils/logger/logger.h"

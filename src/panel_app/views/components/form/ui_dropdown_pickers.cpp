@@ -2,8 +2,8 @@
 
 #include "panel_app/domain/color_preset.h"
 #include "panel_app/modules/io/icon_io.h"
-#include "panel_app/platform/detach.h"
-#include "panel_app/platform/observable.h"
+#include "panel_app/platform/core/detach.h"
+#include "panel_app/platform/core/observable.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/views/components/form/dropdown_controller.h"
 #include "panel_app/views/components/form/fading_label.h"

@@ -1,7 +1,7 @@
 #include "panel_app/views/components/internal/reorderable_list_view2.h"
 
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/platform.h"
-#include "panel_app/platform/timings.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/platform/ui/painted_effects.h"
 

@@ -1,6 +1,6 @@
 #include "panel_app/views/components/others/button_tile.h"
 
-#include "panel_app/platform/assets.h"
+#include "panel_app/platform/core/assets.h"
 #include "panel_app/platform/ui/icon_cache.h"
 #include "panel_app/platform/ui/painted_effects.h"
 

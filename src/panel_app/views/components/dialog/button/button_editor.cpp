@@ -1,11 +1,11 @@
 #include "panel_app/views/components/dialog/button/button_editor.h"
 
+#include "panel_app/domain/device/open_devices.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/form/name_input.h"
-#include "panel_app/views/components/form/open_devices.h"
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/form/ui_labeled.h"
 #include "panel_app/views/components/form/ui_slider.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel_app/domain/device/touch_device.h"
-#include "panel_app/platform/observable.h"
+#include "panel_app/platform/core/observable.h"
 #include "panel_app/views/components/internal/editor_state.h"
 
 #include <QList>

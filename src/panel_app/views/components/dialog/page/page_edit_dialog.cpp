@@ -4,7 +4,7 @@
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/config/touch_tab.h"
 #include "panel_app/domain/layout_preset.h"
-#include "panel_app/platform/timings.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/views/components/dialog/matrix/special_matrix_dialog.h"
 #include "panel_app/views/components/dialog/page/ui_page_dialog_content.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
