@@ -16,10 +16,9 @@
 #include "panel_app/views/components/touch/touch_cell_cache.h"
 #include "panel_app/views/components/touch/ui_matrix_layout.h"
 #include "panel_app/views/components/touch/ui_touch_layout.h"
+#include "support/one_colour_png.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <QPushButton>
 
 #include <cmath>
@@ -183,13 +182,7 @@ QList<QByteArray> pngIcons(int side, int count)
             for (int x = 0; x < side; ++x)
                 line[x] = qRgba(i * 20, x * 255 / side, y * 255 / side, 255);
         }
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        writer.setQuality(0); // the hardest compression
-        writer.write(image);
-        icons << bytes;
+        icons << test::pngOf(image);
     }
     return icons;
 }

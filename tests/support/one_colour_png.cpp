@@ -1,7 +1,6 @@
 #include "support/one_colour_png.h"
 
 #include <QBuffer>
-#include <QImage>
 #include <QImageWriter>
 
 namespace panel::test {
@@ -11,6 +10,11 @@ QByteArray oneColourPng(int side, QRgb colour)
     QImage image(side, side, QImage::Format_Mono);
     image.setColorTable({colour, colour});
     image.fill(0);
+    return pngOf(image);
+}
+
+QByteArray pngOf(const QImage& image)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
