@@ -13,8 +13,8 @@
 #include "panel_app/views/guide/guide_card_button.h"
 #include "panel_app/views/guide/guide_text_view.h"
 #include "panel_app/views/guide/tour_card_texts.h"
-#include "panel_app/views/home/device_client_pool.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/links/device_client_pool.h"
+#include "panel_app/views/home/links/device_links.h"
 
 #include <QLayout>
 #include <QLineEdit>
@@ -126,7 +126,7 @@ protected:
                 expect(placed == (order >= 27), "\"Power off\" in the second cell from 27 on");
         }
         // The demo device is never reached.
-        expect(home->running().deviceClients()->size() == 0, "no device client");
+        expect(home->links().deviceClients()->size() == 0, "no device client");
         return wrong.join(QStringLiteral(", "));
     }
 
@@ -195,7 +195,7 @@ protected:
             wrong << QStringLiteral("the add panel is open");
         if (!state->editable())
             wrong << QStringLiteral("preview mode");
-        if (home->running().deviceClients()->size() != 0)
+        if (home->links().deviceClients()->size() != 0)
             wrong << QStringLiteral("a device client");
         return wrong.join(QStringLiteral(", "));
     }

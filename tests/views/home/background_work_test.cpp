@@ -4,6 +4,7 @@
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/notifiable_memory_output.h"
+#include "panel_app/views/home/links/device_links.h"
 #include "panel_app/views/home/periodic_timer.h"
 #include "panel_app/views/home/running_configuration.h"
 
@@ -45,7 +46,7 @@ protected:
 
     bool triggerListening() const
     {
-        const auto clients = home->running().triggerClients()->snapshot();
+        const auto clients = home->links().triggerClients()->snapshot();
         return clients.size() == 1 && clients.first()->isConnected();
     }
 
@@ -276,7 +277,7 @@ TEST_F(HomeBackgroundWorkTest, ReplacingTheConfigurationEndsItsKeepAliveTriggers
     runTask(state->setConfig(std::make_shared<TouchConfig>()));
     EXPECT_EQ(home->running().keepAliveTimerCount(), 0);
     EXPECT_FALSE(home->running().refreshTimer());
-    EXPECT_TRUE(waitUntil([&] { return !home->running().triggerClients()->snapshot().first()->isConnected(); }));
+    EXPECT_TRUE(waitUntil([&] { return !home->links().triggerClients()->snapshot().first()->isConnected(); }));
     const qsizetype pings = peer.received().count("PING\r\n");
     test::processEventsFor(300ms);
     EXPECT_EQ(peer.received().count("PING\r\n"), pings);
@@ -315,7 +316,7 @@ TEST_F(HomeBackgroundWorkTest, ARestartedTriggerHearsItsCommandOnce)
         home->running().startKeepAlive();
         ASSERT_TRUE(waitUntil([&] { return triggerListening(); }));
     }
-    ASSERT_EQ(home->running().triggerClients()->size(), 1);
+    ASSERT_EQ(home->links().triggerClients()->size(), 1);
 
     sendDatagram(QStringLiteral("127.0.0.1"), port, "GO");
     ASSERT_TRUE(waitUntil([&] { return tv.received().startsWith("POWER\r\n"); }));
@@ -396,28 +397,28 @@ TEST_F(HomeBackgroundWorkTest, EditedTriggersGetNewClientsAndRemovedOnesLoseThei
     auto trigger = addTrigger(*config, Protocol::udp, firstPort);
     home->running().startKeepAlive();
     ASSERT_TRUE(waitUntil([&] { return triggerListening(); }));
-    const auto firstClient = home->running().triggerClients()->snapshot().first();
+    const auto firstClient = home->links().triggerClients()->snapshot().first();
 
     // Restarting with the same settings keeps the client.
     home->running().startKeepAlive();
     ASSERT_TRUE(waitUntil([&] { return triggerListening(); }));
-    EXPECT_EQ(home->running().triggerClients()->snapshot().first(), firstClient);
+    EXPECT_EQ(home->links().triggerClients()->snapshot().first(), firstClient);
 
     const quint16 secondPort = test::freeUdpPort();
     trigger->port = secondPort;
     home->running().startKeepAlive();
-    ASSERT_TRUE(waitUntil([&] { return triggerListening() && home->running().triggerClients()->snapshot().first() != firstClient; }));
+    ASSERT_TRUE(waitUntil([&] { return triggerListening() && home->links().triggerClients()->snapshot().first() != firstClient; }));
     sendDatagram(QStringLiteral("127.0.0.1"), secondPort, "GO");
     ASSERT_TRUE(waitUntil([&] { return tv.received().startsWith("POWER\r\n"); }));
 
     // releaseAllResource closes the trigger clients but keeps them.
     runTask(home->releaseAllResource());
-    EXPECT_EQ(home->running().triggerClients()->size(), 1);
-    EXPECT_FALSE(home->running().triggerClients()->snapshot().first()->isConnected());
+    EXPECT_EQ(home->links().triggerClients()->size(), 1);
+    EXPECT_FALSE(home->links().triggerClients()->snapshot().first()->isConnected());
 
     config->triggers.remove(trigger->uuid);
     home->running().startKeepAlive();
-    EXPECT_TRUE(home->running().triggerClients()->isEmpty());
+    EXPECT_TRUE(home->links().triggerClients()->isEmpty());
 }
 
 TEST_F(HomeBackgroundWorkTest, AnInvalidTriggerAddressIsShown)
@@ -427,7 +428,7 @@ TEST_F(HomeBackgroundWorkTest, AnInvalidTriggerAddressIsShown)
     home->running().startKeepAlive();
     ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
     EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Can't send message to target device, the address is empty or invalid.")});
-    EXPECT_TRUE(home->running().triggerClients()->isEmpty());
+    EXPECT_TRUE(home->links().triggerClients()->isEmpty());
 }
 
 TEST(PeriodicTimerTest, APeriodBeyondWhatATimerCountsWaitsTheLongestItCan)

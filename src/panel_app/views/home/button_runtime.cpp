@@ -19,8 +19,7 @@
 #include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/home/button_log_text.h"
-#include "panel_app/views/home/home_logic.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/links/device_links.h"
 
 #include <QCoroTimer>
 #include <QSet>
@@ -29,38 +28,47 @@
 #include <array>
 #include <charconv>
 
-namespace panel::ButtonRuntime {
+namespace panel {
 
 namespace {
 
 using ButtonLogText::describe;
 
-// A button's sequence, tied to the controller, to the configuration it
-// started in and to its devices' links: once any is gone (a release lets
-// the links go), nothing more is sent or written.
+// A button's sequence, tied to the runtime, to the configuration it started
+// in and to its devices' links: once any is gone (a release lets the links
+// go), nothing more is sent or written.
 struct Run {
-    explicit Run(QPointer<HomeLogic> owner, SendPriority sendPriority = SendPriority::interactive)
-        : home(std::move(owner))
-        , config(home ? home->openConfig() : nullptr)
+    explicit Run(const std::shared_ptr<ButtonRuntime>& owner, SendPriority sendPriority = SendPriority::interactive)
+        : owner(owner)
+        , scope(owner->links().startRun())
         , priority(sendPriority)
-        , releases(home ? home->running().releaseCount() : 0)
     {
     }
 
-    QPointer<HomeLogic> home;
-    std::shared_ptr<TouchConfig> config;
+    bool live() const
+    {
+        const std::shared_ptr<ButtonRuntime> runtime = owner.lock();
+        return runtime && runtime->links().isCurrent(scope);
+    }
+    // The runtime of a live run.
+    ButtonRuntime& runtime() const { return *owner.lock(); }
+    const std::shared_ptr<TouchConfig>& config() const { return scope.config; }
+
+    std::weak_ptr<ButtonRuntime> owner;
+    DeviceLinks::Run scope;
     // Background for the queries the program sends by itself (the refresh,
     // the other buttons' states after a press): a press goes before them.
     SendPriority priority;
-    quint64 releases;
-
-    bool live() const { return home && home->openConfig() == config && home->running().releaseCount() == releases; }
 };
 
-bool editable(const HomeLogic& home)
+// One command of the button's to a device of the open configuration by its
+// UUID; `name` goes into the log tag with the button.
+QCoro::Task<CommandOutcome> response(const Run& run, const ITouchButton& button, const std::optional<QString>& deviceUuid, const QString& name,
+    const QString& command, bool waitResponse = true, SendPriority priority = SendPriority::interactive)
 {
-    const AppLogic* state = home.state();
-    return state && state->editable();
+    DeviceLinks& links = run.runtime().links();
+    return links.send(links.deviceOf(deviceUuid),
+        {.tag = ButtonLogText::commandTag(button, name), .command = command, .waitResponse = waitResponse, .priority = priority});
 }
 
 QCoro::Task<> waitSeconds(int seconds)
@@ -76,14 +84,10 @@ QCoro::Task<> waitSeconds(int seconds)
 // be lost, or the device would stay in its pressed state.
 QCoro::Task<bool> waitPendingLogin(Run run, std::optional<QString> deviceUuid)
 {
-    const TouchDevice* device = deviceUuid && run.config ? run.config->devices.find(*deviceUuid) : nullptr;
+    const TouchDevice* device = deviceUuid && run.config() ? run.config()->devices.find(*deviceUuid) : nullptr;
     if (!device || !run.live())
         co_return true;
-    const std::shared_ptr<IClient> client = run.home->running().deviceClients()->find(*device);
-    // Only a Telnet device logs in (its client is a Telnet client).
-    if (device->protocol != Protocol::telnet || !client || !client->isConnected())
-        co_return true;
-    QCoro::Task<bool> login = client->waitLogin(Timings::current().releaseLoginLimit);
+    QCoro::Task<bool> login = run.runtime().links().waitLogin(*device, Timings::current().releaseLoginLimit);
     if (!co_await std::move(login))
         co_return false;
     co_await preciseSleep(Timings::current().releaseSendPause);
@@ -139,7 +143,7 @@ QCoro::Task<> sendSteps(Run run, std::shared_ptr<SetOnlyTouchButton> button, QLi
         }
         if (!run.live())
             co_return;
-        QCoro::Task<CommandOutcome> sending = run.home->running().response(*button, step.device, button->name, step.command);
+        QCoro::Task<CommandOutcome> sending = response(run, *button, step.device, button->name, step.command);
         const CommandOutcome outcome = co_await std::move(sending);
         if (outcome.failed) {
             Log::warning(QStringLiteral("Aborted: an error occurred while sending %1%2/%3 for %4 button.")
@@ -174,7 +178,7 @@ QCoro::Task<> handleGetOnlyButton(Run run, std::shared_ptr<GetOnlyTouchButton> b
         const QString command = button->commands[k];
         std::optional<QString> reply = QString();
         if (!command.isEmpty()) {
-            QCoro::Task<CommandOutcome> sending = run.home->running().response(*button, button->device, button->name, command);
+            QCoro::Task<CommandOutcome> sending = response(run, *button, button->device, button->name, command);
             const CommandOutcome outcome = co_await std::move(sending);
             if (!run.live())
                 co_return;
@@ -216,7 +220,7 @@ bool settles(DeviceCategory category)
 
 bool underSettleRule(const Run& run, const SetAndGetTouchButton& button)
 {
-    const TouchDevice* device = button.device && run.config ? run.config->devices.find(*button.device) : nullptr;
+    const TouchDevice* device = button.device && run.config() ? run.config()->devices.find(*button.device) : nullptr;
     if (!device || !settles(device->category))
         return false;
     const QSet<QString> distinct(button.setCommands.begin(), button.setCommands.end());
@@ -238,13 +242,13 @@ QString statusLine(const SetAndGetTouchButton& button, int status)
 // or none when the run ended first or the reply came too late.
 QCoro::Task<std::optional<int>> queryStatus(Run run, std::shared_ptr<SetAndGetTouchButton> button)
 {
-    const quint64 generation = run.home->running().nextQueryGeneration();
-    QCoro::Task<CommandOutcome> sending = run.home->running().response(*button, button->device, button->name, button->getCommand, true, run.priority);
+    const quint64 generation = run.runtime().nextQueryGeneration();
+    QCoro::Task<CommandOutcome> sending = response(run, *button, button->device, button->name, button->getCommand, true, run.priority);
     const CommandOutcome outcome = co_await std::move(sending);
     if (!run.live())
         co_return std::nullopt;
     const int status = statusOf(button->expResponses, outcome.reply.value_or(QString()));
-    if (!run.home->running().acceptQueryReply(button, generation))
+    if (!run.runtime().acceptQueryReply(button, generation))
         co_return std::nullopt;
     button->status.set(status);
     Log::info(statusLine(*button, status));
@@ -258,16 +262,13 @@ QCoro::Task<> runQuery(Run run, std::shared_ptr<SetAndGetTouchButton> button)
     co_await std::move(querying);
 }
 
-} // namespace
-
-QCoro::Task<> handleSetAndGetButton(QPointer<HomeLogic> home, std::shared_ptr<SetAndGetTouchButton> button, bool queryOnly)
+// A press queries the other buttons of `page`, the page it happened on, even
+// when another page is shown by then; a query only (the refresh) sends no
+// set command and queries no other button.
+QCoro::Task<> handleSetAndGetButton(Run run, std::shared_ptr<SetAndGetTouchButton> button, std::shared_ptr<TouchPage> page, bool queryOnly)
 {
-    Run run{home, queryOnly ? SendPriority::background : SendPriority::interactive};
     if (!run.live())
         co_return;
-    // The page the press happened on: the other buttons queried below are
-    // its buttons even when another page is shown by then.
-    const std::shared_ptr<TouchPage> page = home->currentPage();
     const qsizetype n = button->setCommands.size();
     const int s = button->status.value();
     const qsizetype next = s + 1 < n ? s + 1 : 0;
@@ -285,7 +286,7 @@ QCoro::Task<> handleSetAndGetButton(QPointer<HomeLogic> home, std::shared_ptr<Se
         co_await std::move(waiting);
         if (!run.live())
             co_return;
-        QCoro::Task<CommandOutcome> sending = run.home->running().response(*button, button->device, button->name, button->setCommands[next]);
+        QCoro::Task<CommandOutcome> sending = response(run, *button, button->device, button->name, button->setCommands[next]);
         const CommandOutcome outcome = co_await std::move(sending);
         if (!run.live())
             co_return;
@@ -304,24 +305,18 @@ QCoro::Task<> handleSetAndGetButton(QPointer<HomeLogic> home, std::shared_ptr<Se
         co_return;
     for (const std::shared_ptr<TouchLayoutElement>& element : page->layout->elements) {
         auto other = std::dynamic_pointer_cast<SetAndGetTouchButton>(element ? element->button : nullptr);
-        if (other && other != button)
-            detach(runQuery(Run{run.home, SendPriority::background}, std::move(other)));
+        if (other && other != button) {
+            Run query = run;
+            query.priority = SendPriority::background;
+            detach(runQuery(std::move(query), std::move(other)));
+        }
     }
 }
 
-QCoro::Task<> refreshSetAndGetButton(HomeLogic& home, std::shared_ptr<SetAndGetTouchButton> button)
+// A press sets the sink's route and queries it; a query only (the refresh)
+// asks the device whether the route still holds.
+QCoro::Task<> updateSinkButtonStatus(Run run, std::shared_ptr<SinkTouchButton> sink, bool queryOnly)
 {
-    // Not a coroutine: the run starts live, in the configuration open now.
-    Run run{&home, SendPriority::background};
-    // Only the models that settle after a set ask more of a refresh than its query.
-    if (underSettleRule(run, *button))
-        return handleSetAndGetButton(&home, std::move(button), true);
-    return runQuery(std::move(run), std::move(button));
-}
-
-QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<SinkTouchButton> sink, bool queryOnly)
-{
-    Run run{home, queryOnly ? SendPriority::background : SendPriority::interactive};
     if (!run.live())
         co_return;
     const std::shared_ptr<SourceTouchButton> source = sink->source.value().lock();
@@ -340,15 +335,14 @@ QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<S
 
     bool matches = true;
     if (!queryOnly) {
-        QCoro::Task<CommandOutcome> setting = run.home->running().response(*sink, sink->device, sink->name, withValue(sink->setCommand));
+        QCoro::Task<CommandOutcome> setting = response(run, *sink, sink->device, sink->name, withValue(sink->setCommand));
         const CommandOutcome outcome = co_await std::move(setting);
         if (!run.live() || !stillAsAsked())
             co_return;
         matches = outcome.reply.has_value();
     }
     if (matches) {
-        QCoro::Task<CommandOutcome> getting
-            = run.home->running().response(*sink, sink->device, sink->name, withValue(sink->getCommand), true, run.priority);
+        QCoro::Task<CommandOutcome> getting = response(run, *sink, sink->device, sink->name, withValue(sink->getCommand), true, run.priority);
         const CommandOutcome outcome = co_await std::move(getting);
         if (!run.live() || !stillAsAsked())
             co_return;
@@ -364,13 +358,10 @@ QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<S
     }
     sink->source.set({});
     if (!sink->setNullCommand.isEmpty()) {
-        QCoro::Task<CommandOutcome> unbinding
-            = run.home->running().response(*sink, sink->device, sink->name, sink->setNullCommand, false, run.priority);
+        QCoro::Task<CommandOutcome> unbinding = response(run, *sink, sink->device, sink->name, sink->setNullCommand, false, run.priority);
         co_await std::move(unbinding);
     }
 }
-
-namespace {
 
 void routeSink(const std::shared_ptr<SinkTouchButton>& sink, const std::shared_ptr<SourceTouchButton>& oldSource,
     const std::shared_ptr<SourceTouchButton>& newSource)
@@ -397,7 +388,7 @@ QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, s
     } else {
         Log::info(QStringLiteral("The sink button %1 will unbind from its source button.").arg(describe(*sink)));
         if (!sink->setNullCommand.isEmpty()) {
-            QCoro::Task<CommandOutcome> unbinding = run.home->running().response(*sink, sink->device, sink->name, sink->setNullCommand, false);
+            QCoro::Task<CommandOutcome> unbinding = response(run, *sink, sink->device, sink->name, sink->setNullCommand, false);
             co_await std::move(unbinding);
             if (!run.live())
                 co_return;
@@ -409,18 +400,11 @@ QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, s
     if (newSource)
         toUpdate << newSource->sinks.value().buttons();
     for (const std::shared_ptr<SinkTouchButton>& each : toUpdate) {
-        QCoro::Task<> updating = updateSinkButtonStatus(run.home, each, false);
+        QCoro::Task<> updating = updateSinkButtonStatus(run, each, false);
         co_await std::move(updating);
         if (!run.live())
             co_return;
     }
-}
-
-void handleSourceButton(HomeLogic& home, const std::shared_ptr<SourceTouchButton>& source)
-{
-    home.setSelectedSource(source);
-    Log::info(QStringLiteral("Select a source button %1.").arg(describe(*source)));
-    app().turnOnSideLight(source->color);
 }
 
 // "Tap a <type> button: #<hash>.", in one allocation.
@@ -430,14 +414,15 @@ QString tapLine(const ITouchButton& button)
         % QLatin1Char('.');
 }
 
-QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton> button);
+QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton> button, std::shared_ptr<TouchPage> page);
 
-// Starts the button by its kind, a sink bound to `sinkSource`; a source is
-// held. Releasing the held source is the caller's.
-void startButton(HomeLogic& home, const std::shared_ptr<ITouchButton>& button, const std::shared_ptr<SourceTouchButton>& sinkSource)
+// Starts the button by its kind, pressed on `page`, a sink bound to
+// `sinkSource`; a source is held. Releasing the held source is the caller's.
+void startButton(ButtonRuntime& runtime, const std::shared_ptr<ITouchButton>& button, const std::shared_ptr<TouchPage>& page,
+    const std::shared_ptr<SourceTouchButton>& sinkSource)
 {
     Log::info(tapLine(*button));
-    const Run run{&home};
+    const Run run{runtime.shared_from_this()};
     switch (button->type()) {
     case TouchButtonType::setOnly: {
         auto setOnly = std::static_pointer_cast<SetOnlyTouchButton>(button);
@@ -446,19 +431,19 @@ void startButton(HomeLogic& home, const std::shared_ptr<ITouchButton>& button, c
         break;
     }
     case TouchButtonType::setAndGet:
-        detach(handleSetAndGetButton(&home, std::static_pointer_cast<SetAndGetTouchButton>(button), false));
+        detach(handleSetAndGetButton(run, std::static_pointer_cast<SetAndGetTouchButton>(button), page, false));
         break;
     case TouchButtonType::getOnly:
         detach(handleGetOnlyButton(run, std::static_pointer_cast<GetOnlyTouchButton>(button)));
         break;
     case TouchButtonType::source:
-        handleSourceButton(home, std::static_pointer_cast<SourceTouchButton>(button));
+        runtime.heldSource().hold(std::static_pointer_cast<SourceTouchButton>(button));
         break;
     case TouchButtonType::sink:
         detach(handleSinkButton(run, std::static_pointer_cast<SinkTouchButton>(button), sinkSource));
         break;
     case TouchButtonType::allInOne:
-        detach(handleAllInOneButton(run, std::static_pointer_cast<AllInOneTouchButton>(button)));
+        detach(handleAllInOneButton(run, std::static_pointer_cast<AllInOneTouchButton>(button), page));
         break;
     case TouchButtonType::sourceAndSink:
     case TouchButtonType::matrix:
@@ -470,7 +455,7 @@ void startButton(HomeLogic& home, const std::shared_ptr<ITouchButton>& button, c
 // member selects stays selected for every member after it, whatever their
 // delays and kinds (a scene routes one source to several sinks); it is
 // released once the members have started, unless the last one selected it.
-QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton> button)
+QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton> button, std::shared_ptr<TouchPage> page)
 {
     const QList<std::shared_ptr<TouchLayoutElement>> members = button->touchLayoutElements;
     std::shared_ptr<SourceTouchButton> selected;
@@ -490,10 +475,11 @@ QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton>
             Log::warning(QStringLiteral("_handleAllInOneButton skips the member %1: it holds an All in One button.").arg(describe(*member)));
             continue;
         }
-        if (editable(*run.home))
+        ButtonRuntime& runtime = run.runtime();
+        if (runtime.editable())
             continue;
         try {
-            startButton(*run.home, member, selected ? selected : run.home->selectedSource());
+            startButton(runtime, member, page, selected ? selected : runtime.heldSource().button());
         } catch (const std::exception& error) {
             Log::error(QStringLiteral("_handleAllInOneButton exception:"),
                 {.error = QString::fromUtf8(error.what()), .stackTrace = currentStackTrace()});
@@ -502,46 +488,84 @@ QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton>
         if (lastSelected)
             selected = std::static_pointer_cast<SourceTouchButton>(member);
     }
-    if (selected && !lastSelected && run.live() && run.home->selectedSource() == selected)
-        run.home->unsetSelectedProvider();
+    if (selected && !lastSelected && run.live() && run.runtime().heldSource().button() == selected)
+        run.runtime().heldSource().release();
 }
 
 } // namespace
 
-void handleButtonInteraction(HomeLogic& home, const std::shared_ptr<ITouchButton>& button)
+ButtonRuntime::ButtonRuntime(std::shared_ptr<DeviceLinks> links, QPointer<AppLogic> state)
+    : m_links(std::move(links))
+    , m_state(state)
+    , m_held(std::move(state))
 {
-    if (!button || editable(home))
+}
+
+bool ButtonRuntime::editable() const
+{
+    const AppLogic* state = m_state;
+    return state && state->editable();
+}
+
+bool ButtonRuntime::acceptQueryReply(const std::shared_ptr<SetAndGetTouchButton>& button, quint64 generation)
+{
+    std::erase_if(m_queryGenerations, [](const auto& entry) { return entry.first.expired(); });
+    quint64& applied = m_queryGenerations[button];
+    if (generation <= applied)
+        return false;
+    applied = generation;
+    return true;
+}
+
+void ButtonRuntime::press(const std::shared_ptr<ITouchButton>& button, const std::shared_ptr<TouchPage>& page)
+{
+    if (!button || editable())
         return;
     switch (button->type()) {
     case TouchButtonType::source:
     case TouchButtonType::sourceAndSink:
     case TouchButtonType::matrix:
         // A source stays held; the matrix kinds run nothing.
-        startButton(home, button, nullptr);
+        startButton(*this, button, page, nullptr);
         break;
     case TouchButtonType::allInOne:
         // Its members select and release their own source.
-        home.unsetSelectedProvider();
-        startButton(home, button, nullptr);
+        m_held.release();
+        startButton(*this, button, page, nullptr);
         break;
     default:
         // The handler has read the held source before it is released.
-        startButton(home, button, home.selectedSource());
-        home.unsetSelectedProvider();
+        startButton(*this, button, page, m_held.button());
+        m_held.release();
         break;
     }
 }
 
-void onTouchButtonRelease(HomeLogic& home, const std::shared_ptr<ITouchButton>& button)
+void ButtonRuntime::release(const std::shared_ptr<ITouchButton>& button)
 {
-    if (!button || editable(home) || button->type() != TouchButtonType::setOnly)
+    if (!button || editable() || button->type() != TouchButtonType::setOnly)
         return;
     auto setOnly = std::static_pointer_cast<SetOnlyTouchButton>(button);
     if (setOnly->mode != SetOnlyTouchButtonMode::pressAndRelease)
         return;
     Log::info(QStringLiteral("release a %1 button: #%2 mode:%3.")
                   .arg(ButtonLogText::typeText(*button), ButtonLogText::hashCode(button.get()), enumText(setOnly->mode)));
-    detach(handleSetOnlyButton(Run{&home}, std::move(setOnly), Sequence::release));
+    detach(handleSetOnlyButton(Run{shared_from_this()}, std::move(setOnly), Sequence::release));
 }
 
-} // namespace panel::ButtonRuntime
+QCoro::Task<> ButtonRuntime::refreshSetAndGetButton(std::shared_ptr<SetAndGetTouchButton> button)
+{
+    // Not a coroutine: the run starts live, in the configuration open now.
+    Run run{shared_from_this(), SendPriority::background};
+    // Only the models that settle after a set ask more of a refresh than its query.
+    if (underSettleRule(run, *button))
+        return handleSetAndGetButton(std::move(run), std::move(button), nullptr, true);
+    return runQuery(std::move(run), std::move(button));
+}
+
+QCoro::Task<> ButtonRuntime::refreshSinkButton(std::shared_ptr<SinkTouchButton> sink)
+{
+    return updateSinkButtonStatus(Run{shared_from_this(), SendPriority::background}, std::move(sink), true);
+}
+
+} // namespace panel

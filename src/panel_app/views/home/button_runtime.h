@@ -1,34 +1,61 @@
 #pragma once
 
+#include "panel_app/views/home/held_source.h"
+
 #include <QCoroTask>
 #include <QPointer>
 
+#include <map>
 #include <memory>
 
 namespace panel {
 
-class HomeLogic;
+class AppLogic;
+class DeviceLinks;
 class ITouchButton;
 class SetAndGetTouchButton;
 class SinkTouchButton;
+class TouchPage;
 
 // What a press does: each kind of button runs its commands through the
-// home controller's device command path and keeps what the replies select
-// in its run-time state. Sequences are started and not awaited; each stops
-// when the controller goes away or another configuration is opened.
-namespace ButtonRuntime {
-// Runs the button by its kind; nothing in edit mode.
-void handleButtonInteraction(HomeLogic& home, const std::shared_ptr<ITouchButton>& button);
-// The finger leaving a press-and-release button.
-void onTouchButtonRelease(HomeLogic& home, const std::shared_ptr<ITouchButton>& button);
+// device links and keeps what the replies select in its run-time state, and
+// a source is held for the next sink. Sequences are started and not
+// awaited; each stops when the runtime goes away, another configuration is
+// opened or the links are released.
+class ButtonRuntime : public std::enable_shared_from_this<ButtonRuntime> {
+public:
+    // `state` says whether the configuration is being edited.
+    ButtonRuntime(std::shared_ptr<DeviceLinks> links, QPointer<AppLogic> state);
 
-// The state queries that the refresh shares with a press.
-QCoro::Task<> handleSetAndGetButton(QPointer<HomeLogic> home, std::shared_ptr<SetAndGetTouchButton> button, bool queryOnly);
-QCoro::Task<> updateSinkButtonStatus(QPointer<HomeLogic> home, std::shared_ptr<SinkTouchButton> sink, bool queryOnly);
-// The refresh of one button's status: handleSetAndGetButton's query only,
-// without its frame for the buttons whose query is all it does. It ends
-// when the query (and a settling device's second one) has ended.
-QCoro::Task<> refreshSetAndGetButton(HomeLogic& home, std::shared_ptr<SetAndGetTouchButton> button);
-} // namespace ButtonRuntime
+    // Runs the button by its kind, pressed on `page`; nothing in edit mode.
+    void press(const std::shared_ptr<ITouchButton>& button, const std::shared_ptr<TouchPage>& page);
+    // The finger leaving a press-and-release button.
+    void release(const std::shared_ptr<ITouchButton>& button);
+
+    // The refresh of one button's status, the query a press makes after its
+    // command. Each ends when its query (and a settling device's second one)
+    // has ended.
+    QCoro::Task<> refreshSetAndGetButton(std::shared_ptr<SetAndGetTouchButton> button);
+    QCoro::Task<> refreshSinkButton(std::shared_ptr<SinkTouchButton> sink);
+
+    HeldSource& heldSource() { return m_held; }
+    const HeldSource& heldSource() const { return m_held; }
+    DeviceLinks& links() const { return *m_links; }
+    bool editable() const;
+
+    // Set & get queries are numbered as they are sent; a reply may set the
+    // status only when no reply to a query sent later has set it already.
+    quint64 nextQueryGeneration() { return ++m_queryCounter; }
+    bool acceptQueryReply(const std::shared_ptr<SetAndGetTouchButton>& button, quint64 generation);
+
+private:
+    std::shared_ptr<DeviceLinks> m_links;
+    QPointer<AppLogic> m_state;
+    HeldSource m_held;
+    // The latest applied query of each button, keyed by the button's
+    // ownership, so a new button at a freed address never inherits it.
+    std::map<std::weak_ptr<SetAndGetTouchButton>, quint64, std::owner_less<>> m_queryGenerations;
+    quint64 m_queryCounter = 0;
+};
 
 } // namespace panel

@@ -17,11 +17,11 @@
 #include "panel_app/plugin/native_plugin.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
-#include "panel_app/views/home/button_log_text.h"
 #include "panel_app/views/home/button_runtime.h"
 #include "panel_app/views/home/home_button_editing.h"
 #include "panel_app/views/home/home_commands.h"
 #include "panel_app/views/home/home_page_editing.h"
+#include "panel_app/views/home/links/device_links.h"
 #include "panel_app/views/home/periodic_timer.h"
 #include "panel_app/views/home/running_configuration.h"
 
@@ -67,7 +67,11 @@ HomeLogic::HomeLogic(AppLogic& state)
     , m_commands(std::make_unique<HomeCommands>(*this))
     , m_pageEditing(std::make_unique<HomePageEditing>(*this))
     , m_buttonEditing(std::make_unique<HomeButtonEditing>(*this))
-    , m_running(std::make_unique<RunningConfiguration>(*this))
+    , m_links(
+          std::make_shared<DeviceLinks>([open = QPointer<AppLogic>(&state)] { return open ? open->config() : nullptr; }, &HomeLogic::notifyException))
+    , m_buttons(std::make_shared<ButtonRuntime>(m_links, &state))
+    , m_running(std::make_unique<RunningConfiguration>(
+          *this, [this] { return m_currentPage; }, m_links, m_buttons))
     , m_ethernetInfo(&askNativeEthernetInfo)
     , m_upgrader{.findNewest = &findNewestPackage, .upgrade = &upgradeTo}
 {
@@ -178,7 +182,7 @@ void HomeLogic::onPageSelected(std::shared_ptr<TouchPage> page)
     if (page == m_currentPage)
         return;
     Log::info(QStringLiteral("Switch page to %1.").arg(Log::quoted(page && page->tab ? page->tab->name : QStringLiteral("null"))));
-    m_selectedSource.reset();
+    m_buttons->heldSource().forget();
     m_currentPage = std::move(page);
     update();
     if (AppLogic* state = m_state)
@@ -196,7 +200,7 @@ void HomeLogic::onEditableChanged()
         m_running->startKeepAlive();
     } else {
         m_running->stopKeepAlive();
-        m_running->disconnectDevices();
+        m_links->disconnectDevices();
     }
     state->turnOffSideLight();
     detach(m_running->refreshState());
@@ -232,26 +236,22 @@ QCoro::Task<> HomeLogic::getCurrentIP()
 
 void HomeLogic::turnOnSideLightWhenHeldSourceButton()
 {
-    AppLogic* state = m_state;
-    if (m_selectedSource && state)
-        state->turnOnSideLight(m_selectedSource->color);
+    m_buttons->heldSource().lightUp();
 }
 
 void HomeLogic::turnOffSideLightWhenHeldSourceButton()
 {
-    AppLogic* state = m_state;
-    if (m_selectedSource && state)
-        state->turnOffSideLight();
+    m_buttons->heldSource().lightOff();
+}
+
+const std::shared_ptr<SourceTouchButton>& HomeLogic::selectedSource() const
+{
+    return m_buttons->heldSource().button();
 }
 
 void HomeLogic::unsetSelectedProvider()
 {
-    if (!m_selectedSource)
-        return;
-    Log::info(QStringLiteral("Unselect source button %1.").arg(ButtonLogText::describe(*m_selectedSource)));
-    if (AppLogic* state = m_state)
-        state->turnOffSideLight();
-    m_selectedSource.reset();
+    m_buttons->heldSource().release();
 }
 
 void HomeLogic::onLayoutElementTapEvent(LayoutElementTapType type, std::shared_ptr<TouchLayoutElement> element)
@@ -293,12 +293,12 @@ void HomeLogic::onActionTap(const std::shared_ptr<TouchLayoutElement>& element)
         return;
     if (button->type() != TouchButtonType::sink)
         unsetSelectedProvider();
-    ButtonRuntime::handleButtonInteraction(*this, button);
+    m_buttons->press(button, m_currentPage);
 }
 
 void HomeLogic::onReleaseTap(const std::shared_ptr<TouchLayoutElement>& element)
 {
-    ButtonRuntime::onTouchButtonRelease(*this, element->button);
+    m_buttons->release(element->button);
 }
 
 void HomeLogic::onLayoutElementMatrixDrag(std::shared_ptr<TouchLayoutElement> target, std::shared_ptr<TouchLayoutElement> dropped)

@@ -17,6 +17,8 @@ class QTimer;
 namespace panel {
 
 class AppLogic;
+class ButtonRuntime;
+class DeviceLinks;
 class HomeButtonEditing;
 class HomeCommands;
 class HomePageEditing;
@@ -26,11 +28,13 @@ class TouchConfig;
 class TouchLayoutElement;
 class TouchPage;
 
-// The controller of the home screen: the page shown, the held source
-// button, the add panel and the panel's address line. Its parts own the
-// rest: the toolbar's commands, the editing of pages and of buttons, and
-// the running configuration's timers and clients; they notify through it.
-// One instance for the whole run, registered by type.
+// The controller of the home screen: the page shown, the add panel and the
+// panel's address line. Its parts own the rest: the toolbar's commands, the
+// editing of pages and of buttons, the device links, the button runtime
+// (with the held source button) and the running configuration's timers;
+// they notify through it. A press goes from here to the button runtime,
+// which sends through the device links. One instance for the whole run,
+// registered by type.
 class HomeLogic : public Controller {
     Q_OBJECT
 public:
@@ -74,6 +78,8 @@ public:
     HomeCommands& commands() const { return *m_commands; }
     HomePageEditing& pageEditing() const { return *m_pageEditing; }
     HomeButtonEditing& buttonEditing() const { return *m_buttonEditing; }
+    DeviceLinks& links() const { return *m_links; }
+    ButtonRuntime& buttons() const { return *m_buttons; }
     RunningConfiguration& running() const { return *m_running; }
 
     // The start: follows AppLogic's notifications and starts the address monitor.
@@ -103,10 +109,9 @@ public:
 
     // Forgets the held source and turns its light off.
     void unsetSelectedProvider();
-    void setSelectedSource(std::shared_ptr<SourceTouchButton> source) { m_selectedSource = std::move(source); }
 
     const std::shared_ptr<TouchPage>& currentPage() const { return m_currentPage; }
-    const std::shared_ptr<SourceTouchButton>& selectedSource() const { return m_selectedSource; }
+    const std::shared_ptr<SourceTouchButton>& selectedSource() const;
     QTimer* ipTimer() const { return m_ipTimer.get(); }
     const QString& ipText() const { return m_ipText; }
 
@@ -125,12 +130,13 @@ private:
     std::unique_ptr<HomeCommands> m_commands;
     std::unique_ptr<HomePageEditing> m_pageEditing;
     std::unique_ptr<HomeButtonEditing> m_buttonEditing;
+    std::shared_ptr<DeviceLinks> m_links;
+    std::shared_ptr<ButtonRuntime> m_buttons;
     std::unique_ptr<RunningConfiguration> m_running;
 
     std::weak_ptr<TouchConfig> m_listenedConfig;
     std::shared_ptr<const void> m_configListening;
     std::shared_ptr<TouchPage> m_currentPage;
-    std::shared_ptr<SourceTouchButton> m_selectedSource;
     bool m_addPanelVisible = false;
     QString m_ipText;
     std::unique_ptr<QTimer> m_ipTimer;

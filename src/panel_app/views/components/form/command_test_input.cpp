@@ -17,7 +17,7 @@
 #include "panel_app/views/components/form/ui_input.h"
 #include "panel_app/views/components/form/ui_labeled.h"
 #include "panel_app/views/components/others/ui_button.h"
-#include "panel_app/views/home/device_command_path.h"
+#include "panel_app/views/home/links/link_clients.h"
 
 #include <QCoroTimer>
 #include <QEvent>
@@ -355,7 +355,7 @@ void CommandTestInput::startTest()
         onFail(run, nullptr, message);
         return;
     }
-    m_client = DeviceCommandPath::makeClient(device);
+    m_client = LinkClients::forDevice(device);
     if (!m_client) {
         onFail(run, nullptr, std::nullopt);
         return;

@@ -3,9 +3,11 @@
 #include "panel_app/modules/transmission/link_exchange.h"
 #include "panel_app/modules/transmission/link_read_budget.h"
 #include "panel_app/utils/logger/outside_text.h"
-#include "panel_app/views/home/device_client_pool.h"
-#include "panel_app/views/home/device_command_path.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/button_log_text.h"
+#include "panel_app/views/home/links/device_client_pool.h"
+#include "panel_app/views/home/links/device_command_path.h"
+#include "panel_app/views/home/links/device_links.h"
+#include "panel_app/views/home/links/link_clients.h"
 
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"
@@ -27,7 +29,11 @@ class HomeCommandPathTest : public test::HomeTest {
 protected:
     CommandOutcome send(const QString& uuid, const QString& command, bool waitResponse = true)
     {
-        auto outcome = runTask(home->running().response(m_button, uuid, QStringLiteral("probe"), command, waitResponse), 20s);
+        DeviceLinks& links = home->links();
+        const DeviceCommandRequest request{.tag = ButtonLogText::commandTag(m_button, QStringLiteral("probe")),
+            .command = command,
+            .waitResponse = waitResponse};
+        auto outcome = runTask(links.send(links.deviceOf(uuid), request), 20s);
         EXPECT_TRUE(outcome.has_value());
         return outcome.value_or(CommandOutcome{.failed = true});
     }
@@ -87,7 +93,7 @@ TEST_F(HomeCommandPathTest, EveryFailureShowsItsToastAndTheClientRulesHold)
         EXPECT_FALSE(outcome.reply);
         ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
         EXPECT_EQ(toastTexts(), QStringList{c.toast});
-        EXPECT_EQ(home->running().deviceClients()->size(), c.poolSize);
+        EXPECT_EQ(home->links().deviceClients()->size(), c.poolSize);
     }
     EXPECT_TRUE(loggedContaining(QStringLiteral(" Invalid address: 127.0.1:%1.").arg(silent.port()), LogLevel::error));
 }
@@ -107,11 +113,11 @@ TEST_F(HomeCommandPathTest, ReplyComesBackAndAnEditedDeviceGetsANewClient)
     config->devices.find(QStringLiteral("tv"))->port = second.port();
     EXPECT_EQ(send(QStringLiteral("tv"), QStringLiteral("POWER")).reply, QStringLiteral("YES"));
     EXPECT_EQ(second.received(), "POWER\r\n");
-    EXPECT_EQ(home->running().deviceClients()->size(), 2);
+    EXPECT_EQ(home->links().deviceClients()->size(), 2);
     EXPECT_EQ(toastCount(), 0);
 
     runTask(home->releaseAllResource());
-    EXPECT_TRUE(home->running().deviceClients()->isEmpty());
+    EXPECT_TRUE(home->links().deviceClients()->isEmpty());
 }
 
 TEST_F(HomeCommandPathTest, EditModeDisconnectsKeptClientsThatReconnectLater)
@@ -119,18 +125,18 @@ TEST_F(HomeCommandPathTest, EditModeDisconnectsKeptClientsThatReconnectLater)
     LocalTcpPeer peer(LocalTcpPeer::answer("OK"));
     open({device(QStringLiteral("tv"), Protocol::tcp, peer.port())});
     send(QStringLiteral("tv"), QStringLiteral("A"));
-    const std::shared_ptr<IClient> client = home->running().deviceClients()->find(state->config()->devices.find(QStringLiteral("tv"))[0]);
+    const std::shared_ptr<IClient> client = home->links().deviceClients()->find(state->config()->devices.find(QStringLiteral("tv"))[0]);
     ASSERT_TRUE(client);
 
     home->onEditableChanged();
     EXPECT_TRUE(state->editable());
     EXPECT_TRUE(waitUntil([&] { return !client->isConnected(); }));
-    EXPECT_EQ(home->running().deviceClients()->size(), 1);
+    EXPECT_EQ(home->links().deviceClients()->size(), 1);
 
     home->onEditableChanged();
     EXPECT_EQ(send(QStringLiteral("tv"), QStringLiteral("B")).reply, QStringLiteral("OK"));
     EXPECT_EQ(peer.connectionCount(), 2);
-    EXPECT_EQ(home->running().deviceClients()->find(state->config()->devices.find(QStringLiteral("tv"))[0]), client);
+    EXPECT_EQ(home->links().deviceClients()->find(state->config()->devices.find(QStringLiteral("tv"))[0]), client);
 }
 
 TEST_F(HomeCommandPathTest, ADeviceThatStreamsLeavesShortLinesInTheLogAndLosesItsLink)
@@ -145,10 +151,10 @@ TEST_F(HomeCommandPathTest, ADeviceThatStreamsLeavesShortLinesInTheLogAndLosesIt
     // Past the reply limit the send fails; the stream goes on arriving.
     EXPECT_TRUE(send(QStringLiteral("tv"), QStringLiteral("PLAY")).failed);
     // Past its read budget for seconds on end, the link is closed; the client stays for the next command.
-    const std::shared_ptr<IClient> client = home->running().deviceClients()->snapshot().value(0);
+    const std::shared_ptr<IClient> client = home->links().deviceClients()->snapshot().value(0);
     ASSERT_NE(client, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !client->isConnected(); }, 10s));
-    EXPECT_EQ(home->running().deviceClients()->size(), 1);
+    EXPECT_EQ(home->links().deviceClients()->size(), 1);
 
     // Each read is logged, of its text at most the cap, with the bytes left
     // out counted; reads of the same size make one line and its repeats' count.
@@ -204,7 +210,7 @@ TEST_F(HomeCommandPathTest, ARefusedTelnetLoginDropsTheClient)
     EXPECT_TRUE(send(QStringLiteral("sw"), QStringLiteral("status")).failed);
     ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
     EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Failed to log in to 127.0.0.1:%1").arg(server.port())});
-    EXPECT_TRUE(home->running().deviceClients()->isEmpty());
+    EXPECT_TRUE(home->links().deviceClients()->isEmpty());
     EXPECT_TRUE(loggedContaining(QStringLiteral(" Failed to login in to `127.0.0.1:%1`.").arg(server.port()), LogLevel::error));
 }
 
@@ -258,8 +264,8 @@ TEST(DeviceClientPoolTest, AFailedCommandRemovesOnlyItsOwnClient)
 {
     DeviceClientPool pool;
     const TouchDevice tv({.name = QStringLiteral("tv"), .uuid = QStringLiteral("tv"), .ip = QStringLiteral("127.0.0.1"), .port = 1});
-    const auto stale = DeviceCommandPath::makeClient(tv);
-    const auto fresh = DeviceCommandPath::makeClient(tv);
+    const auto stale = LinkClients::forDevice(tv);
+    const auto fresh = LinkClients::forDevice(tv);
     pool.put(tv, fresh);
     EXPECT_FALSE(pool.removeIfSame(tv, stale.get()));
     EXPECT_EQ(pool.find(tv), fresh);
@@ -271,7 +277,7 @@ TEST(DeviceClientPoolTest, EachClientItHoldsTakesItsFirstLogTurnOnce)
 {
     DeviceClientPool pool;
     const TouchDevice tv({.name = QStringLiteral("tv"), .uuid = QStringLiteral("tv"), .ip = QStringLiteral("127.0.0.1"), .port = 1});
-    auto first = DeviceCommandPath::makeClient(tv);
+    auto first = LinkClients::forDevice(tv);
     EXPECT_FALSE(pool.firstLogTurn(tv, first.get()));
     pool.put(tv, first);
     EXPECT_TRUE(pool.firstLogTurn(tv, first.get()));
@@ -279,10 +285,10 @@ TEST(DeviceClientPoolTest, EachClientItHoldsTakesItsFirstLogTurnOnce)
     // A client that takes a dead one's place, at its address or not, starts afresh.
     pool.removeIfSame(tv, first.get());
     first.reset();
-    const auto second = DeviceCommandPath::makeClient(tv);
+    const auto second = LinkClients::forDevice(tv);
     pool.put(tv, second);
     EXPECT_TRUE(pool.firstLogTurn(tv, second.get()));
-    const auto third = DeviceCommandPath::makeClient(tv);
+    const auto third = LinkClients::forDevice(tv);
     pool.put(tv, third);
     EXPECT_FALSE(pool.firstLogTurn(tv, second.get()));
     EXPECT_TRUE(pool.firstLogTurn(tv, third.get()));

@@ -1,16 +1,15 @@
-#include "panel_app/views/home/device_command_path.h"
+#include "panel_app/views/home/links/device_command_path.h"
 
 #include "panel_app/domain/value/enum_labels.h"
+#include "panel_app/modules/transmission/endpoint.h"
 #include "panel_app/modules/transmission/link_error.h"
-#include "panel_app/modules/transmission/tcp_client.h"
-#include "panel_app/modules/transmission/telnet_client.h"
-#include "panel_app/modules/transmission/udp_client.h"
 #include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/precise_sleep.h"
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/helper/ipv4_address.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/utils/logger/outside_text.h"
+#include "panel_app/views/home/links/link_clients.h"
 
 #include <QCoroTimer>
 #include <QStringBuilder>
@@ -23,11 +22,6 @@ MatrixResponseEmptyError::MatrixResponseEmptyError(const QString& tag)
 }
 
 namespace {
-
-Endpoint endpointOf(const TouchDevice& device)
-{
-    return Endpoint(Ipv4Address::plainForm(device.ip).value_or(device.ip), device.port);
-}
 
 // A device's answer as its [Read] line and the command's response line show
 // it: capped and escaped.
@@ -69,28 +63,6 @@ void logLinkEvents(IClient& client, const QString& deviceName)
 
 } // namespace
 
-std::shared_ptr<IClient> DeviceCommandPath::makeClient(const TouchDevice& device)
-{
-    const Endpoint endpoint = endpointOf(device);
-    switch (device.protocol) {
-    case Protocol::telnet:
-        return std::make_shared<TelnetClient>(endpoint, device.password, device.username,
-            TelnetLoginOptions{
-                .deviceTelnetMode = device.telnetMode,
-                .deviceTelnetEchoMode = device.telnetEchoMode,
-                .successfulEcho = device.successfulEcho,
-                .unSuccessfulEcho = device.unSuccessfulEcho,
-                .telnetUserNameMap = device.telnetUserNameMap,
-                .telnetPasswordMap = device.telnetPasswordMap,
-            });
-    case Protocol::tcp:
-        return std::make_shared<TcpClient>(endpoint);
-    case Protocol::udp:
-        return std::make_shared<UdpClient>(endpoint);
-    }
-    return nullptr;
-}
-
 QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClientPool> pool, DeviceCommandRequest request, ExceptionNotifier notify)
 {
     const QString& tag = request.tag;
@@ -111,7 +83,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     std::shared_ptr<IClient> client = pool->find(device);
     if (!client) {
         Log::info(QStringLiteral("%1 client is null %2").arg(tag, Log::quoted(endpoint)));
-        client = makeClient(device);
+        client = LinkClients::forDevice(device);
         pool->put(device, client);
     }
     // The log hears a client once for its life (its device, and so the
@@ -120,13 +92,6 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         logLinkEvents(*client, device.name);
     // Only a Telnet device logs in: the other sends skip the wait.
     const bool telnet = device.protocol == Protocol::telnet;
-
-    const auto loginFailed = [&](const QString& prefix) {
-        pool->removeIfSame(device, client.get());
-        const QString verb = request.triggerStep ? QStringLiteral("log in") : QStringLiteral("login in");
-        Log::error(QStringLiteral("%1%2 Failed to %3 to %4.").arg(prefix, tag, verb, Log::quoted(endpoint)));
-        notify(QStringLiteral("Failed to log in to ") + endpoint);
-    };
 
     // The pool let go of the client while the command waited (the release
     // before a reload, or at the end): the command was ended, the device did
@@ -138,38 +103,34 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
                        .arg(tag, Log::quoted(StringExtension::escape(request.command)), Log::quoted(endpoint)));
         return true;
     };
+    // Made only for a link that is to be opened or logged in: a press on an
+    // open TCP or UDP link goes straight to its send.
+    const auto opening = [&] {
+        return LinkOpening{
+            .tag = tag,
+            .endpoint = endpoint,
+            .loginVerb = request.triggerStep ? QStringLiteral("log in") : QStringLiteral("login in"),
+            .notify = notify,
+            .drop = [&] { pool->removeIfSame(device, client.get()); },
+            .letGo = letGo,
+        };
+    };
 
     if (!client->isConnected()) {
-        Log::info(QStringLiteral("%1 Connecting to %2...").arg(tag, Log::quoted(endpoint)));
-        QCoro::Task<ConnectionResult> connecting = client->connect();
-        const ConnectionResult connection = co_await std::move(connecting);
-        if (!connection.isOk()) {
-            if (letGo())
-                co_return CommandOutcome{.failed = true};
-            pool->removeIfSame(device, client.get());
-            Log::error(QStringLiteral("%1 Failed to connect to %2.").arg(tag, Log::quoted(endpoint)),
-                {.error = connection.message.value_or(connection.toString()), .stackTrace = connection.stackTrace});
-            notify(QStringLiteral("Failed to connect to ") + endpoint);
+        const LinkOpening how = opening();
+        QCoro::Task<bool> connecting = LinkOpen::connect(client, how);
+        if (!co_await std::move(connecting))
             co_return CommandOutcome{.failed = true};
-        }
-        Log::info(QStringLiteral("%1 Connected to %2.").arg(tag, Log::quoted(endpoint)));
         if (telnet) {
-            QCoro::Task<bool> login = client->waitLogin();
-            if (!co_await std::move(login)) {
-                loginFailed({});
-                QCoro::Task<> disconnecting = client->disconnect();
-                co_await std::move(disconnecting);
+            QCoro::Task<bool> login = LinkOpen::login(client, how);
+            if (!co_await std::move(login))
                 co_return CommandOutcome{.failed = true};
-            }
         }
     } else if (telnet && !request.triggerStep) {
-        QCoro::Task<bool> login = client->waitLogin();
-        if (!co_await std::move(login)) {
-            loginFailed(QStringLiteral("Connected:"));
-            QCoro::Task<> disconnecting = client->disconnect();
-            co_await std::move(disconnecting);
+        const LinkOpening how = opening();
+        QCoro::Task<bool> login = LinkOpen::login(client, how, QStringLiteral("Connected:"));
+        if (!co_await std::move(login))
             co_return CommandOutcome{.failed = true};
-        }
     }
 
     if (request.delayBeforeSend.count() > 0)

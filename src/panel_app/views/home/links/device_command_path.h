@@ -1,13 +1,13 @@
 #pragma once
 
 #include "panel_app/domain/device/touch_device.h"
-#include "panel_app/views/home/device_client_pool.h"
+#include "panel_app/views/home/links/device_client_pool.h"
+#include "panel_app/views/home/links/link_opening.h"
 
 #include <QCoroTask>
 #include <QString>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -49,19 +49,12 @@ struct DeviceCommandRequest {
     SendPriority priority = SendPriority::interactive;
 };
 
-// Shows the "Exception" toast with a message.
-using ExceptionNotifier = std::function<void(const QString& message)>;
-
 namespace DeviceCommandPath {
 // One command to one device through its pooled client: connect, log in,
 // send with the reply limit. Every failure is logged and shown through
 // `notify`, and removes the client from the pool when it could not connect
 // or log in. Throws MatrixResponseEmptyError for the matrix rule.
 QCoro::Task<CommandOutcome> send(std::shared_ptr<DeviceClientPool> pool, DeviceCommandRequest request, ExceptionNotifier notify);
-
-// A new client for the device by its protocol, built from the plain form of
-// its address. The address must be valid.
-std::shared_ptr<IClient> makeClient(const TouchDevice& device);
 } // namespace DeviceCommandPath
 
 } // namespace panel
