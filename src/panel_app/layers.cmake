@@ -61,7 +61,7 @@ endfunction()
 
 panel_sort_sources()
 if(NOT PANEL_TEST_CONTROL)
-  list(FILTER PANEL_UI_SOURCES EXCLUDE REGEX "/app/test_control/")
+  list(FILTER PANEL_UI_SOURCES EXCLUDE REGEX "/app/root/test_control/")
 endif()
 
 # A layer's library: its sources, its headers linked into a folder of its

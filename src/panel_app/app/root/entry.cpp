@@ -21,7 +21,7 @@
 #include <QCoroTask>
 
 #if PANEL_TEST_CONTROL
-#include "panel_app/app/test_control/test_control.h"
+#include "panel_app/app/root/test_control/test_control.h"
 #endif
 
 namespace panel {

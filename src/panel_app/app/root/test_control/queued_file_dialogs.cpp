@@ -1,4 +1,4 @@
-#include "panel_app/app/test_control/queued_file_dialogs.h"
+#include "panel_app/app/root/test_control/queued_file_dialogs.h"
 
 #include "panel_app/utils/logger/logger.h"
 

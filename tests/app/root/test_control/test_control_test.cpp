@@ -3,7 +3,7 @@
 #include "support/wait.h"
 
 #if PANEL_TEST_CONTROL
-#include "panel_app/app/test_control/test_control.h"
+#include "panel_app/app/root/test_control/test_control.h"
 #include "panel_app/platform/core/file_dialogs.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "panel_app/app/test_control/test_control.h"
+#include "panel_app/app/root/test_control/test_control.h"
 
-#include "panel_app/app/test_control/queued_file_dialogs.h"
-#include "panel_app/app/test_control/user_input.h"
+#include "panel_app/app/root/test_control/queued_file_dialogs.h"
+#include "panel_app/app/root/test_control/user_input.h"
 #include "panel_app/platform/core/console.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/touch/ui_touch_button.h"

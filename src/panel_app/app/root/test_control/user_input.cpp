@@ -1,4 +1,4 @@
-#include "panel_app/app/test_control/user_input.h"
+#include "panel_app/app/root/test_control/user_input.h"
 
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/components/touch/ui_touch_button.h"
