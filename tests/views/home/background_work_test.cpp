@@ -10,6 +10,7 @@
 
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"
+#include "support/telnet_server.h"
 #include "views/home/home_test.h"
 
 #include <QPointer>
@@ -419,6 +420,48 @@ TEST_F(HomeBackgroundWorkTest, EditedTriggersGetNewClientsAndRemovedOnesLoseThei
     config->triggers.remove(trigger->uuid);
     home->running().startKeepAlive();
     EXPECT_TRUE(home->links().triggerClients()->isEmpty());
+}
+
+// A trigger's link that can't be opened is shown like a device's and leaves
+// its pool, so that the next start makes it anew.
+TEST_F(HomeBackgroundWorkTest, ATriggerLinkThatFailsToOpenIsShownAndDropped)
+{
+    const test::TelnetServer server;
+    const quint16 closed = test::closedTcpPort();
+    struct Case {
+        const char* label;
+        Protocol protocol;
+        quint16 port;
+        QString toast;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"refused connection", Protocol::tcp, closed, QStringLiteral("Failed to connect to 127.0.0.1:%1").arg(closed),
+            QStringLiteral(" Failed to connect to `127.0.0.1:%1`.").arg(closed)},
+        {"refused login", Protocol::telnet, server.port(), QStringLiteral("Failed to log in to 127.0.0.1:%1").arg(server.port()),
+            QStringLiteral(" Failed to log in to `127.0.0.1:%1`.").arg(server.port())},
+    };
+    Timings timings = Timings::current();
+    timings.toastShowTime = 400ms;
+    timings.replyLimit = 5000ms;
+    Timings::set(timings);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // The last case: the ones before it have run.
+        if (c.protocol == Protocol::telnet && !server.isRunning())
+            GTEST_SKIP() << "telnet server: " << server.errorText().toStdString();
+        runTask(home->releaseAllResource());
+        auto config = open({});
+        auto trigger = addTrigger(*config, c.protocol, c.port);
+        trigger->username = QStringLiteral("admin");
+        trigger->password = QStringLiteral("wrong");
+        ASSERT_TRUE(waitUntil([&] { return toastCount() == 0; }));
+        home->running().startKeepAlive();
+        ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }, 10s));
+        EXPECT_EQ(toastTexts(), QStringList{c.toast});
+        EXPECT_TRUE(home->links().triggerClients()->isEmpty());
+        EXPECT_TRUE(loggedContaining(c.logged, LogLevel::error));
+    }
 }
 
 TEST_F(HomeBackgroundWorkTest, AnInvalidTriggerAddressIsShown)
