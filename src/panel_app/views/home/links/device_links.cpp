@@ -25,6 +25,18 @@ QCoro::Task<> disconnectAll(QList<std::shared_ptr<IClient>> clients)
     }
 }
 
+QCoro::Task<bool> noLoginToWaitFor()
+{
+    co_return true;
+}
+
+// Holds the client while its login is waited for.
+QCoro::Task<bool> waitLoginOf(std::shared_ptr<IClient> client, std::chrono::milliseconds limit)
+{
+    QCoro::Task<bool> login = client->waitLogin(limit);
+    co_return co_await std::move(login);
+}
+
 QCoro::Task<> openTriggerLink(std::weak_ptr<const DeviceLinks> links, std::shared_ptr<TriggerClientPool> pool, ExceptionNotifier notify,
     std::shared_ptr<Trigger> trigger, std::function<void(const QString&)> onReceived)
 {
@@ -100,11 +112,11 @@ QCoro::Task<CommandOutcome> DeviceLinks::send(const TouchDevice* device, DeviceC
 
 QCoro::Task<bool> DeviceLinks::waitLogin(const TouchDevice& device, std::chrono::milliseconds limit)
 {
+    // Not a coroutine: the device is read before anything waits.
     const std::shared_ptr<IClient> client = m_devices->find(device);
     if (device.protocol != Protocol::telnet || !client || !client->isConnected())
-        co_return true;
-    QCoro::Task<bool> login = client->waitLogin(limit);
-    co_return co_await std::move(login);
+        return noLoginToWaitFor();
+    return waitLoginOf(client, limit);
 }
 
 QCoro::Task<> DeviceLinks::listen(std::shared_ptr<Trigger> trigger, std::function<void(const QString&)> onReceived)

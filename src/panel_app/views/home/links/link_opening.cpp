@@ -4,7 +4,7 @@
 
 namespace panel {
 
-QCoro::Task<bool> LinkOpen::connect(std::shared_ptr<IClient> client, const LinkOpening& how)
+QCoro::Task<bool> LinkOpen::connect(std::shared_ptr<IClient> client, LinkOpening how)
 {
     Log::info(QStringLiteral("%1 Connecting to %2...").arg(how.tag, Log::quoted(how.endpoint)));
     QCoro::Task<ConnectionResult> connecting = client->connect();
@@ -22,7 +22,7 @@ QCoro::Task<bool> LinkOpen::connect(std::shared_ptr<IClient> client, const LinkO
     co_return true;
 }
 
-QCoro::Task<bool> LinkOpen::login(std::shared_ptr<IClient> client, const LinkOpening& how, QString prefix)
+QCoro::Task<bool> LinkOpen::login(std::shared_ptr<IClient> client, LinkOpening how, QString prefix)
 {
     QCoro::Task<bool> waiting = client->waitLogin();
     if (co_await std::move(waiting))

@@ -32,12 +32,11 @@ struct LinkOpening {
 };
 
 namespace LinkOpen {
-// Connects the client; false when it failed. `how` lives in the caller's
-// frame until the task ends.
-QCoro::Task<bool> connect(std::shared_ptr<IClient> client, const LinkOpening& how);
+// Connects the client; false when it failed.
+QCoro::Task<bool> connect(std::shared_ptr<IClient> client, LinkOpening how);
 // Waits for the client's login (TCP and UDP answer at once); false when it
 // failed, and then the link is closed. `prefix` starts the failure's line.
-QCoro::Task<bool> login(std::shared_ptr<IClient> client, const LinkOpening& how, QString prefix = {});
+QCoro::Task<bool> login(std::shared_ptr<IClient> client, LinkOpening how, QString prefix = {});
 } // namespace LinkOpen
 
 } // namespace panel
