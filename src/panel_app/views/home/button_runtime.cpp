@@ -38,9 +38,9 @@ using ButtonLogText::describe;
 // in and to its devices' links: once any is gone (a release lets the links
 // go), nothing more is sent or written.
 struct Run {
-    explicit Run(const std::shared_ptr<ButtonRuntime>& owner, SendPriority sendPriority = SendPriority::interactive)
-        : owner(owner)
-        , scope(owner->links().startRun())
+    explicit Run(const std::shared_ptr<ButtonRuntime>& of, SendPriority sendPriority = SendPriority::interactive)
+        : owner(of)
+        , scope(of->links().startRun())
         , priority(sendPriority)
     {
     }
@@ -50,8 +50,14 @@ struct Run {
         const std::shared_ptr<ButtonRuntime> runtime = owner.lock();
         return runtime && runtime->links().isCurrent(scope);
     }
-    // The runtime of a live run.
-    ButtonRuntime& runtime() const { return *owner.lock(); }
+    // The runtime of a live run: asked only right after live(), with nothing
+    // awaited since.
+    ButtonRuntime& runtime() const
+    {
+        const std::shared_ptr<ButtonRuntime> runtime = owner.lock();
+        Q_ASSERT(runtime);
+        return *runtime;
+    }
     const std::shared_ptr<TouchConfig>& config() const { return scope.config; }
 
     std::weak_ptr<ButtonRuntime> owner;
@@ -306,9 +312,9 @@ QCoro::Task<> handleSetAndGetButton(Run run, std::shared_ptr<SetAndGetTouchButto
     for (const std::shared_ptr<TouchLayoutElement>& element : page->layout->elements) {
         auto other = std::dynamic_pointer_cast<SetAndGetTouchButton>(element ? element->button : nullptr);
         if (other && other != button) {
-            Run query = run;
-            query.priority = SendPriority::background;
-            detach(runQuery(std::move(query), std::move(other)));
+            Run background = run;
+            background.priority = SendPriority::background;
+            detach(runQuery(std::move(background), std::move(other)));
         }
     }
 }

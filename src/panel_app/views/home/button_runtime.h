@@ -39,7 +39,6 @@ public:
     QCoro::Task<> refreshSinkButton(std::shared_ptr<SinkTouchButton> sink);
 
     HeldSource& heldSource() { return m_held; }
-    const HeldSource& heldSource() const { return m_held; }
     DeviceLinks& links() const { return *m_links; }
     bool editable() const;
 

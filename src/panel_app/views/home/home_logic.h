@@ -79,7 +79,6 @@ public:
     HomePageEditing& pageEditing() const { return *m_pageEditing; }
     HomeButtonEditing& buttonEditing() const { return *m_buttonEditing; }
     DeviceLinks& links() const { return *m_links; }
-    ButtonRuntime& buttons() const { return *m_buttons; }
     RunningConfiguration& running() const { return *m_running; }
 
     // The start: follows AppLogic's notifications and starts the address monitor.
