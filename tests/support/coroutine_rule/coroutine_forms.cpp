@@ -6,6 +6,7 @@
 // the others are shown for what they do.
 // Usage: coroutine_forms          every form; exit status 1 if an allowed one fails
 //        coroutine_forms NUMBER   that form alone, in this process
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QCoroTask>
@@ -159,7 +160,11 @@ QCoro::Task<int> stringTemporary() { co_return co_await text(QStringLiteral("fou
 QCoro::Task<int> pointerTemporary() { QObject object; co_return co_await pointer(QPointer<QObject>(&object)) ? 1 : 0; }
 QCoro::Task<int> namedLambda() { const Counted c(3); const auto f = [c] { return c.use(); }; co_return co_await calling(f); }
 QCoro::Task<int> builtFirstWithLambda() { const Counted c(3); QCoro::Task<int> task = calling([c] { return c.use(); }); co_return co_await std::move(task); }
-QCoro::Task<int> signalAwaited() { QTimer timer; timer.start(1ms); co_await qCoro(&timer, &QTimer::timeout); co_return 1; }
+// A signal with an argument, as the program awaits them (a dialog's
+// result). Qt's private signals (QTimer::timeout) pass a null for their
+// private tag, which the undefined-behaviour sanitizer reports inside Qt's
+// own header; the program awaits none of them (its timers go through QCoro's).
+QCoro::Task<int> signalAwaited() { QBuffer buffer; buffer.open(QIODevice::ReadWrite); QTimer::singleShot(1ms, &buffer, [&buffer] { buffer.write("x"); }); co_return int(co_await qCoro(&buffer, &QIODevice::bytesWritten)); }
 QCoro::Task<int> localTaskInCondition() { QCoro::Task<bool> task = flag(true); if (co_await std::move(task)) co_return 2; co_return 0; }
 QCoro::Task<int> resultThenCondition() { const bool ok = co_await flag(true); if (ok) co_return 2; co_return 0; }
 QCoro::Task<int> builtFirstByValue() { QCoro::Task<int> task = byValue(Counted(4)); co_return co_await std::move(task); }
