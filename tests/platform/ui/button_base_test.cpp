@@ -2,7 +2,9 @@
 
 #include "panel_app/platform/ui/button_base.h"
 
+#include <QGuiApplication>
 #include <QSignalSpy>
+#include <QStyleHints>
 
 namespace panel::test {
 namespace {
@@ -100,6 +102,49 @@ TEST_F(ButtonBaseTest, AHoldThatLeavesTheButtonIsCancelled)
     QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, inside);
     EXPECT_EQ(holds.count(), 4);
     EXPECT_EQ(actions, 0);
+}
+
+// An add that puts a delete in its own place, as a list's rows do: the
+// second click of a double click on the add lands on the delete and is
+// refused; a click that begins after the interval deletes, and a second
+// delete at once is refused again (the next row has moved up under it).
+TEST_F(ButtonBaseTest, ADeleteRefusesTheSecondClickOfADoubleClick)
+{
+    auto* remove = new ButtonBase(backdrop);
+    remove->setGeometry(button->geometry());
+    remove->setRowEdit(ButtonBase::RowEdit::deletes);
+    int removed = 0;
+    remove->setPressAction([&removed] { ++removed; });
+    remove->hide();
+    button->setRowEdit(ButtonBase::RowEdit::adds);
+    button->setPressAction([this, remove] {
+        ++actions;
+        button->hide();
+        remove->show();
+    });
+    const QPoint point = centreInWindow(button);
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    // The test clock spaces each click past the interval; these follow within it.
+    const auto soon = [interval] { QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - interval / 4; };
+    clickInWindow(point);
+    soon();
+    clickInWindow(point);
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(removed, 0) << "the second click of the double click deleted";
+
+    clickInWindow(point);
+    EXPECT_EQ(removed, 1) << "a click after the interval deletes";
+    soon();
+    clickInWindow(point);
+    EXPECT_EQ(removed, 1) << "a delete within the interval of a delete";
+
+    // Keys and the program's own clicks are never refused.
+    soon();
+    remove->click();
+    EXPECT_EQ(removed, 2);
+    remove->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(remove, Qt::Key_Space);
+    EXPECT_EQ(removed, 3);
 }
 
 } // namespace

@@ -4,16 +4,24 @@
 #include "panel_app/platform/ui/icon_cache.h"
 #include "panel_app/platform/ui/painted_effects.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleHints>
+
+#include <algorithm>
 
 namespace panel {
 
 namespace {
 
 constexpr int iconLabelGap = 6;
+
+// When the last pointer click that added or deleted a row was pressed, on
+// the pointer's clock; one for the application, as there is one pointer.
+std::optional<quint64> lastRowEditPress;
 
 bool isActivationKey(const QKeyEvent* event)
 {
@@ -95,8 +103,20 @@ QColor ButtonBase::contentColor() const
 
 void ButtonBase::click()
 {
+    activate(std::nullopt);
+}
+
+void ButtonBase::activate(std::optional<quint64> pressTime)
+{
     if (!m_enabled)
         return;
+    if (m_rowEdit != RowEdit::none && pressTime) {
+        const auto interval = static_cast<quint64>(std::max(0, QGuiApplication::styleHints()->mouseDoubleClickInterval()));
+        const bool tooSoon = lastRowEditPress && *pressTime >= *lastRowEditPress && *pressTime - *lastRowEditPress < interval;
+        if (m_rowEdit == RowEdit::deletes && tooSoon)
+            return;
+        lastRowEditPress = pressTime;
+    }
     Q_EMIT clicked();
     if (m_action)
         m_action();
@@ -178,8 +198,11 @@ void ButtonBase::mousePressEvent(QMouseEvent* event)
     // Accepted either way: a disabled button does nothing, and neither does
     // what lies behind it.
     event->accept();
-    if (m_enabled && event->button() == Qt::LeftButton)
+    if (m_enabled && event->button() == Qt::LeftButton) {
+        // Events made without the pointer's clock carry none.
+        m_pressTime = event->timestamp() > 0 ? std::optional<quint64>(event->timestamp()) : std::nullopt;
         setDown(true);
+    }
 }
 
 void ButtonBase::mouseMoveEvent(QMouseEvent* event)
@@ -197,7 +220,7 @@ void ButtonBase::mouseReleaseEvent(QMouseEvent* event)
         return;
     setDown(false);
     if (rect().contains(event->position().toPoint()))
-        click();
+        activate(m_pressTime);
 }
 
 void ButtonBase::mouseDoubleClickEvent(QMouseEvent* event)
@@ -209,6 +232,7 @@ void ButtonBase::mouseDoubleClickEvent(QMouseEvent* event)
 void ButtonBase::keyPressEvent(QKeyEvent* event)
 {
     if (m_enabled && isActivationKey(event)) {
+        m_pressTime.reset();
         setDown(true);
         event->accept();
         return;
@@ -220,7 +244,7 @@ void ButtonBase::keyReleaseEvent(QKeyEvent* event)
 {
     if (m_enabled && m_down && isActivationKey(event)) {
         setDown(false);
-        click();
+        activate(m_pressTime);
         event->accept();
         return;
     }

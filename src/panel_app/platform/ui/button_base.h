@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace panel {
 
@@ -48,6 +49,17 @@ public:
     // The cursor while enabled (the click cursor unless set).
     void setEnabledCursor(Qt::CursorShape shape);
 
+    // What a click of the button does to the rows of a list around it. A
+    // click that adds or deletes a row moves the buttons under a still
+    // pointer, and a delete may come to stand where an add was: so a delete
+    // refuses a pointer click that begins within the double-click interval
+    // of the last pointer click that added or deleted a row (the second
+    // click of a double click on an add). Keys and the program's own clicks
+    // are never refused.
+    enum class RowEdit { none, adds, deletes };
+    void setRowEdit(RowEdit edit) { m_rowEdit = edit; }
+    RowEdit rowEdit() const { return m_rowEdit; }
+
     void setText(const QString& text);
     QString text() const { return m_text; }
     // An SVG glyph of the program's assets, drawn `iconSize` square above or
@@ -89,11 +101,17 @@ protected:
     void paintContent(QPainter& painter) const;
 
 private:
+    // A click by the pointer, whose press came at `pressTime` on the
+    // pointer's clock (none for keys and for the program's clicks).
+    void activate(std::optional<quint64> pressTime);
     void setDown(bool down);
     void setHovered(bool hovered);
     void updateCursor();
 
     std::function<void()> m_action;
+    RowEdit m_rowEdit = RowEdit::none;
+    // The pointer's press that began the present hold; none for a key's.
+    std::optional<quint64> m_pressTime;
     bool m_enabled = true;
     bool m_down = false;
     bool m_hovered = false;

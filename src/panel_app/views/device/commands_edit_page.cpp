@@ -85,6 +85,7 @@ CommandsEditPage::CommandsEditPage(std::shared_ptr<TouchConfig> config, QString 
             .key = QStringLiteral("command-add"),
             .minWidth = 40,
             .size = 32});
+    add->setRowEdit(ButtonBase::RowEdit::adds);
     auto* addRow = new QWidget;
     auto* addLayout = new QHBoxLayout(addRow);
     addLayout->setContentsMargins(10, 0, 0, 0);
@@ -139,8 +140,10 @@ QWidget* CommandsEditPage::buildRow(qsizetype k)
     auto* sideColumn = new QVBoxLayout(side);
     sideColumn->setContentsMargins(0, 0, 0, 0);
     sideColumn->setSpacing(0);
-    sideColumn->addWidget(UiButton::icon([this, k] { onDelete(k); }, QStringLiteral("icon-delete-setbtn"),
-        {.height = 40, .iconColor = QColor::fromRgba(redColor), .key = QStringLiteral("command-delete"), .minWidth = 40, .size = 32}));
+    ButtonBase* remove = UiButton::icon([this, k] { onDelete(k); }, QStringLiteral("icon-delete-setbtn"),
+        {.height = 40, .iconColor = QColor::fromRgba(redColor), .key = QStringLiteral("command-delete"), .minWidth = 40, .size = 32});
+    remove->setRowEdit(ButtonBase::RowEdit::deletes);
+    sideColumn->addWidget(remove);
     auto* number = new QLabel(QString::number(k + 1));
     number->setObjectName(QStringLiteral("command-number"));
     number->setAlignment(Qt::AlignCenter);

@@ -351,6 +351,7 @@ QWidget* DeviceEditPage::customTelnetWidget()
                     .key = QStringLiteral("device-login-remove"),
                     .minWidth = 40,
                     .size = 32});
+            remove->setRowEdit(ButtonBase::RowEdit::deletes);
             sideColumn->addWidget(remove);
         } else {
             sideColumn->addSpacing(32);
@@ -363,6 +364,7 @@ QWidget* DeviceEditPage::customTelnetWidget()
                     .key = QStringLiteral("device-login-add"),
                     .minWidth = 40,
                     .size = 32});
+            add->setRowEdit(ButtonBase::RowEdit::adds);
             sideColumn->addWidget(add);
         }
         sideColumn->addStretch(1);

@@ -280,7 +280,7 @@ QWidget* TriggerEditPage::buildRow(int k)
     auto* buttonsLayout = new QVBoxLayout(buttons);
     buttonsLayout->setContentsMargins(0, 0, 0, 0);
     buttonsLayout->setSpacing(0);
-    buttonsLayout->addWidget(UiButton::icon(
+    ButtonBase* remove = UiButton::icon(
         [self, k] {
             if (self)
                 self->onStatusRemove(k);
@@ -291,8 +291,10 @@ QWidget* TriggerEditPage::buildRow(int k)
             .iconColor = QColor::fromRgba(0xFFDA4D4B),
             .key = QStringLiteral("trigger-row-remove-") + index,
             .minWidth = 40,
-            .size = 32}));
-    buttonsLayout->addWidget(UiButton::icon(
+            .size = 32});
+    remove->setRowEdit(ButtonBase::RowEdit::deletes);
+    buttonsLayout->addWidget(remove);
+    ButtonBase* add = UiButton::icon(
         [self, k] {
             if (self)
                 self->onStatusAdd(k);
@@ -303,7 +305,9 @@ QWidget* TriggerEditPage::buildRow(int k)
             .iconColor = Theme::current().primaryColor(),
             .key = QStringLiteral("trigger-row-add-") + index,
             .minWidth = 40,
-            .size = 32}));
+            .size = 32});
+    add->setRowEdit(ButtonBase::RowEdit::adds);
+    buttonsLayout->addWidget(add);
     layout->addWidget(buttons, 0, Qt::AlignTop);
 
     auto* device = new DeviceSelector(

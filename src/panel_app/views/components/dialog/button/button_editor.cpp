@@ -80,6 +80,7 @@ QWidget* rowButtons(RowButtons buttons)
                 .key = QStringLiteral("row-delete-") + k,
                 .minWidth = 40,
                 .size = 32});
+        remove->setRowEdit(ButtonBase::RowEdit::deletes);
         layout->addWidget(remove);
     }
     if (buttons.canAdd || buttons.disable) {
@@ -90,6 +91,7 @@ QWidget* rowButtons(RowButtons buttons)
                 .key = QStringLiteral("row-add-") + k,
                 .minWidth = 40,
                 .size = 32});
+        add->setRowEdit(ButtonBase::RowEdit::adds);
         layout->addWidget(add);
     }
     return box;

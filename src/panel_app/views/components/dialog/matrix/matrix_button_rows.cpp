@@ -45,13 +45,15 @@ TextController* writingInto(const std::shared_ptr<Button>& button, QString Holde
 
 ButtonBase* deleteRowButton(bool enabled, std::function<void()> onDelete)
 {
-    return UiButton::icon(std::move(onDelete), QStringLiteral("icon-delete-setbtn"),
+    ButtonBase* button = UiButton::icon(std::move(onDelete), QStringLiteral("icon-delete-setbtn"),
         {.enabled = enabled,
             .height = 40,
             .iconColor = QColor::fromRgba(0xFFDA4D4B),
             .key = QStringLiteral("row-delete"),
             .minWidth = 40,
             .size = 32});
+    button->setRowEdit(ButtonBase::RowEdit::deletes);
+    return button;
 }
 
 QWidget* rowOf(const QString& key, QList<QWidget*> fields)
@@ -204,13 +206,15 @@ QWidget* sinkRow(SinkRowOptions options)
 
 ButtonBase* addRowButton(bool enabled, std::function<void()> onAdd)
 {
-    return UiButton::icon(std::move(onAdd), QStringLiteral("icon-add-setbtn"),
+    ButtonBase* button = UiButton::icon(std::move(onAdd), QStringLiteral("icon-add-setbtn"),
         {.enabled = enabled,
             .height = 40,
             .iconColor = Theme::current().primaryColor(),
             .key = QStringLiteral("row-add"),
             .minWidth = 40,
             .size = 32});
+    button->setRowEdit(ButtonBase::RowEdit::adds);
+    return button;
 }
 
 QLabel* stepHeader(const QString& text)
