@@ -123,6 +123,43 @@ TEST_F(UiInputTest, PasteKeepsTheAllowedCharacters)
     EXPECT_EQ(input->controller()->text(), QStringLiteral("192.168..1"));
 }
 
+// A character the field refuses, typed over a selection (Ctrl+A, or the
+// whole text that Shift+Tab selects), changes nothing: the text and its
+// selection stay. A refused paste over the selection changes nothing either.
+TEST_F(UiInputTest, ARefusedCharacterOverASelectionChangesNothing)
+{
+    struct Case {
+        const char* name;
+        bool multiline;
+        bool paste;
+    };
+    for (const Case& c : {Case{"line, typed", false, false}, Case{"line, pasted", false, true}, Case{"multi-line, typed", true, false},
+             Case{"multi-line, pasted", true, true}}) {
+        auto* controller = new TextController(QStringLiteral("10.0.0.1"), content);
+        UiInput* input
+            = field({.controller = controller, .required = true, .allowedCharacters = CharacterClasses::digitsAndDots, .multiline = c.multiline});
+        QWidget* edit = input->field();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_TRUE(edit->hasFocus()) << c.name;
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (c.paste) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(edit, Qt::Key_X, Qt::ShiftModifier);
+        }
+        settle();
+        EXPECT_EQ(controller->text(), QStringLiteral("10.0.0.1")) << c.name;
+        EXPECT_EQ(input->message(), std::nullopt) << c.name;
+        const QString selected = c.multiline ? qobject_cast<QPlainTextEdit*>(edit)->textCursor().selectedText() : line(input)->selectedText();
+        EXPECT_EQ(selected, QStringLiteral("10.0.0.1")) << c.name << ": the selection stays";
+        // What the field takes still replaces the selection.
+        QTest::keyClicks(edit, QStringLiteral("7"));
+        EXPECT_EQ(controller->text(), QStringLiteral("7")) << c.name;
+        delete input;
+    }
+}
+
 TEST_F(UiInputTest, MultiLineFieldFiltersTypingAndPasting)
 {
     UiInput* input = field({.maxLength = 6, .allowedCharacters = CharacterClasses::digits, .multiline = true});

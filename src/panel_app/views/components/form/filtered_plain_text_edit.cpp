@@ -67,8 +67,12 @@ void FilteredPlainTextEdit::inputMethodEvent(QInputMethodEvent* event)
     const QTextCursor cursor = textCursor();
     const qsizetype replaced = cursor.selectionEnd() - cursor.selectionStart() + event->replacementLength();
     QInputMethodEvent filtered(event->preeditString(), event->attributes());
-    filtered.setCommitString(m_filter.acceptedInsertion(event->commitString(), toPlainText().size(), replaced), event->replacementStart(),
-        event->replacementLength());
+    const QString accepted = m_filter.acceptedInsertion(event->commitString(), toPlainText().size(), replaced);
+    if (accepted.isEmpty() && event->preeditString().isEmpty()) {
+        event->accept();
+        return;
+    }
+    filtered.setCommitString(accepted, event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&filtered);
 }
 
@@ -87,7 +91,8 @@ void FilteredPlainTextEdit::insertFiltered(const QString& text)
     QTextCursor cursor = textCursor();
     const qsizetype replaced = cursor.selectionEnd() - cursor.selectionStart();
     const QString accepted = m_filter.acceptedInsertion(text, toPlainText().size(), replaced);
-    if (accepted.isEmpty() && replaced == 0)
+    // Nothing that the field takes: the text and its selection stay.
+    if (accepted.isEmpty())
         return;
     cursor.insertText(accepted);
     setTextCursor(cursor);

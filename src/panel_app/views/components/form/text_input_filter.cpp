@@ -30,7 +30,7 @@ QString TextInputFilter::acceptedInsertion(const QString& inserted, qsizetype le
     return accepted;
 }
 
-QString TextInputFilter::acceptedEdit(const QString& before, const QString& after, int* cursor) const
+std::optional<QString> TextInputFilter::acceptedEdit(const QString& before, const QString& after, int* cursor) const
 {
     if (isPassThrough() || before == after)
         return after;
@@ -46,6 +46,8 @@ QString TextInputFilter::acceptedEdit(const QString& before, const QString& afte
     const QString accepted = acceptedInsertion(inserted, before.size(), replaced);
     if (accepted == inserted)
         return after;
+    if (accepted.isEmpty())
+        return std::nullopt;
     if (cursor)
         *cursor = static_cast<int>(prefix + accepted.size());
     return after.left(prefix) + accepted + after.right(suffix);
@@ -60,7 +62,11 @@ TextInputValidator::TextInputValidator(TextInputFilter filter, std::function<QSt
 
 QValidator::State TextInputValidator::validate(QString& input, int& pos) const
 {
-    input = m_filter.acceptedEdit(m_before(), input, &pos);
+    // Invalid makes the line edit undo the edit whole, its selection too.
+    const std::optional<QString> accepted = m_filter.acceptedEdit(m_before(), input, &pos);
+    if (!accepted)
+        return Invalid;
+    input = *accepted;
     pos = std::clamp(pos, 0, static_cast<int>(input.size()));
     return Acceptable;
 }

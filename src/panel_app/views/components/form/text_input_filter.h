@@ -32,8 +32,10 @@ public:
 
     // The text an edit from `before` to `after` leaves, found by the part
     // that changed; `cursor` is moved to the end of what was inserted when
-    // the insertion was cut.
-    QString acceptedEdit(const QString& before, const QString& after, int* cursor = nullptr) const;
+    // the insertion was cut. None when the edit inserted only what the field
+    // refuses: such an edit changes nothing, not even the selection it would
+    // have replaced.
+    std::optional<QString> acceptedEdit(const QString& before, const QString& after, int* cursor = nullptr) const;
 
 private:
     CharacterClass m_allowed;
