@@ -4,10 +4,8 @@
 
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/overlay_host.h"
-#include "panel_app/views/components/form/dropdown.h"
 #include "panel_app/views/components/form/fading_label.h"
 #include "panel_app/views/components/form/radio_button.h"
-#include "panel_app/views/components/form/ui_input.h"
 #include "panel_app/views/components/touch/page_title.h"
 #include "panel_app/views/device/elided_label.h"
 #include "panel_app/views/guide/guide_text_view.h"
@@ -511,30 +509,6 @@ QList<QRgb> lightGrounds()
     return colours;
 }
 
-// The line under a field where its messages show, or null for a field
-// that shows none.
-const QLabel* messageLineOf(const QWidget* widget)
-{
-    if (const auto* dropdown = qobject_cast<const panel::detail::Dropdown*>(widget))
-        return dropdown->messageLine();
-    if (const auto* input = qobject_cast<const UiInput*>(widget))
-        return input->messageLine();
-    return nullptr;
-}
-
-// Why what lies below `field` moves when its message comes or goes, or
-// empty when it stays: the line's room is part of the field, shown or not.
-QString messageRoomProblem(const QWidget* field)
-{
-    const QLabel* line = messageLineOf(field);
-    if (!line || field->rect().contains(line->geometry()))
-        return {};
-    return QStringLiteral("moves what lies below when its message %1: the line reaches %2 px below its %3 px")
-        .arg(line->isVisible() ? QStringLiteral("goes") : QStringLiteral("comes"))
-        .arg(line->geometry().bottom() + 1 - field->height())
-        .arg(field->height());
-}
-
 // Whether `widget` fills its own ground (and so is what shows a light one).
 bool paintsGround(const QWidget* widget)
 {
@@ -714,10 +688,6 @@ QList<AuditFailure> ScreenAudit::check(QWidget* window, const QString& screen)
         if (widget->isEnabled() && (!pressable || pressable->isButtonEnabled())) {
             if (const QString problem = boundaryProblem(image, widget, window); !problem.isEmpty())
                 fail(widget, shown ? shown->text : QString(), problem);
-        }
-        if (const QString problem = messageRoomProblem(widget); !problem.isEmpty()) {
-            const QLabel* line = messageLineOf(widget);
-            fail(widget, oneLine(line->text()), problem);
         }
         if (widget->testAttribute(Qt::WA_TranslucentBackground) && !widget->isWindow()
             && !widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())

@@ -3,9 +3,7 @@
 #include "support/screen_audit.h"
 
 #include "panel_app/views/components/form/check_box_style.h"
-#include "panel_app/views/components/form/dropdown.h"
 #include "panel_app/views/components/form/radio_button.h"
-#include "panel_app/views/components/form/ui_dropdown.h"
 #include "panel_app/views/guide/guide_text.h"
 #include "panel_app/views/guide/guide_text_view.h"
 
@@ -118,11 +116,9 @@ TEST_F(ScreenAuditReachTest, AControlMustLieWholeInEveryAncestorOrBeScrolledTo)
 }
 
 // Check boxes, radio buttons and text fields show where they are against
-// their ground at 3 : 1, in the pixels rendered; a message line under a
-// field keeps its room while it is empty.
-TEST_F(ScreenAuditReachTest, AControlShowsItsBoundaryAndAFieldKeepsItsMessageRoom)
+// their ground at 3 : 1, in the pixels rendered.
+TEST_F(ScreenAuditReachTest, AControlShowsItsBoundary)
 {
-    ErrorText error;
     const QList<ReachCase> cases{
         {"a check box of the platform's style",
             [](QWidget* window) {
@@ -160,15 +156,6 @@ TEST_F(ScreenAuditReachTest, AControlShowsItsBoundaryAndAFieldKeepsItsMessageRoo
                 field->setObjectName(QStringLiteral("probe"));
                 field->setStyleSheet(QStringLiteral("background: #484848; border: 1px solid #BDBDBD;"));
                 field->setGeometry(10, 10, 200, 32);
-            },
-            ""},
-        {"a dropdown with an error line, no error shown",
-            [&error](QWidget* window) {
-                auto* field = new panel::detail::Dropdown(UiDropdown::labelledList(
-                                                              {.hint = QStringLiteral("Select"), .error = &error, .labels = {QStringLiteral("One")}}),
-                    window);
-                field->setObjectName(QStringLiteral("probe"));
-                field->move(10, 10);
             },
             ""},
     };

@@ -153,12 +153,12 @@ TEST_F(DropdownTest, DisabledListShowsItsValueButDoesNotOpen)
     EXPECT_EQ(field->anchor()->cursor().shape(), Qt::ForbiddenCursor);
 }
 
-// The line keeps its room while it is empty: what lies below stays put.
+// The error line stands under the field while it shows an error, and takes
+// room only then.
 TEST_F(DropdownTest, ErrorTextStandsUnderTheField)
 {
     Dropdown* field = dropdown(words(2));
-    const int plainHeight = field->height();
-    EXPECT_EQ(plainHeight, 32 + 8 + 20);
+    EXPECT_EQ(field->height(), 32);
     error.set(QStringLiteral("Required."));
     ASSERT_EQ(field->shownError(), QStringLiteral("Required."));
     auto* line = byKey<QLabel>(field, QStringLiteral("dropdown-error"));
@@ -166,11 +166,11 @@ TEST_F(DropdownTest, ErrorTextStandsUnderTheField)
     EXPECT_TRUE(line->isVisible());
     EXPECT_EQ(line->text(), QStringLiteral("Required."));
     EXPECT_EQ(line->geometry().topLeft(), QPoint(8, 32 + 8));
-    EXPECT_EQ(field->height(), plainHeight);
+    EXPECT_EQ(field->height(), 32 + 8 + 20);
     error.set(QString());
     EXPECT_EQ(field->shownError(), std::nullopt);
     EXPECT_FALSE(line->isVisible());
-    EXPECT_EQ(field->height(), plainHeight);
+    EXPECT_EQ(field->height(), 32);
 }
 
 } // namespace

@@ -44,16 +44,21 @@ TEST_F(UiInputTest, RequiredEmptyFieldReportsOnceWhenShownAndAgainWhenValid)
     EXPECT_EQ(reports.size(), 2u) << "an unchanged message is not told again";
 }
 
-// What lies under a field stays where it is when "Required." comes or goes.
-TEST_F(UiInputTest, AFieldWithRulesKeepsTheRoomOfItsMessage)
+// A field is 27 px taller while the line under it shows something, and a
+// field with a length limit always shows what is left.
+TEST_F(UiInputTest, TheLineUnderAFieldTakesRoomWhileItShowsSomething)
 {
     UiInput* input = field({.required = true});
-    const int withMessage = input->height();
-    EXPECT_EQ(withMessage, 32 + 27);
+    EXPECT_EQ(input->height(), 32 + 27);
     QTest::keyClicks(line(input), QStringLiteral("a"));
     EXPECT_EQ(input->message(), std::nullopt);
-    EXPECT_EQ(input->height(), withMessage);
-    EXPECT_EQ(field({})->height(), 32) << "a field that never shows a message takes no room for one";
+    EXPECT_EQ(input->height(), 32);
+    QTest::keyClick(line(input), Qt::Key_Backspace);
+    EXPECT_EQ(input->height(), 32 + 27);
+    EXPECT_EQ(field({})->height(), 32);
+    UiInput* limited = field({.maxLength = 25});
+    EXPECT_EQ(limited->noteText(), QStringLiteral("Characters remaining: 25"));
+    EXPECT_EQ(limited->height(), 32 + 27);
 }
 
 TEST_F(UiInputTest, TrimDecidesWhetherBlanksCount)

@@ -279,9 +279,7 @@ UiInputOptions CommandTestInput::inputOptions() const
         .padding = QMargins(10, 8, 65, 8),
         .onError = reportTo(m_options.onValidate, m_options.controller),
         .multiline = true};
-    // Checked as text while no device is chosen (every text passes): the
-    // field keeps the room of its message line, so that choosing a hex
-    // device moves nothing below it.
+    // Checked as text while no device is chosen (every text passes).
     input.validators << Validators::format(m_options.device ? m_options.device->commandFormat : CommandFormat::ascii);
     return input;
 }

@@ -115,11 +115,6 @@ QWidget* Dropdown::anchor() const
     return m_anchor;
 }
 
-QLabel* Dropdown::messageLine() const
-{
-    return m_description.error && !m_description.customChild ? m_errorLine : nullptr;
-}
-
 std::optional<QString> Dropdown::shownError() const
 {
     if (m_description.customChild || !m_errorText || m_errorText->isEmpty())
@@ -209,9 +204,8 @@ void Dropdown::relayout()
     m_errorLine->setText(error.value_or(QString()));
     m_errorLine->setGeometry(8, height + errorLineTop, width - 10, errorLineHeight);
     m_errorLine->setVisible(error.has_value());
-    // The line keeps its room while it shows nothing, so that what lies
-    // below does not jump under the pointer when "Required." comes or goes.
-    setFixedSize(width, height + (messageLine() ? errorLineTop + errorLineHeight : 0));
+    // The error line takes room only while it shows an error.
+    setFixedSize(width, height + (error ? errorLineTop + errorLineHeight : 0));
 }
 
 void Dropdown::onTap()

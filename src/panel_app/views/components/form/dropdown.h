@@ -62,9 +62,6 @@ public:
     QWidget* child() const { return m_child; }
     // The error text shown under the field (none while there is none).
     std::optional<QString> shownError() const;
-    // The line under the field that shows its error text, or null for a
-    // dropdown that shows none.
-    QLabel* messageLine() const;
 
 protected:
     void hideEvent(QHideEvent* event) override;

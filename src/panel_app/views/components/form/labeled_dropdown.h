@@ -15,8 +15,7 @@ namespace detail {
 class LabeledDropdown : public QWidget {
     Q_OBJECT
 public:
-    // Whether the owner puts messages under the dropdown (setError): the
-    // line under it then keeps its room while it shows none.
+    // Whether the owner puts messages under the dropdown (setError).
     enum class Messages { none, shown };
 
     LabeledDropdown(const QString& caption, bool required, qreal width, Messages messages = Messages::none, QWidget* parent = nullptr);

@@ -268,11 +268,6 @@ QString UiInput::noteText() const
     return {};
 }
 
-QLabel* UiInput::messageLine() const
-{
-    return !m_rules.isEmpty() || m_options.maxLength ? m_note : nullptr;
-}
-
 void UiInput::relayout()
 {
     const int width = px(m_options.width.value_or(defaultWidth));
@@ -297,10 +292,8 @@ void UiInput::relayout()
     m_note->setGeometry(0, height + 5, width, noteLines);
     m_note->setStyleSheet(m_message ? QStringLiteral("color: #F44336; font-size: 14px; font-weight: bold; font-style: italic;")
                                     : QStringLiteral("color: #9E9E9E; font-size: 14px; font-style: italic;"));
-    // A field whose rules can put a message under it keeps that line's room
-    // while it is valid, so that what lies below does not jump under the
-    // pointer when "Required." comes or goes.
-    setFixedSize(width, height + (messageLine() ? noteLines + 5 : 0));
+    // The line under the field takes room only while it shows something.
+    setFixedSize(width, height + (note.isEmpty() ? 0 : noteLines + 5));
 }
 
 void UiInput::restyle()

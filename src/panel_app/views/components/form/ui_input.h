@@ -69,10 +69,6 @@ public:
     std::optional<qsizetype> remaining() const { return m_remaining; }
     // The line under the field as shown (empty when none).
     QString noteText() const;
-    // That line, or null for a field that never shows one (no rules, no
-    // length limit).
-    QLabel* messageLine() const;
-
     // The edit itself: a QLineEdit, or a QPlainTextEdit when multi-line.
     QWidget* field() const;
 
