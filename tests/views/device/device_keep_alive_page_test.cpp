@@ -99,8 +99,8 @@ TEST_F(DeviceKeepAlivePageTest, AStoredIntervalOutsideTheRangeIsKeptUntilTheSlid
     d.survivalInterval = 300;
     const QString uuid = add(d);
     place(uuid);
-    // The slider stands at its end, and its label says the value lies past it.
-    EXPECT_EQ(shownInterval(), QStringLiteral("300s (beyond 60s)"));
+    // The slider stands at its end, and its label shows the value as read.
+    EXPECT_EQ(shownInterval(), QStringLiteral("300s"));
     EXPECT_DOUBLE_EQ(m_page->delayIntervalRate(), 1.0);
     ASSERT_TRUE(press(m_page, QStringLiteral("editor-submit")));
     EXPECT_EQ(config->devices.find(uuid)->survivalInterval, 300);

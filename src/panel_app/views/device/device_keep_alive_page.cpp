@@ -84,8 +84,7 @@ void DeviceKeepAlivePage::onDelayIntervalChanged(double position)
 
 void DeviceKeepAlivePage::rebuild()
 {
-    m_intervalText->setText(
-        sliderValueText(m_interval, minInterval, maxInterval, [](int seconds) { return QString::number(seconds) + QLatin1Char('s'); }));
+    m_intervalText->setText(QString::number(m_interval) + QLatin1Char('s'));
     m_scaffold->setSubmitEnabled(enabled());
 }
 

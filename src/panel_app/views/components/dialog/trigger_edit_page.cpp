@@ -84,7 +84,7 @@ QWidget* loginField(const QString& label, TextController* controller, bool hidde
 
 QString delayText(int seconds)
 {
-    return sliderValueText(seconds, 0, TriggerEditPage::maxDelay, [](int value) { return QString::number(value) + QLatin1Char('s'); });
+    return QString::number(seconds) + QLatin1Char('s');
 }
 
 } // namespace

@@ -275,8 +275,7 @@ void UiSettingsDialogContent::showValues()
     m_transparencyText->setText(QString::number(rounded(100 * transparency)) + QLatin1Char('%'));
     m_transparencyPosition.set(transparency);
     const int interval = m_stateRefreshInterval.value_or(TouchConfig::defaultStateRefreshInterval);
-    m_intervalText->setText(
-        sliderValueText(interval, minInterval, maxInterval, [](int seconds) { return QString::number(seconds) + QLatin1Char('s'); }));
+    m_intervalText->setText(QString::number(interval) + QLatin1Char('s'));
     // A position set from the slider itself stays where the pointer put it.
     if (rounded(intervalSpan * m_intervalPosition.value()) + minInterval != interval)
         m_intervalPosition.set(double(interval - minInterval) / intervalSpan);

@@ -24,15 +24,6 @@ constexpr QRgb trackColor = 0xFF1F1F1F;
 
 } // namespace
 
-QString sliderValueText(int value, int lowest, int highest, const std::function<QString(int)>& text)
-{
-    if (value > highest)
-        return QStringLiteral("%1 (beyond %2)").arg(text(value), text(highest));
-    if (value < lowest)
-        return QStringLiteral("%1 (below %2)").arg(text(value), text(lowest));
-    return text(value);
-}
-
 UiSlider::UiSlider(UiSliderOptions options, QWidget* parent)
     : QWidget(parent)
     , m_options(std::move(options))

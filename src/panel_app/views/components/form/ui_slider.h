@@ -10,11 +10,6 @@
 
 namespace panel {
 
-// A slider's value as its label writes it, by `text`. A value past the
-// slider's range [lowest, highest], which a file may hold, is kept as it is:
-// the slider stands at its nearer end, and the text says so.
-QString sliderValueText(int value, int lowest, int highest, const std::function<QString(int)>& text);
-
 struct UiSliderOptions {
     // The fraction 0 to 1 that the slider sets; it outlives the slider.
     Observable<double>* value = nullptr;

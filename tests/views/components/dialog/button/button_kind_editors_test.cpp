@@ -423,7 +423,7 @@ TEST_F(AllInOneEditorTest, AnUntouchedSaveGivesBackTheRecordAsRead)
     };
     const QList<Case> cases{
         {"set only at the ends", setOnlyWith(20, {0, 30}), "Delay 2:", "30s"},
-        {"set only past the ends", setOnlyWith(25, {45, -1}), "Long Press Interval:", "2.5s (beyond 2.0s)"},
+        {"set only past the ends", setOnlyWith(25, {45, -1}), "Long Press Interval:", "2.5s"},
         {"set only, press and release",
             std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.name = QStringLiteral("Screen"),
                 .mode = SetOnlyTouchButtonMode::pressAndRelease,
@@ -432,7 +432,7 @@ TEST_F(AllInOneEditorTest, AnUntouchedSaveGivesBackTheRecordAsRead)
                 .releaseCommands = {"stop"}}),
             "", ""},
         {"set & get at the ends", setAndGetWith(20, {0, 30}), "Long Press Interval:", "2.0s"},
-        {"set & get past the ends", setAndGetWith(25, {45, 31}), "Delay 1:", "45s (beyond 30s)"},
+        {"set & get past the ends", setAndGetWith(25, {45, 31}), "Delay 1:", "45s"},
         {"get only",
             std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = device,
                 .name = QStringLiteral("Status"),
@@ -475,7 +475,7 @@ TEST_F(AllInOneEditorTest, AnUntouchedSaveGivesBackTheRecordAsRead)
     EXPECT_EQ(shownRowsOf(std::make_shared<AllInOneTouchButton>(AllInOneTouchButton::Options{.name = QStringLiteral("All"),
                   .touchLayoutElements = {member("A"), member("B")},
                   .delayTimes = {0, 45}})),
-        (QStringList{"1.A", "2.B 45s (beyond 10s)"}));
+        (QStringList{"1.A", "2.B 45s"}));
 }
 
 // A long member name ends in "…" inside its row, and the delay's caption,

@@ -241,18 +241,17 @@ QWidget* ButtonEditor::nameField(TextController* controller, std::optional<qreal
 
 SliderField* ButtonEditor::longPressField(int* tenths, qreal width)
 {
-    return new SliderField(QStringLiteral("Long Press Interval:"), width, *tenths / 20.0, sliderValueText(*tenths, 0, 20, tenthsText),
-        [tenths](double position) {
-            *tenths = tenthsAt(position);
-            return std::pair{*tenths / 20.0, tenthsText(*tenths)};
-        });
+    return new SliderField(QStringLiteral("Long Press Interval:"), width, *tenths / 20.0, tenthsText(*tenths), [tenths](double position) {
+        *tenths = tenthsAt(position);
+        return std::pair{*tenths / 20.0, tenthsText(*tenths)};
+    });
 }
 
 SliderField* ButtonEditor::delayField(const QString& label, int seconds, qreal width, int maxSeconds, std::function<void(int)> onSeconds,
     bool compact)
 {
     return new SliderField(
-        label, width, seconds / double(maxSeconds), sliderValueText(seconds, 0, maxSeconds, secondsText),
+        label, width, seconds / double(maxSeconds), secondsText(seconds),
         [maxSeconds, onSeconds = std::move(onSeconds)](double position) {
             const int moved = secondsAt(position, maxSeconds);
             if (onSeconds)
