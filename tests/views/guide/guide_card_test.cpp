@@ -141,9 +141,9 @@ TEST_F(GuideCardTest, LongContentScrolls)
     ASSERT_TRUE(waitUntil([card] { return card->scrollArea()->verticalScrollBar()->maximum() > 0; }));
 }
 
-// A card given room grows to show its whole text, and scrolls only what
-// lies beyond its room.
-TEST_F(GuideCardTest, GrowsToItsTextUpToItsRoom)
+// A card keeps its step's size whatever its text: a content taller than
+// the room scrolls vertically.
+TEST_F(GuideCardTest, KeepsItsSizeAndScrollsATallerContent)
 {
     GuideController controller(QStringLiteral("card"), 34);
     const auto cardOf = [&](const QString& text) {
@@ -152,25 +152,21 @@ TEST_F(GuideCardTest, GrowsToItsTextUpToItsRoom)
                 .size = QSize(320, 100),
                 .geometry = {.controller = &controller, .order = 2},
                 .decoration = CardDecoration{}.mergedOver(Guide::cardDecoration()),
-                .roomHeight = 400,
             },
             content);
         card->show();
         return card;
     };
     GuideCard* shortText = cardOf(QStringLiteral("Short."));
-    EXPECT_EQ(shortText->height(), 100);
-    GuideCard* someLines = cardOf(QStringLiteral("A line.\nA line.\nA line.\nA line.\nA line.\nA line."));
-    EXPECT_GT(someLines->height(), 100);
-    EXPECT_LT(someLines->height(), 400);
+    EXPECT_EQ(shortText->size(), QSize(320, 100));
     QString many;
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 20; ++i)
         many += QStringLiteral("A line of the card that goes on.\n");
     GuideCard* manyLines = cardOf(many);
-    EXPECT_EQ(manyLines->height(), 400);
-    ASSERT_TRUE(waitUntil([&] { return someLines->scrollArea()->isVisible() && manyLines->scrollArea()->verticalScrollBar()->maximum() > 0; }));
-    EXPECT_FALSE(someLines->scrollArea()->verticalScrollBar()->isVisible());
-    EXPECT_EQ(someLines->scrollArea()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(manyLines->size(), QSize(320, 100));
+    ASSERT_TRUE(waitUntil([&] { return manyLines->scrollArea()->verticalScrollBar()->maximum() > 0; }));
+    EXPECT_TRUE(manyLines->scrollArea()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(shortText->scrollArea()->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(GuideCardTest, SpansKeepTheirLookAndTheirTextAsWritten)

@@ -52,8 +52,7 @@ QWidget* TourStep::buildCard(const StepGeometry& geometry, const CardDecoration&
     if (definition.kind == detail::TourCardKind::final)
         return new detail::TourFinalCard(geometry, decoration, parent);
     return new GuideCard(buildCardContent(detail::tourCardContent(m_number)),
-        {.size = definition.size, .geometry = geometry, .decoration = decoration, .footerShown = true, .roomHeight = geometry.overlay.height()},
-        parent);
+        {.size = definition.size, .geometry = geometry, .decoration = decoration, .footerShown = true}, parent);
 }
 
 QCoro::Task<> TourStep::activate(int fromOrder)

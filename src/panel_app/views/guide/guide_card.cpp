@@ -15,8 +15,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace panel {
 
 namespace {
@@ -93,26 +91,13 @@ GuideCard::GuideCard(QWidget* content, Options options, QWidget* parent)
     m_scroll->setWidget(inset);
     column->addWidget(m_scroll, 1);
 
-    QWidget* footer = nullptr;
     if (m_options.footerShown) {
         column->addWidget(new Divider(this));
-        footer = buildFooter();
-        column->addWidget(footer);
+        column->addWidget(buildFooter());
     }
 
-    if (!m_options.size.isValid() || m_options.size.isEmpty())
-        return;
-    int height = m_options.size.height();
-    // A card given room is as tall as its content, so that no word of it
-    // hides under the footer; only a content taller than the room scrolls.
-    if (m_options.roomHeight > height) {
-        const int width = m_options.size.width();
-        int needed = insetLayout->hasHeightForWidth() ? insetLayout->totalHeightForWidth(width) : insetLayout->totalSizeHint().height();
-        if (footer)
-            needed += 1 + footer->sizeHint().height();
-        height = std::clamp(needed, height, m_options.roomHeight);
-    }
-    setFixedSize(m_options.size.width(), height);
+    if (m_options.size.isValid() && !m_options.size.isEmpty())
+        setFixedSize(m_options.size);
 }
 
 void GuideCard::resizeEvent(QResizeEvent* event)

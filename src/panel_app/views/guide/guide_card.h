@@ -9,10 +9,9 @@ class QScrollArea;
 
 namespace panel {
 
-// The standard card of the usage guide: a box of the step's card width with
-// the decoration's background and corner radius, at least the step's card
-// height and taller as its content needs, up to the room its host gives;
-// its content, inset 10 px, scrolls only beyond that; with the footer, under a divider:
+// The standard card of the usage guide: a box of the step's card size with
+// the decoration's background and corner radius; its content, inset 10 px,
+// scrolls vertically when it is taller than the room; with the footer, under a divider:
 // the counter ("7/34"), then Back (not at order 1), Close (when the
 // decoration shows it) and Next (below the last order), which move the
 // step's controller.
@@ -25,9 +24,6 @@ public:
         // Already merged over the host's defaults.
         CardDecoration decoration;
         bool footerShown = true;
-        // The height the card may grow to so that its whole content shows;
-        // 0 keeps it at the size's height.
-        int roomHeight = 0;
     };
 
     // Takes ownership of `content`.
