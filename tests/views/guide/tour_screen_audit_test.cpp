@@ -18,6 +18,12 @@ protected:
     void audit(const QString& screen)
     {
         processEventsFor(std::chrono::milliseconds(30));
+        // A message that came with the step grows its field: the layouts
+        // above it follow through posted events, a turn each.
+        for (int turn = 0; turn < 8; ++turn) {
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
         for (const AuditFailure& failure : ScreenAudit::check(main.window.get(), screen)) {
             if (!ScreenAudit::isKnown(failure))
                 ADD_FAILURE() << failure.line().toStdString();

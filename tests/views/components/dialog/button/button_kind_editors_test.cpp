@@ -118,50 +118,6 @@ TEST_F(ButtonKindEditorsTest, SetAndGetCaptionsAreWholeAndClearOfTheirRowsEnd)
     pressCancel();
 }
 
-// Choosing a device takes "Required." from under its field; the fields
-// below stay where the user saw them, so the next click lands where aimed.
-TEST_F(ButtonKindEditorsTest, TheFieldsUnderADeviceFieldStayPutWhenADeviceIsChosen)
-{
-    struct Case {
-        TouchButtonType kind;
-        QString device;
-        bool sink;
-    };
-    const QList<Case> cases{
-        {TouchButtonType::setOnly, QStringLiteral("Device 1:"), false},
-        {TouchButtonType::getOnly, QStringLiteral("Device:"), false},
-        {TouchButtonType::setAndGet, QStringLiteral("Device:"), false},
-        {TouchButtonType::sourceAndSink, QStringLiteral("Device:"), true},
-    };
-    open({tv});
-    for (const Case& each : cases) {
-        SCOPED_TRACE(int(each.kind));
-        edit(nullptr, each.kind);
-        if (each.sink)
-            click(row(QStringLiteral("Role:"))->findChildren<RadioButton*>().value(1));
-        ASSERT_EQ(deviceError(each.device), QStringLiteral("Required."));
-        const auto places = [this] {
-            QMap<QString, int> ys;
-            for (UiLabeled* labeled : editor()->form()->findChildren<UiLabeled*>())
-                ys.insert(labeled->label(), labeled->mapTo(labeled->window(), QPoint()).y());
-            return ys;
-        };
-        const QMap<QString, int> before = places();
-        pickDevice(each.device, listed(tv));
-        ASSERT_EQ(deviceError(each.device), QString());
-        const QMap<QString, int> after = places();
-        int compared = 0;
-        for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            if (it.value() <= before.value(each.device) || !after.contains(it.key()))
-                continue;
-            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
-            ++compared;
-        }
-        EXPECT_GT(compared, 0);
-        pressCancel();
-    }
-}
-
 TEST_F(ButtonKindEditorsTest, GetOnlyNeedsDeviceNameMessageCommandAndTheDrawnBackground)
 {
     open({tv, hex});

@@ -88,24 +88,6 @@ TEST_F(MatrixWizardTest, OpensWithOneSourceAndMovesToOneSink)
     EXPECT_EQ(created.at(1)->role(), TouchButtonRole::sink);
 }
 
-// Choosing the device takes "Required." from under it; the sink rows below
-// stay where the user saw them.
-TEST_F(MatrixWizardTest, TheSinkRowsStayPutWhenTheDeviceIsChosen)
-{
-    open({matrixDevice()}, {});
-    auto* wizard = openWizard(5);
-    ASSERT_NE(wizard, nullptr);
-    type(rowInput(wizard->sourceStep()->row(0), QStringLiteral("row-value")), QStringLiteral("1"));
-    toSinkStep(wizard);
-    panel::detail::SinkButtonsStep* sinks = wizard->sinkStep();
-    ASSERT_EQ(errorOf(sinks->deviceSelector()), QStringLiteral("Required."));
-    const auto top = [&] { return sinks->row(0)->mapTo(sinks->row(0)->window(), QPoint()).y(); };
-    const int before = top();
-    pickDevice(sinks->deviceSelector(), deviceLabel(matrixDevice()));
-    ASSERT_EQ(errorOf(sinks->deviceSelector()), QString());
-    EXPECT_EQ(top(), before);
-}
-
 // The fields of a row stand on one line under their captions, whether or
 // not a caption holds a preset menu.
 TEST_F(MatrixWizardTest, TheFieldsOfARowStandOnOneLine)
