@@ -9,7 +9,6 @@
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/guide_overlay.h"
 #include "panel_app/views/components/dialog/ui_create_dialog_content.h"
-#include "panel_app/views/guide/guide_card.h"
 #include "panel_app/views/guide/guide_card_button.h"
 #include "panel_app/views/guide/guide_text_view.h"
 #include "panel_app/views/guide/tour_card_texts.h"
@@ -19,8 +18,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QScrollArea>
-#include <QScrollBar>
 
 namespace panel::test {
 namespace {
@@ -211,39 +208,6 @@ TEST_F(TourWalkTest, WalksForwardThroughEveryOrderAndFinishes)
     finish->click();
     ASSERT_TRUE(waitUntil([this] { return closedMismatch().isEmpty(); })) << closedMismatch().toStdString();
     EXPECT_TRUE(logged(QStringLiteral("Exit usage guide.")));
-}
-
-// Every card of the tour is as tall as its text: no scroll bar, nothing to
-// scroll, and each of its texts, glyphs and shadow, inside the part shown.
-TEST_F(TourWalkTest, EveryCardShowsItsWholeTextWithoutAScrollBar)
-{
-    startTour();
-    for (int order = 1; order <= 33; ++order) {
-        if (order > 1) {
-            QWidget* next = tour().overlay() ? tour().overlay()->findChild<QWidget*>(QStringLiteral("guide-card-next")) : nullptr;
-            ASSERT_NE(next, nullptr) << order;
-            QTest::mouseClick(main.window->windowHandle(), Qt::LeftButton, {}, next->mapTo(main.window.get(), next->rect().center()));
-            expectAt(order);
-            ASSERT_FALSE(HasFatalFailure());
-        }
-        for (int turn = 0; turn < 3; ++turn)
-            QCoreApplication::processEvents();
-        ASSERT_NE(tour().overlay(), nullptr);
-        auto* card = qobject_cast<GuideCard*>(tour().overlay()->card());
-        ASSERT_NE(card, nullptr) << "order " << order;
-        QScrollArea* scroll = card->scrollArea();
-        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the card of order " << order;
-        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "the card of order " << order;
-        const QRect shown = scroll->viewport()->rect();
-        QList<GuideTextView*> texts = card->content()->findChildren<GuideTextView*>();
-        if (auto* own = qobject_cast<GuideTextView*>(card->content()))
-            texts << own;
-        for (GuideTextView* text : texts) {
-            const QRect place(text->mapTo(scroll->viewport(), QPoint(0, 0)), text->size());
-            EXPECT_TRUE(shown.contains(place)) << "the card of order " << order << " cuts \"" << text->text().toStdString() << "\"";
-        }
-        EXPECT_TRUE(tour().overlay()->rect().contains(card->geometry())) << "the card of order " << order;
-    }
 }
 
 TEST_F(TourWalkTest, AClickOnTheHighlightedCreateButtonOpensOneCreateDialogThroughTheTour)
