@@ -8,14 +8,17 @@
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_page.h"
+#include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/components/form/ui_input.h"
 #include "panel_app/views/home/home_page_editing.h"
 #include "panel_app/views/home/loading_placeholder.h"
 
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 
 namespace panel::test {
 namespace {
@@ -208,10 +211,61 @@ protected:
         EXPECT_TRUE(layer->isAncestorOf(next)) << where.toStdString() << ": Tab left the dialog for " << focusName().toStdString();
         press(Qt::Key_Backtab, Qt::ShiftModifier);
         ASSERT_NO_FATAL_FAILURE(expectField("Tab and Shift+Tab"));
-        // Coming back by Shift+Tab selects a line's whole text: the space replaces it.
-        if (line && line->selectedText() == line->text())
+        // Coming back by Shift+Tab selects a line's whole text: a space the
+        // field takes replaces it, one it refuses changes nothing.
+        if (line && line->selectedText() == line->text() && afterTyping(field, QString(), QStringLiteral(" ")) == QStringLiteral(" "))
             expected.clear();
         ASSERT_NO_FATAL_FAILURE(space("a space after Shift+Tab"));
+    }
+
+    // Tab walks every control of the dialog on top: each one Tab reaches
+    // shows where it is (a button draws its focus ring), lies in the view
+    // of every scrolling area around it, and Enter on a button presses
+    // nothing unless it is the dialog's main button.
+    void tabThroughEveryControl(const QString& dialog)
+    {
+        QPointer<QWidget> layer = topLayer();
+        ASSERT_NE(layer, nullptr) << dialog.toStdString();
+        QList<QWidget*> seen;
+        for (int step = 0; step < 200; ++step) {
+            press(Qt::Key_Tab);
+            settle();
+            ASSERT_EQ(topLayer(), layer.data()) << dialog.toStdString() << ": Tab closed the dialog";
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr) << dialog.toStdString() << ": Tab leaves no focus";
+            if (seen.contains(focused))
+                break;
+            seen << focused;
+            const std::string where = dialog.toStdString() + " / " + focusName().toStdString();
+            EXPECT_TRUE(layer->isAncestorOf(focused)) << where << ": Tab left the dialog";
+            // In view: every scrolling area around it shows its middle row.
+            for (QWidget* up = focused->parentWidget(); up && up != layer; up = up->parentWidget()) {
+                auto* area = qobject_cast<QAbstractScrollArea*>(up);
+                if (!area || !area->viewport()->isAncestorOf(focused))
+                    continue;
+                const QRect inView(focused->mapTo(area->viewport(), QPoint()), focused->size());
+                const QPoint middle = inView.center();
+                EXPECT_TRUE(area->viewport()->rect().contains(middle)) << where << ": focused out of view at " << middle.x() << "," << middle.y()
+                                                                       << " of " << area->viewport()->width() << "x" << area->viewport()->height();
+            }
+            auto* button = qobject_cast<ButtonBase*>(focused);
+            if (!button)
+                continue;
+            // The ring: light pixels along the button's left edge, half-way down.
+            const QImage shot = button->grab().toImage();
+            const QColor edge = shot.pixelColor(1, shot.height() / 2);
+            EXPECT_GT(edge.lightness(), 200) << where << ": the focused button shows no ring (" << edge.name().toStdString() << ")";
+            if (button->isMainButton())
+                continue;
+            QSignalSpy clicks(button, &ButtonBase::clicked);
+            press(Qt::Key_Return, {}, QStringLiteral("\r"));
+            settle();
+            ASSERT_EQ(topLayer(), layer.data()) << where << ": Enter closed the dialog";
+            EXPECT_EQ(clicks.count(), 0) << where << ": Enter pressed a button that is not the dialog's main one";
+            if (QApplication::focusWidget() != focused)
+                return;
+        }
+        EXPECT_FALSE(seen.isEmpty()) << dialog.toStdString() << ": Tab reaches nothing";
     }
 
     // Space as the keyboard sends it: to the focused widget, else to the window.
@@ -228,6 +282,74 @@ protected:
         ASSERT_TRUE(clickKey(QStringLiteral("tool-menu-%1").arg(entry)));
     }
 };
+
+TEST_F(DialogKeyboardTest, TabShowsEveryControlAndEnterPressesOnlyTheMainButton)
+{
+    startLoaded();
+    // The create dialog first, while no configuration is open (else "New"
+    // asks about the open one).
+    std::shared_ptr<TouchPage> page;
+    const QList<std::pair<QString, std::function<void()>>> dialogs{
+        {QStringLiteral("create choices"),
+            [this] {
+                clickAt(windowView()->toolbarButtons()[0]);
+                ASSERT_TRUE(dialogShows(QStringLiteral("create-third-party")));
+            }},
+        {QStringLiteral("create third party"),
+            [this] {
+                clickAt(windowView()->toolbarButtons()[0]);
+                ASSERT_TRUE(dialogShows(QStringLiteral("create-third-party")));
+                ASSERT_TRUE(clickKey(QStringLiteral("create-third-party")));
+                ASSERT_TRUE(dialogShows(QStringLiteral("create-device-address")));
+            }},
+        {QStringLiteral("page dialog"),
+            [this, &page] {
+                openConfig(demandingConfig());
+                page = state->config()->pages.first();
+                home->pageEditing().onPageTabEdit(page);
+                ASSERT_TRUE(dialogShows(QStringLiteral("page-editor")));
+            }},
+        {QStringLiteral("set-only editor"),
+            [this, &page] {
+                home->onLayoutElementTapEvent(LayoutElementTapType::edit, page->layout->elements.at(0));
+                ASSERT_TRUE(dialogShows(QStringLiteral("button-editor")));
+            }},
+        {QStringLiteral("set & get editor"),
+            [this, &page] {
+                home->onLayoutElementTapEvent(LayoutElementTapType::edit, page->layout->elements.at(2));
+                ASSERT_TRUE(dialogShows(QStringLiteral("button-editor")));
+            }},
+        {QStringLiteral("device edit"),
+            [this] {
+                openManagement(0);
+                ASSERT_TRUE(dialogShows(QStringLiteral("device-add")));
+                auto* row = inDialog(QStringLiteral("device-row-") + state->config()->devices.begin()->first);
+                ASSERT_NE(row, nullptr);
+                clickAt(row->findChild<QWidget*>(QStringLiteral("device-edit")));
+                ASSERT_TRUE(dialogShows(QStringLiteral("device-name-input")));
+            }},
+        {QStringLiteral("trigger edit"),
+            [this] {
+                openManagement(1);
+                ASSERT_TRUE(dialogShows(QStringLiteral("trigger-add")));
+                ASSERT_TRUE(clickKey(QStringLiteral("trigger-edit-0")));
+                ASSERT_TRUE(dialogShows(QStringLiteral("trigger-edit-page")));
+            }},
+        {QStringLiteral("settings"),
+            [this] {
+                clickAt(windowView()->settingsButton());
+                ASSERT_TRUE(dialogShows(QStringLiteral("dialog-close")));
+            }},
+    };
+    for (const auto& [name, open] : dialogs) {
+        open();
+        ASSERT_FALSE(HasFatalFailure()) << name.toStdString();
+        tabThroughEveryControl(name);
+        if (HasFatalFailure())
+            return;
+        closeDialog();
+    }
+}
 
 TEST_F(DialogKeyboardTest, CreateDialogThirdPartyPage)
 {

@@ -23,10 +23,16 @@ constexpr int iconLabelGap = 6;
 // the pointer's clock; one for the application, as there is one pointer.
 std::optional<quint64> lastRowEditPress;
 
-bool isActivationKey(const QKeyEvent* event)
+bool isActivationKey(const QKeyEvent* event, bool main)
 {
-    return !event->isAutoRepeat() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+    if (event->isAutoRepeat())
+        return false;
+    return event->key() == Qt::Key_Space || (main && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter));
 }
+
+// The focus ring: light on the dark screens and on a filled button alike.
+constexpr QRgb focusRingColor = 0xE6FFFFFF;
+constexpr qreal focusRingWidth = 2;
 
 } // namespace
 
@@ -137,6 +143,21 @@ QSize ButtonBase::sizeHint() const
     return {width + 16, height + 8};
 }
 
+bool ButtonBase::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgba(focusRingColor), focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = focusRingWidth / 2;
+        const qreal radius = std::max<qreal>(m_look.radius - inset, 2);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+    }
+    return handled;
+}
+
 void ButtonBase::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -231,7 +252,7 @@ void ButtonBase::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ButtonBase::keyPressEvent(QKeyEvent* event)
 {
-    if (m_enabled && isActivationKey(event)) {
+    if (m_enabled && isActivationKey(event, m_main)) {
         m_pressTime.reset();
         setDown(true);
         event->accept();
@@ -242,7 +263,7 @@ void ButtonBase::keyPressEvent(QKeyEvent* event)
 
 void ButtonBase::keyReleaseEvent(QKeyEvent* event)
 {
-    if (m_enabled && m_down && isActivationKey(event)) {
+    if (m_enabled && m_down && isActivationKey(event, m_main)) {
         setDown(false);
         activate(m_pressTime);
         event->accept();

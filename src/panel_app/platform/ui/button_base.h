@@ -73,6 +73,13 @@ public:
     // The label's and icon's colour in the present state.
     QColor contentColor() const;
 
+    // The main button of its dialog (Save, Create), drawn filled: Enter
+    // presses it while it has the focus, as Space does. Enter presses no
+    // other button, so that no key acts on a button nobody sees as the one
+    // it acts on.
+    void setMainButton(bool main) { m_main = main; }
+    bool isMainButton() const { return m_main; }
+
     // Clicks the button as a release would; nothing while it is disabled.
     void click();
 
@@ -84,6 +91,10 @@ Q_SIGNALS:
     void hoveredChanged(bool hovered);
 
 protected:
+    // Paints the button (its own paintEvent, or a kind's), then the focus
+    // ring over it while it has the focus: whatever a kind draws, the
+    // control that keys act on shows.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -110,6 +121,7 @@ private:
 
     std::function<void()> m_action;
     RowEdit m_rowEdit = RowEdit::none;
+    bool m_main = false;
     // The pointer's press that began the present hold; none for a key's.
     std::optional<quint64> m_pressTime;
     bool m_enabled = true;

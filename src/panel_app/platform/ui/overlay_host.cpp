@@ -5,6 +5,7 @@
 
 #include <QChildEvent>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <vector>
@@ -380,6 +381,27 @@ void OverlayHost::restack()
     d->restacking = false;
 }
 
+namespace {
+
+// The focus that a key moves goes where the person looks: every scrolling
+// view around the focused widget scrolls it into view (Qt does so only when
+// the scroll area itself handles the Tab, and the layer handles it here).
+void revealFocused(QWidget* focused, const QWidget* layer)
+{
+    for (QWidget* up = focused->parentWidget(); up && up != layer; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(focused))
+            continue;
+        // The whole widget, not only a field's text cursor (which is all that
+        // ensureWidgetVisible shows of a field), with a little room around it.
+        const QRect rect(focused->mapTo(area->widget(), QPoint()), focused->size());
+        const QPoint centre = rect.center();
+        area->ensureVisible(centre.x(), centre.y(), rect.width() / 2 + 10, rect.height() / 2 + 10);
+    }
+}
+
+} // namespace
+
 void OverlayHost::focusInto(QWidget* layer)
 {
     if (!layer)
@@ -403,6 +425,7 @@ void OverlayHost::focusNextIn(QWidget* layer, bool backward)
     else if (backward)
         next = stops.size() - 1;
     stops.at(next)->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    revealFocused(stops.at(next), layer);
 }
 
 // ---- OverlayHandle ----

@@ -64,7 +64,27 @@ void CheckBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
         paintBox(*painter, box, option->state & State_On);
         return;
     }
+    // The focus shows whenever the box has it, as a button's ring does (the
+    // platform's style draws it only after a key moved the focus, and faint).
+    if (element == PE_FrameFocusRect) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QColor(255, 255, 255, 230), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 3, 3);
+        painter->restore();
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+QRect CheckBoxStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const
+{
+    if (element == SE_CheckBoxFocusRect) {
+        const QRect box = QProxyStyle::subElementRect(SE_CheckBoxIndicator, option, widget);
+        return box.adjusted(-3, -3, 3, 3).intersected(option->rect);
+    }
+    return QProxyStyle::subElementRect(element, option, widget);
 }
 
 } // namespace panel

@@ -23,6 +23,8 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override;
+    // The focus ring stands around the box, clear of its outline.
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override;
 
 private:
     CheckBoxStyle();

@@ -64,7 +64,9 @@ ButtonBase* UiButton::submit(Action onPressed, const QString& text, const Submit
     look.disabledContent = QColor::fromRgb(0xFFBDBDBD);
     look.radius = cornerRadius;
     look.labelPixelSize = labelPixelSize;
-    return labelled(std::move(onPressed), text, look, options.enabled, options.key, 128, 40);
+    ButtonBase* button = labelled(std::move(onPressed), text, look, options.enabled, options.key, 128, 40);
+    button->setMainButton(true);
+    return button;
 }
 
 ButtonBase* UiButton::primary(Action onPressed, const QString& text, const PrimaryOptions& options)
