@@ -32,7 +32,7 @@ protected:
         settle();
     }
 
-    // The text of row `k`'s command field (from 1), or none without one.
+    // The text of the command field under the caption `label`, or none without one.
     std::optional<QString> commandOfRow(const QString& label) const
     {
         const QList<OverlayHandle> entries = host()->entries();
@@ -112,6 +112,8 @@ TEST_F(RowDoubleClickTest, ADoubleClickOnAnAddNeverRemovesARow)
         // A click on a delete that has stood there for longer deletes.
         QWidget* remove = inDialog(QStringLiteral("row-delete-2"));
         ASSERT_NE(remove, nullptr) << c.name;
+        scrollIntoView(remove);
+        settle();
         clickAt(remove);
         EXPECT_EQ(inDialog(QStringLiteral("row-delete-1")), nullptr) << c.name << ": a later click deletes";
         EXPECT_EQ(commandOfRow(c.label), QStringLiteral("PRESET 2")) << c.name;
