@@ -2,6 +2,7 @@
 
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/components/form/fading_label.h"
+#include "panel_app/views/components/internal/scroll_area.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -55,6 +56,7 @@ QWidget* dropdownPopupList(DropdownPopupListOptions options)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    ScrollArea::useThinBars(scroll);
     scroll->setFixedSize(options.width, shown * rowHeight);
 
     auto* column = new QWidget;

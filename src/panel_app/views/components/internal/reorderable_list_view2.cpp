@@ -4,6 +4,7 @@
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/platform/ui/painted_effects.h"
+#include "panel_app/views/components/internal/scroll_area.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,6 +65,7 @@ ReorderableListView2::ReorderableListView2(QList<QWidget*> children, ReorderCall
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollArea::useThinBars(this);
     m_longPress = new QTimer(this);
     m_longPress->setSingleShot(true);
     connect(m_longPress, &QTimer::timeout, this, [this] {

@@ -9,6 +9,7 @@
 #include "panel_app/views/components/form/text_controller.h"
 #include "panel_app/views/components/internal/button_group.h"
 #include "panel_app/views/components/internal/reorderable_list_view2.h"
+#include "panel_app/views/components/internal/scroll_area.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -94,6 +95,7 @@ QWidget* stepBody(bool special, qreal width, QWidget* above, const QList<QWidget
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    ScrollArea::useThinBars(scroll);
     scroll->setWidget(centred);
     return scroll;
 }
