@@ -165,7 +165,7 @@ DeviceEditPage::DeviceEditPage(std::shared_ptr<TouchConfig> config, std::optiona
         .width = formMargin + 412,
         .padding = QMargins(formMargin, 20, 0, 20)});
     m_scaffold = new EditorDialogScaffold(
-        {.body = body, .submitEnabled = saveEnabled(), .onCancel = [this] { onCancel(); }, .onSubmit = [this] { onSave(); }});
+        {.body = body, .submitEnabled = saveEnabled(), .onCancel = [this] { onCancel(); }, .onSubmit = [this] { onSave(); }, .centred = false});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);

@@ -23,12 +23,13 @@ QWidget* divider(int height)
 
 // A full-width box that centres `body` horizontally (and, when `vertical`,
 // vertically too).
-QWidget* centring(QWidget* body, bool vertical)
+QWidget* centring(QWidget* body, bool vertical, bool centred = true)
 {
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
+    if (centred)
+        row->addStretch(1);
     if (body)
         row->addWidget(body, 0, vertical ? Qt::AlignVCenter : Qt::AlignTop);
     row->addStretch(1);
@@ -60,7 +61,8 @@ EditorDialogScaffold::EditorDialogScaffold(EditorDialogScaffoldOptions options, 
         m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
         ScrollArea::useThinBars(m_scroll);
-        m_scroll->setWidget(centring(options.body, false));
+        ScrollArea::laysBarsOver(m_scroll);
+        m_scroll->setWidget(centring(options.body, false, options.centred));
         areaLayout->addWidget(m_scroll);
     } else {
         areaLayout->addWidget(centring(options.body, true));

@@ -30,6 +30,7 @@ struct EditorDialogScaffoldOptions {
     QScrollArea* scrollController = nullptr; // none: a new one
     SubmitWrapper submitWrapper;
     bool scrollable = true;
+    bool centred = true; // false: the body stands at the left, its own margin before it
 };
 
 // The common layout of an editor: an optional header, a body taking the

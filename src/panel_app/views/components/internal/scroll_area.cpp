@@ -10,18 +10,20 @@ namespace panel {
 
 namespace {
 
-// Scroll bars that lie over the viewport, as on touch screens and macOS.
+// Scroll bars that lie over the viewport, as on touch screens and macOS;
+// transient ones show while the view scrolls.
 class OverlayScrollBarStyle : public QProxyStyle {
 public:
-    OverlayScrollBarStyle()
+    explicit OverlayScrollBarStyle(bool transient)
         : QProxyStyle(QApplication::style()->name())
+        , m_transient(transient)
     {
     }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override
     {
         if (hint == SH_ScrollBar_Transient)
-            return 1;
+            return m_transient ? 1 : 0;
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
 
@@ -31,7 +33,31 @@ public:
             return QProxyStyle::pixelMetric(PM_ScrollBarExtent, option, widget);
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+
+private:
+    bool m_transient;
 };
+
+// One style of each kind for every area, living as long as the application:
+// a style must outlive all the widgets that use it.
+QStyle* overlayStyle(bool transient)
+{
+    static QPointer<OverlayScrollBarStyle> shared[2];
+    QPointer<OverlayScrollBarStyle>& style = shared[transient ? 1 : 0];
+    if (!style) {
+        style = new OverlayScrollBarStyle(transient);
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+void setOverlayStyle(QAbstractScrollArea* area, bool transient)
+{
+    QStyle* style = overlayStyle(transient);
+    area->setStyle(style);
+    area->horizontalScrollBar()->setStyle(style);
+    area->verticalScrollBar()->setStyle(style);
+}
 
 } // namespace
 
@@ -51,6 +77,11 @@ void ScrollArea::useThinBars(QAbstractScrollArea* area)
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
+void ScrollArea::laysBarsOver(QAbstractScrollArea* area)
+{
+    setOverlayStyle(area, false);
+}
+
 ScrollArea::ScrollArea(QWidget* child, QSize size, QWidget* parent)
     : QScrollArea(parent)
     , m_child(child)
@@ -59,17 +90,7 @@ ScrollArea::ScrollArea(QWidget* child, QSize size, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // One style for every area, living as long as the application: a style
-    // must outlive all the widgets that use it.
-    static QPointer<OverlayScrollBarStyle> shared;
-    if (!shared) {
-        shared = new OverlayScrollBarStyle;
-        shared->setParent(qApp);
-    }
-    QStyle* style = shared;
-    setStyle(style);
-    horizontalScrollBar()->setStyle(style);
-    verticalScrollBar()->setStyle(style);
+    setOverlayStyle(this, true);
     viewport()->setAutoFillBackground(false);
 
     auto* box = new QWidget;

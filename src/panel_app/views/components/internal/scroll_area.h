@@ -18,6 +18,9 @@ public:
     // Gives `area` the program's own scroll bars: thin, in white at 35 %,
     // without arrow buttons, shown only while there is something to scroll.
     static void useThinBars(QAbstractScrollArea* area);
+    // Lays `area`'s scroll bars over its content instead of beside it, so
+    // that a bar that comes does not narrow the view and move what it shows.
+    static void laysBarsOver(QAbstractScrollArea* area);
 
     enum class Scrolling { none, vertical, horizontal, both };
 
