@@ -162,6 +162,7 @@ QWidget* CommandsEditPage::buildRow(qsizetype k)
         .width = fieldWidth,
         .required = true,
         .trim = true,
+        .padding = QMargins(8, 0, 8, 0),
         .validators = {Validators::unique<QString>({.items =
                                                         [self] {
                                                             QList<QString> texts;
@@ -189,6 +190,7 @@ QWidget* CommandsEditPage::buildRow(qsizetype k)
         .height = 50,
         .required = true,
         .trim = hex,
+        .padding = QMargins(8, 8, 8, 8),
         .validators = {Validators::format(m_commandFormat)},
         .onError = reportTo(validator(), m_contents[k]),
         .multiline = true});

@@ -19,7 +19,10 @@ HintIcon::HintIcon(const QString& message, QWidget* parent)
     setObjectName(QStringLiteral("hint-icon"));
     setFixedSize(leftSpace + iconSize, iconSize);
     setToolTip(message);
-    setStyleSheet(QStringLiteral("QToolTip { color: rgba(255, 255, 255, 97); background: #303030; font-size: 12px; }"));
+    // The text is white at 38 %, as the hint icon is: on the darkest ground
+    // it reads best, with room around it and a border that shows the box.
+    setStyleSheet(QStringLiteral("QToolTip { color: rgba(255, 255, 255, 97); background: #000000; font-size: 12px;"
+                                 " padding: 6px 8px; border: 1px solid rgba(255, 255, 255, 61); border-radius: 4px; }"));
 }
 
 void HintIcon::paintEvent(QPaintEvent*)
