@@ -143,7 +143,7 @@ function(panel_add_layers)
 
   panel_add_layer(panel_links SOURCES ${PANEL_LINKS_SOURCES} BELOW panel_platform)
   target_link_libraries(panel_links
-    PUBLIC Qt6::Network QCoro6::Network
+    PUBLIC Qt6::Network
     PRIVATE PkgConfig::TELNET)
 
   panel_add_layer(panel_ui SOURCES ${PANEL_UI_SOURCES} BELOW panel_links)

@@ -6,11 +6,27 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QStringList>
+
+#include <gtest/gtest-spi.h>
 
 namespace panel::test {
 namespace {
 
 using HarnessTest = AppTest;
+
+TEST(QtPrintersTest, TextsAndBytesPrintAsWhatTheyHold)
+{
+    EXPECT_EQ(testing::PrintToString(QStringLiteral("rt")), "\"rt\"");
+    EXPECT_EQ(testing::PrintToString(QByteArray("OK\r\n")), "\"OK\\r\\n\"");
+    EXPECT_EQ(testing::PrintToString(QStringList{QStringLiteral("a"), QStringLiteral("b")}), "{ \"a\", \"b\" }");
+}
+
+TEST(QtPrintersTest, AFailingComparisonShowsTheTexts)
+{
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(QStringLiteral("POWER ON"), QStringLiteral("POWER OFF")), "Which is: \"POWER OFF\"");
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(QByteArray("ON\r\n"), QByteArray("OFF")), "Which is: \"ON\\r\\n\"");
+}
 
 TEST_F(HarnessTest, OffscreenScreenIs1920By1080)
 {

@@ -14,12 +14,12 @@
 #include "panel_app/platform/core/console.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/core/error_sink.h"
+#include "panel_app/platform/core/theme_colors.h"
 #include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/core/user_alerts.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/precise_sleep.h"
 #include "panel_app/platform/state_container.h"
-#include "panel_app/platform/ui/theme.h"
 #include "panel_app/plugin/native_plugin.h"
 #include "panel_app/utils/extensions/date_time_extension.h"
 #include "panel_app/utils/logger/log_factory.h"
@@ -249,10 +249,10 @@ QCoro::Task<> AppLogic::applyTheme(std::optional<TouchTheme> theme, bool notify)
 {
     const TouchTheme chosen = theme ? std::move(*theme) : TouchDefaults::theme();
     const QColor primary = QColor::fromRgba(makeThemeData(chosen.color).primaryColor);
-    if (primary.rgba() == Theme::current().primaryColor().rgba())
+    if (primary.rgba() == ThemeColors::primary().rgba())
         co_return;
     Log::info(QStringLiteral("Changed the theme to `%1`.").arg(chosen.name));
-    Theme::current().setPrimaryColor(primary);
+    ThemeColors::setPrimary(primary);
     if (!notify)
         co_return;
     QPointer<AppLogic> self(this);

@@ -1,9 +1,10 @@
-# cmake -DBUILD_DIR=<build tree> -DSOURCE_DIR=<src/panel_app> -P check_layering.cmake
+# cmake -DBUILD_DIR=<build tree> -DSOURCE_DIR=<src/panel_app>
+#       -DLAYER_TABLE=<each layer's files and Qt modules> -P check_layering.cmake
 # The probe file includes a header of the screens: it builds as a file of the
 # screens' layer, and as a file of the core layer it fails for that header.
-# Within the screens' layer, the application's state (app/) sits below the
-# screens: only what puts the program together (app/root/) includes their
-# headers. Both share one library, so that is read from the sources.
+# What the include path can't stop is read from the sources' includes
+# (include_rules.cmake).
+cmake_minimum_required(VERSION 3.25)
 function(build_probe target result output)
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
     RESULT_VARIABLE code OUTPUT_VARIABLE text ERROR_VARIABLE text)
@@ -25,20 +26,12 @@ if(NOT core_output MATCHES "panel_app/views/components/dialog/ui_dialog\\.h")
 endif()
 message(STATUS "The core layer can't reach the screens' headers.")
 
-file(GLOB_RECURSE app_sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/app/*.cpp ${SOURCE_DIR}/app/*.h)
-list(FILTER app_sources EXCLUDE REGEX "^app/root/")
-if(NOT app_sources)
-  message(FATAL_ERROR "No sources of the application's state under ${SOURCE_DIR}/app/")
+include(${LAYER_TABLE})
+include(${CMAKE_CURRENT_LIST_DIR}/include_rules.cmake)
+set(PANEL_INCLUDE_RULES_ROOT ${SOURCE_DIR})
+panel_check_includes(problems)
+if(problems)
+  list(JOIN problems "\n  " lines)
+  message(FATAL_ERROR "Includes that go round the layers (tests/support/layering/include_rules.cmake):\n  ${lines}")
 endif()
-set(reaching)
-foreach(file IN LISTS app_sources)
-  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]panel_app/views/")
-  if(includes)
-    list(APPEND reaching ${file})
-  endif()
-endforeach()
-if(reaching)
-  list(JOIN reaching "\n  " files)
-  message(FATAL_ERROR "The application's state includes headers of the screens (only app/root/ may):\n  ${files}")
-endif()
-message(STATUS "Only app/root/ of app/ includes the screens' headers.")
+message(STATUS "No include goes round the layers.")

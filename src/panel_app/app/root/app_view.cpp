@@ -2,8 +2,10 @@
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/application_theme.h"
+#include "panel_app/app/root/app_loading.h"
 #include "panel_app/domain/theme_data.h"
 #include "panel_app/domain/touch_defaults.h"
+#include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/views/guide/guide.h"
@@ -33,6 +35,7 @@ AppView::AppView(QWidget* parent)
     m_host = new OverlayHost(this);
     layout->addWidget(m_host);
     m_home = new HomePage;
+    connect(m_home, &HomePage::loadWanted, this, [] { detach(loadApplication()); });
     m_host->setContent(Guide::app(m_home));
 }
 

@@ -3,9 +3,9 @@
 namespace panel {
 
 // Gives the layers below the screens what only the screens have: their
-// dialogs for messages, the toolkit's file dialogs and the return of the
-// keyboard after each of them. Once, at the start of the program (and of a
-// test process).
+// dialogs for messages, the toolkit's file dialogs, the return of the
+// keyboard after each of them and the widgets' theme colour. Once, at the
+// start of the program (and of a test process).
 namespace ToolkitWiring {
 
 void connect();

@@ -34,7 +34,6 @@ public:
 
     virtual ~ConfigFileVersionConvertor() = default;
 
-    int sourceVersion() const { return m_source; }
     int targetVersion() const { return m_target; }
     // Upgrades `map` by exactly one version and sets its "fileVersion".
     virtual void call(Json& map) const = 0;

@@ -65,7 +65,6 @@ public:
     void close();
 
     bool isListening() const { return m_server.isListening(); }
-    bool isComplete() const { return m_complete; }
     const Request& request() const { return m_request; }
     QHostAddress serverAddress() const { return m_server.serverAddress(); }
     quint16 serverPort() const { return m_server.serverPort(); }

@@ -36,7 +36,6 @@ public:
     GuideStep* step() const { return m_step; }
     // Fades out, then deletes itself and calls `done`.
     void fadeOut(std::function<void()> done);
-    bool isFadingOut() const { return m_fadingOut; }
 
     QRectF highlight() const { return m_highlight; }
     void setHighlight(const QRectF& highlight);

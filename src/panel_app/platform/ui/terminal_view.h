@@ -32,7 +32,6 @@ public:
 
     // The most lines kept (at least 1); older ones are dropped.
     void setScrollback(int lines);
-    int scrollback() const { return maximumBlockCount(); }
 
     // Colour N of the 256-colour palette (0 to 15: the dark scheme's sixteen).
     static QColor paletteColor(int index);

@@ -43,7 +43,6 @@ public:
     void onCancel();
 
     int interval() const { return m_interval; }
-    TextController* keepAliveCmd() const { return m_keepAliveCmd; }
     EditorDialogScaffold* scaffold() const { return m_scaffold; }
 
 protected:

@@ -30,7 +30,6 @@ public:
 
     bool option(int k) const { return m_options[static_cast<std::size_t>(k)].value(); }
     void toggle(int k);
-    ButtonBase* importButton() const { return m_import; }
 
 private:
     void onImport();

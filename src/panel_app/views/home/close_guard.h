@@ -19,7 +19,6 @@ public:
     explicit CloseGuard(QWidget* window);
 
     bool asking() const { return m_asking; }
-    bool closeAllowed() const { return m_allowed; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

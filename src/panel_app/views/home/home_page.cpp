@@ -2,7 +2,6 @@
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/app_shutdown.h"
-#include "panel_app/app/root/app_loading.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
@@ -107,7 +106,7 @@ bool HomePage::event(QEvent* event)
     if (event->type() == QEvent::Paint && !m_loadStarted) {
         // Loading waits for the first frame, so the placeholder is on screen meanwhile.
         m_loadStarted = true;
-        QTimer::singleShot(0, this, [] { detach(loadApplication()); });
+        QTimer::singleShot(0, this, [this] { Q_EMIT loadWanted(); });
     }
     if (event->type() == QEvent::Show && Platform::isPanel() && !m_guarded && OverlayHost::of(this)) {
         m_guarded = true;

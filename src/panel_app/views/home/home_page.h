@@ -22,7 +22,8 @@ AppLifecycleState lifecycleOf(Qt::ApplicationState state, bool desktop);
 
 // The root screen on every platform: the loading placeholder until the
 // application state has loaded, then the window frame (on the panel, the
-// workspace). It starts the loading after its first frame, follows the
+// workspace). It asks for the loading after its first frame (what puts the
+// program together answers `loadWanted` with the load), follows the
 // application's lifecycle, keeps the debug tool's slot in step with the
 // application state and, on the panel, guards the back key. Removing it
 // ends the application state.
@@ -38,6 +39,11 @@ public:
     WindowView* windowView() const { return m_window; }
     QWidget* shownView() const;
     bool loadStarted() const { return m_loadStarted; }
+
+Q_SIGNALS:
+    // Once, a turn of the event loop after the first frame: the placeholder
+    // is on screen, and the loading can begin.
+    void loadWanted();
 
 protected:
     bool event(QEvent* event) override;

@@ -41,15 +41,9 @@ public:
 
     void refresh();
 
-    WelcomeView* welcomeView() const { return m_welcome; }
     PageList* pageList() const { return m_pageList; }
-    QWidget* leftColumn() const { return m_column; }
-    QWidget* pageFrame() const { return m_frame; }
     UiTouchLayout* gridPage() const { return m_grid; }
     UiMatrixLayout* matrixPage() const { return m_matrix; }
-    QLabel* ipLine() const { return m_ip; }
-    // The black laid over the background, 0 to 1.
-    double tintOpacity() const { return m_tint; }
 
     // The tour's demonstration pages: two 3 x 3 pages appended, then removed.
     void addDemoPages();
@@ -83,6 +77,7 @@ private:
     // The configuration shown; a new one frees what its loading left once it is painted.
     std::weak_ptr<TouchConfig> m_shownConfig;
     bool m_releaseAfterPaint = false;
+    // The black laid over the background, 0 to 1.
     double m_tint = 0.4;
     bool m_repairPending = false;
 };

@@ -301,7 +301,7 @@ void WindowView::buildTitleBar()
     row->addWidget(m_brandArea, 1);
 
     QPointer<WindowView> self(this);
-    m_minimize = UiButton::icon(
+    ButtonBase* minimize = UiButton::icon(
         [self] {
             if (FramelessWindow* frame = self ? FramelessWindow::of(self) : nullptr)
                 frame->minimize();
@@ -321,7 +321,7 @@ void WindowView::buildTitleBar()
                 self->window()->close();
         },
         QStringLiteral("windows-icon-close"), {.height = 36, .key = QStringLiteral("window-close"), .minWidth = 36, .size = 24});
-    row->addWidget(m_minimize);
+    row->addWidget(minimize);
     row->addSpacing(4);
     row->addWidget(m_maximize);
     row->addSpacing(4);
@@ -416,7 +416,6 @@ void WindowView::buildAddPanel()
                     self->m_editing.onPageAdd(TouchLayoutType::uniform3x3);
             }});
         }
-        m_layoutTiles << tile;
         layoutGrid->addWidget(tile, static_cast<int>(i / 2), static_cast<int>(i % 2));
     }
     layoutColumn->addLayout(layoutGrid);

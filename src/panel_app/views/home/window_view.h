@@ -41,18 +41,13 @@ public:
     ButtonTile* addTile() const { return m_addTile; }
     ButtonBase* settingsButton() const { return m_settings; }
     ButtonBase* supportButton() const { return m_support; }
-    ButtonBase* minimizeButton() const { return m_minimize; }
-    ButtonBase* maximizeButton() const { return m_maximize; }
     ButtonBase* closeButton() const { return m_close; }
     QList<DragArea*> dragAreas() const { return {m_logoArea, m_brandArea}; }
     QWidget* addPanel() const { return m_addPanel; }
     QWidget* toolMenu() const { return m_menu; }
-    QWidget* addShield() const { return m_addShield; }
     QWidget* menuShield() const { return m_menuShield; }
     SpeechBubble* versionBubble() const { return m_bubble; }
     QWidget* busyVeil() const { return m_veil; }
-    const QList<ButtonTile*>& layoutTiles() const { return m_layoutTiles; }
-    const QList<ButtonTile*>& buttonTiles() const { return m_buttonTiles; }
     // The icon the maximise button shows now.
     QString maximizeGlyph() const;
     bool lastMaximizedState() const { return m_lastMaximized; }
@@ -82,7 +77,6 @@ private:
     DragArea* m_brandArea = nullptr;
     QWidget* m_toolbarBox = nullptr;
     QList<ButtonBase*> m_toolbar;
-    ButtonBase* m_minimize = nullptr;
     ButtonBase* m_maximize = nullptr;
     ButtonBase* m_close = nullptr;
     QWidget* m_sidebar = nullptr;
@@ -94,7 +88,6 @@ private:
     QWidget* m_addShield = nullptr;
     QWidget* m_menuShield = nullptr;
     QWidget* m_addPanel = nullptr;
-    QList<ButtonTile*> m_layoutTiles;
     QList<ButtonTile*> m_buttonTiles;
     QWidget* m_menu = nullptr;
     SpeechBubble* m_bubble = nullptr;

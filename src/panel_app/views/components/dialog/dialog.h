@@ -57,7 +57,6 @@ public:
     // What stands at the box's place: the box or the guide's view of it.
     QWidget* placed() const { return m_placed; }
     QPointF position() const { return {m_left, m_top}; }
-    bool isPlaced() const { return m_isPlaced; }
     bool isFlashing() const;
 
     // Moves the box by a pointer's pan, within the screen's limits.

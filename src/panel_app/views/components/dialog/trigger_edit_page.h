@@ -65,7 +65,6 @@ public:
     std::optional<TouchDevice> rowDevice(int k) const { return m_rows.at(k).device; }
     int rowDelay(int k) const { return m_rows.at(k).delay; }
     TextController* rowCommand(int k) const { return m_rows.at(k).command; }
-    TextController* rowDesc(int k) const { return m_rows.at(k).desc; }
 
     TextController* nameText() const { return m_name; }
     TextController* commandText() const { return m_command; }

@@ -65,7 +65,6 @@ public:
     UiCreateDialogContentLogic* logic() const { return m_logic; }
     detail::CreateTemplatePage* templatePage() const { return m_templatePage; }
     detail::CreateThirdPartyPage* thirdPartyPage() const { return m_thirdPartyPage; }
-    QWidget* mainPage() const { return m_mainPage; }
 
     // Hands the configuration to the callback, then closes the dialog 300 ms
     // later. Only the first call counts: a second Create (a double click,
@@ -97,7 +96,6 @@ public:
     void onTemplateLoaded(std::shared_ptr<TouchConfig> config);
     void onCreateTapped();
 
-    const std::shared_ptr<TouchConfig>& loadedTemplate() const { return m_template; }
     QList<UiInput*> addressInputs() const;
     TemplateBrowser* browser() const { return m_browser; }
     ButtonBase* createButton() const;

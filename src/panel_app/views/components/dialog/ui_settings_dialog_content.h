@@ -62,9 +62,7 @@ public:
     IpMode ipMode() const { return m_ipMode; }
     TextController* ipText() const { return m_ethIp; }
     TextController* maskText() const { return m_ethMask; }
-    TextController* gatewayText() const { return m_ethGateway; }
     ButtonBase* saveButton() const;
-    QWidget* staticFields() const { return m_staticFields; }
 
 protected:
     void rebuild() override;

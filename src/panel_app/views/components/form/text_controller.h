@@ -23,7 +23,6 @@ public:
     // next turn of the event loop (it may be disposed from inside a handler
     // of its own signal). Disposing twice does nothing.
     void dispose();
-    bool isDisposed() const { return m_disposed; }
 
 Q_SIGNALS:
     void textChanged(const QString& text);

@@ -27,7 +27,6 @@ public:
     ScrollArea(QWidget* child, QSize size, QWidget* parent = nullptr);
 
     QWidget* child() const { return m_child; }
-    QSize designSize() const { return m_size; }
     Scrolling scrolling() const { return m_scrolling; }
 
 protected:

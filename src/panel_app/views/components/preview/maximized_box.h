@@ -48,8 +48,6 @@ public:
     QRect current() const { return m_current; }
     // The opening has finished and no closing has begun.
     bool isOpened() const { return m_opened; }
-    bool isCloseHovered() const { return m_closeHovered; }
-    bool isClosing() const { return m_closing; }
 
     // Shrinks back and then closes; nothing when already closing.
     void closeAnimated();

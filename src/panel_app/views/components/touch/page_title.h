@@ -19,7 +19,6 @@ public:
 
     void setText(const QString& text);
     QString text() const { return m_text; }
-    void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
 
     QSize sizeHint() const override;
 

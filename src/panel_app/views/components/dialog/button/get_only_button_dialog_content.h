@@ -30,8 +30,6 @@ public:
     void onCommandAdd();
     void onCommandRemove(qsizetype k);
 
-    qsizetype commandCount() const { return m_commands.size(); }
-
 protected:
     QList<QWidget*> formRows() override;
     void apply() override;

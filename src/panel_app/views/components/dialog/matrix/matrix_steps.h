@@ -53,7 +53,6 @@ public:
 
     QWidget* row(int index) const;
     ButtonBase* addButton() const { return m_add; }
-    PageSelector* pageSelector() const { return m_pageSelector; }
 
     virtual void add() = 0;
     // As the reorderable list reports it: the new index counts before the removal.
