@@ -165,6 +165,36 @@ TEST_F(HomeBackgroundWorkTest, BehindADeviceThatAnswersLateOrNeverAPressWaitsOnl
     }
 }
 
+TEST_F(HomeBackgroundWorkTest, ARefreshLeavesOutAButtonWhoseLastQueryStillWaits)
+{
+    Timings timings = Timings::current();
+    timings.replyLimit = 60s;
+    Timings::set(timings);
+    LocalTcpPeer peer(LocalTcpPeer::silent());
+    auto button = std::make_shared<SetAndGetTouchButton>(
+        SetAndGetTouchButton::Options{.device = QStringLiteral("tv"), .getCommand = QStringLiteral("GET"), .expResponses = {QStringLiteral("on")}});
+    qsizetype refreshes = 0;
+    qsizetype queries = 0;
+    const auto counting = NotifiableMemoryOutput::subscriber([&](const OutputEvent& event) {
+        const QString& line = event.lines.first();
+        refreshes += line.contains(QLatin1StringView("Refreshing status for all")) ? 1 : 0;
+        queries += line.contains(QLatin1StringView("Sending message `GET`")) ? 1 : 0;
+    });
+    LogFactory::memoryOutput()->addSubscriber(counting);
+    const auto stopCounting = qScopeGuard([&] { LogFactory::memoryOutput()->removeSubscriber(counting); });
+    auto config = open({device(QStringLiteral("tv"), Protocol::tcp, peer.port())}, {page({element(button)})});
+    config->stateRefreshInterval = 1;
+    home->running().startOrStopRefreshTimer();
+
+    // The device never answers: the first query waits for its limit, and
+    // the refreshes meanwhile queue nothing behind it.
+    ASSERT_TRUE(waitUntil([&] { return refreshes >= 6; }, 20s));
+    EXPECT_EQ(queries, 1);
+    EXPECT_EQ(peer.received(), QByteArray("GET\r\n"));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("still waits for its last refresh, this one is left out."), LogLevel::debug));
+    runTask(state->setConfig(nullptr));
+}
+
 TEST_F(HomeBackgroundWorkTest, KeepAliveSendsEachDevicesCommandAtItsInterval)
 {
     LocalTcpPeer peer(LocalTcpPeer::answer("ok"));

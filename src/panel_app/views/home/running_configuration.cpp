@@ -203,7 +203,8 @@ QCoro::Task<> RunningConfiguration::refreshState()
             continue;
         }
         m_pendingRefreshes->insert(button);
-        QCoro::Task<> query = setAndGet ? m_buttons->refreshSetAndGetButton(std::move(setAndGet)) : m_buttons->refreshSinkButton(std::move(sink));
+        QCoro::Task<> query
+            = setAndGet ? m_buttons->refreshSetAndGetButton(std::move(setAndGet)) : m_buttons->refreshSinkButton(std::move(sink), page);
         detach(awaitRefresh(m_pendingRefreshes, button, std::move(query)));
     }
 }
