@@ -18,25 +18,49 @@ void GearDevice::take(QTcpSocket& client, const QByteArray& chunk)
         const QByteArray line = m_buffer.left(end);
         m_buffer.remove(0, end + 2);
         m_lines << QString::fromUtf8(line);
+        if (m_holding) {
+            m_held.append({QPointer<QTcpSocket>(&client), line});
+            continue;
+        }
         // Carried out when it comes, whenever (and whether) it is answered.
-        QByteArray answer = answerTo(line);
+        QByteArray answer = gearAnswer(m_values, line);
         if (!m_never)
             send(client, std::move(answer) + "\r\n");
+        else if (m_closing)
+            client.disconnectFromHost();
     }
 }
 
-QByteArray GearDevice::answerTo(const QByteArray& line)
+bool GearDevice::answerHeld()
+{
+    if (m_held.isEmpty())
+        return false;
+    const auto [client, line] = m_held.takeFirst();
+    QByteArray answer = gearAnswer(m_values, line);
+    if (!client)
+        return false;
+    send(*client, std::move(answer) + "\r\n");
+    return true;
+}
+
+void GearDevice::announce(const QByteArray& line)
+{
+    for (QTcpSocket* client : m_peer.openClients())
+        client->write(line + "\r\n");
+}
+
+QByteArray gearAnswer(QHash<QByteArray, QByteArray>& values, const QByteArray& line)
 {
     const QList<QByteArray> words = line.split(' ');
     const QByteArray verb = words.value(0);
     if (verb == "SET" && words.size() == 3) {
-        m_values.insert(words[1], words[2]);
+        values.insert(words[1], words[2]);
         return "OK";
     }
     if (verb == "GET" && words.size() == 2)
-        return words[1] + '=' + m_values.value(words[1]);
+        return words[1] + '=' + values.value(words[1]);
     if (verb == "CLR" && words.size() == 2) {
-        m_values.remove(words[1]);
+        values.remove(words[1]);
         return "OK";
     }
     return "ERR";
@@ -45,17 +69,27 @@ QByteArray GearDevice::answerTo(const QByteArray& line)
 void GearDevice::send(QTcpSocket& client, QByteArray answer)
 {
     QPointer<QTcpSocket> socket(&client);
+    const bool closing = m_closing;
+    // Closed once the whole answer has been written.
+    const auto close = [socket, closing] {
+        if (socket && closing)
+            socket->disconnectFromHost();
+    };
     if (m_gap.count() == 0) {
-        QTimer::singleShot(m_delay, &client, [socket, answer] {
+        QTimer::singleShot(m_delay, &client, [socket, answer, close] {
             if (socket)
                 socket->write(answer);
+            close();
         });
         return;
     }
     for (qsizetype i = 0; i < answer.size(); ++i) {
-        QTimer::singleShot(m_delay + m_gap * i, &client, [socket, byte = answer.mid(i, 1)] {
+        const bool last = i + 1 == answer.size();
+        QTimer::singleShot(m_delay + m_gap * i, &client, [socket, byte = answer.mid(i, 1), last, close] {
             if (socket)
                 socket->write(byte);
+            if (last)
+                close();
         });
     }
 }

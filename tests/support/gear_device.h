@@ -4,21 +4,28 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QPair>
+#include <QPointer>
 #include <QStringList>
 
 #include <chrono>
 
 namespace panel::test {
 
-// A TCP device stand-in that answers the way matrix switchers, displays and
-// cameras do. Every command is a line ending in CR LF, and every answer ends
-// in CR LF too:
+// What a matrix switcher, a display or a DSP answers to a command line
+// (without its CR LF), carried out on its `values`:
 //   "SET <key> <value>"  routes (or sets) <key> to <value>, answers "OK";
 //   "GET <key>"          answers "<key>=<value>" ("<key>=" when unset);
 //   "CLR <key>"          unroutes <key>, answers "OK";
 //   any other line       answers "ERR".
-// Its routes also change from outside (its front panel, another
-// controller), and it can answer late, slowly, or not at all.
+QByteArray gearAnswer(QHash<QByteArray, QByteArray>& values, const QByteArray& line);
+
+// A TCP device stand-in that answers the way matrix switchers, displays and
+// cameras do (gearAnswer). Every command is a line ending in CR LF, and
+// every answer ends in CR LF too. Its routes also change from outside (its
+// front panel, another controller), it can announce such a change unasked,
+// answer late, slowly, only when the test lets it, or not at all, and close
+// the connection after each answer as many projectors and switchers do.
 class GearDevice {
 public:
     GearDevice();
@@ -36,6 +43,20 @@ public:
     void answerSlowly(std::chrono::milliseconds gap) { m_gap = gap; }
     // Commands are taken (and carried out) but never answered.
     void answerNever(bool never = true) { m_never = never; }
+    // The connection is closed after each answer has been written (and,
+    // with answerNever, right after each command).
+    void closeAfterEachAnswer(bool closing = true) { m_closing = closing; }
+    // Commands are taken but carried out and answered only by answerHeld(),
+    // one at a time in the order they came: a device that does the work
+    // when it answers, whose answer the test times.
+    void holdAnswers(bool holding = true) { m_holding = holding; }
+    // Carries out the oldest held command and answers it; false when none
+    // is held (or its connection has gone).
+    bool answerHeld();
+    qsizetype heldCount() const { return m_held.size(); }
+    // A line the device sends unasked (a route change it announces, a
+    // second reply line) to every open connection, with its CR LF.
+    void announce(const QByteArray& line);
 
     // The command lines received, oldest first, without their CR LF.
     const QStringList& lines() const { return m_lines; }
@@ -44,7 +65,6 @@ public:
 
 private:
     void take(QTcpSocket& client, const QByteArray& chunk);
-    QByteArray answerTo(const QByteArray& line);
     void send(QTcpSocket& client, QByteArray answer);
 
     QByteArray m_buffer;
@@ -53,6 +73,9 @@ private:
     std::chrono::milliseconds m_delay{0};
     std::chrono::milliseconds m_gap{0};
     bool m_never = false;
+    bool m_closing = false;
+    bool m_holding = false;
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_held;
     LocalTcpPeer m_peer;
 };
 

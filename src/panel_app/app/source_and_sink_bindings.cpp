@@ -104,6 +104,7 @@ void load(TouchConfig& config, const QString& path)
         const std::shared_ptr<SourceTouchButton> source = found.sources.value(*route);
         if (!source)
             continue;
+        ++sink->routings;
         sink->source.set(ButtonRef<SourceTouchButton>(source));
         ButtonRefSet<SinkTouchButton> sinks = source->sinks.value();
         sinks.insert(sink);

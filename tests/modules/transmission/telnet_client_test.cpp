@@ -3,6 +3,7 @@
 #include "panel_app/utils/logger/log_factory.h"
 
 #include "modules/transmission/link_test_support.h"
+#include "support/gear_console.h"
 #include "support/local_peers.h"
 #include "support/telnet_server.h"
 #include "support/wait.h"
@@ -76,15 +77,14 @@ TEST_F(TelnetClientTest, NormalLoginLearnsThePromptAndAnswersCommands)
     auto client = makeClient(server.port());
     ASSERT_TRUE(logIn(*client));
     ASSERT_TRUE(waitUntil([&] { return !client->prompt().isEmpty(); }));
-    EXPECT_EQ(client->prompt(), QStringLiteral("~ $"));
+    EXPECT_EQ(client->prompt(), QStringLiteral("~ $ "));
 
     const TransportResult trimmed = send(*client, QStringLiteral("status"), {.trimResponse = true});
     EXPECT_EQ(trimmed.status, ResultStatus::ok) << trimmed.toString().toStdString();
     EXPECT_EQ(trimmed.data, QStringLiteral("reply:status"));
     EXPECT_EQ(log.sent, QStringList{QStringLiteral("status\r\n")});
 
-    // Untrimmed: the terminal's echo, the answer and the prompt (learned
-    // without its blank, still recognised with it).
+    // Untrimmed: the terminal's echo, the answer and the prompt.
     const TransportResult whole = send(*client, QStringLiteral("power\r\n"));
     EXPECT_EQ(whole.data, QStringLiteral("power\r\nreply:power\r\n~ $ "));
     EXPECT_EQ(log.sent.last(), QStringLiteral("power\r\n"));
@@ -104,10 +104,12 @@ TEST_F(TelnetClientTest, PromptsEndRepliesWithoutWaitingForQuiet)
         QString trimmed;
     };
     const Case cases[] = {
-        {QStringLiteral("~ $ "), QStringLiteral("~ $"), QStringLiteral("reply:go")},
+        {QStringLiteral("~ $ "), QStringLiteral("~ $ "), QStringLiteral("reply:go")},
         {QStringLiteral("/ # "), QStringLiteral("/ # "), QStringLiteral("reply:go")},
-        // Only the word is the prompt: the host name before it stays in the reply.
-        {QStringLiteral("router# "), QStringLiteral("# "), QStringLiteral("reply:go\r\nrouter")},
+        // A named prompt is its whole line: the name never stays in a reply.
+        {QStringLiteral("router# "), QStringLiteral("router# "), QStringLiteral("reply:go")},
+        {QStringLiteral("DSP# "), QStringLiteral("DSP# "), QStringLiteral("reply:go")},
+        {QStringLiteral("admin@cam:~ $ "), QStringLiteral("admin@cam:~ $ "), QStringLiteral("reply:go")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shellPrompt.toStdString());
@@ -121,6 +123,35 @@ TEST_F(TelnetClientTest, PromptsEndRepliesWithoutWaitingForQuiet)
         EXPECT_EQ(result.status, ResultStatus::ok) << result.toString().toStdString();
         EXPECT_EQ(result.data, c.trimmed);
         EXPECT_TRUE(runTask(client->disconnect()));
+    }
+}
+
+// A camera or a DSP echoes a command at once and answers once it has done
+// the work: every command gets its own answer, however long the work takes.
+TEST_F(TelnetClientTest, AnEchoAloneDoesNotEndAReplyOnceThePromptIsKnown)
+{
+    Timings timings = Timings::current();
+    timings.replyQuietTelnet = 250ms;
+    Timings::set(timings);
+    test::GearConsole camera({.prompt = "# ", .answerDelay = 600ms});
+    camera.setValue("ZOOM", "3");
+    camera.setValue("FOCUS", "AUTO");
+    auto client = makeClient(camera.port());
+    ASSERT_TRUE(logIn(*client));
+    ASSERT_EQ(client->prompt(), QStringLiteral("# "));
+    const struct {
+        QString command;
+        QString answer;
+    } exchanges[] = {
+        {QStringLiteral("GET ZOOM"), QStringLiteral("ZOOM=3")},
+        {QStringLiteral("GET FOCUS"), QStringLiteral("FOCUS=AUTO")},
+        {QStringLiteral("SET ZOOM 5"), QStringLiteral("OK")},
+        {QStringLiteral("GET ZOOM"), QStringLiteral("ZOOM=5")},
+    };
+    for (const auto& exchange : exchanges) {
+        const TransportResult result = send(*client, exchange.command, {.timeout = 10s, .trimResponse = true});
+        EXPECT_EQ(result.status, ResultStatus::ok) << result.toString().toStdString();
+        EXPECT_EQ(result.data, exchange.answer) << exchange.command.toStdString();
     }
 }
 
@@ -212,7 +243,7 @@ TEST_F(TelnetClientTest, LinksWithoutALoginDialogue)
         auto client = makeClient(server.port(), QString(), QString());
         ASSERT_TRUE(runTask(client->connect()).value_or(ConnectionResult::timeout({})).isOk());
         EXPECT_TRUE(client->isLoggedIn());
-        ASSERT_TRUE(waitUntil([&] { return client->prompt() == QStringLiteral("~ $"); }));
+        ASSERT_TRUE(waitUntil([&] { return client->prompt() == QStringLiteral("~ $ "); }));
         EXPECT_EQ(send(*client, QStringLiteral("ping"), {.trimResponse = true}).data, QStringLiteral("reply:ping"));
     }
     struct Case {

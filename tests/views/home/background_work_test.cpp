@@ -9,6 +9,7 @@
 #include "panel_app/views/home/running_configuration.h"
 
 #include "modules/transmission/link_test_support.h"
+#include "support/control_system.h"
 #include "support/local_peers.h"
 #include "support/telnet_server.h"
 #include "views/home/home_test.h"
@@ -165,6 +166,36 @@ TEST_F(HomeBackgroundWorkTest, BehindADeviceThatAnswersLateOrNeverAPressWaitsOnl
     }
 }
 
+TEST_F(HomeBackgroundWorkTest, ARefreshLeavesOutAButtonWhoseLastQueryStillWaits)
+{
+    Timings timings = Timings::current();
+    timings.replyLimit = 60s;
+    Timings::set(timings);
+    LocalTcpPeer peer(LocalTcpPeer::silent());
+    auto button = std::make_shared<SetAndGetTouchButton>(
+        SetAndGetTouchButton::Options{.device = QStringLiteral("tv"), .getCommand = QStringLiteral("GET"), .expResponses = {QStringLiteral("on")}});
+    qsizetype refreshes = 0;
+    qsizetype queries = 0;
+    const auto counting = NotifiableMemoryOutput::subscriber([&](const OutputEvent& event) {
+        const QString& line = event.lines.first();
+        refreshes += line.contains(QLatin1StringView("Refreshing status for all")) ? 1 : 0;
+        queries += line.contains(QLatin1StringView("Sending message `GET`")) ? 1 : 0;
+    });
+    LogFactory::memoryOutput()->addSubscriber(counting);
+    const auto stopCounting = qScopeGuard([&] { LogFactory::memoryOutput()->removeSubscriber(counting); });
+    auto config = open({device(QStringLiteral("tv"), Protocol::tcp, peer.port())}, {page({element(button)})});
+    config->stateRefreshInterval = 1;
+    home->running().startOrStopRefreshTimer();
+
+    // The device never answers: the first query waits for its limit, and
+    // the refreshes meanwhile queue nothing behind it.
+    ASSERT_TRUE(waitUntil([&] { return refreshes >= 6; }, 20s));
+    EXPECT_EQ(queries, 1);
+    EXPECT_EQ(peer.received(), QByteArray("GET\r\n"));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("still waits for its last refresh, this one is left out."), LogLevel::debug));
+    runTask(state->setConfig(nullptr));
+}
+
 TEST_F(HomeBackgroundWorkTest, KeepAliveSendsEachDevicesCommandAtItsInterval)
 {
     LocalTcpPeer peer(LocalTcpPeer::answer("ok"));
@@ -284,7 +315,7 @@ TEST_F(HomeBackgroundWorkTest, ReplacingTheConfigurationEndsItsKeepAliveTriggers
     EXPECT_EQ(peer.received().count("PING\r\n"), pings);
 }
 
-TEST_F(HomeBackgroundWorkTest, AUdpTriggerRunsItsStepsOnlyForItsExactCommandFromItsAddress)
+TEST_F(HomeBackgroundWorkTest, AUdpTriggerRunsItsStepsForItsCommandFromItsAddress)
 {
     LocalTcpPeer tv(LocalTcpPeer::answer("ok"));
     const quint16 port = test::freeUdpPort();
@@ -293,15 +324,48 @@ TEST_F(HomeBackgroundWorkTest, AUdpTriggerRunsItsStepsOnlyForItsExactCommandFrom
     home->running().startKeepAlive();
     ASSERT_TRUE(waitUntil([&] { return triggerListening(); }));
 
+    // Another sender, another case, another command: nothing runs.
     sendDatagram(QStringLiteral("127.0.0.2"), port, "GO");
-    sendDatagram(QStringLiteral("127.0.0.1"), port, "GO\n");
     sendDatagram(QStringLiteral("127.0.0.1"), port, "go");
+    sendDatagram(QStringLiteral("127.0.0.1"), port, "GO ON");
     test::processEventsFor(300ms);
     EXPECT_TRUE(tv.received().isEmpty());
-    EXPECT_TRUE(loggedContaining(QStringLiteral("responseTrigger onReceived----: `GO\\n`")));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("responseTrigger onReceived----: `GO ON`")));
 
-    sendDatagram(QStringLiteral("127.0.0.1"), port, "GO");
-    ASSERT_TRUE(waitUntil([&] { return tv.received() == "POWER\r\nINPUT\r\n"; }));
+    // The command as typed, and as senders end their lines.
+    for (const QByteArray& receipt : {QByteArray("GO"), QByteArray("GO\n"), QByteArray(" GO\r\n\0", 6)}) {
+        SCOPED_TRACE(receipt.toStdString());
+        const QByteArray before = tv.received();
+        sendDatagram(QStringLiteral("127.0.0.1"), port, receipt);
+        ASSERT_TRUE(waitUntil([&] { return tv.received() == before + "POWER\r\nINPUT\r\n"; }));
+    }
+    EXPECT_EQ(toastCount(), 0);
+}
+
+// A room scheduler or a control system ends its commands with CR LF.
+TEST_F(HomeBackgroundWorkTest, TriggersHearACommandEndedByCrLf)
+{
+    LocalTcpPeer tv(LocalTcpPeer::answer("ok"));
+    test::ControlSystem scheduler;
+    const quint16 port = test::freeUdpPort();
+    auto config = open({device(QStringLiteral("tv"), Protocol::tcp, tv.port())});
+    auto overTcp = addTrigger(*config, Protocol::tcp, scheduler.port());
+    overTcp->command = QStringLiteral("MEETING START");
+    overTcp->deviceCommandList = {{.device = QStringLiteral("tv"), .command = QStringLiteral("POWER")}};
+    auto overUdp = addTrigger(*config, Protocol::udp, port);
+    overUdp->command = QStringLiteral("MEETING END");
+    overUdp->deviceCommandList = {{.device = QStringLiteral("tv"), .command = QStringLiteral("STANDBY")}};
+    home->running().startKeepAlive();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto clients = home->links().triggerClients()->snapshot();
+        return clients.size() == 2 && clients[0]->isConnected() && clients[1]->isConnected() && scheduler.connectedLinks() == 1;
+    }));
+
+    scheduler.send("MEETING START");
+    ASSERT_TRUE(waitUntil([&] { return tv.received() == "POWER\r\n"; }));
+    test::ControlSystem::sendDatagram(port, "MEETING END");
+    ASSERT_TRUE(waitUntil([&] { return tv.received() == "POWER\r\nSTANDBY\r\n"; }));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("responseTrigger onReceived----: `MEETING START\\r\\n`")));
     EXPECT_EQ(toastCount(), 0);
 }
 

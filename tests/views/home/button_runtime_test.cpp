@@ -223,7 +223,8 @@ TEST_F(HomeButtonRuntimeTest, ASettlingDeviceIsAskedFirstAndAgainAfterTheSet)
 
 TEST_F(HomeButtonRuntimeTest, ASourceThenASinkRoutesTheSinkAndReleasesTheSource)
 {
-    ScriptedPeer matrix({{"ROUTE hdmi1", "ok"}, {"WHO", "hdmi1"}});
+    // Nothing routed to the screen yet.
+    ScriptedPeer matrix({{"ROUTE hdmi1", "ok"}, {"WHO", "none"}});
     TouchColor red{QStringLiteral("Red"), 0xffe13b00, 1};
     auto source = std::make_shared<SourceTouchButton>(
         SourceTouchButton::Options{.name = QStringLiteral("PC"), .value = QStringLiteral("hdmi1"), .color = red});
@@ -238,8 +239,10 @@ TEST_F(HomeButtonRuntimeTest, ASourceThenASinkRoutesTheSinkAndReleasesTheSource)
     const auto sourceCell = element(source);
     const auto sinkCell = element(sink);
     open({device(QStringLiteral("mx"), Protocol::tcp, matrix.port())}, {page({sourceCell, sinkCell})});
-    test::processEventsFor(300ms);
+    ASSERT_TRUE(waitUntil([&] { return matrix.lines == QStringList{QStringLiteral("WHO")}; }));
+    test::processEventsFor(100ms);
     matrix.lines.clear();
+    matrix.replies["WHO"] = "hdmi1";
     light.clear();
 
     tap(sourceCell);
@@ -309,6 +312,28 @@ TEST_F(HomeButtonRuntimeTest, AllInOneRunsItsMembersInOrderAndSkipsNestedOnes)
     test::processEventsFor(300ms);
     EXPECT_EQ(peer.lines, (QStringList{QStringLiteral("FIRST"), QStringLiteral("SECOND"), QStringLiteral("THIRD")}));
     EXPECT_TRUE(loggedContaining(QStringLiteral("(TouchButtonType.allInOne | Inner): it holds an All in One button."), LogLevel::warning));
+}
+
+TEST_F(HomeButtonRuntimeTest, ReleasingTheLinksEndsTheSequencesThatRun)
+{
+    ScriptedPeer peer;
+    // The second command 200 ms after the first; the mark 600 ms after its press.
+    auto scene = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("a"), QStringLiteral("a")},
+        .commands = {QStringLiteral("ONE"), QStringLiteral("TWO")},
+        .delayTimes = {0, 4}});
+    auto mark = std::make_shared<SetOnlyTouchButton>(
+        SetOnlyTouchButton::Options{.devices = {QStringLiteral("a")}, .commands = {QStringLiteral("MARK")}, .delayTimes = {12}});
+    const auto sceneCell = element(scene);
+    const auto markCell = element(mark);
+    open({device(QStringLiteral("a"), Protocol::tcp, peer.port())}, {page({sceneCell, markCell})});
+
+    tap(sceneCell);
+    ASSERT_TRUE(waitUntil([&] { return peer.lines == QStringList{QStringLiteral("ONE")}; }));
+    runTask(home->releaseAllResource());
+    // A press after the release runs; by its mark the scene would have sent its second command.
+    tap(markCell);
+    ASSERT_TRUE(waitUntil([&] { return peer.lines.contains(QStringLiteral("MARK")); }));
+    EXPECT_EQ(peer.lines, (QStringList{QStringLiteral("ONE"), QStringLiteral("MARK")}));
 }
 
 TEST_F(HomeButtonRuntimeTest, EditModeRunsNothingButReleasesTheHeldSource)

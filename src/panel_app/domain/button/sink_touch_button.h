@@ -39,10 +39,13 @@ public:
     QString getCommand;     // query of the current routing
     QString expResponse;    // the reply meaning "routed to this source"
     QString setCommand;     // routes a source to this sink
-    QString setNullCommand; // sent when the sink is unrouted; empty: nothing is sent
+    QString setNullCommand; // sent when the sink is tapped with no source held; empty: nothing is sent
     // Run-time only, never stored: the source this sink is routed to. The
     // link doesn't own the source.
     Observable<ButtonRef<SourceTouchButton>> source;
+    // Run-time only: raised at every bind and unbind (to the same source
+    // too), so that an answer about an earlier routing is known as such.
+    quint64 routings = 0;
 
     Json toJson() const override;
     static std::shared_ptr<SinkTouchButton> fromJson(const Json& json, const QString& context = {});

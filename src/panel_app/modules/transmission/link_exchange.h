@@ -131,11 +131,21 @@ enum class ReplyEnd {
     timedOut,
 };
 
+// Any output may end at a quiet pause.
+struct AnyOutputEndsQuietly {
+    template<typename Buffer>
+    bool operator()(const Buffer&) const
+    {
+        return true;
+    }
+};
+
 // Where the reply of a send started at `start` stands: its end, or none and
 // in `step` how long to sleep (or less, woken by a chunk) before looking again.
-template<typename Buffer, typename EndsReply>
+// A quiet pause ends only a buffer that `endsQuietly` lets end so.
+template<typename Buffer, typename EndsReply, typename EndsQuietly = AnyOutputEndsQuietly>
 std::optional<ReplyEnd> replyEnd(const Exchange<Buffer>& exchange, std::chrono::steady_clock::time_point start, std::chrono::milliseconds timeout,
-    std::chrono::milliseconds quiet, const EndsReply& endsReply, std::chrono::milliseconds& step)
+    std::chrono::milliseconds quiet, const EndsReply& endsReply, std::chrono::milliseconds& step, const EndsQuietly& endsQuietly = {})
 {
     using std::chrono::duration_cast;
     using std::chrono::microseconds;
@@ -153,6 +163,8 @@ std::optional<ReplyEnd> replyEnd(const Exchange<Buffer>& exchange, std::chrono::
     if (exchange.lastChunk) {
         if (endsReply(exchange.buffer))
             return ReplyEnd::complete;
+        if (!endsQuietly(exchange.buffer))
+            return std::nullopt;
         const auto silent = now - *exchange.lastChunk;
         if (silent > quiet)
             return ReplyEnd::complete;
@@ -162,13 +174,13 @@ std::optional<ReplyEnd> replyEnd(const Exchange<Buffer>& exchange, std::chrono::
 }
 
 // Waits for the reply of a send started at `start`, waking on every chunk.
-template<typename Buffer, typename EndsReply>
+template<typename Buffer, typename EndsReply, typename EndsQuietly = AnyOutputEndsQuietly>
 QCoro::Task<ReplyEnd> awaitReply(LinkWakeup& wakeup, std::shared_ptr<Exchange<Buffer>> exchange, std::chrono::steady_clock::time_point start,
-    std::chrono::milliseconds timeout, std::chrono::milliseconds quiet, EndsReply endsReply)
+    std::chrono::milliseconds timeout, std::chrono::milliseconds quiet, EndsReply endsReply, EndsQuietly endsQuietly = {})
 {
     for (;;) {
         std::chrono::milliseconds step{};
-        if (const std::optional<ReplyEnd> end = replyEnd(*exchange, start, timeout, quiet, endsReply, step))
+        if (const std::optional<ReplyEnd> end = replyEnd(*exchange, start, timeout, quiet, endsReply, step, endsQuietly))
             co_return *end;
         co_await wakeup.sleep(step);
     }

@@ -63,6 +63,25 @@ std::optional<QString> firstContained(const QStringList& words, const QString& t
     return std::nullopt;
 }
 
+// Routers, switches and DSPs name their prompts ("DSP# ", "core-sw1# "): the
+// prompt is the whole last line of the output that holds a prompt word, so
+// that a reply is cut where the prompt line begins and keeps no name. A last
+// line longer than this is no prompt, and only the word is taken.
+constexpr qsizetype maxPromptLine = 256;
+
+// The prompt that output holding a prompt word shows; none without a word.
+std::optional<QString> promptIn(const QString& output)
+{
+    const std::optional<QString> word = firstContained(promptWords(), output);
+    if (!word)
+        return std::nullopt;
+    const qsizetype lineStart = std::max(output.lastIndexOf(QLatin1Char('\n')), output.lastIndexOf(QLatin1Char('\r'))) + 1;
+    const QString lastLine = output.mid(lineStart);
+    if (lastLine.size() <= maxPromptLine && lastLine.contains(*word))
+        return lastLine;
+    return word;
+}
+
 const QString lineEnd = QStringLiteral("\r\n");
 const QString hidden = QStringLiteral("******");
 
@@ -155,7 +174,7 @@ public:
             } else if (prompt.isEmpty()) {
                 tell(events, &LinkEvents::received, text);
                 buffer += text;
-                prompt = firstContained(promptWords(), buffer).value_or(QString());
+                prompt = promptIn(buffer).value_or(QString());
                 buffer.clear();
             } else {
                 tell(events, &LinkEvents::received, text);
@@ -175,9 +194,9 @@ public:
 
     void login()
     {
-        if (const std::optional<QString> word = firstContained(promptWords(), buffer)) {
+        if (const std::optional<QString> shown = promptIn(buffer)) {
             loggedIn = true;
-            prompt = *word;
+            prompt = *shown;
             Log::info(QStringLiteral("init _prompt:") + prompt);
             wakeup.notify();
             return;
@@ -431,7 +450,18 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
     // The output ends at the prompt; a line end does while none is known.
     const auto endsOutput
         = [&link](const QString& buffer) { return link->prompt.isEmpty() ? buffer.endsWith(lineEnd) : link->promptEnding(buffer).has_value(); };
-    QCoro::Task<detail::ReplyEnd> reply = detail::awaitReply(link->wakeup, exchange, start, timeout, Timings::current().replyQuietTelnet, endsOutput);
+    // A console echoes a command at once and answers once it has done the
+    // work (a camera, a DSP): with the prompt known, output that is only the
+    // echo so far waits for the prompt or the limit, or the answer would be
+    // taken by the next command and every reply on the link be one behind.
+    const auto endsQuietly = [&link, echo = StringExtension::strip(command)](const QString& buffer) {
+        if (link->prompt.isEmpty())
+            return true;
+        const QString held = StringExtension::strip(buffer);
+        return held.isEmpty() || !echo.startsWith(held);
+    };
+    QCoro::Task<detail::ReplyEnd> reply
+        = detail::awaitReply(link->wakeup, exchange, start, timeout, Timings::current().replyQuietTelnet, endsOutput, endsQuietly);
     const detail::ReplyEnd end = co_await std::move(reply);
     switch (end) {
     case detail::ReplyEnd::complete:

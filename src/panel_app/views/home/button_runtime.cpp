@@ -20,6 +20,7 @@
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/home/button_log_text.h"
 #include "panel_app/views/home/links/device_links.h"
+#include "panel_app/views/home/received_text.h"
 
 #include <QCoroTimer>
 #include <QSet>
@@ -199,22 +200,13 @@ QCoro::Task<> handleGetOnlyButton(Run run, std::shared_ptr<GetOnlyTouchButton> b
     button->reply.set(message);
 }
 
-// Devices end their replies with a line break, some pad them with blanks or
-// NUL, and nobody can type a line break into an expected text: a reply
-// matches an expected text whatever blanks either has at its ends. The reply
-// itself stays as received for the log and the texts that show it.
-bool replyMatches(const QString& reply, const QString& expected)
-{
-    return StringExtension::strip(reply) == StringExtension::strip(expected);
-}
-
 // The index of the first expected text the reply matches; -1 for none.
 int statusOf(const QStringList& expResponses, const QString& received)
 {
     // Stripped once: a stripped text strips again without a copy.
     const QString reply = StringExtension::strip(received);
-    const auto found
-        = std::find_if(expResponses.begin(), expResponses.end(), [&reply](const QString& expected) { return replyMatches(reply, expected); });
+    const auto found = std::find_if(expResponses.begin(), expResponses.end(),
+        [&reply](const QString& expected) { return ReceivedText::matches(reply, expected); });
     return found == expResponses.end() ? SetAndGetTouchButton::unknownStatus : static_cast<int>(found - expResponses.begin());
 }
 
@@ -319,60 +311,10 @@ QCoro::Task<> handleSetAndGetButton(Run run, std::shared_ptr<SetAndGetTouchButto
     }
 }
 
-// A press sets the sink's route and queries it; a query only (the refresh)
-// asks the device whether the route still holds.
-QCoro::Task<> updateSinkButtonStatus(Run run, std::shared_ptr<SinkTouchButton> sink, bool queryOnly)
+// Binds the sink to `newSource` (none unbinds it), in both directions.
+void routeSink(const std::shared_ptr<SinkTouchButton>& sink, const std::shared_ptr<SourceTouchButton>& newSource)
 {
-    if (!run.live())
-        co_return;
-    const std::shared_ptr<SourceTouchButton> source = sink->source.value().lock();
-    const QString value = source ? source->value : QString();
-    const auto withValue = [&value](QString text) { return text.replace(QStringLiteral("$SRC"), value); };
-
-    // The answer is about the binding asked about: when the sink was routed
-    // elsewhere while it waited (a slow switcher, a press meanwhile), it
-    // tells nothing about the sink's present route and must not undo it.
-    const auto stillAsAsked = [&sink, &source] {
-        if (sink->source.value().lock() == source)
-            return true;
-        Log::debug(QStringLiteral("The button2 %1 was routed anew while its state was asked: the answer is dropped.").arg(describe(*sink)));
-        return false;
-    };
-
-    bool matches = true;
-    if (!queryOnly) {
-        QCoro::Task<CommandOutcome> setting = response(run, *sink, sink->device, sink->name, withValue(sink->setCommand));
-        const CommandOutcome outcome = co_await std::move(setting);
-        if (!run.live() || !stillAsAsked())
-            co_return;
-        matches = outcome.reply.has_value();
-    }
-    if (matches) {
-        QCoro::Task<CommandOutcome> getting = response(run, *sink, sink->device, sink->name, withValue(sink->getCommand), true, run.priority);
-        const CommandOutcome outcome = co_await std::move(getting);
-        if (!run.live() || !stillAsAsked())
-            co_return;
-        matches = outcome.reply && replyMatches(*outcome.reply, withValue(StringExtension::strip(sink->expResponse)));
-    }
-    Log::info(QStringLiteral("The button2 %1 status is: %2.").arg(describe(*sink), matches ? QStringLiteral("true") : QStringLiteral("false")));
-    if (matches)
-        co_return;
-    if (const std::shared_ptr<SourceTouchButton> bound = sink->source.value().lock()) {
-        ButtonRefSet<SinkTouchButton> sinks = bound->sinks.value();
-        sinks.remove(sink.get());
-        bound->sinks.set(std::move(sinks));
-    }
-    sink->source.set({});
-    if (!sink->setNullCommand.isEmpty()) {
-        QCoro::Task<CommandOutcome> unbinding = response(run, *sink, sink->device, sink->name, sink->setNullCommand, false, run.priority);
-        co_await std::move(unbinding);
-    }
-}
-
-void routeSink(const std::shared_ptr<SinkTouchButton>& sink, const std::shared_ptr<SourceTouchButton>& oldSource,
-    const std::shared_ptr<SourceTouchButton>& newSource)
-{
-    if (oldSource) {
+    if (const std::shared_ptr<SourceTouchButton> oldSource = sink->source.value().lock()) {
         ButtonRefSet<SinkTouchButton> sinks = oldSource->sinks.value();
         sinks.remove(sink.get());
         oldSource->sinks.set(std::move(sinks));
@@ -382,13 +324,93 @@ void routeSink(const std::shared_ptr<SinkTouchButton>& sink, const std::shared_p
         sinks.insert(sink);
         newSource->sinks.set(std::move(sinks));
     }
+    ++sink->routings;
     sink->source.set(ButtonRef<SourceTouchButton>(newSource));
 }
 
-QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<SourceTouchButton> newSource)
+// The first source of `page` whose value, in place of "$SRC" in the sink's
+// expected text, gives the device's answer; none when the answer names no
+// source of the page (the sink is unrouted, or routed to an input the page
+// does not offer).
+std::shared_ptr<SourceTouchButton> sourceAnswered(const SinkTouchButton& sink, const TouchPage* page, const QString& answer)
+{
+    if (!page || !page->layout)
+        return nullptr;
+    const QString expected = StringExtension::strip(sink.expResponse);
+    for (const std::shared_ptr<TouchLayoutElement>& element : page->layout->elements) {
+        auto source = std::dynamic_pointer_cast<SourceTouchButton>(element ? element->button : nullptr);
+        if (source && ReceivedText::matches(answer, QString(expected).replace(QStringLiteral("$SRC"), source->value)))
+            return source;
+    }
+    return nullptr;
+}
+
+// A press sets the sink's route and queries it; a query only (the refresh)
+// asks the device where the sink is routed. Either way the sink then shows
+// what the device answered, on `page` (the page the press or the refresh
+// ran on): bound to the page's source that the answer names, or unbound.
+// Nothing is written to the device for an answer: another panel, the
+// switcher's front panel or a scheduler may have made that route, and a
+// stray line on the link costs at most one answer of wrong borders. A send
+// that got no answer tells nothing about the route, which stays as it is.
+QCoro::Task<> updateSinkButtonStatus(Run run, std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<TouchPage> page, bool queryOnly)
+{
+    if (!run.live())
+        co_return;
+    const std::shared_ptr<SourceTouchButton> source = sink->source.value().lock();
+    const QString value = source ? source->value : QString();
+    const auto withValue = [&value](QString text) { return text.replace(QStringLiteral("$SRC"), value); };
+    const quint64 routing = sink->routings;
+
+    // An answer is about the routing it asked about: when the sink was routed
+    // anew while it waited (a slow switcher, a press meanwhile, even to the
+    // same source), it tells nothing about the sink's present route.
+    const auto stillAsAsked = [&sink, routing] {
+        if (sink->routings == routing)
+            return true;
+        Log::debug(QStringLiteral("The button2 %1 was routed anew while its state was asked: the answer is dropped.").arg(describe(*sink)));
+        return false;
+    };
+    const auto unanswered = [&sink](const char* command) {
+        Log::info(
+            QStringLiteral("The button2 %1 got no answer to its %2 command: its route is kept.").arg(describe(*sink), QLatin1StringView(command)));
+    };
+
+    if (!queryOnly) {
+        QCoro::Task<CommandOutcome> setting = response(run, *sink, sink->device, sink->name, withValue(sink->setCommand));
+        const CommandOutcome outcome = co_await std::move(setting);
+        if (!run.live() || !stillAsAsked())
+            co_return;
+        if (!outcome.reply) {
+            unanswered("set");
+            co_return;
+        }
+    }
+    QCoro::Task<CommandOutcome> getting = response(run, *sink, sink->device, sink->name, withValue(sink->getCommand), true, run.priority);
+    const CommandOutcome outcome = co_await std::move(getting);
+    if (!run.live() || !stillAsAsked())
+        co_return;
+    if (!outcome.reply) {
+        unanswered("get");
+        co_return;
+    }
+    const bool confirmed = ReceivedText::matches(*outcome.reply, withValue(StringExtension::strip(sink->expResponse)));
+    Log::info(QStringLiteral("The button2 %1 status is: %2.").arg(describe(*sink), confirmed ? QStringLiteral("true") : QStringLiteral("false")));
+    if (confirmed)
+        co_return;
+    const std::shared_ptr<SourceTouchButton> answered = sourceAnswered(*sink, page.get(), *outcome.reply);
+    if (answered)
+        Log::info(QStringLiteral("The device routes the sink button %1 to source button %2.").arg(describe(*sink), describe(*answered)));
+    else
+        Log::info(QStringLiteral("The device routes the sink button %1 to no source of its page.").arg(describe(*sink)));
+    routeSink(sink, answered);
+}
+
+QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<SourceTouchButton> newSource,
+    std::shared_ptr<TouchPage> page)
 {
     const std::shared_ptr<SourceTouchButton> oldSource = sink->source.value().lock();
-    routeSink(sink, oldSource, newSource);
+    routeSink(sink, newSource);
     if (newSource) {
         Log::info(QStringLiteral("The sink button %1 will bind to source button %2.").arg(describe(*sink), describe(*newSource)));
     } else {
@@ -406,7 +428,7 @@ QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, s
     if (newSource)
         toUpdate << newSource->sinks.value().buttons();
     for (const std::shared_ptr<SinkTouchButton>& each : toUpdate) {
-        QCoro::Task<> updating = updateSinkButtonStatus(run, each, false);
+        QCoro::Task<> updating = updateSinkButtonStatus(run, each, page, false);
         co_await std::move(updating);
         if (!run.live())
             co_return;
@@ -446,7 +468,7 @@ void startButton(ButtonRuntime& runtime, const std::shared_ptr<ITouchButton>& bu
         runtime.heldSource().hold(std::static_pointer_cast<SourceTouchButton>(button));
         break;
     case TouchButtonType::sink:
-        detach(handleSinkButton(run, std::static_pointer_cast<SinkTouchButton>(button), sinkSource));
+        detach(handleSinkButton(run, std::static_pointer_cast<SinkTouchButton>(button), sinkSource, page));
         break;
     case TouchButtonType::allInOne:
         detach(handleAllInOneButton(run, std::static_pointer_cast<AllInOneTouchButton>(button), page));
@@ -569,9 +591,9 @@ QCoro::Task<> ButtonRuntime::refreshSetAndGetButton(std::shared_ptr<SetAndGetTou
     return runQuery(std::move(run), std::move(button));
 }
 
-QCoro::Task<> ButtonRuntime::refreshSinkButton(std::shared_ptr<SinkTouchButton> sink)
+QCoro::Task<> ButtonRuntime::refreshSinkButton(std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<TouchPage> page)
 {
-    return updateSinkButtonStatus(Run{shared_from_this(), SendPriority::background}, std::move(sink), true);
+    return updateSinkButtonStatus(Run{shared_from_this(), SendPriority::background}, std::move(sink), std::move(page), true);
 }
 
 } // namespace panel

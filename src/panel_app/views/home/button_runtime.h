@@ -34,9 +34,11 @@ public:
 
     // The refresh of one button's status, the query a press makes after its
     // command. Each ends when its query (and a settling device's second one)
-    // has ended.
+    // has ended. A refresh only reads: a sink shows the source of `page` (the
+    // page refreshed) that the device's answer names, and nothing is sent
+    // for it.
     QCoro::Task<> refreshSetAndGetButton(std::shared_ptr<SetAndGetTouchButton> button);
-    QCoro::Task<> refreshSinkButton(std::shared_ptr<SinkTouchButton> sink);
+    QCoro::Task<> refreshSinkButton(std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<TouchPage> page);
 
     HeldSource& heldSource() { return m_held; }
     DeviceLinks& links() const { return *m_links; }

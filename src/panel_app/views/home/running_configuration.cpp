@@ -18,6 +18,7 @@
 #include "panel_app/views/home/button_runtime.h"
 #include "panel_app/views/home/links/device_links.h"
 #include "panel_app/views/home/periodic_timer.h"
+#include "panel_app/views/home/received_text.h"
 
 #include <QScopeGuard>
 #include <QTimer>
@@ -94,7 +95,9 @@ std::function<void(const QString&)> triggerHandler(std::weak_ptr<DeviceLinks> li
         const std::shared_ptr<DeviceLinks> live = links.lock();
         const std::shared_ptr<TouchConfig> config = live ? live->openConfig() : nullptr;
         const std::shared_ptr<Trigger>* current = config ? config->triggers.find(uuid) : nullptr;
-        const bool command = live && current && *current && text == (*current)->command;
+        // Compared as a device's reply is: a sender that ends its command
+        // with CR LF (a room scheduler, a control system) is heard too.
+        const bool command = live && current && *current && ReceivedText::matches(text, (*current)->command);
         // A receipt past the bound is counted, not logged: a flood writes
         // one line per sequence that ends.
         if (command && sequences->running >= TriggerSequences::maxRunning) {
@@ -203,7 +206,8 @@ QCoro::Task<> RunningConfiguration::refreshState()
             continue;
         }
         m_pendingRefreshes->insert(button);
-        QCoro::Task<> query = setAndGet ? m_buttons->refreshSetAndGetButton(std::move(setAndGet)) : m_buttons->refreshSinkButton(std::move(sink));
+        QCoro::Task<> query
+            = setAndGet ? m_buttons->refreshSetAndGetButton(std::move(setAndGet)) : m_buttons->refreshSinkButton(std::move(sink), page);
         detach(awaitRefresh(m_pendingRefreshes, button, std::move(query)));
     }
 }
