@@ -51,7 +51,7 @@ TEST_F(SourceAndSinkBindingsTest, SavedRoutesComeBackInAFreshCopy)
     auto source = at<SourceTouchButton>(*saved, 1);
     auto sink = at<SinkTouchButton>(*saved, 2);
     sink->source.set(ButtonRef<SourceTouchButton>(source));
-    ASSERT_TRUE(SourceAndSinkBindings::save(saved.get(), path()));
+    ASSERT_EQ(SourceAndSinkBindings::save(saved.get(), path()), std::nullopt);
     EXPECT_EQ(test::readFile(path()), R"({"k1":"s2"})");
 
     const auto restored = config();
@@ -64,9 +64,9 @@ TEST_F(SourceAndSinkBindingsTest, SavedRoutesComeBackInAFreshCopy)
 TEST_F(SourceAndSinkBindingsTest, NoRoutedSinkDeletesTheFile)
 {
     test::writeFile(path(), R"({"k1":"s1"})");
-    EXPECT_TRUE(SourceAndSinkBindings::save(config().get(), path()));
+    EXPECT_EQ(SourceAndSinkBindings::save(config().get(), path()), std::nullopt);
     EXPECT_FALSE(QFile::exists(path()));
-    EXPECT_TRUE(SourceAndSinkBindings::save(nullptr, path()));
+    EXPECT_EQ(SourceAndSinkBindings::save(nullptr, path()), std::nullopt);
     EXPECT_FALSE(QFile::exists(path()));
 }
 
@@ -117,7 +117,7 @@ TEST_F(SourceAndSinkBindingsTest, RoutesOfMoreSinksThanAnObjectOfAFileHoldsComeB
                 sink->source.set(ButtonRef<SourceTouchButton>(source));
         }
     }
-    ASSERT_TRUE(SourceAndSinkBindings::save(saved.get(), path()));
+    ASSERT_EQ(SourceAndSinkBindings::save(saved.get(), path()), std::nullopt);
     const auto restored = make();
     SourceAndSinkBindings::load(*restored, path());
     EXPECT_EQ(routedSource(*restored, 1), QStringLiteral("s"));

@@ -362,8 +362,8 @@ void AppLogic::saveSourceAndSinkButtonMap()
     // Without a storage folder (before init) there is no place for the file.
     if (m_appInfo.storagePath.isEmpty())
         return;
-    if (!SourceAndSinkBindings::save(m_config.get(), sourceAndSinkButtonMapPath()))
-        Log::error(QStringLiteral("Cannot save the source and sink button map to `%1`.").arg(sourceAndSinkButtonMapPath()));
+    if (const std::optional<QString> failure = SourceAndSinkBindings::save(m_config.get(), sourceAndSinkButtonMapPath()))
+        Log::error(QStringLiteral("Cannot save the source and sink button map to `%1`.").arg(sourceAndSinkButtonMapPath()), {.error = *failure});
 }
 
 void AppLogic::loadSourceAndSinkButtonMap()

@@ -8,10 +8,10 @@
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/json/json.h"
 #include "panel_app/modules/io/regular_file_read.h"
+#include "panel_app/modules/io/replacing_file.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <stdexcept>
@@ -46,7 +46,7 @@ Gathered gather(const TouchConfig* config)
 
 } // namespace
 
-bool save(const TouchConfig* config, const QString& path)
+std::optional<QString> save(const TouchConfig* config, const QString& path)
 {
     Json map = Json::object();
     // Each sink's place found by hash: nlohmann looks keys up one by one,
@@ -65,13 +65,18 @@ bool save(const TouchConfig* config, const QString& path)
         places.insert(sink->id, entries.size());
         entries.emplace_back(sink->id.toStdString(), source->id.toStdString());
     }
-    if (map.empty())
-        return !QFile::exists(path) || QFile::remove(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(JsonText::dump(map));
-    return file.commit();
+    if (map.empty()) {
+        QFile file(path);
+        if (file.exists() && !file.remove())
+            return file.errorString();
+        return std::nullopt;
+    }
+    // Replaced only once every byte is on the disk: a full disk leaves the
+    // routes of the last save, not an empty file.
+    ReplacingFile file(path);
+    if (!file.open() || !file.write(JsonText::dump(map)) || !file.commit())
+        return file.errorString();
+    return std::nullopt;
 }
 
 void load(TouchConfig& config, const QString& path)

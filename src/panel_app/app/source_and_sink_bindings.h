@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace panel {
 
 class TouchConfig;
@@ -18,9 +20,9 @@ inline const QString fileName = QStringLiteral("source_and_sink_button_map.json"
 inline constexpr qsizetype maxEntryBytes = 1024;
 
 // Writes the routed sinks of `config` (none: no configuration) to `path`
-// in one atomic replace; with no routed sink the file is deleted. False when
-// the file could not be written or deleted.
-bool save(const TouchConfig* config, const QString& path);
+// in one atomic replace, once every byte was written; with no routed sink the
+// file is deleted. None when done, else why not: the file is then as it was.
+std::optional<QString> save(const TouchConfig* config, const QString& path);
 
 // Binds the sinks of `config` named in the file to the sources it names,
 // when both still exist. The whole file is decoded and checked first: a file

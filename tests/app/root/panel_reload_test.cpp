@@ -1,5 +1,6 @@
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/root/panel_transfer_wiring.h"
+#include "panel_app/app/source_and_sink_bindings.h"
 #include "panel_app/domain/button/all_in_one_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
@@ -18,6 +19,8 @@
 #include "panel_app/views/home/running_configuration.h"
 
 #include "app/app_test_helpers.h"
+#include "support/files.h"
+#include "support/full_folder.h"
 #include "support/gear_device.h"
 #include "support/local_peers.h"
 #include "support/panel_test.h"
@@ -322,6 +325,32 @@ TEST_F(SwitcherRoomTest, AnUploadKeepsTheRouteOfTheMomentNotTheOneTheLastExitSav
     ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
     test::processEventsFor(300ms);
     expectSecondSourceStillRouted();
+}
+
+TEST_F(SwitcherRoomTest, TheBindingsOfAFullDiskStayAsTheLastSaveWroteThem)
+{
+    const auto full = std::make_unique<test::FullFolder>(storage->dataDir());
+    if (!full->available())
+        GTEST_SKIP() << full->why().toStdString();
+    const QString bindings = storage->dataDir() + QLatin1Char('/') + SourceAndSinkBindings::fileName;
+    start();
+    route(0);
+    state->saveSourceAndSinkButtonMap();
+    ASSERT_EQ(test::readFile(bindings), R"({"k1":"s1"})");
+
+    // A new route, then the close's save on a full disk.
+    full->fill();
+    route(1);
+    state->saveSourceAndSinkButtonMap();
+    EXPECT_EQ(test::readFile(bindings), R"({"k1":"s1"})");
+    const auto failure = test::findLogged(QStringLiteral("Cannot save the source and sink button map to `%1`.").arg(bindings), LogLevel::error);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->lines.join(QLatin1Char('\n')).contains(QStringLiteral("No space left on device")));
+
+    // The next start routes the screen as the file says.
+    ASSERT_TRUE(runTask(state->load()));
+    ASSERT_TRUE(state->config());
+    EXPECT_TRUE(screen()->source.value().refersTo(source(0)));
 }
 
 TEST_F(SwitcherRoomTest, ARefreshQueryThatTheReleaseBeforeAReloadEndsIsNoFailure)

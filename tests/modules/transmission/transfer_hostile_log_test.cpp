@@ -18,6 +18,9 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 
+#include <memory>
+#include <vector>
+
 namespace panel::test {
 namespace {
 
@@ -172,6 +175,37 @@ TEST_F(TransferHostileLogTest, AnnouncementsPastTheRateAreCountedInOneLineAndSea
     // The next window reads an announcement again.
     send("Tavela:file_name_after.orvane_1000");
     EXPECT_TRUE(waitUntil([&] { return logged(QStringLiteral("fileName-after.orvane-fileLenght-1000")); }));
+}
+
+TEST_F(TransferHostileLogTest, AnnouncementsFromManyAddressesAreReadWithinTheBoundOfAddressesAtOnce)
+{
+    // 64 addresses, each announcing 5 files a second.
+    constexpr int addresses = 64;
+    std::vector<std::unique_ptr<QUdpSocket>> senders;
+    for (int i = 0; i < addresses; ++i) {
+        senders.push_back(std::make_unique<QUdpSocket>());
+        ASSERT_TRUE(senders.back()->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(i + 1)), 0));
+    }
+    const SourceRateLimit::Limits limits = UdpSearchServer::announcementLimits;
+    const auto tick = limits.window / 5;
+    QElapsedTimer flood;
+    flood.start();
+    int round = 0;
+    while (flood.elapsed() < 4 * limits.window.count()) {
+        for (const auto& sender : senders)
+            sender->writeDatagram(QStringLiteral("Tavela:file_name_many%1.orvane_1000").arg(round).toUtf8(), QHostAddress::LocalHost, panelPort);
+        ++round;
+        processEventsFor(tick);
+    }
+    ASSERT_TRUE(sendEnd());
+    const qint64 elapsed = flood.elapsed();
+
+    const auto read = logLines.filter(QStringLiteral("fileName-many")).size();
+    // The panel keeps the counts of a bounded number of addresses: in each
+    // window those are all it reads.
+    EXPECT_GT(read, 0);
+    EXPECT_LE(read, UdpSearchServer::announcementAddresses * limits.perWindow * (elapsed / limits.window.count() + 1))
+        << read << " read in " << elapsed << " ms";
 }
 
 } // namespace

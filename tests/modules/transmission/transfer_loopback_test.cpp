@@ -561,6 +561,30 @@ TEST_F(TransferPanelReloadTest, AStoredUploadIsLoadedAndTheServerReopened)
     EXPECT_EQ(readFile(storage->cacheFile()), readFile(storage->internal() + QStringLiteral("/hall.orvane")));
 }
 
+TEST_F(TransferPanelReloadTest, AnUploadRunsAfterAPackDatedAheadOfTheClockAndAfterARestart)
+{
+    // A pack stored while the panel's clock was 3 h ahead, running.
+    const QString ahead = storage->internal() + QStringLiteral("/ahead.orvane");
+    PanelStorage::put(ahead, readFile(writeConfigPack(QStringLiteral("ahead.orvane"), 2)), std::chrono::system_clock::now() + std::chrono::hours(3));
+    ASSERT_TRUE(runTask(state->load()));
+    ASSERT_TRUE(state->config() && state->config()->pages.size() == 2);
+    HomeLogic* home = StateContainer::instance().find<HomeLogic>();
+    ASSERT_TRUE(runTask(home->onAppLoaded()));
+
+    designer();
+    EXPECT_FALSE(client().addDevice(QStringLiteral("127.0.0.1")));
+    ASSERT_TRUE(waitUntil([&] { return client().deviceList().size() == 1; }));
+    const UdpSearchClient::Record panel = client().deviceList().first();
+    upgrade(writeConfigPack(QStringLiteral("hall.orvane"), 3));
+    ASSERT_TRUE(waitUntil([&] { return panel->progress == QStringLiteral("success"); }));
+    ASSERT_TRUE(waitUntil([&] { return state->config() && state->config()->pages.size() == 3 && !state->loading(); }));
+
+    // A restart runs it too.
+    ASSERT_TRUE(runTask(state->load()));
+    ASSERT_TRUE(state->config());
+    EXPECT_EQ(state->config()->pages.size(), 3);
+}
+
 TEST_F(TransferPanelReloadTest, AJunkUploadUnderTheRunningFilesNameIsDroppedAndTheDesignerToldItFailed)
 {
     Timings timings = Timings::current();

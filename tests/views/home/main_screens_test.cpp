@@ -47,6 +47,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 namespace panel::test {
 namespace {
 
@@ -628,6 +630,23 @@ TEST_F(DesktopScreensTest, TheBusyVeilCoversTheWindowWhileAFileDialogIsOpen)
     ASSERT_TRUE(waitUntil([this] { return !home->commands().busy(); }));
     EXPECT_FALSE(windowView()->busyVeil()->isVisible());
     EXPECT_EQ(dialogs->openRequests().size(), 1u);
+    EXPECT_EQ(state->config(), nullptr);
+}
+
+TEST_F(DesktopScreensTest, LoadingAFifoAnswersWithAMessageAtOnce)
+{
+    startLoaded();
+    const QString fifo = tempPath(QStringLiteral("waiting.orvane"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    dialogs->answerOpen({fifo});
+    detach(home->commands().onConfigurationLoad());
+    // Nobody writes to it: a read that waited for a writer would never end.
+    ASSERT_TRUE(waitUntil([this] { return !home->commands().busy(); }));
+    ASSERT_TRUE(waitUntil([this] { return !dialogMessage().isEmpty(); }));
+    EXPECT_EQ(dialogMessage(), QStringLiteral("Can't load configuration file. Please check the file format or version."));
+    const auto failure = findLogged(QStringLiteral("Can't load configuration file."), LogLevel::error);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->lines.join(QLatin1Char('\n')).contains(QStringLiteral("not a regular file")));
     EXPECT_EQ(state->config(), nullptr);
 }
 

@@ -47,14 +47,15 @@ QCoro::Task<std::optional<QByteArray>> BackgroundImageReader::open(std::optional
     const std::optional<QString> path = detail::firstPickedPath(files);
     if (!path)
         co_return std::nullopt;
-    if (!room)
-        co_return detail::readPickedFile(*path);
+    // Without a room of its own the image has that of a whole configuration:
+    // nothing larger can be saved.
+    const qint64 available = room.value_or(ConfigSize::maxTextSize);
     // A byte takes at least two characters (a digit and a comma): reading
     // one byte past half the room is enough to know that it can't fit.
-    const qint64 readLimit = std::max<qint64>(0, *room / 2) + 1;
+    const qint64 readLimit = std::max<qint64>(0, available / 2) + 1;
     const QByteArray bytes = detail::readPickedFile(*path, readLimit);
-    if (bytes.size() >= readLimit || ConfigSize::bytesTextSize(bytes) > *room) {
-        const QString message = tooLargeMessage(*room);
+    if (bytes.size() >= readLimit || ConfigSize::bytesTextSize(bytes) > available) {
+        const QString message = tooLargeMessage(available);
         Log::warning(QStringLiteral("Refused the image `%1`: %2").arg(*path, message));
         UserAlerts::show({.text = message});
         co_return std::nullopt;

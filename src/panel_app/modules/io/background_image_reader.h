@@ -18,7 +18,8 @@ public:
     // them says whether they decode. With `room`, the characters of the
     // configuration's JSON text that the image may take, a larger image is
     // refused with a notice naming the size that fits, so that the
-    // configuration can still be saved. None when cancelled or refused.
+    // configuration can still be saved; without it, the room is that of a
+    // whole configuration. None when cancelled or refused.
     // Throws FileReadError when the file can't be read.
     static QCoro::Task<std::optional<QByteArray>> open(std::optional<qint64> room = std::nullopt);
 

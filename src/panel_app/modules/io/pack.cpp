@@ -3,6 +3,7 @@
 #include "panel_app/modules/io/aes_crypt.h"
 #include "panel_app/modules/io/pack_archive.h"
 #include "panel_app/modules/io/pack_error.h"
+#include "panel_app/modules/io/regular_file_read.h"
 #include "panel_app/platform/core/build_info.h"
 
 #include <QByteArrayView>
@@ -52,9 +53,10 @@ void Pack::pack(const QByteArray& text, const QString& path)
 
 QByteArray Pack::unpack(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PackError(QStringLiteral("Can't read `%1`: %2").arg(path, file.errorString()));
+    // A FIFO or a device is refused, never waited for.
+    QFile file;
+    if (const std::optional<QString> refused = RegularFileRead::open(file, path))
+        throw PackError(QStringLiteral("Can't read `%1`: %2").arg(path, *refused));
     if (file.size() > maxFileSize)
         throw PackError(QStringLiteral("`%1` is too large for a configuration file (%2 MiB, at most %3 MiB).")
                             .arg(path, megabytes(file.size()), megabytes(maxFileSize)));

@@ -72,4 +72,23 @@ RegularFileRead RegularFileRead::of(const QString& path, qint64 maxBytes)
     return {.status = Status::read, .bytes = std::move(content), .error = {}};
 }
 
+std::optional<QString> RegularFileRead::open(QFile& file, const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return systemReason(errno);
+    struct stat facts {};
+    const bool examined = ::fstat(fd, &facts) == 0;
+    const int reason = errno;
+    if (!examined || !S_ISREG(facts.st_mode)) {
+        ::close(fd);
+        return examined ? QStringLiteral("not a regular file") : systemReason(reason);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
 } // namespace panel

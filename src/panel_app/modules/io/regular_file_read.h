@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+
+#include <optional>
 
 namespace panel {
 
@@ -19,6 +22,9 @@ struct RegularFileRead {
     QString error;
 
     static RegularFileRead of(const QString& path, qint64 maxBytes);
+    // Opens `path` into `file` for the caller's own reading, as `of` does:
+    // without waiting, and only a regular file. None when open, else why not.
+    static std::optional<QString> open(QFile& file, const QString& path);
 };
 
 } // namespace panel

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
+
 namespace panel::detail {
 
 namespace {
@@ -43,6 +45,7 @@ void ByteLink::attach(LaterPtr<QAbstractSocket> connectedSocket)
 {
     socket = std::move(connectedSocket);
     readBudget = LinkReadBudget();
+    otherSendersBudget = LinkReadBudget();
     readResumeDue = false;
     QAbstractSocket* raw = socket.get();
     // A paused link leaves the rest of a stream with the system, which
@@ -102,19 +105,13 @@ void ByteLink::readAvailable(QAbstractSocket* raw)
         const qint64 size = udp->readDatagram(datagramBuffer.data(), datagramBuffer.size(), &sender, &senderPort);
         if (size < 0)
             break;
-        // Datagrams from any sender cost their read: they count alike.
-        const bool taken = replyAwaited() || readBudget.take(size, true) == size;
         if (!acceptSender || acceptSender(sender)) {
-            if (taken)
+            if (replyAwaited() || readBudget.take(size, true) == size)
                 receive(QByteArray::fromRawData(datagramBuffer.constData(), static_cast<qsizetype>(size)));
-        } else if (taken) {
-            // Dropped for safety; said in the log so that a user whose
-            // trigger never fires can see who sent what.
-            Log::debug(QStringLiteral("UDP link to %1 dropped a datagram of %2 bytes from %3:%4.")
-                           .arg(endpoint.toString())
-                           .arg(size)
-                           .arg(sender.toString())
-                           .arg(senderPort));
+        } else {
+            // Dropped before they cost the device's budget: others' noise
+            // must not close the link of a trigger that waits for its device.
+            dropOtherSender(sender, senderPort, size);
         }
         if (socket.get() != raw || endIfOverBudget())
             return;
@@ -128,14 +125,42 @@ bool ByteLink::replyAwaited() const
     return exchange && !exchange->overflow;
 }
 
+void ByteLink::dropOtherSender(const QHostAddress& sender, quint16 senderPort, qint64 size)
+{
+    otherSendersBudget.take(size, true);
+    const LinkReadBudget::Clock::time_point now = LinkReadBudget::Clock::now();
+    if (now < otherSendersLogDue) {
+        ++otherSendersUnlogged;
+        return;
+    }
+    // Said in the log, at most once a second, so that a user whose trigger
+    // never fires can see who sent what.
+    const QString before = otherSendersUnlogged > 0
+        ? QStringLiteral(" (%1 more from other senders were dropped since the last line)").arg(otherSendersUnlogged)
+        : QString();
+    Log::debug(QStringLiteral("UDP link to %1 dropped a datagram of %2 bytes from %3:%4%5.")
+                   .arg(endpoint.toString())
+                   .arg(size)
+                   .arg(sender.toString())
+                   .arg(senderPort)
+                   .arg(before));
+    otherSendersUnlogged = 0;
+    otherSendersLogDue = now + LinkReadBudget::window;
+}
+
 bool ByteLink::pauseWhileSpent(QAbstractSocket* raw)
 {
     const LinkReadBudget::Clock::time_point now = LinkReadBudget::Clock::now();
-    if (!readBudget.spent(now))
+    const bool ownSpent = readBudget.spent(now);
+    if (!ownSpent && !otherSendersBudget.spent(now))
         return false;
     if (!readResumeDue) {
         readResumeDue = true;
-        const auto wait = std::chrono::ceil<milliseconds>(readBudget.windowEnd() - now) + milliseconds(1);
+        const LinkReadBudget::Clock::time_point resume = ownSpent && otherSendersBudget.spent(now)
+            ? std::max(readBudget.windowEnd(), otherSendersBudget.windowEnd())
+            : ownSpent ? readBudget.windowEnd()
+                       : otherSendersBudget.windowEnd();
+        const auto wait = std::chrono::ceil<milliseconds>(resume - now) + milliseconds(1);
         const std::weak_ptr<ByteLink> weak = weak_from_this();
         QTimer::singleShot(wait, raw, [weak, raw] {
             if (const auto link = weak.lock()) {
@@ -154,13 +179,14 @@ bool ByteLink::endIfOverBudget()
         return false;
     }
     Log::warning(QStringLiteral("The link to %1 read more than %2 bytes a second for %3 s running: %4 bytes were dropped and the link is closed; "
-                                "the next command connects it again.")
+                                "it connects again when it is next used.")
                      .arg(endpoint.toString())
                      .arg(LinkReadBudget::bytesPerWindow)
                      .arg(LinkReadBudget::windowsOverBeforeClose)
                      .arg(readBudget.droppedInRun()));
     readBudget = LinkReadBudget();
     endOfLink(false);
+    tell(events, &LinkEvents::readBudgetClosed);
     return true;
 }
 

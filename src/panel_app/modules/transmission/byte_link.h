@@ -71,7 +71,15 @@ public:
     LinkWakeup wakeup;
     // What the open link has read this second; reading waits past it.
     LinkReadBudget readBudget;
+    // UDP: what other senders' datagrams, read only to be dropped, cost this
+    // second. Past it reading waits as well, but the link stays open and the
+    // device's own budget is left whole.
+    LinkReadBudget otherSendersBudget;
     bool readResumeDue = false;
+    // Other senders' datagrams dropped since the last line about them, and
+    // when the next line may be written.
+    qint64 otherSendersUnlogged = 0;
+    LinkReadBudget::Clock::time_point otherSendersLogDue;
 
     // UDP: which senders' datagrams the link takes (all when unset).
     std::function<bool(const QHostAddress& sender)> acceptSender;
@@ -106,6 +114,7 @@ private:
     // Closes a link over its budget for too long; true when it did.
     bool endIfOverBudget();
     void logEndedRun();
+    void dropOtherSender(const QHostAddress& sender, quint16 senderPort, qint64 size);
 };
 
 } // namespace panel::detail

@@ -3,6 +3,7 @@
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/value/enum_names.h"
 #include "panel_app/modules/io/config_io.h"
+#include "panel_app/modules/io/platform/config_file_finder.h"
 #include "panel_app/modules/transmission/ipv4_host_address.h"
 #include "panel_app/modules/transmission/link_wakeup.h"
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
@@ -15,6 +16,7 @@
 #include "panel_app/utils/helper/ipv4_address.h"
 #include "panel_app/utils/logger/logger.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTcpSocket>
@@ -249,6 +251,12 @@ void TcpUpLoadClient::onStored(TouchFileReception* reception)
 {
     // The reception held the file for the report delay before it stored it.
     const QString announcer = reception->request().announcer.toString();
+    // Stored is what runs: the newest file wins, also over one a clock that
+    // was ahead dated later than now.
+    const QString target = reception->request().target;
+    const QString cacheFile = QDir(Settings::current().dataDir).absolutePath() + QStringLiteral("/cache/config.orvane");
+    if (const std::optional<QString> failure = ConfigFileFinder::dateAsNewest(target, cacheFile))
+        Log::warning(QStringLiteral("`%1` can't be dated after the panel's other configurations: %2").arg(target, *failure));
     UdpSearchServer::getInstance().sendCustomMsg(DiscoveryProtocol::fileStatusPrefix + DiscoveryProtocol::receivedValue, announcer);
     if (reception == m_reception.get())
         closeServerSocket();

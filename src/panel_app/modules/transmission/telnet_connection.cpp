@@ -59,6 +59,7 @@ void TelnetConnection::dropHandlers()
     m_socket.disconnect(this);
     onError = nullptr;
     onClosed = nullptr;
+    onBudgetClosed = nullptr;
     onStateChanged = nullptr;
     m_dataHandler = nullptr;
 }
@@ -145,17 +146,20 @@ void TelnetConnection::readAvailable()
         return;
     }
     Log::warning(QStringLiteral("The link to %1 read more than %2 bytes a second for %3 s running: %4 bytes were dropped and the link is closed; "
-                                "the next command connects it again.")
+                                "it connects again when it is next used.")
                      .arg(where)
                      .arg(LinkReadBudget::bytesPerWindow)
                      .arg(LinkReadBudget::windowsOverBeforeClose)
                      .arg(m_readBudget.droppedInRun()));
     m_readBudget = LinkReadBudget();
     const auto closed = onClosed;
+    const auto budgetClosed = onBudgetClosed;
     dropHandlers();
     m_socket.abort();
     if (closed)
         closed();
+    if (budgetClosed)
+        budgetClosed();
 }
 
 void TelnetConnection::sendRaw(const char* bytes, qint64 size)

@@ -31,11 +31,15 @@ public:
     // read replaces the notice on the panel's screen and writes its lines: a
     // flood of them would keep the panel drawing notices. Past this rate an
     // announcement is counted, not read. The sources kept are few, so that
-    // forged ones bound the total as well.
+    // forged ones bound the total as well: the counts of at most this many
+    // addresses are kept at once, half of them for addresses heard in an
+    // earlier window, and an address whose window has passed gives its place
+    // to another, so at most this many addresses are read a window.
+    static constexpr qsizetype announcementAddresses = 32;
     static constexpr SourceRateLimit::Limits announcementLimits{.perWindow = 2,
         .window = std::chrono::milliseconds(1000),
-        .maxSources = 32,
-        .maxKnownSources = 16,
+        .maxSources = announcementAddresses / 2,
+        .maxKnownSources = announcementAddresses / 2,
         .knownFor = std::chrono::milliseconds(60000)};
     // The announcements dropped in a run (ended by a window without one) are
     // reported in one line; a run that goes on is reported this often.

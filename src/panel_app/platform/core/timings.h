@@ -64,6 +64,7 @@ struct Timings {
     milliseconds releaseLoginLimit{35000}; // a release waits this long for a pending Telnet login
     milliseconds releaseSendPause{30};     // and this much more once logged in
     milliseconds settleRequery{800};       // a settling device is asked for its state again after this
+    milliseconds triggerReopen{10000};     // a trigger's link closed for reading past its budget opens again after this
 
     // Interface
     milliseconds toastShowTime{4000};        // a toast stays this long once it is on screen

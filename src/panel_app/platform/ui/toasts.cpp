@@ -176,6 +176,12 @@ void Toasts::show(const QString& title, const QString& message, ToastOptions opt
         return;
     Private::Place& place = d->at(options.place);
     if (static_cast<int>(place.shown.size()) >= maxShown) {
+        const bool queued = std::any_of(place.waiting.cbegin(), place.waiting.cend(),
+            [&](const Private::Waiting& waiting) { return waiting.title == title && waiting.message == message; });
+        if (queued)
+            return;
+        if (static_cast<int>(place.waiting.size()) >= maxWaiting)
+            place.waiting.pop_front();
         place.waiting.push_back({title, message, options});
         return;
     }
@@ -201,19 +207,22 @@ void Toasts::show(const QString& title, const QString& message, ToastOptions opt
             if (guard)
                 guard->deleteLater();
             d->layout(where, true);
-            if (!p.waiting.empty()) {
+            while (!p.waiting.empty()) {
                 Private::Waiting next = std::move(p.waiting.front());
                 p.waiting.pop_front();
+                if (next.options.stillDue && !next.options.stillDue())
+                    continue;
                 show(next.title, next.message, next.options);
+                break;
             }
         });
     });
 }
 
-void Toasts::exception(const QString& message)
+void Toasts::exception(const QString& message, std::function<bool()> stillDue)
 {
     if (auto* toasts = of(OverlayHost::main()))
-        toasts->show(QStringLiteral("Exception"), message);
+        toasts->show(QStringLiteral("Exception"), message, {.stillDue = std::move(stillDue)});
     else
         Log::warning(QStringLiteral("No window to show the toast `Exception`: ") + message);
 }
@@ -232,6 +241,15 @@ void Toasts::error(const QString& message)
         toasts->show(QStringLiteral("Error"), message, {.place = ToastPlace::topCenter});
     else
         Log::warning(QStringLiteral("No window to show the toast `Error`: ") + message);
+}
+
+void Toasts::dropStale()
+{
+    Toasts* toasts = of(OverlayHost::main());
+    if (!toasts)
+        return;
+    for (Private::Place& place : toasts->d->places)
+        std::erase_if(place.waiting, [](const Private::Waiting& waiting) { return waiting.options.stillDue && !waiting.options.stillDue(); });
 }
 
 int Toasts::shownCount(ToastPlace place) const

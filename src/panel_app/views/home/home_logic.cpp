@@ -116,6 +116,7 @@ void HomeLogic::onInit()
     if (AppLogic* state = m_state)
         state->subscribe(this, [this] {
             m_running->endWorkOfReplacedConfiguration();
+            Toasts::dropStale();
             listenToOpenConfig();
             update();
         });
@@ -322,7 +323,15 @@ void HomeLogic::onAddButtonTap(std::optional<bool> visible)
 
 void HomeLogic::notifyException(const QString& message)
 {
-    Toasts::exception(message);
+    // About the configuration open now: once another takes its place, the
+    // toast no longer waits for its turn.
+    const AppLogic* state = StateContainer::instance().find<AppLogic>();
+    const std::weak_ptr<TouchConfig> about = state ? state->config() : nullptr;
+    Toasts::exception(message, [about] {
+        const AppLogic* now = StateContainer::instance().find<AppLogic>();
+        const std::shared_ptr<TouchConfig> open = now ? now->config() : nullptr;
+        return !about.owner_before(open) && !open.owner_before(about);
+    });
 }
 
 } // namespace panel

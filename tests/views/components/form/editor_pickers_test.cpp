@@ -22,7 +22,10 @@
 
 #include <QBuffer>
 #include <QCoroTimer>
+#include <QDir>
 #include <QImage>
+
+#include <sys/stat.h>
 
 namespace panel::test {
 namespace {
@@ -276,6 +279,29 @@ TEST_F(TemplateBrowserTest, DamagedThenGoodTemplate)
     EXPECT_EQ(loaded.last()->stateRefreshInterval, 7);
     EXPECT_EQ(dialogs->openRequests()[0].title, QStringLiteral("Please select a template file"));
     EXPECT_EQ(dialogs->openRequests()[0].extensions, QStringList{QStringLiteral("template")});
+}
+
+TEST_F(TemplateBrowserTest, AFifoOrAFolderIsAnInvalidTemplateAtOnce)
+{
+    TemplateBrowser* browser = make();
+    const QString fifo = tempPath(QStringLiteral("waiting.template"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = tempPath(QStringLiteral("folder.template"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {fifo, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        loaded.clear();
+        dialogs->answerOpen({path});
+        // Nobody writes to the FIFO: a read that waited for a writer would never end.
+        browse(browser);
+        EXPECT_TRUE(browser->isInvalid());
+        EXPECT_EQ(browser->pathField()->message(), QStringLiteral("Invalid template file."));
+        ASSERT_EQ(loaded.size(), 1);
+        EXPECT_EQ(loaded.last(), nullptr);
+    }
+    const auto warning = findLogged(QStringLiteral("Cannot load template."), LogLevel::warning);
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(uncaught, QStringList());
 }
 
 TEST_F(TemplateBrowserTest, CancellingChangesNothing)

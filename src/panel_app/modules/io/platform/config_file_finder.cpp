@@ -19,6 +19,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace panel {
@@ -175,6 +177,44 @@ FileModifiedTime referenceTime(const FileModifiedTime& cacheModified, std::optio
 }
 
 } // namespace
+
+std::optional<QString> ConfigFileFinder::dateAsNewest(const QString& path, const QString& cacheFile)
+{
+    using namespace std::chrono;
+    const QString own = QFileInfo(path).absoluteFilePath();
+    std::optional<FileModifiedTime> latest;
+    const auto consider = [&latest](const FileModifiedTime& time) {
+        if (!latest || *latest < time)
+            latest = time;
+    };
+    for (const QString& directory : Settings::current().storageDirs) {
+        for (const QString& pack : packsIn(directory)) {
+            if (QFileInfo(pack).absoluteFilePath() == own)
+                continue;
+            if (const std::optional<FileModifiedTime> modified = FileModifiedTime::of(pack))
+                consider(*modified);
+        }
+    }
+    if (isOwnCache(cacheFile) && QFileInfo(cacheFile).absoluteFilePath() != own) {
+        if (const std::optional<FileModifiedTime> modified = FileModifiedTime::of(cacheFile)) {
+            std::optional<QString> unread;
+            consider(referenceTime(*modified, unread));
+        }
+    }
+    if (!latest || latest->time < floor<microseconds>(system_clock::now()))
+        return std::nullopt;
+    // Seconds past it: a volume that keeps coarse times (two seconds on
+    // FAT) still tells the two apart.
+    const FileModifiedTime dated{latest->time + seconds(2)};
+    std::error_code error;
+    std::filesystem::last_write_time(std::filesystem::path(QFile::encodeName(path).toStdString()), file_clock::from_sys(dated.time), error);
+    if (error)
+        return QString::fromLocal8Bit(error.message().c_str());
+    Log::info(finderTag
+        + QStringLiteral("`%1` is dated %2, after the panel's other configurations: one of them is dated later than now.")
+              .arg(path, dated.toString()));
+    return std::nullopt;
+}
 
 QCoro::Task<std::shared_ptr<TouchConfig>> ConfigFileFinder::find(QString cacheFile, std::function<void(const QString& reason)> onFallback)
 {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace panel {
 
@@ -29,6 +30,12 @@ public:
     // can't be read but the cache can, the cache runs instead: the reason is
     // logged and handed to `onFallback`.
     static QCoro::Task<std::shared_ptr<TouchConfig>> find(QString cacheFile, std::function<void(const QString& reason)> onFallback = {});
+
+    // Dates the pack just stored at `path` after every other that find
+    // compares it with (the storage's packs, the cache's time), when one of
+    // them is dated later than now: a clock that was once ahead left them
+    // so, and the newest runs. None when done, else why not.
+    static std::optional<QString> dateAsNewest(const QString& path, const QString& cacheFile);
 };
 
 } // namespace panel

@@ -2,6 +2,7 @@
 
 #include "panel_app/domain/device/touch_device.h"
 #include "panel_app/modules/transmission/i_client.h"
+#include "panel_app/views/home/links/repeated_failures.h"
 
 #include <QList>
 
@@ -38,6 +39,9 @@ public:
     qsizetype size() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
 
+    // The failures of the devices' links, counted where they repeat.
+    RepeatedFailures& failures() { return m_failures; }
+
 private:
     struct Entry {
         std::shared_ptr<const TouchDevice> device;
@@ -47,6 +51,7 @@ private:
     static bool holds(const Entry& entry, const TouchDevice& device) { return entry.device.get() == &device || *entry.device == device; }
 
     QList<Entry> m_entries;
+    RepeatedFailures m_failures;
 };
 
 } // namespace panel

@@ -113,6 +113,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             .notify = notify,
             .drop = [&] { pool->removeIfSame(device, client.get()); },
             .letGo = letGo,
+            .failures = &pool->failures(),
         };
     };
 
@@ -153,12 +154,14 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     if (!result.isOk()) {
         if (letGo())
             co_return CommandOutcome{.failed = true};
-        Log::error(QStringLiteral("%1 Failed to send message %2 to %3.")
-                       .arg(tag, Log::quoted(StringExtension::escape(request.command)), Log::quoted(endpoint)),
-            {.error = result.message.value_or(result.toString()), .stackTrace = result.stackTrace});
+        pool->failures().error(endpoint,
+            QStringLiteral("%1 Failed to send message %2 to %3.")
+                .arg(tag, Log::quoted(StringExtension::escape(request.command)), Log::quoted(endpoint)),
+            result.message.value_or(result.toString()), result.stackTrace);
         notify(QStringLiteral("Failed to send message to ") + endpoint);
         co_return CommandOutcome{.failed = true};
     }
+    pool->failures().succeeded(endpoint);
     Log::info(QStringLiteral("deviceCategoryNames[device.category]=") + enumLabel(device.category));
     // Only an answer that was waited for can be missing: an unbind is sent
     // without waiting and must not fail for it.

@@ -4,8 +4,11 @@
 #include "panel_app/domain/trigger/trigger.h"
 #include "panel_app/domain/value/enum_names.h"
 #include "panel_app/platform/core/detach.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/home/links/link_clients.h"
+
+#include <QCoroTimer>
 
 namespace panel {
 
@@ -35,6 +38,30 @@ QCoro::Task<bool> waitLoginOf(std::shared_ptr<IClient> client, std::chrono::mill
 {
     QCoro::Task<bool> login = client->waitLogin(limit);
     co_return co_await std::move(login);
+}
+
+// A trigger's link that its read budget closed opens again after a pause:
+// a trigger sends nothing that would open it, and would stay deaf for good.
+// Not once the triggers were stopped meanwhile, or the link was replaced.
+QCoro::Task<> reopenTriggerLink(std::weak_ptr<const DeviceLinks> links, std::shared_ptr<TriggerClientPool> pool, ExceptionNotifier notify,
+    QString uuid, LinkOpening opening, std::weak_ptr<IClient> closed, quint64 stops)
+{
+    co_await QCoro::sleepFor(Timings::current().triggerReopen);
+    const std::shared_ptr<const DeviceLinks> alive = links.lock();
+    const std::shared_ptr<IClient> client = closed.lock();
+    if (!alive || !client || alive->triggerStops() != stops || client->isConnected())
+        co_return;
+    const std::optional<TriggerClientPool::Entry> entry = pool->find(uuid);
+    if (!entry || entry->client != client)
+        co_return;
+    Log::info(QStringLiteral("%1 The link to %2 opens again after its pause.").arg(opening.tag, Log::quoted(opening.endpoint)));
+    opening.notify = std::move(notify);
+    opening.drop = [pool, uuid, raw = client.get()] { pool->removeIfSame(uuid, raw); };
+    QCoro::Task<bool> connecting = LinkOpen::connect(client, opening);
+    if (!co_await std::move(connecting))
+        co_return;
+    QCoro::Task<bool> login = LinkOpen::login(client, opening);
+    co_await std::move(login);
 }
 
 QCoro::Task<> openTriggerLink(std::weak_ptr<const DeviceLinks> links, std::shared_ptr<TriggerClientPool> pool, ExceptionNotifier notify,
@@ -67,6 +94,17 @@ QCoro::Task<> openTriggerLink(std::weak_ptr<const DeviceLinks> links, std::share
         Log::info(QStringLiteral("%1 client is null %2").arg(tag, Log::quoted(endpoint)));
         client = LinkClients::forTrigger(*trigger);
         pool->put(trigger->uuid, settings, client);
+        LinkEvents* events = &client->events();
+        QObject::connect(events, &LinkEvents::readBudgetClosed, events,
+            [links, pool, notify, uuid = trigger->uuid, opening = LinkOpening{.tag = tag, .endpoint = endpoint}, closed = std::weak_ptr(client)] {
+                const std::shared_ptr<const DeviceLinks> alive = links.lock();
+                if (!alive)
+                    return;
+                Log::warning(QStringLiteral("%1 The trigger's link to %2 opens again in %3 ms.")
+                                 .arg(opening.tag, Log::quoted(opening.endpoint))
+                                 .arg(Timings::current().triggerReopen.count()));
+                detach(reopenTriggerLink(links, pool, notify, uuid, opening, closed, alive->triggerStops()));
+            });
     }
     // The trigger's one handler on its client: a new one replaces the one
     // before, and the log and the sends hear the client beside it.
@@ -132,6 +170,7 @@ void DeviceLinks::dropTriggersExcept(const QStringList& uuids)
 
 void DeviceLinks::closeTriggers()
 {
+    ++m_triggerStops;
     for (const std::shared_ptr<IClient>& client : m_triggers->snapshot())
         detach(disconnectOne(client));
 }

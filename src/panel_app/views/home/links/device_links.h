@@ -59,6 +59,9 @@ public:
     void dropTriggersExcept(const QStringList& uuids);
     // Closes the triggers' links; they stay in the pool and open again on the next listen.
     void closeTriggers();
+    // Counts the closes above: a link that its read budget closed before
+    // one opens again only while no close came since.
+    quint64 triggerStops() const { return m_triggerStops; }
     // Edit mode lets the devices go; they are connected again when used.
     void disconnectDevices();
     // Lets every link go at once and completes when every device link has
@@ -74,6 +77,7 @@ private:
     std::shared_ptr<DeviceClientPool> m_devices = std::make_shared<DeviceClientPool>();
     std::shared_ptr<TriggerClientPool> m_triggers = std::make_shared<TriggerClientPool>();
     quint64 m_releases = 0;
+    quint64 m_triggerStops = 0;
 };
 
 } // namespace panel

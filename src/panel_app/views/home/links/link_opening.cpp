@@ -13,12 +13,18 @@ QCoro::Task<bool> LinkOpen::connect(std::shared_ptr<IClient> client, LinkOpening
         if (how.letGo && how.letGo())
             co_return false;
         how.drop();
-        Log::error(QStringLiteral("%1 Failed to connect to %2.").arg(how.tag, Log::quoted(how.endpoint)),
-            {.error = connection.message.value_or(connection.toString()), .stackTrace = connection.stackTrace});
+        const QString line = QStringLiteral("%1 Failed to connect to %2.").arg(how.tag, Log::quoted(how.endpoint));
+        const QString reason = connection.message.value_or(connection.toString());
+        if (how.failures)
+            how.failures->error(how.endpoint, line, reason, connection.stackTrace);
+        else
+            Log::error(line, {.error = reason, .stackTrace = connection.stackTrace});
         how.notify(QStringLiteral("Failed to connect to ") + how.endpoint);
         co_return false;
     }
     Log::info(QStringLiteral("%1 Connected to %2.").arg(how.tag, Log::quoted(how.endpoint)));
+    if (how.failures)
+        how.failures->succeeded(how.endpoint);
     co_return true;
 }
 

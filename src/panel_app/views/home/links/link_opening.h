@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel_app/modules/transmission/i_client.h"
+#include "panel_app/views/home/links/repeated_failures.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -29,6 +30,8 @@ struct LinkOpening {
     // True when the pool let go of the client while it connected (a release
     // before a reload): the failure is nobody's to hear. None: never.
     std::function<bool()> letGo;
+    // Where a failure that repeats is counted; none: each is logged in full.
+    RepeatedFailures* failures = nullptr;
 };
 
 namespace LinkOpen {
