@@ -27,7 +27,7 @@ namespace {
 
 // The most one upload writes in one turn of the event loop before the
 // others (and the window) have theirs: hundreds of uploads run at once.
-constexpr qsizetype bytesPerTurn = 64 * 1024;
+constexpr qsizetype bytesPerTurn = 16 * 1024;
 
 std::unique_ptr<TcpUpLoadClient>& slot()
 {

@@ -13,11 +13,18 @@
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 
+#include <QCoroTimer>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace panel {
+
+namespace {
+
+constexpr int announcementsPerTurn = 16;
+
+} // namespace
 
 TransferManagementDialogLogic::TransferManagementDialogLogic()
 {
@@ -326,7 +333,15 @@ QCoro::Task<> TransferManagementDialogLogic::runAnnounce(QPointer<TransferManage
     // The panels are taken as they are now: the list may have changed while the file was read.
     const QList<Record> targets = self->announceTargets();
     const TouchFileAnnouncement announcement{baseName(path), file.bytes.size()};
+    int inTurn = 0;
     for (const Record& record : targets) {
+        // Hundreds of panels are announced a few a turn: the window answers meanwhile.
+        if (++inTurn > announcementsPerTurn) {
+            inTurn = 1;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self || self->m_closed)
+                co_return;
+        }
         Log::info(QStringLiteral("onUpgrade:") + announcement.name);
         // The announcement starts the panel's progress anew.
         record->progress.clear();
