@@ -52,5 +52,23 @@ TEST(PanelHearingTest, AFloodThatFillsTheTableLeavesAPanelHeardInThePreviousWind
     EXPECT_TRUE(hearing.isSteady(panel));
 }
 
+TEST(PanelHearingTest, OnlyAnAddressHeardInOneWindowThatIsOverWasHeardOnceBefore)
+{
+    PanelHearing hearing;
+    const QString once = QStringLiteral("192.168.1.20");
+    const QString steady = QStringLiteral("192.168.1.21");
+    hearing.nextWindow();
+    hearing.heard(once);
+    hearing.heard(steady);
+    // Still in its window, a newcomer may yet be a panel that answers every search.
+    EXPECT_FALSE(hearing.wasHeardOnceBefore(once));
+    hearing.nextWindow();
+    hearing.heard(steady);
+    EXPECT_TRUE(hearing.wasHeardOnceBefore(once));
+    EXPECT_FALSE(hearing.wasHeardOnceBefore(steady));
+    // An address no longer kept was heard once, long ago.
+    EXPECT_TRUE(hearing.wasHeardOnceBefore(QStringLiteral("192.168.1.99")));
+}
+
 } // namespace
 } // namespace panel

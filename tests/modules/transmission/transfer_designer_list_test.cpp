@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QSet>
 #include <QTest>
 
 namespace panel::test {
@@ -31,8 +32,10 @@ protected:
     TransferManagementDialogLogic* logic() const { return StateContainer::instance().find<TransferManagementDialogLogic>(); }
     static QString ipOf(int panel) { return QStringLiteral("10.0.%1.%2").arg(panel / 250).arg(panel % 250 + 1); }
 
-    // Answers for panels [from, to), in batches the socket buffers take.
-    void answer(int from, int to)
+    // Answers for panels [from, to), in batches the socket buffers take;
+    // each batch waits until its last panel is listed, or a moment when
+    // `listed` is false.
+    void answer(int from, int to, bool listed = true)
     {
         for (int batch = from; batch < to; batch += 50) {
             const int end = std::min(to, batch + 50);
@@ -44,7 +47,10 @@ protected:
                                             .toUtf8();
                 forger.writeDatagram(text, QHostAddress::LocalHost, designerPort);
             }
-            ASSERT_TRUE(waitUntil([&] { return UdpSearchClient::getInstance().findByIp(ipOf(end - 1)) != nullptr; }));
+            if (listed)
+                ASSERT_TRUE(waitUntil([&] { return UdpSearchClient::getInstance().findByIp(ipOf(end - 1)) != nullptr; }));
+            else
+                processEventsFor(50ms);
             // Answers of one batch share a millisecond; the next batch is later.
             processEventsFor(5ms);
         }
@@ -53,40 +59,69 @@ protected:
     QUdpSocket forger;
 };
 
-TEST_F(TransferDesignerListTest, TheListKeepsTheNewestAnswersAndTheTickedPanelAndRefreshesItsRowsInPlace)
+TEST_F(TransferDesignerListTest, ANewcomerTakesOnlyTheRowOfAPanelHeardOnceBeforeInPlace)
 {
+    // No search of its own: the test starts each window (a search starts
+    // one), so that it says which answers share a window.
+    Timings timings = Timings::current();
+    timings.searchPeriod = 600000ms;
+    timings.offlineAge = 600000ms;
+    Timings::set(timings);
+    DatagramCatcher searches(panelPort);
+    const auto nextWindow = [&] {
+        const qsizetype sent = searches.received().size();
+        UdpSearchClient::getInstance().sendSearchMsg();
+        return waitUntil([&] { return searches.received().size() > sent; });
+    };
     ASSERT_TRUE(showTransferDialog().isOpen());
-    ASSERT_TRUE(waitUntil([&] { return UdpSearchClient::getInstance().isOpen(); }));
-    answer(0, 10);
-    ASSERT_TRUE(waitUntil([&] { return find<QCheckBox>(QStringLiteral("transfer-check-9")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return searches.received().size() == 1; }));
+    const int full = static_cast<int>(UdpSearchClient::maxPanels);
+    answer(0, full);
+    ASSERT_TRUE(waitUntil([&] { return find<QCheckBox>(QStringLiteral("transfer-check-0")) != nullptr; }));
     auto* tick = find<QCheckBox>(QStringLiteral("transfer-check-0"));
-    QWidget* firstRow = find(QStringLiteral("transfer-row-0"));
-    ASSERT_NE(tick, nullptr);
     QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(10, tick->height() / 2));
     ASSERT_TRUE(logic()->state().checkList.value(0));
+    // Answers heard in the same window as the first find no place.
+    answer(full, full + 5, false);
+    EXPECT_EQ(UdpSearchClient::getInstance().findByIp(ipOf(full)), nullptr);
 
-    const int total = static_cast<int>(UdpSearchClient::maxPanels) + 60;
-    answer(10, total);
+    // The next window: panels 2 to 10 answer again and are steady.
+    ASSERT_TRUE(nextWindow());
+    answer(2, 11);
+    QList<UdpSearchClient::Record> before = UdpSearchClient::getInstance().deviceList();
+    // As many newcomers as the list holds: each takes the place of a panel heard once,
+    // neither ticked nor steady, and the rest are counted.
+    answer(full + 100, 2 * full + 100, false);
+    const QList<UdpSearchClient::Record>& after = UdpSearchClient::getInstance().deviceList();
+    ASSERT_EQ(after.size(), full);
+    for (int row : {0, 2, 10})
+        EXPECT_EQ(after.at(row), before.at(row)) << row;
+    QSet<QString> newcomers;
+    for (int panel = full + 100; panel < 2 * full + 100; ++panel)
+        newcomers.insert(ipOf(panel));
+    int replaced = 0;
+    for (int row = 0; row < full; ++row) {
+        if (after.at(row) != before.at(row)) {
+            ++replaced;
+            EXPECT_TRUE(newcomers.contains(after.at(row)->ip)) << row;
+        }
+    }
+    EXPECT_EQ(replaced, full - 10);
+    EXPECT_EQ(after.at(1)->ip, ipOf(full + 100));
 
-    const QList<UdpSearchClient::Record>& list = UdpSearchClient::getInstance().deviceList();
-    ASSERT_EQ(list.size(), UdpSearchClient::maxPanels);
-    // The ticked panel stays; the others heard from longest ago made way.
-    EXPECT_EQ(list.first()->ip, ipOf(0));
-    for (int panel = 1; panel <= total - UdpSearchClient::maxPanels; ++panel)
-        EXPECT_EQ(UdpSearchClient::getInstance().findByIp(ipOf(panel)), nullptr) << panel;
-    EXPECT_NE(UdpSearchClient::getInstance().findByIp(ipOf(total - 1)), nullptr);
-
-    // One row per listed panel, the first still the same widget, each row
-    // showing its own panel and tick.
-    ASSERT_TRUE(waitUntil([&] { return find<QLabel>(QStringLiteral("transfer-cell-%1-IP Address").arg(list.size() - 1)) != nullptr; }));
-    processEventsFor(20ms);
-    EXPECT_EQ(logic()->rowCount(), UdpSearchClient::maxPanels);
-    EXPECT_EQ(find(QStringLiteral("transfer-row-%1").arg(UdpSearchClient::maxPanels)), nullptr);
-    EXPECT_EQ(find(QStringLiteral("transfer-row-0")), firstRow);
+    // The count of those beyond the list is logged at the next search.
+    ASSERT_TRUE(nextWindow());
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("10 answers came from panels beyond the list of %1").arg(full)); }));
+    // The rows show the panels in their places, the first still ticked.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto* cell = find<QLabel>(QStringLiteral("transfer-cell-%1-IP Address").arg(full - 1));
+            return cell && cell->text() == after.at(full - 1)->ip;
+        },
+        20000ms));
     EXPECT_TRUE(find<QCheckBox>(QStringLiteral("transfer-check-0"))->isChecked());
-    EXPECT_FALSE(find<QCheckBox>(QStringLiteral("transfer-check-1"))->isChecked());
-    for (int row : {0, 1, 100, static_cast<int>(list.size()) - 1})
-        EXPECT_EQ(find<QLabel>(QStringLiteral("transfer-cell-%1-IP Address").arg(row))->text(), list.at(row)->ip) << row;
+    for (int row : {0, 1, 2, 500, full - 1})
+        EXPECT_EQ(find<QLabel>(QStringLiteral("transfer-cell-%1-IP Address").arg(row))->text(), after.at(row)->ip) << row;
 }
 
 TEST_F(TransferDesignerListTest, APanelAnsweringEverySearchStaysListedThroughAFloodOfForgedAnswers)

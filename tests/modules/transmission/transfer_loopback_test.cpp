@@ -501,6 +501,29 @@ TEST_F(TransferLoopbackTest, TheFileReadAtTheAnnouncementIsSentEvenWhenAnotherIs
     EXPECT_FALSE(QFileInfo::exists(storage->internal() + QStringLiteral("/second.orvane")));
 }
 
+TEST_F(TransferLoopbackTest, EachAnnouncementClearsTheProgressAndOneNeverAnsweredEndsInError)
+{
+    const UdpSearchClient::Record panel = addPanel();
+    ASSERT_NE(panel, nullptr);
+    upgrade(writeConfigPack(QStringLiteral("first.orvane")));
+    ASSERT_TRUE(waitUntil([&] { return panel->progress == QStringLiteral("success"); }));
+
+    // The panel stops listening: the second announcement is never answered.
+    server().closeBroadcastSocket();
+    logLines.clear();
+    upgrade(writeConfigPack(QStringLiteral("second.orvane")));
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("onUpgrade:second.orvane")); }));
+    EXPECT_EQ(panel->progress, QString());
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(waitUntil([&] { return panel->progress == QStringLiteral("error"); }));
+    EXPECT_GE(waited.elapsed(), Timings::current().acceptStatusWait.count() - 100);
+    EXPECT_TRUE(logged(QStringLiteral("did not answer the announcement")));
+    // A late accept finds no announcement pending.
+    client().handleResponseData(QStringLiteral("Tavela:accept_status_true"), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(panel->progress, QStringLiteral("error"));
+}
+
 TEST_F(TransferLoopbackTest, AnUnreadableFileIsReportedAndAnnouncesNothing)
 {
     addPanel();

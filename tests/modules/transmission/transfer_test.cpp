@@ -83,6 +83,7 @@ void TransferTest::SetUp()
     timings.offlineCheckDelay = 50ms;
     timings.offlineAge = 600ms;
     timings.acceptTimeout = 400ms;
+    timings.acceptStatusWait = 900ms;
     timings.discoveryStartDelay = 10ms;
     timings.addedAddressRepeat = 20ms;
     timings.addedAddressGiveUp = 300ms;

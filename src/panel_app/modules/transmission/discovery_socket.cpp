@@ -26,6 +26,24 @@ bool bindDatagramSocket(QUdpSocket& socket, quint16 port)
     return ::setsockopt(static_cast<int>(socket.socketDescriptor()), IPPROTO_IP, IP_TTL, reinterpret_cast<const char*>(&ttl), sizeof ttl) == 0;
 }
 
+int setReceiveBuffer(QUdpSocket& socket, int bytes)
+{
+    const auto fd = static_cast<int>(socket.socketDescriptor());
+    const auto* value = reinterpret_cast<const char*>(&bytes);
+    bool set = false;
+#ifdef SO_RCVBUFFORCE
+    // Past net.core.rmem_max, for a program with the right to.
+    set = ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, value, sizeof bytes) == 0;
+#endif
+    if (!set)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, value, sizeof bytes);
+    int granted = 0;
+    socklen_t length = sizeof granted;
+    if (::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&granted), &length) != 0)
+        return 0;
+    return granted;
+}
+
 detail::LaterPtr<QUdpSocket> openDatagramSocket(quint16 port, const QString& logTag,
     std::function<void(const QString& text, const QString& source)> onText, QString* error)
 {

@@ -16,6 +16,11 @@ namespace panel::DiscoveryProtocol {
 // broadcasting on for every datagram socket it opens. False when the bind fails.
 bool bindDatagramSocket(QUdpSocket& socket, quint16 port);
 
+// Asks the system for a receive buffer of `bytes` on the bound socket, past
+// its usual cap where the program may; returns what the system granted (as
+// it reports it, bookkeeping included).
+int setReceiveBuffer(QUdpSocket& socket, int bytes);
+
 // Binds a protocol socket at `port` (above) and hands every non-empty
 // datagram, decoded as UTF-8, with its sender's address to `onText`; read
 // and stream errors are logged after `logTag`. Null, with the reason in

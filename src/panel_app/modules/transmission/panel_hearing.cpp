@@ -24,6 +24,12 @@ bool PanelHearing::isSteady(const QString& address) const
     return found != m_heard.cend() && found->windows >= steadyWindows;
 }
 
+bool PanelHearing::wasHeardOnceBefore(const QString& address) const
+{
+    const auto found = m_heard.constFind(address);
+    return !isSteady(address) && (found == m_heard.cend() || found->lastWindow < m_window);
+}
+
 void PanelHearing::clear()
 {
     m_heard.clear();

@@ -29,6 +29,10 @@ public:
     // An answer naming `address` in the current window.
     void heard(const QString& address);
     bool isSteady(const QString& address) const;
+    // Heard in one search window alone, and that window is over: a panel
+    // that answers every search has been heard again since. An address no
+    // longer kept was heard once and long ago.
+    bool wasHeardOnceBefore(const QString& address) const;
     void clear();
 
 private:

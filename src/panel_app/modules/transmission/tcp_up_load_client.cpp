@@ -16,6 +16,7 @@
 #include "panel_app/utils/helper/ipv4_address.h"
 #include "panel_app/utils/logger/logger.h"
 
+#include <QCoroTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -26,8 +27,9 @@ namespace panel {
 
 namespace {
 
-// Unwritten bytes the socket may hold before the next piece waits for them.
-constexpr qint64 writeHighWater = 64 * 1024;
+// The most one upload writes in one turn of the event loop before the
+// others (and the window) have theirs: hundreds of uploads run at once.
+constexpr qsizetype bytesPerTurn = 16 * 1024;
 
 std::unique_ptr<TcpUpLoadClient>& slot()
 {
@@ -64,7 +66,9 @@ constexpr std::chrono::milliseconds pollStep{100};
 QCoro::Task<bool> connectTo(UploadSocket& link, QHostAddress address, quint16 port)
 {
     const Clock::time_point deadline = Clock::now() + Timings::current().linkConnectAttempt;
-    link.socket.connectToHost(address, port);
+    // Unbuffered: a write goes to the system at once, from the caller's
+    // bytes, and the socket keeps only what the system did not take.
+    link.socket.connectToHost(address, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
     while (link.socket.state() == QAbstractSocket::HostLookupState || link.socket.state() == QAbstractSocket::ConnectingState) {
         if (Clock::now() >= deadline) {
             link.socket.abort();
@@ -121,19 +125,30 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
     });
     refresh.start(Timings::current().uploadRefreshPeriod);
 
+    // The pieces are written from the shared bytes of the announcement:
+    // nothing of the file is copied but what the system has not yet taken
+    // of the last piece, and the next piece waits until that is gone.
     qsizetype sent = 0;
     bool ok = true;
     while (ok && sent < bytes.size()) {
-        const qsizetype length = std::min(DiscoveryProtocol::pieceSize, bytes.size() - sent);
-        ok = link->socket.write(bytes.constData() + sent, length) == length;
-        sent += length;
-        if (progressDue || sent == bytes.size()) {
-            progressDue = false;
-            Log::info(QStringLiteral("File progress: %1-%2").arg(sent).arg(panel->progress));
+        qsizetype turn = 0;
+        while (ok && sent < bytes.size() && turn < bytesPerTurn && link->socket.bytesToWrite() == 0) {
+            const qsizetype length = std::min(DiscoveryProtocol::pieceSize, bytes.size() - sent);
+            ok = link->socket.write(bytes.constData() + sent, length) == length;
+            sent += length;
+            turn += length;
+            if (progressDue || sent == bytes.size()) {
+                progressDue = false;
+                Log::info(QStringLiteral("File progress: %1-%2").arg(sent).arg(panel->progress));
+            }
         }
-        if (ok && link->socket.bytesToWrite() > writeHighWater) {
-            QCoro::Task<bool> draining = drain(*link, writeHighWater);
+        if (!ok || sent == bytes.size())
+            break;
+        if (link->socket.bytesToWrite() > 0) {
+            QCoro::Task<bool> draining = drain(*link, 0);
             ok = co_await std::move(draining);
+        } else {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         }
     }
     if (ok) {

@@ -33,7 +33,8 @@ public:
 
     // Designer: connects to the panel's transfer port, writes `bytes` (the
     // file at `path` as read when it was announced, so that the panel gets
-    // the size it was told) in pieces, flushes and closes; the open transfer
+    // the size it was told; shared with the other uploads of the same
+    // announcing, never copied) in pieces, flushes and closes; the open transfer
     // dialog shows the progress meanwhile. A failure is logged and marks the
     // panel `error`. True when every byte went out; success is the panel's
     // to report.

@@ -30,9 +30,8 @@ public:
 
     // A panel was added to the discovery list.
     virtual void addCheckItem() = 0;
-    // The panel at `index` left the discovery list.
-    virtual void removeCheckItem(int index) = 0;
-    // Whether the panel at `index` must stay listed.
+    // Whether the panel at `index` must keep its row: ticked, or with an
+    // announcement or upload under way.
     virtual bool holds(int index) const = 0;
     // The panel accepted its announcement.
     virtual void uploadFile(const Record& record) = 0;

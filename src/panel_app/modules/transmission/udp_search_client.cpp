@@ -99,6 +99,16 @@ bool UdpSearchClient::openSocket()
         return false;
     }
     Log::info(QStringLiteral("open connection:%1. ").arg(m_designerPort));
+    // Every panel answers a search at once, and accepts its announcement at
+    // the same moment as the others: the system's default buffer holds a
+    // few hundred of those datagrams, and the rest would be dropped.
+    const int granted = DiscoveryProtocol::setReceiveBuffer(*m_socket, receiveBufferBytes);
+    if (granted < receiveBufferBytes)
+        Log::info(logTag
+            + QStringLiteral("The system grants a receive buffer of %1 bytes, less than the %2 asked for: raise net.core.rmem_max for a site "
+                             "of many panels.")
+                  .arg(granted)
+                  .arg(receiveBufferBytes));
     return true;
 }
 
@@ -128,6 +138,7 @@ void UdpSearchClient::sendSearchMsg()
     QTimer::singleShot(Timings::current().searchFirstDelay, Qt::PreciseTimer, this, [this, generation] {
         if (generation != m_generation || !openSocket())
             return;
+        reportBeyondList();
         send(DiscoveryProtocol::searchText, m_broadcast);
         m_hearing.nextWindow();
     });
@@ -138,6 +149,7 @@ void UdpSearchClient::onTick()
 {
     if (!openSocket())
         return;
+    reportBeyondList();
     send(DiscoveryProtocol::searchText, m_broadcast);
     for (const QString& address : std::as_const(m_confirmed))
         send(DiscoveryProtocol::searchText, QHostAddress(address));
@@ -169,6 +181,7 @@ void UdpSearchClient::closeBroadcastSocket()
     m_added.clear();
     m_confirmed.clear();
     m_hearing.clear();
+    reportBeyondList();
     TransferListener::notify();
 }
 
@@ -204,13 +217,20 @@ void UdpSearchClient::handleResponseData(const QString& text, const QString& sou
             listed->lastTime = entity.lastTime;
             return;
         }
-        if (m_deviceList.size() >= maxPanels && !makeRoom(m_hearing.isSteady(entity.ip))) {
-            Log::debug(logTag + QStringLiteral("The list is full: %1 is not listed.").arg(entity.ip));
+        if (m_deviceList.size() < maxPanels) {
+            m_deviceList.append(std::make_shared<UdpSearchResponseEntity>(std::move(entity)));
+            if (TransferListener* logic = TransferListener::find())
+                logic->addCheckItem();
+            TransferListener::notify();
             return;
         }
-        m_deviceList.append(std::make_shared<UdpSearchResponseEntity>(std::move(entity)));
-        if (TransferListener* logic = TransferListener::find())
-            logic->addCheckItem();
+        // The newcomer takes the row in place: the rows around it stay where they are shown.
+        const qsizetype row = replaceableRow();
+        if (row < 0) {
+            ++m_beyondList;
+            return;
+        }
+        m_deviceList[row] = std::make_shared<UdpSearchResponseEntity>(std::move(entity));
         TransferListener::notify();
         return;
     }
@@ -242,30 +262,26 @@ void UdpSearchClient::handleResponseData(const QString& text, const QString& sou
     }
 }
 
-bool UdpSearchClient::makeRoom(bool forSteady)
+qsizetype UdpSearchClient::replaceableRow() const
 {
-    TransferListener* logic = TransferListener::find();
+    const TransferListener* logic = TransferListener::find();
     qsizetype leaving = -1;
-    bool leavingSteady = false;
     for (qsizetype i = 0; i < m_deviceList.size(); ++i) {
-        if (logic && logic->holds(static_cast<int>(i)))
-            continue;
         const Record& record = m_deviceList.at(i);
-        const bool steady = m_hearing.isSteady(record->ip);
-        if (steady && !forSteady)
+        if ((logic && logic->holds(static_cast<int>(i))) || !m_hearing.wasHeardOnceBefore(record->ip))
             continue;
-        const bool first = leaving < 0 || (leavingSteady && !steady);
-        if (first || (steady == leavingSteady && record->lastTime < m_deviceList.at(leaving)->lastTime)) {
+        if (leaving < 0 || record->lastTime < m_deviceList.at(leaving)->lastTime)
             leaving = i;
-            leavingSteady = steady;
-        }
     }
-    if (leaving < 0)
-        return false;
-    m_deviceList.removeAt(leaving);
-    if (logic)
-        logic->removeCheckItem(static_cast<int>(leaving));
-    return true;
+    return leaving;
+}
+
+void UdpSearchClient::reportBeyondList()
+{
+    if (m_beyondList == 0)
+        return;
+    Log::info(logTag + QStringLiteral("%1 answers came from panels beyond the list of %2 since the last search.").arg(m_beyondList).arg(maxPanels));
+    m_beyondList = 0;
 }
 
 void UdpSearchClient::sendCustomMsg(const QString& text, const QString& address)

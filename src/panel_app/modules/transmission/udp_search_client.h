@@ -27,13 +27,18 @@ class UdpSearchClient : public QObject {
 public:
     using Record = std::shared_ptr<UdpSearchResponseEntity>;
 
-    // The most panels listed: answers are cheap to forge, and a list past
-    // this helps nobody. A new panel takes the place of the one heard from
-    // longest ago that is neither ticked nor uploading, and of those first
-    // one not heard in several search windows: a panel that answers every
-    // search stays listed through a flood of forged answers, and a newcomer
-    // heard once does not push it out.
-    static constexpr qsizetype maxPanels = 256;
+    // The most panels listed: a site's panels with room to spare, each row
+    // cheap to draw. Answers are cheap to forge: a row once shown keeps its
+    // place while the dialog is open, unless its panel was heard in one
+    // search window alone (and not since), is not ticked and has no upload
+    // under way; a newcomer takes the place of the one of those heard from
+    // longest ago. Newcomers that find no such place are counted, and the
+    // count is logged once a search window.
+    static constexpr qsizetype maxPanels = 1024;
+    // The receive buffer asked for the discovery socket: a burst of an
+    // answer or an accept from every listed panel at once, each charged
+    // by the system at up to 4 KiB (the datagram and its bookkeeping).
+    static constexpr int receiveBufferBytes = static_cast<int>(maxPanels) * 4096;
 
     static UdpSearchClient& getInstance();
     // Closes and drops the instance; the next getInstance reads the settings
@@ -80,9 +85,9 @@ private:
     void onTick();
     void checkOffline();
     void send(const QString& text, const QHostAddress& address);
-    // Frees a place in a full list for a panel, steady or not; false when
-    // no panel may give way to it.
-    bool makeRoom(bool forSteady);
+    // The row a newcomer may take in a full list, or -1.
+    qsizetype replaceableRow() const;
+    void reportBeyondList();
 
     QHostAddress m_broadcast;
     quint16 m_panelPort;
@@ -92,6 +97,8 @@ private:
     QSet<QString> m_added;
     QSet<QString> m_confirmed;
     PanelHearing m_hearing;
+    // Answers of panels that found no place, since the last search.
+    qint64 m_beyondList = 0;
     detail::LaterPtr<QUdpSocket> m_socket;
     QTimer m_searchTimer;
     // Raised by closeBroadcastSocket: delayed work of an earlier run finds

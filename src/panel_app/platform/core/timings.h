@@ -32,6 +32,7 @@ struct Timings {
     milliseconds panelReloadDelay{100};     // the panel reloads this long after its transfer server has closed
     milliseconds receptionIdleLimit{15000}; // the panel ends a reception that has received nothing for this long
     milliseconds fileStatusWait{15000};     // the designer gives up on the panel's file status this long after sending
+    milliseconds acceptStatusWait{15000};   // and on its answer to an announcement: the panel's accept timeout and 5 s
     milliseconds uploadRefreshPeriod{300};  // the transfer dialog shows an upload's progress this often
     milliseconds addAgainAtOnce{100};       // "Add" comes back after a request that ended at once
     milliseconds addAgainAfterSearch{2200}; // and after one whose search gives its verdict later

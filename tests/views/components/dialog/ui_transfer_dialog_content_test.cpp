@@ -157,11 +157,12 @@ TEST_F(UiTransferDialogContentTest, EachRowShowsItsPanelsProgress)
     QLabel* progress = find<QLabel>(QStringLiteral("transfer-progress-0"));
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isHidden());
+    // A change of progress is drawn once the events of the moment are handled.
     logic()->updateProgress(TransferProgressStatus::uploading, logic()->recordAt(0));
-    EXPECT_EQ(progress->text(), QStringLiteral("uploading"));
+    ASSERT_TRUE(waitUntil([&] { return progress->text() == QStringLiteral("uploading"); }));
     EXPECT_FALSE(progress->isHidden());
     logic()->updateProgress(TransferProgressStatus::success, logic()->recordAt(0));
-    EXPECT_EQ(progress->text(), QStringLiteral("success"));
+    ASSERT_TRUE(waitUntil([&] { return progress->text() == QStringLiteral("success"); }));
 
     // Both texts of the Status cell are whole, side by side on its one line.
     QLabel* status = find<QLabel>(QStringLiteral("transfer-cell-0-Status"));

@@ -1,6 +1,7 @@
 #include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
 
 #include "panel_app/modules/io/picker.h"
+#include "panel_app/modules/io/pooled_file_read.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/modules/transmission/texts/discovery_protocol.h"
 #include "panel_app/modules/transmission/texts/touch_file_announcement.h"
@@ -12,12 +13,18 @@
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 
-#include <QFile>
+#include <QCoroTimer>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace panel {
+
+namespace {
+
+constexpr int announcementsPerTurn = 16;
+
+} // namespace
 
 TransferManagementDialogLogic::TransferManagementDialogLogic()
 {
@@ -95,14 +102,6 @@ void TransferManagementDialogLogic::addCheckItem()
     refreshSoon();
 }
 
-void TransferManagementDialogLogic::removeCheckItem(int index)
-{
-    if (index < 0 || index >= m_state.checkList.size())
-        return;
-    m_state.checkList.removeAt(index);
-    refreshSoon();
-}
-
 bool TransferManagementDialogLogic::holds(int index) const
 {
     const Record record = recordAt(index);
@@ -114,7 +113,8 @@ void TransferManagementDialogLogic::updateProgress(TransferProgressStatus status
     if (!record)
         return;
     record->progress = enumName(status);
-    update();
+    // Hundreds of uploads change their progress in the same moments: one redraw takes them all.
+    refreshSoon();
 }
 
 void TransferManagementDialogLogic::uploadFile(const Record& record)
@@ -281,33 +281,26 @@ void TransferManagementDialogLogic::onUpgrade()
 {
     m_state.submitBtnStatus = false;
     update();
-    QTimer::singleShot(0, this, [this] {
-        if (!m_closed)
-            announce();
+    QPointer<TransferManagementDialogLogic> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && !self->m_closed)
+            detach(runAnnounce(self, self->m_state.filePathController.text()));
     });
 }
 
-void TransferManagementDialogLogic::announce()
+QList<TransferManagementDialogLogic::Record> TransferManagementDialogLogic::announceTargets() const
 {
-    bool announced = false;
-    const QString path = m_state.filePathController.text();
+    QList<Record> targets;
     for (int i = 0; i < m_state.checkList.size(); ++i) {
         const Record record = recordAt(i);
-        if (!m_state.checkList.at(i) || !record || record->status != DeviceTransferStatus::online)
-            continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            Log::info(QStringLiteral("The selected file `%1` can't be read.").arg(path), {.error = file.errorString()});
-            UiDialog::alert(unreadableFileMessage, {.buttonText = QStringLiteral("Confirm"), .height = 225, .width = 320});
-            break;
-        }
-        QByteArray bytes = file.readAll();
-        const TouchFileAnnouncement announcement{baseName(path), bytes.size()};
-        Log::info(QStringLiteral("onUpgrade:") + announcement.name);
-        announced = true;
-        m_uploads.insert(record->ip, Upload{Stage::announced, path, std::move(bytes), ++m_uploadCounter});
-        UdpSearchClient::getInstance().sendCustomMsg(announcement.toText(), record->ip);
+        if (m_state.checkList.at(i) && record && record->status == DeviceTransferStatus::online)
+            targets << record;
     }
+    return targets;
+}
+
+void TransferManagementDialogLogic::enableUpgradeAfter(bool announced)
+{
     const auto enable = [this] {
         m_state.submitBtnStatus = true;
         update();
@@ -316,6 +309,64 @@ void TransferManagementDialogLogic::announce()
         QTimer::singleShot(Timings::current().upgradeAgain, this, enable);
     else
         enable();
+}
+
+QCoro::Task<> TransferManagementDialogLogic::runAnnounce(QPointer<TransferManagementDialogLogic> self, QString path)
+{
+    if (self->announceTargets().isEmpty()) {
+        self->enableUpgradeAfter(false);
+        co_return;
+    }
+    // One read for every panel of this press, away from the window's thread:
+    // each announcement and upload shares these bytes.
+    QCoro::Task<RegularFileRead> reading = pooledFileRead(path, TouchFileAnnouncement::maxSize);
+    const RegularFileRead file = co_await std::move(reading);
+    if (!self || self->m_closed)
+        co_return;
+    if (file.status != RegularFileRead::Status::read) {
+        const QString reason = file.status == RegularFileRead::Status::missing ? QStringLiteral("no such file") : file.error;
+        Log::info(QStringLiteral("The selected file `%1` can't be read.").arg(path), {.error = reason});
+        UiDialog::alert(unreadableFileMessage, {.buttonText = QStringLiteral("Confirm"), .height = 225, .width = 320});
+        self->enableUpgradeAfter(false);
+        co_return;
+    }
+    // The panels are taken as they are now: the list may have changed while the file was read.
+    const QList<Record> targets = self->announceTargets();
+    const TouchFileAnnouncement announcement{baseName(path), file.bytes.size()};
+    int inTurn = 0;
+    for (const Record& record : targets) {
+        // Hundreds of panels are announced a few a turn: the window answers meanwhile.
+        if (++inTurn > announcementsPerTurn) {
+            inTurn = 1;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self || self->m_closed)
+                co_return;
+        }
+        Log::info(QStringLiteral("onUpgrade:") + announcement.name);
+        // The announcement starts the panel's progress anew.
+        record->progress.clear();
+        const quint64 id = ++self->m_uploadCounter;
+        self->m_uploads.insert(record->ip, Upload{Stage::announced, path, file.bytes, id});
+        UdpSearchClient::getInstance().sendCustomMsg(announcement.toText(), record->ip);
+        self->awaitAcceptStatus(record, id);
+    }
+    self->refreshSoon();
+    self->enableUpgradeAfter(!targets.isEmpty());
+}
+
+void TransferManagementDialogLogic::awaitAcceptStatus(const Record& record, quint64 id)
+{
+    // A panel takes an announced file by itself after its accept timeout; an
+    // answer that has not come by then and a margin never will (it was lost,
+    // the panel is gone, or another designer's announcement replaced ours).
+    QTimer::singleShot(Timings::current().acceptStatusWait, this, [this, record, id] {
+        const auto found = m_uploads.find(record->ip);
+        if (m_closed || found == m_uploads.end() || found->id != id || found->stage != Stage::announced)
+            return;
+        m_uploads.erase(found);
+        Log::info(QStringLiteral("File uploaded failed"), {.error = QStringLiteral("`%1` did not answer the announcement").arg(record->ip)});
+        updateProgress(TransferProgressStatus::error, record);
+    });
 }
 
 void TransferManagementDialogLogic::onBack()

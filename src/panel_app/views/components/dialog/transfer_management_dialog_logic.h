@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,9 +20,11 @@ namespace panel {
 // as their transfer listener.
 //
 // An upload goes only to a panel that has a pending announcement, once per
-// announcement, and carries the bytes read when it was announced, under the
-// announced name and size; the panel's "received" counts only for that upload,
-// and an upload it does not confirm in time has failed.
+// announcement, and carries the bytes read once for the press that announced
+// it (shared by every panel of that press), under the announced name and
+// size; the panel's "received" counts only for that upload, and an
+// announcement it does not answer, or an upload it does not confirm, in time
+// has failed.
 class TransferManagementDialogLogic : public Controller, public TransferListener {
     Q_OBJECT
 public:
@@ -49,8 +52,6 @@ public:
 
     // Called by the discovery and upload clients.
     void addCheckItem() override;
-    // The panel at `index` left the discovery list: its tick goes with it.
-    void removeCheckItem(int index) override;
     // Whether the panel at `index` must stay listed: ticked, or with an
     // announcement or upload under way.
     bool holds(int index) const override;
@@ -88,7 +89,12 @@ private:
         quint64 id = 0;
     };
 
-    void announce();
+    // The checked panels that are online, in the list's order.
+    QList<Record> announceTargets() const;
+    void enableUpgradeAfter(bool announced);
+    static QCoro::Task<> runAnnounce(QPointer<TransferManagementDialogLogic> self, QString path);
+    // An announcement the panel does not answer in time failed.
+    void awaitAcceptStatus(const Record& record, quint64 id);
     void refreshSoon() override;
     void padChecks();
     static QCoro::Task<> runSelect(QPointer<TransferManagementDialogLogic> self);

@@ -255,16 +255,31 @@ void UiTransferDialogContent::refresh()
         if (header.first != checkTitle)
             titles << header.first;
     }
-    for (int i = 0; i < m_rows.size(); ++i) {
-        Row& row = m_rows[i];
+    for (int i = 0; i < m_rows.size(); ++i)
+        showRow(i, m_rows.at(i), titles);
+}
+
+void UiTransferDialogContent::showRow(int index, const Row& row, const QStringList& titles)
+{
+    // A notification comes for every change of any panel, hundreds of them
+    // a second on a large site: only what differs from what the row shows
+    // is set again, and only those widgets are drawn anew.
+    const bool checked = m_logic->state().checkList.value(index);
+    if (row.check->isChecked() != checked) {
         const QSignalBlocker blocker(row.check);
-        row.check->setChecked(state.checkList.value(i));
-        for (int c = 0; c < row.cells.size() && c < titles.size(); ++c)
-            row.cells[c]->setText(m_logic->getValueOfKey(i, titles.at(c)));
-        const TransferManagementDialogLogic::Record record = m_logic->recordAt(i);
-        row.progress->setText(record ? record->progress : QString());
-        row.progress->setVisible(record && !record->progress.isEmpty());
+        row.check->setChecked(checked);
     }
+    for (int c = 0; c < row.cells.size() && c < titles.size(); ++c) {
+        const QString text = m_logic->getValueOfKey(index, titles.at(c));
+        if (row.cells[c]->text() != text)
+            row.cells[c]->setText(text);
+    }
+    const TransferManagementDialogLogic::Record record = m_logic->recordAt(index);
+    const QString progress = record ? record->progress : QString();
+    if (row.progress->text() != progress)
+        row.progress->setText(progress);
+    if (row.progress->isHidden() != progress.isEmpty())
+        row.progress->setVisible(!progress.isEmpty());
 }
 
 void UiTransferDialogContent::refreshLater()

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 
 class QCheckBox;
 class QLabel;
@@ -41,6 +42,7 @@ private:
     QWidget* buildHeader() const;
     Row buildRow(int index);
     void refresh();
+    void showRow(int index, const Row& row, const QStringList& titles);
     // Another refresh after the events that came meanwhile: rows remain to be built.
     void refreshLater();
 
