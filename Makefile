@@ -7,8 +7,10 @@ FUZZ_SECONDS ?= 600
 ASAN_DIR ?= build-asan
 # What a packager builds: optimised, without the tests or the test control.
 RELEASE_DIR ?= build-release
+# The tests as a tree with the default options has them: without the test control.
+NO_CONTROL_DIR ?= build-no-control
 
-.PHONY: setup configure build run run-panel test bench clean fuzz-build fuzz-seeds fuzz test-asan release
+.PHONY: setup configure build run run-panel test bench clean fuzz-build fuzz-seeds fuzz test-asan release build-no-control
 
 setup:
 	scripts/setup.sh
@@ -39,6 +41,14 @@ $(RELEASE_DIR)/build.ninja:
 
 release: setup $(RELEASE_DIR)/build.ninja
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+$(NO_CONTROL_DIR)/build.ninja:
+	cmake -S . -B $(NO_CONTROL_DIR) -G Ninja -DPANEL_TEST_CONTROL=OFF $(CMAKE_FLAGS)
+
+# Built only (CI reads its warnings): its tests are those of `make test` less
+# the two that need the control, which skip here.
+build-no-control: setup $(NO_CONTROL_DIR)/build.ninja
+	cmake --build $(NO_CONTROL_DIR) -j $(JOBS)
 
 $(FUZZ_DIR)/build.ninja:
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DPANEL_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 $(CMAKE_FLAGS)
@@ -76,4 +86,4 @@ bench: build
 	$(BUILD_DIR)/bench/panel_app_bench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(ASAN_DIR) $(RELEASE_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(ASAN_DIR) $(RELEASE_DIR) $(NO_CONTROL_DIR)

@@ -60,8 +60,14 @@ function(panel_sort_sources)
 endfunction()
 
 panel_sort_sources()
-if(NOT PANEL_TEST_CONTROL)
-  list(FILTER PANEL_UI_SOURCES EXCLUDE REGEX "/app/root/test_control/")
+# The test control's files come last, when they come: the trees with and
+# without it then batch every other file alike (unity build), and ccache
+# gives the second tree what the first compiled.
+set(test_control_sources ${PANEL_UI_SOURCES})
+list(FILTER test_control_sources INCLUDE REGEX "/app/root/test_control/")
+list(FILTER PANEL_UI_SOURCES EXCLUDE REGEX "/app/root/test_control/")
+if(PANEL_TEST_CONTROL)
+  list(APPEND PANEL_UI_SOURCES ${test_control_sources})
 endif()
 
 # A layer's library: its sources, its headers linked into a folder of its
