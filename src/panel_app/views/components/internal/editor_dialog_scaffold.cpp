@@ -52,7 +52,10 @@ EditorDialogScaffold::EditorDialogScaffold(EditorDialogScaffoldOptions options, 
     auto* area = new QWidget;
     area->setObjectName(QStringLiteral("editor-body"));
     auto* areaLayout = new QVBoxLayout(area);
-    areaLayout->setContentsMargins(5, 10, 5, 10);
+    // The body fills the height between the header and the buttons: the
+    // forms hold their own room above and below. At the sides the scroll
+    // bar has room of its own.
+    areaLayout->setContentsMargins(5, 0, 5, 0);
     if (options.scrollable) {
         m_scroll = options.scrollController ? options.scrollController : new QScrollArea;
         m_scroll->setFrameShape(QFrame::NoFrame);
