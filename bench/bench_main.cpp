@@ -44,8 +44,11 @@ public:
                 continue;
             std::printf("RATIO %s %.3f goal %.3f\n", goal.name.c_str(), measured->second / baseline->second, goal.goal);
         }
-        for (const MeasuredRatio& ratio : measuredRatios())
+        for (const MeasuredRatio& ratio : measuredRatios()) {
             std::printf("RATIO %s %.3f goal %.3f\n", ratio.name.c_str(), ratio.value, ratio.goal);
+            if (ratio.old)
+                std::printf("WAS %s %.3f goal %.3f\n", ratio.name.c_str(), ratio.old->value, ratio.old->goal);
+        }
     }
 
 private:

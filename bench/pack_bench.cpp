@@ -194,7 +194,7 @@ void BM_PackLoadFloorInTurn(benchmark::State& state)
     }
     state.counters["load_ms"] = median(taken->measured);
     state.counters["floor_ms"] = median(taken->baseline);
-    reportRatio("pack_load_floor", median(taken->ratios), 4);
+    reportRatio("pack_load_floor", median(taken->ratios), 1.8);
 }
 BENCHMARK(BM_PackLoadFloorInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 

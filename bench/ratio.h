@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,17 +25,26 @@ struct RegisterRatio {
 // A ratio a benchmark works out itself, printed with the others: the
 // process benchmarks pair their runs one by one and report the median of
 // the pairs' ratios, which holds when the machine's speed drifts.
-struct MeasuredRatio {
-    std::string name;
+// A comparison whose baseline changed also prints, for a while, its figure
+// against the baseline before, as "WAS <name> <ratio> goal <old goal>", so
+// that a run can be set beside the runs before the change.
+struct OldBaseline {
     double value;
     double goal;
 };
 
+struct MeasuredRatio {
+    std::string name;
+    double value;
+    double goal;
+    std::optional<OldBaseline> old;
+};
+
 std::vector<MeasuredRatio>& measuredRatios();
 
-inline void reportRatio(std::string name, double value, double goal)
+inline void reportRatio(std::string name, double value, double goal, std::optional<OldBaseline> old = std::nullopt)
 {
-    measuredRatios().push_back({std::move(name), value, goal});
+    measuredRatios().push_back({std::move(name), value, goal, old});
 }
 
 } // namespace panel::bench

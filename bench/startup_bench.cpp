@@ -1,9 +1,12 @@
 // The designer's start, from the process's start to the loading
-// placeholder's first frame, against a bare Qt Widgets program showing an
-// empty window of the same size: both started from outside in turn, each
-// in a data folder of its own, their first frames seen by the line each
-// writes right after it (the designer logs "Loading static assets..." as
-// its first frame starts the loading).
+// placeholder's first frame, against a bare Qt Widgets program that loads
+// the same shared libraries and shows a window of the same size drawing one
+// line of text: the work every start of the program has to do before its
+// own. All started from outside in turn, each in a data folder of its own,
+// their first frames seen by the line each writes right after it (the
+// designer logs "Loading static assets..." as its first frame starts the
+// loading). The baseline before, an empty window linking Qt Widgets alone,
+// is still measured and printed beside it.
 #include "bench/child_program.h"
 #include "bench/program_sandbox.h"
 #include "bench/ratio.h"
@@ -32,27 +35,33 @@ void BM_StartupToFirstFrame(benchmark::State& state)
 {
     std::vector<double> designer;
     std::vector<double> bare;
+    std::vector<double> empty;
     std::vector<double> ratios;
+    std::vector<double> emptyRatios;
     for (auto _ : state) {
-        // The first pair warms the file cache and is not counted.
+        // The first round warms the file cache and is not counted.
         for (int i = -1; i < pairs; ++i) {
             const std::optional<double> a = timeToFirstFrame(ProgramSandbox::program(), designerFirstFrame);
-            const std::optional<double> b = timeToFirstFrame(ProgramSandbox::bareWindow(), bareFirstFrame);
-            if (!a || !b) {
-                state.SkipWithError(!a ? "the designer showed no first frame" : "the bare window showed no first frame");
+            const std::optional<double> b = timeToFirstFrame(ProgramSandbox::bareTextWindow(), bareFirstFrame);
+            const std::optional<double> c = timeToFirstFrame(ProgramSandbox::bareWindow(), bareFirstFrame);
+            if (!a || !b || !c) {
+                state.SkipWithError(!a ? "the designer showed no first frame" : "a bare window showed no first frame");
                 return;
             }
             if (i < 0)
                 continue;
             designer.push_back(*a);
             bare.push_back(*b);
+            empty.push_back(*c);
             ratios.push_back(*a / *b);
+            emptyRatios.push_back(*a / *c);
         }
         state.SetIterationTime(panel::bench::median(designer) / 1000);
     }
     state.counters["designer_ms"] = panel::bench::median(designer);
     state.counters["bare_ms"] = panel::bench::median(bare);
-    panel::bench::reportRatio("startup", panel::bench::median(ratios), 1.6);
+    state.counters["empty_window_ms"] = panel::bench::median(empty);
+    panel::bench::reportRatio("startup", panel::bench::median(ratios), 1.15, panel::bench::OldBaseline{panel::bench::median(emptyRatios), 1.6});
 }
 BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

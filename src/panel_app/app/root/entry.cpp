@@ -6,8 +6,10 @@
 #include "panel_app/app/root/main_window.h"
 #include "panel_app/app/root/startup.h"
 #include "panel_app/app/root/toolkit_wiring.h"
+#include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/platform/core/build_info.h"
 #include "panel_app/platform/core/detach.h"
+#include "panel_app/platform/open_file_limit.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/simulated_panel_device.h"
 #include "panel_app/platform/state_container.h"
@@ -31,6 +33,9 @@ int runProgram(GuardedApplication& application)
     application.setApplicationName(BuildInfo::appName());
     application.setApplicationVersion(BuildInfo::version());
     Platform::configure(application.arguments());
+    // Before any link opens: the links of a configuration at its bounds
+    // need more descriptors than the usual soft limit allows.
+    OpenFileLimit::raiseToHard();
     ToolkitWiring::connect();
     PrintSink::install();
     installErrorGuard();
@@ -40,8 +45,10 @@ int runProgram(GuardedApplication& application)
 #endif
     // This machine has no panel device of its own: the panel role talks to a simulated one.
     std::shared_ptr<SimulatedPanelDevice> panelDevice;
-    if (Platform::isPanel())
+    if (Platform::isPanel()) {
         panelDevice = SimulatedPanelDevice::install();
+        TcpUpLoadClient::getInstance().keepDescriptorsInReserve();
+    }
 
     MainWindow main;
     StartupHooks hooks;

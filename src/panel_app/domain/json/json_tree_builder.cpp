@@ -2,6 +2,7 @@
 
 #include "panel_app/domain/json/json_key_index.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,8 @@ public:
         Open& open = m_stack.back();
         auto& entries = open.value->get_ref<Json::object_t&>();
         const std::size_t at = entries.size();
+        if (at == entries.capacity())
+            growByMoving(entries);
         entries.emplace_back(std::move(name), nullptr);
         std::size_t found = at;
         if (open.keys) {
@@ -124,6 +127,20 @@ private:
         std::size_t slot = 0;
         std::unique_ptr<JsonKeyIndex> keys;
     };
+
+    // An entry's key is const, so its pair can't be moved without risk of
+    // throwing, and the vector copies every entry when it grows: with them
+    // every value read so far (the root's later keys would copy the whole
+    // page tree and the background). Grown here, the keys are copied and the
+    // values moved. The object stays where it is: its key index points at it.
+    static void growByMoving(Json::object_t& entries)
+    {
+        Json::object_t grown;
+        grown.reserve(std::max<std::size_t>(4, entries.capacity() * 2));
+        for (auto& entry : entries)
+            grown.emplace_back(entry.first, std::move(entry.second));
+        entries.swap(grown);
+    }
 
     // A container starts: the depth is checked, and a byte list being
     // gathered turns out not to be one.

@@ -98,7 +98,8 @@ QCoro::Task<std::optional<QString>> ConfigIO::exportToFile(std::function<QByteAr
     const std::optional<PickedFile> target = co_await std::move(picking);
     if (!target)
         co_return std::nullopt;
-    detail::Pack::pack(makeJsonText(), target->path);
+    QCoro::Task<> writing = detail::Pack::packOffThread(makeJsonText(), target->path);
+    co_await std::move(writing);
     co_return target->path;
 }
 

@@ -5,10 +5,18 @@
 #include "panel_app/modules/io/pack_error.h"
 #include "panel_app/modules/io/regular_file_read.h"
 #include "panel_app/platform/core/build_info.h"
+#include "panel_app/utils/logger/logger.h"
 
 #include <QByteArrayView>
+#include <QCoroFuture>
 #include <QFile>
+#include <QFuture>
+#include <QPromise>
 #include <QSaveFile>
+#include <QThreadPool>
+
+#include <exception>
+#include <memory>
 
 namespace panel::detail {
 
@@ -22,6 +30,17 @@ const AesCrypt& crypt()
     return instance;
 }
 
+// What the pool's thread hands back: the pack's bytes, or why there are none.
+struct Sealed {
+    QByteArray encrypted;
+    std::exception_ptr failure;
+};
+
+void logCompressFailure(const PackCompressError& error)
+{
+    Log::warning(QStringLiteral("[ConfigIO] The zip writer failed: %1").arg(error.reason()));
+}
+
 QString megabytes(qint64 bytes)
 {
     return QString::number(bytes / (1024 * 1024));
@@ -29,14 +48,20 @@ QString megabytes(qint64 bytes)
 
 } // namespace
 
-void Pack::pack(const QByteArray& text, const QString& path)
+void Pack::checkSize(const QByteArray& text)
 {
     if (text.size() > maxEntrySize)
         throw PackSizeError(QStringLiteral("The configuration is too large to save (%1 MiB, at most %2 MiB): use smaller images.")
                                 .arg(megabytes(text.size()), megabytes(maxEntrySize)));
-    const QByteArray archive = PackArchive::create(BuildInfo::packEntryName(), text);
-    const QByteArray encrypted = crypt().encrypt(archive);
+}
 
+QByteArray Pack::seal(const QByteArray& text)
+{
+    return crypt().encrypt(PackArchive::create(BuildInfo::packEntryName(), text));
+}
+
+void Pack::write(const QByteArray& encrypted, const QString& path)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw PackError(QStringLiteral("Can't write `%1`: %2").arg(path, file.errorString()));
@@ -49,6 +74,49 @@ void Pack::pack(const QByteArray& text, const QString& path)
     }
     if (!file.commit())
         throw PackError(QStringLiteral("Can't write `%1`: %2").arg(path, file.errorString()));
+}
+
+void Pack::pack(const QByteArray& text, const QString& path)
+{
+    checkSize(text);
+    QByteArray encrypted;
+    try {
+        encrypted = seal(text);
+    } catch (const PackCompressError& e) {
+        logCompressFailure(e);
+        throw;
+    }
+    write(encrypted, path);
+}
+
+QCoro::Task<> Pack::packOffThread(QByteArray text, QString path)
+{
+    checkSize(text);
+    // The pool's thread takes a copy of the text (shared, not copied) and
+    // hands back the bytes or its failure, rethrown here.
+    auto promise = std::make_shared<QPromise<Sealed>>();
+    QFuture<Sealed> sealing = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, text] {
+        Sealed sealed;
+        try {
+            sealed.encrypted = seal(text);
+        } catch (...) {
+            sealed.failure = std::current_exception();
+        }
+        promise->addResult(std::move(sealed));
+        promise->finish();
+    });
+    const Sealed sealed = co_await sealing;
+    if (sealed.failure) {
+        try {
+            std::rethrow_exception(sealed.failure);
+        } catch (const PackCompressError& e) {
+            logCompressFailure(e);
+            throw;
+        }
+    }
+    write(sealed.encrypted, path);
 }
 
 QByteArray Pack::unpack(const QString& path)

@@ -3,6 +3,7 @@
 #include "panel_app/domain/config/config_size.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QString>
 
 namespace panel::detail {
@@ -23,11 +24,22 @@ public:
     // once when complete; a failure leaves what was there untouched. Throws
     // PackError.
     static void pack(const QByteArray& text, const QString& path);
+    // The same, with the compression and the encryption (seconds at level 9
+    // for a large configuration) on a thread of Qt's pool, so that the window
+    // keeps answering; the size check, the write and the log stay on the
+    // caller's thread, where the task ends. The bytes are those of pack().
+    static QCoro::Task<> packOffThread(QByteArray text, QString path);
     // The JSON text (UTF-8) of the pack at `path`, malformed UTF-8 replaced
     // by U+FFFD. Throws PackError.
     static QByteArray unpack(const QString& path);
     // The same for a pack already in memory (a file that has just arrived).
     static QByteArray unpackData(const QByteArray& encrypted);
+
+private:
+    static void checkSize(const QByteArray& text);
+    // The encrypted archive of `text`; logs nothing, so any thread may make it.
+    static QByteArray seal(const QByteArray& text);
+    static void write(const QByteArray& encrypted, const QString& path);
 };
 
 } // namespace panel::detail

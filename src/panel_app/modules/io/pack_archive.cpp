@@ -1,7 +1,6 @@
 #include "panel_app/modules/io/pack_archive.h"
 
 #include "panel_app/modules/io/pack_error.h"
-#include "panel_app/utils/logger/logger.h"
 
 #include <zip.h>
 
@@ -40,10 +39,11 @@ struct FileClose {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
+// Logs nothing: an archive may be made off the window's thread, where the
+// log is not written; its caller logs the reason.
 [[noreturn]] void failCompress(const QString& reason)
 {
-    Log::warning(QStringLiteral("[ConfigIO] The zip writer failed: %1").arg(reason));
-    throw PackError(QStringLiteral("Compress failed."));
+    throw PackCompressError(reason);
 }
 
 } // namespace

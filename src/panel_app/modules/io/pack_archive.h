@@ -8,7 +8,8 @@ namespace panel::detail {
 // The zip archive inside a pack: one entry, deflated at level 9.
 namespace PackArchive {
 
-// An archive holding `content` under `entryName`. Throws PackError.
+// An archive holding `content` under `entryName`; safe on any thread.
+// Throws PackCompressError.
 QByteArray create(const QString& entryName, const QByteArray& content);
 
 // The inflated content of the first entry named exactly `entryName`; other

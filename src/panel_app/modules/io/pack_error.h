@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <utility>
 
 namespace panel {
 
@@ -21,6 +22,21 @@ public:
 class PackSizeError : public PackError {
 public:
     using PackError::PackError;
+};
+
+// The zip writer failed: `reason` is its own word, for the log; the message
+// is the one a user is shown.
+class PackCompressError : public PackError {
+public:
+    explicit PackCompressError(QString reason)
+        : PackError(QStringLiteral("Compress failed."))
+        , m_reason(std::move(reason))
+    {
+    }
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_reason;
 };
 
 } // namespace panel

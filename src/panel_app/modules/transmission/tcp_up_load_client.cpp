@@ -4,6 +4,7 @@
 #include "panel_app/domain/value/enum_names.h"
 #include "panel_app/modules/io/config_io.h"
 #include "panel_app/modules/io/platform/config_file_finder.h"
+#include "panel_app/modules/transmission/descriptor_reserve.h"
 #include "panel_app/modules/transmission/ipv4_host_address.h"
 #include "panel_app/modules/transmission/link_wakeup.h"
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
@@ -224,6 +225,12 @@ void TcpUpLoadClient::closeServerSocket()
     m_reception.reset();
 }
 
+void TcpUpLoadClient::keepDescriptorsInReserve()
+{
+    if (!m_reserve)
+        m_reserve = std::make_unique<DescriptorReserve>(reservedDescriptors);
+}
+
 QCoro::Task<> TcpUpLoadClient::receiveTouchFile(QString target, QString sizeText, QString announcer)
 {
     // The server of an earlier announcement would hold the port.
@@ -247,10 +254,11 @@ QCoro::Task<> TcpUpLoadClient::receiveTouchFile(QString target, QString sizeText
     }
     // A reception started meanwhile by a later announcement goes first.
     closeServerSocket();
-    detail::LaterPtr<TouchFileReception> reception(new TouchFileReception(
-        {.target = target, .size = size, .announcer = from, .check = [name = QFileInfo(target).fileName()](const QByteArray& file) {
-             return unreadableReason(file, name);
-         }}));
+    detail::LaterPtr<TouchFileReception> reception(new TouchFileReception({.target = target,
+        .size = size,
+        .announcer = from,
+        .check = [name = QFileInfo(target).fileName()](const QByteArray& file) { return unreadableReason(file, name); },
+        .reserve = m_reserve.get()}));
     QString error;
     if (!reception->listen(*address, m_port, &error)) {
         Log::info(QStringLiteral("receive Touch file fail"), {.error = error});

@@ -54,6 +54,14 @@ public:
 
     void setReload(Reload reload) { m_reload = std::move(reload); }
 
+    // Panel: from now on holds the descriptors a reception needs (its server,
+    // its connection, the file it writes) in reserve, let go for each of
+    // them as it opens, so that an upload is received even when the device
+    // and trigger links hold every other descriptor the process may open.
+    void keepDescriptorsInReserve();
+    // The descriptors a reception takes, with room to spare.
+    static constexpr int reservedDescriptors = 16;
+
 private:
     TcpUpLoadClient();
 
@@ -62,6 +70,7 @@ private:
     quint16 m_port;
     detail::LaterPtr<TouchFileReception> m_reception;
     Reload m_reload;
+    std::unique_ptr<DescriptorReserve> m_reserve;
 };
 
 } // namespace panel

@@ -1,6 +1,7 @@
 #include "panel_app/modules/transmission/touch_file_reception.h"
 
 #include "panel_app/modules/io/replacing_file.h"
+#include "panel_app/modules/transmission/descriptor_reserve.h"
 #include "panel_app/platform/core/timings.h"
 #include "panel_app/utils/logger/logger.h"
 
@@ -34,6 +35,7 @@ TouchFileReception::TouchFileReception(Request request, QObject* parent)
     , m_request(std::move(request))
 {
     connect(&m_server, &QTcpServer::newConnection, this, &TouchFileReception::onNewConnection);
+    connect(&m_server, &QTcpServer::acceptError, this, &TouchFileReception::onAcceptError);
     m_idle.setSingleShot(true);
     m_idle.setTimerType(Qt::PreciseTimer);
     connect(&m_idle, &QTimer::timeout, this, &TouchFileReception::onIdle);
@@ -55,6 +57,7 @@ TouchFileReception::~TouchFileReception()
 
 bool TouchFileReception::listen(const QHostAddress& address, quint16 port, QString* error)
 {
+    const DescriptorReserve::Room room(m_request.reserve);
     if (m_server.listen(address, port)) {
         m_idle.start(Timings::current().receptionIdleLimit);
         m_deadline.start(allowance(m_request.size));
@@ -110,6 +113,23 @@ void TouchFileReception::onNewConnection()
         if (m_connection && m_connection->socket == socket && socket->state() != QAbstractSocket::ConnectedState)
             onDisconnected();
     }
+}
+
+void TouchFileReception::onAcceptError(QAbstractSocket::SocketError error)
+{
+    // Out of descriptors, the server stops taking connections. The reserve
+    // makes room for the one waiting, taken at once on the window's thread
+    // (here, inside the server's own handler, it can't be): no link can take
+    // that room meanwhile.
+    if (error != QAbstractSocket::SocketResourceError || !m_request.reserve || m_closed)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (m_closed || !m_server.isListening())
+            return;
+        const DescriptorReserve::Room room(m_request.reserve);
+        m_server.resumeAccepting();
+        m_server.waitForNewConnection(0);
+    });
 }
 
 void TouchFileReception::onReadyRead()
@@ -196,6 +216,7 @@ void TouchFileReception::complete()
         return;
     }
     // A link at the target's place is replaced, never written through.
+    const DescriptorReserve::Room room(m_request.reserve);
     ReplacingFile saved(target);
     if (!saved.open()) {
         fail(QStringLiteral("the file can't be written: ") + saved.errorString());

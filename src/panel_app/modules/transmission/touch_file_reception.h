@@ -18,6 +18,8 @@ class QTcpSocket;
 
 namespace panel {
 
+class DescriptorReserve;
+
 // One reception of an announced configuration file on the panel: a TCP
 // server that takes connections from the announcer only, one at a time.
 // Each connection starts afresh and gathers the file in memory (its size is
@@ -53,6 +55,9 @@ public:
         qint64 size = 0;
         QHostAddress announcer;
         Check check;
+        // Descriptors held for the server, its connection and the file; none
+        // when the reception needs no reserve.
+        DescriptorReserve* reserve = nullptr;
     };
 
     explicit TouchFileReception(Request request, QObject* parent = nullptr);
@@ -78,6 +83,7 @@ private:
     struct Connection;
 
     void onNewConnection();
+    void onAcceptError(QAbstractSocket::SocketError error);
     void onReadyRead();
     void onDisconnected();
     void hold();

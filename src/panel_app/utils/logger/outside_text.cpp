@@ -23,17 +23,22 @@ bool isPairAt(const QString& text, qsizetype i)
     return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
 }
 
-// The UTF-8 length of text[from...].
+// The UTF-8 length of text[from...]: a unit is 1, 2 or 3 bytes and a
+// surrogate pair 4 (two units of 3, less 2). One plain pass over the units,
+// which the compiler vectorises: what a capped line leaves out may be tens
+// of kilobytes, counted for every such line.
 qsizetype utf8LengthFrom(const QString& text, qsizetype from)
 {
+    const char16_t* const units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype size = text.size();
     qsizetype bytes = 0;
-    for (qsizetype i = from; i < text.size(); ++i) {
-        const bool pair = isPairAt(text, i);
-        bytes += utf8Length(text[i], pair);
-        if (pair)
-            ++i;
+    qsizetype pairs = 0;
+    for (qsizetype i = from; i < size; ++i) {
+        const char16_t code = units[i];
+        bytes += 1 + qsizetype(code >= 0x80) + qsizetype(code >= 0x800);
+        pairs += qsizetype((code & 0xFC00) == 0xD800 && i + 1 < size && (units[i + 1] & 0xFC00) == 0xDC00);
     }
-    return bytes;
+    return bytes - 2 * pairs;
 }
 
 QString leftOut(qsizetype bytes)

@@ -2,6 +2,8 @@
 
 #include "panel_app/domain/trigger/trigger.h"
 
+#include <QSet>
+
 namespace panel {
 
 TriggerLinkSettings TriggerLinkSettings::of(const Trigger& trigger)
@@ -11,58 +13,73 @@ TriggerLinkSettings TriggerLinkSettings::of(const Trigger& trigger)
 
 std::optional<TriggerClientPool::Entry> TriggerClientPool::find(const QString& uuid) const
 {
-    for (const auto& [key, entry] : m_entries) {
-        if (key == uuid)
-            return entry;
-    }
-    return std::nullopt;
+    const auto arrival = m_arrivals.constFind(uuid);
+    if (arrival == m_arrivals.constEnd())
+        return std::nullopt;
+    return m_entries.at(*arrival).second;
 }
 
 void TriggerClientPool::put(const QString& uuid, TriggerLinkSettings settings, std::shared_ptr<IClient> client)
 {
-    for (auto& [key, entry] : m_entries) {
-        if (key == uuid) {
-            QObject::disconnect(entry.handler);
-            entry = {std::move(settings), std::move(client), {}};
-            return;
-        }
+    const auto arrival = m_arrivals.constFind(uuid);
+    if (arrival != m_arrivals.constEnd()) {
+        Entry& entry = m_entries.at(*arrival).second;
+        QObject::disconnect(entry.handler);
+        entry = {std::move(settings), std::move(client), {}};
+        return;
     }
-    m_entries.emplace_back(uuid, Entry{std::move(settings), std::move(client), {}});
+    const quint64 next = m_nextArrival++;
+    m_arrivals.insert(uuid, next);
+    m_entries.emplace(next, std::pair{uuid, Entry{std::move(settings), std::move(client), {}}});
 }
 
 void TriggerClientPool::hear(const QString& uuid, QMetaObject::Connection handler)
 {
-    for (auto& [key, entry] : m_entries) {
-        if (key == uuid) {
-            QObject::disconnect(entry.handler);
-            entry.handler = std::move(handler);
-            return;
-        }
+    const auto arrival = m_arrivals.constFind(uuid);
+    if (arrival == m_arrivals.constEnd()) {
+        QObject::disconnect(handler);
+        return;
     }
-    QObject::disconnect(handler);
+    Entry& entry = m_entries.at(*arrival).second;
+    QObject::disconnect(entry.handler);
+    entry.handler = std::move(handler);
 }
 
 bool TriggerClientPool::removeIfSame(const QString& uuid, const IClient* client)
 {
-    return m_entries.removeIf([&](const auto& entry) { return entry.first == uuid && entry.second.client.get() == client; }) > 0;
+    const auto arrival = m_arrivals.find(uuid);
+    if (arrival == m_arrivals.end())
+        return false;
+    const auto entry = m_entries.find(*arrival);
+    if (entry->second.second.client.get() != client)
+        return false;
+    m_entries.erase(entry);
+    m_arrivals.erase(arrival);
+    return true;
 }
 
 QList<std::shared_ptr<IClient>> TriggerClientPool::takeAllExcept(const QStringList& uuids)
 {
+    const QSet<QString> kept(uuids.begin(), uuids.end());
     QList<std::shared_ptr<IClient>> dropped;
-    m_entries.removeIf([&](const auto& entry) {
-        if (uuids.contains(entry.first))
-            return false;
-        dropped << entry.second.client;
-        return true;
-    });
+    for (auto entry = m_entries.begin(); entry != m_entries.end();) {
+        const auto& [uuid, held] = entry->second;
+        if (kept.contains(uuid)) {
+            ++entry;
+            continue;
+        }
+        dropped << held.client;
+        m_arrivals.remove(uuid);
+        entry = m_entries.erase(entry);
+    }
     return dropped;
 }
 
 QList<std::shared_ptr<IClient>> TriggerClientPool::snapshot() const
 {
     QList<std::shared_ptr<IClient>> clients;
-    for (const auto& entry : m_entries)
+    clients.reserve(size());
+    for (const auto& [arrival, entry] : m_entries)
         clients << entry.second.client;
     return clients;
 }

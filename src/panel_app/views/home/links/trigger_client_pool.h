@@ -3,11 +3,13 @@
 #include "panel_app/domain/value/protocol.h"
 #include "panel_app/modules/transmission/i_client.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -49,11 +51,17 @@ public:
     QList<std::shared_ptr<IClient>> takeAllExcept(const QStringList& uuids);
 
     QList<std::shared_ptr<IClient>> snapshot() const;
-    qsizetype size() const { return m_entries.size(); }
-    bool isEmpty() const { return m_entries.isEmpty(); }
+    qsizetype size() const { return static_cast<qsizetype>(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
 
 private:
-    QList<std::pair<QString, Entry>> m_entries;
+    // The entries in the order they came (by a number of arrival), and each
+    // one's number by UUID: a configuration's start puts, finds and hears
+    // every trigger once, which a search of a list would make cost the square
+    // of their number.
+    std::map<quint64, std::pair<QString, Entry>> m_entries;
+    QHash<QString, quint64> m_arrivals;
+    quint64 m_nextArrival = 0;
 };
 
 } // namespace panel

@@ -1,0 +1,82 @@
+// The floor of the process benchmarks: a bare Qt Widgets program that loads
+// the shared libraries the designer loads (the program's own library among
+// them, which brings every other) and shows a window of the designer's size
+// drawing one line of text, as the designer's first frame draws its loading
+// placeholder's. Like the designer it writes one line after its first frame,
+// then idles until it is ended.
+//
+// With --floor it also holds what every run of the program holds whatever
+// it shows: OpenSSL's default provider started (the pack's cipher and
+// digest fetched) and the program's default background decoded and drawn.
+//
+// bench_bare_text_window [--floor]
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+#include <openssl/evp.h>
+
+#include <cstdio>
+
+namespace {
+
+class TextWindow : public QWidget {
+public:
+    explicit TextWindow(QImage background)
+        : m_background(std::move(background))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0x21, 0x21, 0x21));
+        if (!m_background.isNull())
+            painter.drawImage(rect(), m_background);
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Loading..."));
+        if (m_painted)
+            return;
+        m_painted = true;
+        // Posted the way the designer posts its loading after its first frame.
+        QTimer::singleShot(0, this, [] {
+            std::fputs("first frame\n", stdout);
+            std::fflush(stdout);
+        });
+    }
+
+private:
+    QImage m_background;
+    bool m_painted = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const bool floor = application.arguments().contains(QStringLiteral("--floor"));
+    QImage background;
+    if (floor) {
+        EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+        EVP_MD* digest = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
+        if (!cipher || !digest) {
+            std::fputs("OpenSSL's default provider did not start\n", stderr);
+            return 1;
+        }
+        // The program's library holds its images as resources.
+        background = QImage(QStringLiteral(":/assets/images/bg.jpg"));
+        if (background.isNull()) {
+            std::fputs("the program's default background is not there\n", stderr);
+            return 1;
+        }
+    }
+    TextWindow window(background);
+    window.setWindowTitle(QStringLiteral("Bare window"));
+    window.resize(1370, 890);
+    window.show();
+    return application.exec();
+}
