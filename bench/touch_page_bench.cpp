@@ -6,19 +6,28 @@
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/domain/config/config_limits.h"
+#include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/image_limits.h"
 #include "panel_app/domain/png_touch_icon.h"
+#include "panel_app/domain/svg_content_check.h"
+#include "panel_app/domain/svg_touch_icon.h"
 #include "panel_app/modules/io/icon_io.h"
 #include "panel_app/platform/ui/icon_cache.h"
+#include "panel_app/views/components/touch/touch_button_metrics.h"
 #include "panel_app/views/components/touch/touch_cell_cache.h"
 #include "panel_app/views/components/touch/ui_matrix_layout.h"
 #include "panel_app/views/components/touch/ui_touch_layout.h"
+#include "panel_app/views/home/desktop_geometry.h"
+#include "panel_app/views/home/first_page_warm_up.h"
+#include "panel_app/views/home/perform_area.h"
 #include "support/one_colour_png.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPushButton>
 
 #include <cmath>
@@ -170,6 +179,50 @@ void BM_MatrixPageAtLimit(benchmark::State& state)
 }
 BENCHMARK(BM_MatrixPageAtLimit)->Unit(benchmark::kMillisecond);
 
+// A page at the element limit whose every cell has an SVG icon of its own
+// at every bound an SVG icon has: as many elements, characters of text and
+// coordinates as it may hold. Its first showing must stay near a second.
+std::shared_ptr<TouchLayout> gridOfSvgIconsAtTheirBounds()
+{
+    const std::shared_ptr<TouchLayout> layout = gridAtLimit();
+    const qsizetype rects = SvgContentCheck::maxElements - 3;
+    const QString coordinates = [] {
+        QString points;
+        while (points.size() + 8 < SvgContentCheck::maxShapeCharacters)
+            points += QStringLiteral("%1 %2 ").arg(points.size() % 97).arg(points.size() % 89);
+        return points.trimmed();
+    }();
+    for (qsizetype i = 0; i < layout->elements.size(); ++i) {
+        QString body;
+        for (qsizetype r = 0; r < rects; ++r)
+            body += QStringLiteral(R"(<rect x="%1" y="%2" width="3" height="3" fill="#%3"/>)")
+                        .arg(r % 90)
+                        .arg(r / 90 * 4)
+                        .arg(i, 6, 16, QLatin1Char('0'));
+        body += QStringLiteral(R"(<polygon points="%1"/>)").arg(coordinates);
+        body += QStringLiteral(R"(<text y="50" font-size="8">%1</text>)").arg(QString(SvgContentCheck::maxTextCharacters, QLatin1Char('W')));
+        const QString xml = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">%1</svg>)").arg(body);
+        auto button = std::static_pointer_cast<SetOnlyTouchButton>(layout->elements[i]->button);
+        button->icon = TouchIcon(SvgTouchIcon(QStringLiteral("Customized"), xml));
+    }
+    return layout;
+}
+
+void BM_GridPageSvgIconsAtTheirBounds(benchmark::State& state)
+{
+    const auto layout = gridOfSvgIconsAtTheirBounds();
+    for (auto _ : state) {
+        state.PauseTiming();
+        IconCache::clear();
+        TouchCellCache::clear();
+        state.ResumeTiming();
+        UiTouchLayout page({.layout = layout, .title = QStringLiteral("Room")}, {});
+        page.resize(920, 760);
+        paintOnce(page);
+    }
+}
+BENCHMARK(BM_GridPageSvgIconsAtTheirBounds)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // PNG icons of `side` pixels a side, one colour each (a gradient over a
 // base colour), so that each is an image of its own and none is shared.
 QList<QByteArray> pngIcons(int side, int count)
@@ -209,35 +262,86 @@ std::shared_ptr<TouchLayout> gridWithIcons(const QList<QByteArray>& icons)
 // in a file within the import's size.
 const int largestIconSide = static_cast<int>(std::sqrt(static_cast<double>(ImageLimits::maxIconPixels)));
 
-// A page of 12 cells with an icon each, shown: built, laid out and painted.
-// The first time (`again` false) every icon is decoded and fitted to its
-// cell and every cell drawn; shown again (a page switch back), the icons
-// and cells are kept from the first.
-void showPage(benchmark::State& state, int side, bool again)
+// The page the panel shows first: where its workspace puts the page.
+const QSize pageSize = PerformArea::pageFrameRect(DesktopGeometry::canvasSize).size();
+
+void showLayout(const std::shared_ptr<TouchLayout>& layout)
+{
+    UiTouchLayout page({.layout = layout, .title = QStringLiteral("Room")}, {});
+    page.resize(pageSize);
+    paintOnce(page);
+}
+
+void forgetPictures()
+{
+    IconCache::clear();
+    TouchCellCache::clear();
+}
+
+QList<QByteArray> iconsOfTheFileSize(benchmark::State& state, int side)
 {
     const QList<QByteArray> icons = pngIcons(side, 12);
     for (const QByteArray& icon : icons) {
         if (icon.size() > IconIO::maxFileSize)
             state.SkipWithError("an icon is larger than a file may hold");
     }
-    const auto layout = gridWithIcons(icons);
-    const auto show = [&layout] {
-        UiTouchLayout page({.layout = layout, .title = QStringLiteral("Room")}, {});
-        page.resize(920, 760);
-        paintOnce(page);
-    };
-    const auto forget = [] {
-        IconCache::clear();
-        TouchCellCache::clear();
-    };
-    forget();
-    show();
+    return icons;
+}
+
+// A page of 12 cells with an icon each, shown: built, laid out and painted.
+// The first time (`again` false) every icon is decoded and fitted to its
+// cell and every cell drawn; shown again (a page switch back), the icons
+// and cells are kept from the first.
+void showPage(benchmark::State& state, int side, bool again)
+{
+    const auto layout = gridWithIcons(iconsOfTheFileSize(state, side));
+    forgetPictures();
+    showLayout(layout);
     for (auto _ : state) {
         if (!again)
-            forget();
-        show();
+            forgetPictures();
+        showLayout(layout);
     }
 }
+
+// The baseline of a page of the largest icons: Qt's image reader alone
+// decoding the same PNGs at the size a cell draws them.
+void BM_BareDecodeLargestIcons(benchmark::State& state)
+{
+    const QList<QByteArray> icons = iconsOfTheFileSize(state, largestIconSide);
+    const double side = TouchButtonMetrics::of(QSizeF(200, 200), true, QStringLiteral("Button 10").size(), false).iconSize;
+    const QSize drawn(static_cast<int>(std::ceil(side)), static_cast<int>(std::ceil(side)));
+    for (auto _ : state) {
+        for (const QByteArray& bytes : icons) {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "png");
+            reader.setScaledSize(drawn);
+            const QImage image = reader.read();
+            benchmark::DoNotOptimize(image.constBits());
+        }
+    }
+}
+BENCHMARK(BM_BareDecodeLargestIcons)->Unit(benchmark::kMillisecond);
+
+// The first showing of the first page after a load: the panel's loading
+// view has drawn it once where nobody sees it (untimed, as it happens while
+// the loading view waits anyway).
+void BM_FirstPageAfterLoad(benchmark::State& state)
+{
+    const auto layout = gridWithIcons(iconsOfTheFileSize(state, largestIconSide));
+    TouchConfig config;
+    config.pages << std::make_shared<TouchPage>(TouchPageOptions{.friendlyName = QStringLiteral("Room"), .layout = layout});
+    for (auto _ : state) {
+        state.PauseTiming();
+        forgetPictures();
+        FirstPageWarmUp::run(config, DesktopGeometry::canvasSize);
+        state.ResumeTiming();
+        showLayout(layout);
+    }
+}
+BENCHMARK(BM_FirstPageAfterLoad)->Unit(benchmark::kMillisecond);
 
 void BM_GridPageSmallIcons(benchmark::State& state)
 {
@@ -263,7 +367,11 @@ void BM_GridPageLargestIconsShownAgain(benchmark::State& state)
 }
 BENCHMARK(BM_GridPageLargestIconsShownAgain)->Unit(benchmark::kMillisecond);
 
-const RegisterRatio largestIconsRatio({"grid_page_largest_icons", "BM_GridPageLargestIcons", "BM_GridPageSmallIcons", 2});
+const RegisterRatio largestIconsRatio({"grid_page_largest_icons", "BM_GridPageLargestIcons", "BM_BareDecodeLargestIcons", 1.2});
+// The figure against the former baseline, a page of small icons, printed
+// beside the new one for a while.
+const RegisterRatio largestIconsFormerRatio({"grid_page_largest_icons_against_small_icons", "BM_GridPageLargestIcons", "BM_GridPageSmallIcons", 2});
+const RegisterRatio firstPageRatio({"first_page_after_load", "BM_FirstPageAfterLoad", "BM_GridPageLargestIconsShownAgain", 1.2});
 const RegisterRatio shownAgainRatio(
     {"grid_page_largest_icons_shown_again", "BM_GridPageLargestIconsShownAgain", "BM_GridPageSmallIconsShownAgain", 2});
 const RegisterRatio gridRatio({"grid_page", "BM_GridPage", "BM_PushButtons12", 2});

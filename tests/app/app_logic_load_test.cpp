@@ -1,11 +1,19 @@
 #include "panel_app/app/app_logic.h"
 
 #include "panel_app/app/source_and_sink_bindings.h"
+#include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/domain/png_touch_icon.h"
 #include "panel_app/platform/preferences.h"
+#include "panel_app/platform/ui/icon_cache.h"
+#include "panel_app/views/components/touch/touch_cell_cache.h"
+#include "panel_app/views/components/touch/ui_touch_layout.h"
+#include "panel_app/views/home/desktop_geometry.h"
+#include "panel_app/views/home/first_page_warm_up.h"
+#include "panel_app/views/home/perform_area.h"
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_page.h"
@@ -21,6 +29,7 @@
 
 #include "app/app_test_helpers.h"
 #include "support/files.h"
+#include "support/one_colour_png.h"
 #include "support/panel_test.h"
 #include "support/wait.h"
 
@@ -113,6 +122,38 @@ TEST_F(AppLogicLoadTest, ThePanelRunsItsStoredPackAndSetsUpItsNetwork)
     EXPECT_TRUE(findLogged(QStringLiteral("Loading source and sink button map...")));
     EXPECT_TRUE(QFile::exists(storage->cacheFile()));
     EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(AppLogicLoadTest, TheFirstPagesIconsAreDecodedWhileTheLoadingViewShows)
+{
+    TouchConfig config;
+    auto layout = std::make_shared<TouchLayout>();
+    for (int i = 0; i < 3; ++i) {
+        const double left = 40 + i * 220;
+        layout->elements << std::make_shared<TouchLayoutElement>(TouchLayoutElementOptions{
+            .position = {left, 100, left + 200, 300},
+            .button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButtonOptions{.name = QStringLiteral("Cell %1").arg(i),
+                .icon = TouchIcon(PngTouchIcon(QStringLiteral("Customized"), test::oneColourPng(512, qRgb(i * 40, 0, 255))))}),
+        });
+    }
+    config.pages << std::make_shared<TouchPage>(TouchPage::Options{.layout = layout});
+    putPack(config);
+    IconCache::clear();
+    TouchCellCache::clear();
+    // As the program's start wires it.
+    state->setWarmUp([](const TouchConfig& loaded) { FirstPageWarmUp::run(loaded, DesktopGeometry::canvasSize); });
+
+    load();
+    ASSERT_TRUE(state->config());
+    const int kept = IconCache::keptCount();
+    EXPECT_GE(kept, 3);
+
+    // The first showing finds every icon decoded at the size it draws.
+    UiTouchLayout page({.layout = state->config()->pages.first()->layout, .title = state->config()->pages.first()->friendlyName}, {});
+    page.resize(PerformArea::pageFrameRect(DesktopGeometry::canvasSize).size());
+    QImage shown(page.size(), QImage::Format_ARGB32_Premultiplied);
+    page.render(&shown);
+    EXPECT_EQ(IconCache::keptCount(), kept);
 }
 
 TEST_F(AppLogicLoadTest, ADhcpNetworkSendsEveryKeyAndLogsOnlyTheMode)

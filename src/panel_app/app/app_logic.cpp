@@ -32,6 +32,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace panel {
@@ -124,7 +126,14 @@ QCoro::Task<> AppLogic::load(bool loadAssets)
     if (!self)
         co_return;
     Log::info(QStringLiteral("The application has been loaded, it took %1 ms.").arg(stopwatch.elapsed()));
-    co_await preciseSleep(Timings::current().loadingEnd);
+    // The loading view stays for its while after the work: the first page
+    // is drawn meanwhile, so that its first showing costs no decoding.
+    QElapsedTimer waited;
+    waited.start();
+    if (Platform::isPanel() && m_config && m_warmUp)
+        m_warmUp(*m_config);
+    const auto warmedUp = std::chrono::milliseconds(waited.elapsed());
+    co_await preciseSleep(std::max(std::chrono::milliseconds(0), Timings::current().loadingEnd - warmedUp));
     if (self)
         self->finishLoading();
 }

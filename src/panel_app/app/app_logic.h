@@ -34,6 +34,9 @@ public:
     using AlertPresenter = std::function<void(const QString& text, QSize size)>;
     // Registers the home controller; run by init once the log is up.
     using HomeRegistration = std::function<void()>;
+    // What the screens do with a configuration the panel has just loaded,
+    // while the loading view stays: they draw its first page once.
+    using WarmUp = std::function<void(const TouchConfig& config)>;
     // The panel's side light; by default through the native services (which
     // do nothing off the panel). Unset operations do nothing.
     struct SideLight {
@@ -114,6 +117,7 @@ public:
 
     void setAlertPresenter(AlertPresenter presenter) { m_alert = std::move(presenter); }
     void setHomeRegistration(HomeRegistration registration) { m_registerHome = std::move(registration); }
+    void setWarmUp(WarmUp warmUp) { m_warmUp = std::move(warmUp); }
     void setSideLight(SideLight light) { m_sideLight = std::move(light); }
 
 private:
@@ -136,6 +140,7 @@ private:
     TouchPageMap m_touchPageMap;
     AlertPresenter m_alert;
     HomeRegistration m_registerHome;
+    WarmUp m_warmUp;
     SideLight m_sideLight;
 };
 

@@ -1,5 +1,8 @@
 #include "panel_app/domain/image_limits.h"
 
+#include "panel_app/domain/decode_allocation_limit.h"
+#include "panel_app/domain/png_chunks.h"
+#include "panel_app/domain/svg_content_check.h"
 #include "panel_app/utils/logger/logger.h"
 
 #include <QBuffer>
@@ -7,13 +10,94 @@
 
 namespace panel::ImageLimits {
 
-std::optional<QSize> announcedSize(const QByteArray& bytes)
+namespace {
+
+// A reader of the bytes, which it keeps while it reads: a PNG without its
+// undrawn chunks and read as one (guessing would load every image plugin,
+// a cost on the first frame), anything else as Qt recognises it.
+class PictureReader {
+public:
+    explicit PictureReader(const QByteArray& bytes)
+        : m_png(PngChunks::isPng(bytes))
+    {
+        m_buffer.setData(m_png ? PngChunks::drawnChunks(bytes) : bytes);
+        m_buffer.open(QIODevice::ReadOnly);
+        m_reader.setDevice(&m_buffer);
+        if (m_png) {
+            m_reader.setFormat("png");
+            m_reader.setAutoDetectImageFormat(false);
+        }
+    }
+
+    bool png() const { return m_png; }
+    QImageReader& reader() { return m_reader; }
+    QByteArray format() { return m_png ? QByteArray("png") : m_reader.format().toLower(); }
+
+private:
+    bool m_png;
+    QBuffer m_buffer;
+    QImageReader m_reader;
+};
+
+QString tooManyPixelsReason(QSize announced, qint64 maxPixels)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
+    return QStringLiteral("its header announces %1 × %2 pixels, more than the %3 it may have")
+        .arg(announced.width())
+        .arg(announced.height())
+        .arg(maxPixels);
+}
+
+// An SVG document is a picture only once it is known to ask nothing the
+// renderer must not do; none when it may be read.
+std::optional<QString> svgDocumentRefusal(const QByteArray& format, const QByteArray& bytes, qint64 maxPixels, bool allowed)
+{
+    if (format != "svg" && format != "svgz")
+        return std::nullopt;
+    if (!allowed)
+        return QStringLiteral("it is an SVG document inside another");
+    // Compressed, it would be inflated by the renderer before anyone could
+    // look at it.
+    if (format == "svgz")
+        return QStringLiteral("it is a compressed SVG document, which can't be checked before it is drawn");
+    return SvgContentCheck::refusal(bytes, maxPixels);
+}
+
+// Reads the image at `target` when that is smaller than `natural` on both
+// sides, else at its own size; none when the decoder gave more than
+// `maxPixels`. A format that can't decode at a smaller size (an ICO) is
+// read whole, so that what its container held is seen, and scaled after,
+// as Qt's reader would. So is a one-bit image, whose colours Qt's scaled
+// reading loses.
+std::optional<QImage> readPictureAtMost(QImageReader& reader, QSize natural, QSize target, qint64 maxPixels)
+{
+    const bool smaller = target.width() < natural.width() && target.height() < natural.height();
+    const QImage::Format format = reader.imageFormat();
+    const bool oneBit = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+    const bool scaledByDecoder = smaller && !oneBit && reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (scaledByDecoder)
+        reader.setScaledSize(target);
+    QImage image = reader.read();
+    if (image.isNull() || scaledByDecoder)
+        return image;
+    if (!fits(image.size(), maxPixels))
+        return std::nullopt;
+    if (smaller)
+        image = image.convertToFormat(oneBit ? QImage::Format_ARGB32_Premultiplied : image.format())
+                    .scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+} // namespace
+
+std::optional<QSize> announcedSize(const QByteArray& bytes, qint64 maxPixels)
+{
+    if (PngChunks::isPng(bytes))
+        return PngChunks::headerSize(bytes);
+    PictureReader picture(bytes);
+    if (svgDocumentRefusal(picture.format(), bytes, maxPixels, true))
+        return std::nullopt;
+    const DecodeAllocationLimit limit(maxPixels);
+    const QSize size = picture.reader().size();
     if (!size.isValid())
         return std::nullopt;
     return size;
@@ -24,38 +108,37 @@ bool fits(QSize size, qint64 maxPixels)
     return static_cast<qint64>(size.width()) * size.height() <= maxPixels;
 }
 
-QImage readAtMost(QImageReader& reader, QSize natural, QSize target)
+Decoded decode(const QByteArray& bytes, qint64 maxPixels, const DecodeOptions& options)
 {
-    const bool smaller = target.width() < natural.width() && target.height() < natural.height();
-    const QImage::Format format = reader.imageFormat();
-    const bool oneBit = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
-    if (smaller && !oneBit)
-        reader.setScaledSize(target);
-    QImage image = reader.read();
-    if (smaller && oneBit && !image.isNull())
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied).scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    if (bytes.isEmpty())
+        return {};
+    PictureReader picture(bytes);
+    if (std::optional<QString> refused = svgDocumentRefusal(picture.format(), bytes, maxPixels, options.svg))
+        return {.refusal = std::move(refused)};
+    const DecodeAllocationLimit limit(maxPixels);
+    const QSize natural = picture.png() ? PngChunks::headerSize(bytes).value_or(QSize()) : picture.reader().size();
+    if (!natural.isValid())
+        return {};
+    if (!fits(natural, maxPixels))
+        return {.refusal = tooManyPixelsReason(natural, maxPixels)};
+    const QSize target = options.drawnSize ? options.drawnSize(natural) : natural;
+    std::optional<QImage> image = readPictureAtMost(picture.reader(), natural, target.isEmpty() ? natural : target, maxPixels);
+    if (!image || limit.refused())
+        return {.refusal = QStringLiteral("it holds more pixels than the %1 it may have, though its header announces %2 × %3")
+                               .arg(maxPixels)
+                               .arg(natural.width())
+                               .arg(natural.height())};
+    return {.image = std::move(*image)};
 }
 
 QImage decodeCovering(const QByteArray& bytes, QSize room, qint64 maxPixels)
 {
-    if (bytes.isEmpty())
-        return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize natural = reader.size();
-    if (natural.isValid() && !fits(natural, maxPixels)) {
-        Log::warning(QStringLiteral("A picture of the configuration is not drawn: its header announces %1 × %2 pixels, more than the %3 it may have.")
-                         .arg(natural.width())
-                         .arg(natural.height())
-                         .arg(maxPixels));
-        return {};
-    }
-    if (!natural.isValid() || room.isEmpty())
-        return reader.read();
-    return readAtMost(reader, natural, natural.scaled(room, Qt::KeepAspectRatioByExpanding));
+    const DecodeOptions options{
+        .drawnSize = [room](QSize natural) { return room.isEmpty() ? natural : natural.scaled(room, Qt::KeepAspectRatioByExpanding); }};
+    Decoded decoded = decode(bytes, maxPixels, options);
+    if (decoded.refusal)
+        Log::warning(QStringLiteral("A picture of the configuration is not drawn: %1.").arg(*decoded.refusal));
+    return std::move(decoded.image);
 }
 
 } // namespace panel::ImageLimits

@@ -6,6 +6,8 @@
 #include "panel_app/platform/core/error_sink.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
+#include "panel_app/views/home/desktop_geometry.h"
+#include "panel_app/views/home/first_page_warm_up.h"
 #include "panel_app/views/home/home_logic.h"
 
 namespace panel {
@@ -23,6 +25,7 @@ QCoro::Task<> runStartup(StartupHooks hooks)
     } else {
         state = &StateContainer::instance().put(std::make_unique<AppLogic>());
         state->setHomeRegistration([] { connectHome(HomeLogic::registerInstance()); });
+        state->setWarmUp([](const TouchConfig& config) { FirstPageWarmUp::run(config, DesktopGeometry::canvasSize); });
     }
     if (hooks.init)
         co_await hooks.init(*state);

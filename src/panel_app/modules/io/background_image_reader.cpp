@@ -32,6 +32,9 @@ QStringList BackgroundImageReader::imageExtensions()
     QStringList extensions;
     for (const QByteArray& format : QImageReader::supportedImageFormats()) {
         const QString extension = QString::fromLatin1(format).toLower();
+        // A compressed SVG can't be checked before it is drawn: it is never drawn.
+        if (extension == QLatin1String("svgz"))
+            continue;
         if (!extensions.contains(extension))
             extensions << extension;
     }

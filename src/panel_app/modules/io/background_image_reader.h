@@ -27,7 +27,8 @@ public:
     static QString tooLargeMessage(qint64 room);
 
     // The extensions of the open dialog: exactly the formats the image
-    // decoder reads, so that nothing offered is refused for its kind.
+    // decoder reads and the program draws (all but compressed SVG), so that
+    // nothing offered is refused for its kind.
     static QStringList imageExtensions();
 };
 

@@ -65,7 +65,7 @@ QCoro::Task<std::optional<TouchIcon>> IconIO::open()
     if (extension == QLatin1String("png")) {
         // A few KB of PNG may announce gigapixels, every one of them decoded
         // wherever the icon is drawn.
-        const std::optional<QSize> announced = ImageLimits::announcedSize(bytes);
+        const std::optional<QSize> announced = ImageLimits::announcedSize(bytes, ImageLimits::maxIconPixels);
         if (announced && !ImageLimits::fits(*announced, ImageLimits::maxIconPixels)) {
             Log::info(QStringLiteral("iconPixels:%1x%2").arg(announced->width()).arg(announced->height()));
             UserAlerts::show({.text = tooManyPixelsText(*announced)});

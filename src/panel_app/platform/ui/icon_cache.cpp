@@ -1,13 +1,13 @@
 #include "panel_app/platform/ui/icon_cache.h"
 
+#include "panel_app/domain/decode_allocation_limit.h"
+#include "panel_app/domain/svg_content_check.h"
 #include "panel_app/platform/core/assets.h"
 #include "panel_app/utils/logger/logger.h"
 
-#include <QBuffer>
 #include <QCache>
 #include <QCryptographicHash>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QSet>
 #include <QSvgRenderer>
@@ -32,34 +32,26 @@ QCache<QString, QPixmap>& cache()
     return pixmaps;
 }
 
-const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
-
-// A PNG (the program's own images) is read as one, without asking every
-// image plugin first: guessing loads them all, a cost on the first frame.
-void chooseFormat(QImageReader& reader, const QByteArray& bytes)
-{
-    if (!bytes.startsWith(pngSignature))
-        return;
-    reader.setFormat("png");
-    reader.setAutoDetectImageFormat(false);
-}
-
-// Once per picture: a refused one is painted as often as any other.
+// Pictures refused for their bound (by digest and bound), each reported
+// once: a refused one is painted as often as any other, and is not read
+// again.
 QSet<QString>& refusedImages()
 {
     static QSet<QString> reported;
     return reported;
 }
 
-void reportRefused(const QString& digest, QSize announced, qint64 maxPixels)
+QString refusalKey(const QString& digest, qint64 maxPixels)
 {
-    if (refusedImages().contains(digest))
+    return digest + QLatin1Char('|') + QString::number(maxPixels);
+}
+
+void reportRefused(const QString& key, const QString& subject, const QString& reason)
+{
+    if (refusedImages().contains(key))
         return;
-    refusedImages().insert(digest);
-    Log::warning(QStringLiteral("An image of the configuration is not drawn: its header announces %1 × %2 pixels, more than the %3 it may have.")
-                     .arg(announced.width())
-                     .arg(announced.height())
-                     .arg(maxPixels));
+    refusedImages().insert(key);
+    Log::warning(QStringLiteral("%1 of the configuration is not drawn: %2.").arg(subject, reason));
 }
 
 QString keyOf(const QString& source, QSizeF size, const std::optional<QColor>& color, qreal dpr)
@@ -135,6 +127,8 @@ QPixmap cached(const QString& key, const std::function<QPixmap()>& make)
 
 QPixmap renderSvg(const QByteArray& xml, QSizeF size, const std::optional<QColor>& color, qreal dpr)
 {
+    // The inline images are decoded when the document is read.
+    const DecodeAllocationLimit limit(ImageLimits::maxIconPixels);
     QSvgRenderer renderer(xml);
     if (!renderer.isValid())
         return {};
@@ -163,35 +157,43 @@ QPixmap glyph(const QString& name, QSizeF size, std::optional<QColor> color, qre
 
 QPixmap svg(const QByteArray& xml, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio)
 {
-    return cached(keyOf(QStringLiteral("svg:") + digestOf(xml), size, color, devicePixelRatio),
-        [&] { return renderSvg(xml, size, color, devicePixelRatio); });
+    const QString digest = digestOf(xml);
+    const QString refused = refusalKey(digest, ImageLimits::maxIconPixels);
+    if (refusedImages().contains(refused))
+        return {};
+    return cached(keyOf(QStringLiteral("svg:") + digest, size, color, devicePixelRatio), [&]() -> QPixmap {
+        if (const std::optional<QString> reason = SvgContentCheck::refusal(xml, ImageLimits::maxIconPixels)) {
+            reportRefused(refused, QStringLiteral("An SVG icon"), *reason);
+            return {};
+        }
+        return renderSvg(xml, size, color, devicePixelRatio);
+    });
 }
 
 QPixmap image(const QByteArray& bytes, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio, qint64 maxPixels)
 {
     const QString digest = digestOf(bytes);
+    const QString refused = refusalKey(digest, maxPixels);
+    if (refusedImages().contains(refused))
+        return {};
     return cached(keyOf(QStringLiteral("image:") + digest, size, color, devicePixelRatio), [&]() -> QPixmap {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        chooseFormat(reader, bytes);
-        // The header tells the size before any pixel is decoded.
-        const QSize natural = reader.size();
-        if (!natural.isValid())
-            return {};
-        if (!ImageLimits::fits(natural, maxPixels)) {
-            reportRefused(digest, natural, maxPixels);
-            return {};
-        }
         // Decoded at the size it is drawn: a large picture shown small
         // keeps only the pixels shown.
-        const QRectF target = fitted(natural, boxFor(size, natural));
-        const QSize drawn(std::max(1, static_cast<int>(std::ceil(target.width() * devicePixelRatio))),
-            std::max(1, static_cast<int>(std::ceil(target.height() * devicePixelRatio))));
-        const QImage source = ImageLimits::readAtMost(reader, natural, drawn);
-        if (source.isNull())
+        QSize natural;
+        const ImageLimits::DecodeOptions options{.drawnSize = [&](QSize own) {
+            natural = own;
+            const QRectF target = fitted(own, boxFor(size, own));
+            return QSize(std::max(1, static_cast<int>(std::ceil(target.width() * devicePixelRatio))),
+                std::max(1, static_cast<int>(std::ceil(target.height() * devicePixelRatio))));
+        }};
+        const ImageLimits::Decoded decoded = ImageLimits::decode(bytes, maxPixels, options);
+        if (decoded.refusal) {
+            reportRefused(refused, QStringLiteral("An image"), *decoded.refusal);
             return {};
+        }
+        if (decoded.image.isNull())
+            return {};
+        const QImage& source = decoded.image;
         return render(natural, size, color, devicePixelRatio,
             [&source](QPainter& painter, const QRectF& place) { painter.drawImage(place, source); });
     });
@@ -199,10 +201,19 @@ QPixmap image(const QByteArray& bytes, QSizeF size, std::optional<QColor> color,
 
 std::optional<QSizeF> naturalSize(const QByteArray& xml)
 {
+    // Read only once it is known to ask nothing the renderer must not do.
+    if (SvgContentCheck::refusal(xml, ImageLimits::maxIconPixels))
+        return std::nullopt;
+    const DecodeAllocationLimit limit(ImageLimits::maxIconPixels);
     QSvgRenderer renderer(xml);
     if (!renderer.isValid())
         return std::nullopt;
     return QSizeF(renderer.defaultSize());
+}
+
+int keptCount()
+{
+    return static_cast<int>(cache().count());
 }
 
 void clear()

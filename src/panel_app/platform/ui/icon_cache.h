@@ -24,17 +24,23 @@ namespace IconCache {
 QPixmap glyph(const QString& name, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio);
 
 // An icon given as SVG text (a configuration's own icon). A null pixmap when
-// the text is not a readable SVG.
+// the text is not a readable SVG, or asks more than an icon may (a
+// reference outside it, its text, elements or inline images past their
+// bounds): that one is not rendered at all, with a warning once.
 QPixmap svg(const QByteArray& xml, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio);
 
 // A raster image (PNG icons, the logo), fitted and tinted by the same rule.
 // It is decoded at most at the size it is drawn. One whose header announces
-// more than `maxPixels` is not decoded: a null pixmap, and a warning once.
+// more than `maxPixels`, or that holds more, is not decoded: a null pixmap,
+// and a warning once.
 QPixmap image(const QByteArray& bytes, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio,
     qint64 maxPixels = ImageLimits::maxIconPixels);
 
-// The SVG's own size, or none when it can't be read.
+// The SVG's own size, or none when it can't be read or is refused.
 std::optional<QSizeF> naturalSize(const QByteArray& xml);
+
+// How many rendered icons are kept.
+int keptCount();
 
 void clear();
 

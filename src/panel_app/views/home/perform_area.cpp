@@ -300,6 +300,19 @@ void PerformArea::refreshIpLine()
     layOut();
 }
 
+QRect PerformArea::pageFrameRect(QSize area)
+{
+    return {columnWidth + frameMargin, frameMargin, std::max(0, area.width() - columnWidth - 2 * frameMargin),
+        std::max(0, area.height() - 2 * frameMargin)};
+}
+
+QRect PerformArea::pageListRect(QSize area, bool ipLine)
+{
+    const int ipHeight = ipLine ? ipLineHeight : 0;
+    const int listTop = logoHeight + 25;
+    return {0, listTop, columnWidth, std::max(0, area.height() - listTop - ipHeight)};
+}
+
 void PerformArea::layOut()
 {
     if (m_welcome)
@@ -307,12 +320,9 @@ void PerformArea::layOut()
     m_column->setGeometry(0, 0, columnWidth, height());
     // The logo keeps its fitted size, centred at the bottom of its box.
     m_logo->move((columnWidth - m_logo->width()) / 2, logoHeight - m_logo->height());
-    const int ipHeight = m_ip->isVisible() ? ipLineHeight : 0;
-    const int listTop = logoHeight + 25;
-    m_pageList->setGeometry(0, listTop, columnWidth, std::max(0, height() - listTop - ipHeight));
+    m_pageList->setGeometry(pageListRect(size(), m_ip->isVisible()));
     m_ip->setGeometry(0, height() - ipLineHeight, columnWidth, ipLineHeight);
-    m_frame->setGeometry(columnWidth + frameMargin, frameMargin, std::max(0, width() - columnWidth - 2 * frameMargin),
-        std::max(0, height() - 2 * frameMargin));
+    m_frame->setGeometry(pageFrameRect(size()));
     if (m_grid)
         m_grid->setGeometry(m_frame->rect());
     if (m_matrix)

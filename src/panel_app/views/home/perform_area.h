@@ -39,6 +39,12 @@ public:
 
     explicit PerformArea(HomeLogic& home, QWidget* parent = nullptr);
 
+    // Where the current page lies in a workspace of `area`.
+    static QRect pageFrameRect(QSize area);
+    // The page list's place in a workspace of `area`, with or without the
+    // address line under it.
+    static QRect pageListRect(QSize area, bool ipLine);
+
     void refresh();
 
     PageList* pageList() const { return m_pageList; }

@@ -16,10 +16,14 @@
 #include "panel_app/views/components/touch/ui_touch_button.h"
 #include "panel_app/views/components/touch/ui_touch_layout.h"
 #include "panel_app/views/guide/app_guide_step.h"
+#include "support/files.h"
+#include "support/hostile_images.h"
 #include "support/one_colour_png.h"
 #include "touch_test_helpers.h"
 
 #include <QLabel>
+
+#include <sys/stat.h>
 
 namespace panel::test {
 namespace {
@@ -568,6 +572,91 @@ TEST_F(UiTouchLayoutTest, AnIconAnnouncingMorePixelsThanAnIconMayHaveIsNotDrawnW
     EXPECT_EQ(redIn(cell(0)->geometry()), 0);
     EXPECT_GT(redIn(cell(1)->geometry()), 1000);
     EXPECT_TRUE(test::findLogged(QStringLiteral("its header announces 5600 × 5600 pixels, more than the 262144 it may have."), LogLevel::warning));
+    test::runTask(LogFactory::destroy());
+}
+
+// Icons whose cost hides past the pixel check, read from a stored
+// configuration and shown on a page: each is not drawn, with its line in
+// the log, and the page shows; what they would draw is red.
+TEST_F(UiTouchLayoutTest, IconsThatAskMoreThanAnIconMayAreNotDrawnAndThePageShows)
+{
+    LogFactory::init(tempPath(QStringLiteral("support")));
+    IconCache::clear();
+    const QString fifo = tempPath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QImage redIcon(64, 64, QImage::Format_ARGB32);
+    redIcon.fill(Qt::red);
+    const QString onDisk = tempPath(QStringLiteral("red.png"));
+    test::writeFile(onDisk, test::pngOf(redIcon));
+    const QString redRect = QStringLiteral(R"(<rect width="8" height="8" fill="#ff0000"/>)");
+    const auto svgIcon = [&redRect](const QString& body) {
+        return TouchIcon(SvgTouchIcon(QStringLiteral("Customized"),
+            QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="8" height="8">%1%2</svg>)")
+                .arg(redRect, body)));
+    };
+    const QString image = QStringLiteral(R"(<image width="8" height="8" xlink:href="%1"/>)");
+    struct Case {
+        const char* name;
+        TouchIcon icon;
+        const char* logged; // none: drawn
+    };
+    const Case cases[] = {
+        {"text chunks", TouchIcon(PngTouchIcon(QStringLiteral("Customized"), test::pngWithTextChunks(test::pngOf(redIcon), 4, 1024 * 1024))),
+            nullptr},
+        {"ico", TouchIcon(PngTouchIcon(QStringLiteral("Customized"), test::icoHolding(test::oneColourPng(5600, qRgb(255, 0, 0))))),
+            "An image of the configuration is not drawn: it holds more pixels than the 262144 it may have, though its header announces 256 × 256."},
+        {"inline image", svgIcon(image.arg(test::dataReference(test::oneColourPng(5600, qRgb(255, 0, 0))))),
+            "An SVG icon of the configuration is not drawn: an image inside it is refused: its header announces 5600 × 5600 pixels, more than the "
+            "262144 it may "
+            "have."},
+        {"fifo", svgIcon(image.arg(fifo)), "outside itself."},
+        {"file", svgIcon(image.arg(onDisk)), "outside itself."},
+        {"long text", svgIcon(QStringLiteral(R"(<text font-size="1">%1</text>)").arg(QString(240000, QLatin1Char('a')))),
+            "An SVG icon of the configuration is not drawn: it has more than the 32 characters of text a drawing may have."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stored = std::make_shared<TouchLayout>();
+        stored->elements << element({40, 100, 440, 400},
+            std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButtonOptions{.name = QStringLiteral("Hall"), .icon = c.icon}));
+        TouchConfig config;
+        config.pages << std::make_shared<TouchPage>(TouchPage::Options{.layout = stored});
+        const QString pack = tempPath(QStringLiteral("icons.orvane"));
+        panel::detail::Pack::pack(JsonText::dump(config.toJson()), pack);
+        const std::optional<std::shared_ptr<TouchConfig>> read = test::runTask(ConfigIO::loadAsInstance({.filepath = pack}));
+        ASSERT_TRUE(read && *read);
+
+        const std::size_t before = LogFactory::memoryOutput()->events().size();
+        delete page;
+        layout = (*read)->pages.first()->layout;
+        page = new UiTouchLayout({.layout = layout, .title = QStringLiteral("Room")}, reports.callbacks(), content);
+        page->show();
+        const QImage shot = page->grab().toImage();
+        int reds = 0;
+        const QRect area = cell(0)->geometry();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                reds += pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60;
+            }
+        }
+        QStringList warnings;
+        const std::deque<OutputEvent>& events = LogFactory::memoryOutput()->events();
+        for (std::size_t i = before; i < events.size(); ++i) {
+            if (events[i].level == LogLevel::warning)
+                warnings << events[i].lines.first();
+        }
+        if (!c.logged) {
+            EXPECT_GT(reds, 1000);
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        EXPECT_EQ(reds, 0);
+        EXPECT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+        if (warnings.size() == 1) {
+            EXPECT_TRUE(warnings[0].endsWith(QString::fromUtf8(c.logged))) << warnings[0].toStdString();
+        }
+    }
     test::runTask(LogFactory::destroy());
 }
 

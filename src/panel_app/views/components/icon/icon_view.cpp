@@ -24,7 +24,7 @@ std::optional<QSizeF> naturalSizeOf(IconView::Source source, const QByteArray& d
     case IconView::Source::image: {
         // A picture past an icon's bound takes no room of its size: it is
         // not drawn.
-        const std::optional<QSize> size = ImageLimits::announcedSize(data);
+        const std::optional<QSize> size = ImageLimits::announcedSize(data, ImageLimits::maxIconPixels);
         return size && ImageLimits::fits(*size, ImageLimits::maxIconPixels) ? std::optional<QSizeF>(QSizeF(*size)) : std::nullopt;
     }
     }

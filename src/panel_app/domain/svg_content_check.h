@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace panel {
+
+// What an SVG document (a configuration's icon, or a picture given as SVG)
+// may ask of the renderer, checked before it is rendered. Qt's renderer
+// opens whatever an <image> names, a FIFO that never answers or the panel's
+// own files included, and lays out and paints every character and element
+// it is given: an icon of 256 K characters of text froze the panel for
+// seconds. A document that asks more draws nothing.
+namespace SvgContentCheck {
+
+// What one document may ask, measured where it is drawn: a page may show
+// 512 icons, all different, and should show within a second, so that an
+// icon may cost about 2 ms. Laying out a character of text costs about
+// 15 µs, an element about 10 µs, a character of coordinates about 0.1 µs:
+// each bound below costs about 0.6 ms, all three together about 2 ms.
+// The characters of text a document may draw (of <text>, <tspan> and
+// <textArea>, together): a label of a few words.
+inline constexpr qsizetype maxTextCharacters = 32;
+// Its elements: an icon of the program's own has at most 15, one of the
+// usual icon sets one or a few paths.
+inline constexpr qsizetype maxElements = 64;
+// The characters of its shapes' coordinates ("d" of a path, "points" of a
+// polygon or polyline, together): the outline of a detailed icon.
+inline constexpr qsizetype maxShapeCharacters = 8 * 1024;
+
+// Why the document is not drawn, or none when it may be. It draws only
+// what it carries: a reference that leaves the document (a path, or any
+// scheme but an inline "data:" image; "#id" stays inside) refuses it, and
+// so does an external entity. Its inline images are decoded under
+// `maxPixels` together, like any picture of the configuration.
+std::optional<QString> refusal(const QByteArray& xml, qint64 maxPixels);
+
+} // namespace SvgContentCheck
+
+} // namespace panel
