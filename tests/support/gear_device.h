@@ -6,7 +6,10 @@
 #include <QHash>
 #include <QStringList>
 
+#include <QTimer>
+
 #include <chrono>
+#include <map>
 
 namespace panel::test {
 
@@ -18,7 +21,9 @@ namespace panel::test {
 //   "CLR <key>"          unroutes <key>, answers "OK";
 //   any other line       answers "ERR".
 // Its routes also change from outside (its front panel, another
-// controller), and it can answer late, slowly, or not at all.
+// controller), and it can answer late, slowly, or not at all. Like an
+// amplifier, it can drop a controller that has not sent its keep-alive line
+// for a while.
 class GearDevice {
 public:
     GearDevice();
@@ -36,6 +41,11 @@ public:
     void answerSlowly(std::chrono::milliseconds gap) { m_gap = gap; }
     // Commands are taken (and carried out) but never answered.
     void answerNever(bool never = true) { m_never = never; }
+    // A connection that has not sent `line` for `limit` since it connected
+    // or last sent it is closed, as an amplifier drops a silent controller.
+    void dropSilent(const QByteArray& line, std::chrono::milliseconds limit);
+    // How many connections it dropped for their silence.
+    int droppedCount() const { return m_dropped; }
 
     // The command lines received, oldest first, without their CR LF.
     const QStringList& lines() const { return m_lines; }
@@ -47,6 +57,15 @@ private:
     QByteArray answerTo(const QByteArray& line);
     void send(QTcpSocket& client, QByteArray answer);
 
+    void dropTheSilent();
+
+    using Clock = std::chrono::steady_clock;
+    QByteArray m_keepAliveLine;
+    std::chrono::milliseconds m_silenceLimit{0};
+    // When each connection last spoke its keep-alive line (or first spoke).
+    std::map<QTcpSocket*, Clock::time_point> m_lastKept;
+    QTimer m_silenceCheck;
+    int m_dropped = 0;
     QByteArray m_buffer;
     QHash<QByteArray, QByteArray> m_values;
     QStringList m_lines;

@@ -377,14 +377,18 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
         co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
     if (!link->loggedIn)
         co_return TransportResult::error(QStringLiteral("The target is not logged in"), currentStackTrace());
-    QCoro::Task<bool> turn = detail::awaitTurn(link, options.priority);
-    const bool ourTurn = co_await std::move(turn);
-    if (!ourTurn)
+    const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
+    if (options.scope && options.scope->ended())
+        co_return TransportResult::error(SendScope::withdrawnMessage(), currentStackTrace());
+    QCoro::Task<detail::Turn> turn = detail::awaitTurn(link, options, timeout);
+    const detail::Turn taken = co_await std::move(turn);
+    if (taken == detail::Turn::linkEnded)
         co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
+    if (taken == detail::Turn::withdrawn)
+        co_return TransportResult::error(SendScope::withdrawnMessage(), currentStackTrace());
     // No co_await from here until the exchange is set below.
     const Clock::time_point start = Clock::now();
     const auto elapsed = [start] { return duration_cast<microseconds>(Clock::now() - start); };
-    const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
     if (!command.endsWith(lineEnd))
         command += lineEnd;
 
@@ -431,11 +435,16 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
     // The output ends at the prompt; a line end does while none is known.
     const auto endsOutput
         = [&link](const QString& buffer) { return link->prompt.isEmpty() ? buffer.endsWith(lineEnd) : link->promptEnding(buffer).has_value(); };
-    QCoro::Task<detail::ReplyEnd> reply = detail::awaitReply(link->wakeup, exchange, start, timeout, Timings::current().replyQuietTelnet, endsOutput);
+    QCoro::Task<detail::ReplyEnd> reply
+        = detail::awaitReply(link->wakeup, exchange, start, timeout, Timings::current().replyQuietTelnet, endsOutput, options.scope);
     const detail::ReplyEnd end = co_await std::move(reply);
     switch (end) {
     case detail::ReplyEnd::complete:
         co_return complete();
+    case detail::ReplyEnd::released:
+        // Sent, and no longer waited for: what came so far is all there is.
+        finishExchange();
+        co_return TransportResult::ok(dataOf(exchange->buffer), elapsed());
     case detail::ReplyEnd::closed:
         co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace(), dataOf(exchange->buffer), elapsed());
     case detail::ReplyEnd::overflow:
