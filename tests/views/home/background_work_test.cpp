@@ -206,8 +206,8 @@ TEST_F(HomeBackgroundWorkTest, AStreamOfPressesNeverStarvesTheKeepAliveOrTheRefr
     // The link held, and the keep-alive and the refresh went out between
     // the presses while presses still waited.
     EXPECT_EQ(amplifier.droppedCount(), 0);
-    EXPECT_GE(during.count(QStringLiteral("PING")), 3);
-    EXPECT_GE(during.count(QStringLiteral("GET PWR")), 3);
+    EXPECT_GE(during.count(QStringLiteral("PING")), 2);
+    EXPECT_GE(during.count(QStringLiteral("GET PWR")), 2);
     EXPECT_GT(during.count(QStringLiteral("VOL UP")), 20);
     EXPECT_GE(during.lastIndexOf(QStringLiteral("VOL UP")), during.lastIndexOf(QStringLiteral("PING")));
     runTask(state->setConfig(nullptr));

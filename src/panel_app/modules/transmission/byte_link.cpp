@@ -270,7 +270,7 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
     if (!link->connected)
         co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
     const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
-    if (options.scope && options.scope->ended())
+    if (options.scope && options.scope->withdrawn())
         co_return TransportResult::error(SendScope::withdrawnMessage(), currentStackTrace());
     // Only a send that finds another under way, or others waiting, waits for its turn.
     if (link->exchange || !link->turns.empty()) {
@@ -368,7 +368,7 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
             end = *found;
             break;
         }
-        if (options.scope && options.scope->endsReplyWaits()) {
+        if (releasedWait(*exchange, start, options.scope.get(), step)) {
             end = ReplyEnd::released;
             break;
         }

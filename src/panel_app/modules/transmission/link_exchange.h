@@ -2,6 +2,7 @@
 
 #include "panel_app/modules/transmission/i_client.h"
 #include "panel_app/modules/transmission/link_wakeup.h"
+#include "panel_app/platform/core/timings.h"
 
 #include <QCoroTask>
 #include <QScopeGuard>
@@ -50,9 +51,12 @@ struct Exchange {
 // The sends of one link waiting for their turn. Interactive sends go before
 // background ones, and within each kind first come first served: a press
 // waits behind no more than the exchange under way and one background send
-// that has waited its reply limit, however many queries are queued. Such a
-// send goes next, and then a press again if one waits: a stream of presses
-// leaves the keep-alive and the refresh one turn in two once they are due.
+// that presses have passed for its reply limit, however many queries are
+// queued. Such a send goes next, and then a press again if one waits: a
+// stream of presses leaves the keep-alive and the refresh one turn in two
+// once they are due. A background send that no press has passed waits for
+// no press, so a press behind queries that wait for a hung device still
+// goes right after the exchange under way.
 // Each waiter sleeps on a wakeup of its own, notified only when it may be
 // next, its scope ended or the link ended, so that thousands of waiting
 // sends cost nothing while they wait.
@@ -62,8 +66,10 @@ public:
 
     struct Waiter {
         LinkWakeup* wakeup;
-        // A background send goes before presses from then on.
+        // A background send passed by a press goes before presses from then on.
         Clock::time_point due;
+        // The presses that had taken their turn when it joined.
+        quint64 pressesBefore;
     };
     struct Place {
         SendPriority priority;
@@ -73,11 +79,16 @@ public:
     Place join(LinkWakeup& wakeup, SendPriority priority, std::chrono::milliseconds patience)
     {
         std::list<Waiter>& line = lineOf(priority);
-        return Place{priority, line.insert(line.end(), Waiter{&wakeup, Clock::now() + patience})};
+        return Place{priority, line.insert(line.end(), Waiter{&wakeup, Clock::now() + patience, m_pressTurns})};
     }
     // The send takes its turn: a due background send gives the next turn
     // to a press.
-    void take(const Place& place) { m_dueTookLast = isDue(place); }
+    void take(const Place& place)
+    {
+        m_dueTookLast = place.priority == SendPriority::background && isDue(*place.at);
+        if (place.priority == SendPriority::interactive)
+            ++m_pressTurns;
+    }
     // The next in line looks at once.
     void leave(const Place& place)
     {
@@ -106,13 +117,13 @@ public:
 
 private:
     std::list<Waiter>& lineOf(SendPriority priority) { return priority == SendPriority::interactive ? m_interactive : m_background; }
-    bool isDue(const Place& place) const { return place.priority == SendPriority::background && Clock::now() >= place.at->due; }
+    bool isDue(const Waiter& waiter) const { return m_pressTurns > waiter.pressesBefore && Clock::now() >= waiter.due; }
     // Once due, a background send stays due: the choice can only move to it.
     const Waiter* first() const
     {
         if (m_interactive.empty())
             return m_background.empty() ? nullptr : &m_background.front();
-        if (!m_background.empty() && !m_dueTookLast && Clock::now() >= m_background.front().due)
+        if (!m_background.empty() && !m_dueTookLast && isDue(m_background.front()))
             return &m_background.front();
         return &m_interactive.front();
     }
@@ -120,6 +131,8 @@ private:
     std::list<Waiter> m_interactive;
     std::list<Waiter> m_background;
     bool m_dueTookLast = false;
+    // Counts the presses that took their turn out of the line.
+    quint64 m_pressTurns = 0;
 };
 
 // How a send's wait for its turn ended.
@@ -153,7 +166,7 @@ QCoro::Task<Turn> awaitTurn(std::shared_ptr<Link> link, SendOptions options, std
         co_await wakeup.untilNotified();
         if (!link->connected || link->generation != generation)
             co_return Turn::linkEnded;
-        if (options.scope && options.scope->ended())
+        if (options.scope && options.scope->withdrawn())
             co_return Turn::withdrawn;
     }
     link->turns.take(place);
@@ -199,6 +212,25 @@ std::optional<ReplyEnd> replyEnd(const Exchange<Buffer>& exchange, std::chrono::
     return std::nullopt;
 }
 
+// Whether the send's hold ended its wait for a reply: once the hold has
+// ended and nothing of the reply has come by the release grace after the
+// send. Until then `step` is cut to wake at the grace's end.
+template<typename Buffer>
+bool releasedWait(const Exchange<Buffer>& exchange, std::chrono::steady_clock::time_point start, const SendScope* scope,
+    std::chrono::milliseconds& step)
+{
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    if (!scope || !scope->endsReplyWaits() || exchange.lastChunk)
+        return false;
+    const auto graceEnd = start + Timings::current().releaseReplyGrace;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= graceEnd)
+        return true;
+    step = std::min(step, duration_cast<milliseconds>(graceEnd - now) + milliseconds(1));
+    return false;
+}
+
 // Waits for the reply of a send started at `start`, waking on every chunk
 // and at the end of the send's scope.
 template<typename Buffer, typename EndsReply>
@@ -210,7 +242,7 @@ QCoro::Task<ReplyEnd> awaitReply(LinkWakeup& wakeup, std::shared_ptr<Exchange<Bu
         std::chrono::milliseconds step{};
         if (const std::optional<ReplyEnd> end = replyEnd(*exchange, start, timeout, quiet, endsReply, step))
             co_return *end;
-        if (scope && scope->endsReplyWaits())
+        if (releasedWait(*exchange, start, scope.get(), step))
             co_return ReplyEnd::released;
         co_await wakeup.sleep(step);
     }

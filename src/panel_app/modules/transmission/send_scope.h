@@ -11,20 +11,23 @@ namespace detail {
 class LinkWakeup;
 }
 
-// The sends made for one hold of a button: its press, or its repeats while
-// it is held. Once the hold has ended nothing more of it goes out: a send of
-// the scope still waiting for its turn on a link leaves the line unsent, and
-// one that comes later is not written. A press & release hold also ends its
-// press's wait for a reply, so that the release's command goes out at once
-// even to a device that never answers (cameras rarely answer a motion
-// command, and one left moving pans on for seconds).
+// The sends made for one hold of a button: its repeats while it is held, or
+// its press. Once a repeating hold has ended nothing more of it goes out: a
+// send of the scope still waiting for its turn on a link leaves the line
+// unsent, and one that comes later is not written. The end of a press &
+// release hold ends its press's wait for a reply instead, once nothing of
+// the reply has come a moment after the press was sent, so that the
+// release's command goes out at once even to a device that never answers
+// (cameras rarely answer a motion command, and one left moving pans on for
+// seconds), while a device that answers keeps its replies in step.
 class SendScope {
 public:
     enum class AtEnd {
-        // What is on the wire still waits for its reply: a late answer would
-        // otherwise be taken for the reply of the next command.
+        // Its sends not written yet go no more; what is on the wire still
+        // waits for its reply, or a late answer would be taken for the reply
+        // of the next command.
         withdrawQueued,
-        // Its wait for a reply ends too.
+        // Every send still goes, but its wait for a reply ends.
         endReplyWaits,
     };
 
@@ -38,6 +41,8 @@ public:
     // Wakes the sends of the scope that wait on a link.
     void end();
     bool ended() const { return m_ended; }
+    // Its sends not written yet go no more.
+    bool withdrawn() const { return m_ended && m_atEnd == AtEnd::withdrawQueued; }
     bool endsReplyWaits() const { return m_ended && m_atEnd == AtEnd::endReplyWaits; }
     // The message of a send's result when its scope ended before it was written.
     static QString withdrawnMessage() { return QStringLiteral("The send was withdrawn with its button's hold"); }

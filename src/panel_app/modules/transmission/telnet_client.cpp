@@ -378,7 +378,7 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
     if (!link->loggedIn)
         co_return TransportResult::error(QStringLiteral("The target is not logged in"), currentStackTrace());
     const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
-    if (options.scope && options.scope->ended())
+    if (options.scope && options.scope->withdrawn())
         co_return TransportResult::error(SendScope::withdrawnMessage(), currentStackTrace());
     QCoro::Task<detail::Turn> turn = detail::awaitTurn(link, options, timeout);
     const detail::Turn taken = co_await std::move(turn);

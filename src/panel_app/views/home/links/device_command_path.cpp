@@ -105,10 +105,10 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
                        .arg(tag, Log::quoted(StringExtension::escape(request.command)), Log::quoted(endpoint)));
         return true;
     };
-    // The button's hold ended while the command waited: nothing of the hold
-    // goes out after its end, and nothing failed.
+    // The button's repeating hold ended while the command waited: nothing of
+    // the hold goes out after its end, and nothing failed.
     const auto withdrawn = [&] {
-        if (!request.scope || !request.scope->ended())
+        if (!request.scope || !request.scope->withdrawn())
             return false;
         Log::info(QStringLiteral("%1 The command %2 to %3 ended with its button's hold.")
                       .arg(tag, Log::quoted(StringExtension::escape(request.command)), Log::quoted(endpoint)));
