@@ -74,19 +74,23 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     const SendScope::UnderWay underWay(request.scope);
     // The request lives in this coroutine's frame until it ends.
     const TouchDevice& device = *request.device;
-    const std::optional<QString> plainAddress = Ipv4Address::plainForm(device.ip);
-    if (device.port < 0 || device.port > 65535 || !plainAddress) {
-        Log::error(QStringLiteral("%1 Invalid address: %2:%3.").arg(tag, device.ip).arg(device.port));
-        notify(QStringLiteral("Can't send message to target device, the address is empty or invalid."));
-        co_return CommandOutcome{.failed = true};
-    }
-    const QString endpoint = Endpoint(*plainAddress, device.port).toString();
-
     std::shared_ptr<IClient> client = pool->find(device);
-    if (!client) {
+    // A pooled client's address was checked, and its text made, when it joined.
+    const QString* pooledEndpoint = client ? pool->endpointOf(device) : nullptr;
+    QString endpoint;
+    if (pooledEndpoint) {
+        endpoint = *pooledEndpoint;
+    } else {
+        const std::optional<QString> plainAddress = Ipv4Address::plainForm(device.ip);
+        if (device.port < 0 || device.port > 65535 || !plainAddress) {
+            Log::error(QStringLiteral("%1 Invalid address: %2:%3.").arg(tag, device.ip).arg(device.port));
+            notify(QStringLiteral("Can't send message to target device, the address is empty or invalid."));
+            co_return CommandOutcome{.failed = true};
+        }
+        endpoint = Endpoint(*plainAddress, device.port).toString();
         Log::info(QStringLiteral("%1 client is null %2").arg(tag, Log::quoted(endpoint)));
         client = LinkClients::forDevice(device);
-        pool->put(device, client);
+        pool->put(device, client, endpoint);
     }
     // The log hears a client once for its life (its device, and so the
     // name, is its key in the pool): from its first command.
