@@ -3,7 +3,8 @@
 // raw socket write to the same device; and a page of set & get buttons on
 // separate devices refreshed at once, against one such query alone (the
 // queries overlap, so the page costs about as much as its slowest query);
-// and a press behind the queries waiting on a device that never answers.
+// and a press behind the queries waiting on a device that never answers;
+// the keep-alive behind a stream of presses, and a press right after a hold.
 #include "bench/line_device.h"
 #include "bench/ratio.h"
 
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -261,6 +263,141 @@ void BM_PressBehindHungDevice(benchmark::State& state)
     panel::Timings::set(saved);
 }
 BENCHMARK(BM_PressBehindHungDevice)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The keep-alive of a device while presses keep its link busy: presses of
+// three buttons arrive every 100 ms on a device that answers each in 50 ms,
+// half again what it can answer, so that presses always wait. From each
+// keep-alive tick to its bytes on the wire, the longest, as a fraction of
+// the reply limit: a background send waits behind presses for one reply
+// limit at most, then goes next.
+void BM_KeepAliveUnderPresses(benchmark::State& state)
+{
+    constexpr auto replyLimit = 1000ms;
+    constexpr auto window = 10s;
+    const panel::Timings saved = panel::Timings::current();
+    panel::Timings shortened = saved;
+    shortened.replyLimit = replyLimit;
+    // A keep-alive interval of 15 counts 1.5 s: longer than a wait can be.
+    shortened.recordSecond = 100ms;
+    panel::Timings::set(shortened);
+    {
+        LineDevice device(50ms);
+        QuietHome quiet;
+        using Clock = std::chrono::steady_clock;
+        std::optional<Clock::time_point> tick;
+        std::chrono::duration<double> worst{0};
+        int keepAlives = 0;
+        const auto watching = panel::NotifiableMemoryOutput::subscriber([&](const panel::OutputEvent& event) {
+            const QString& line = event.lines.first();
+            if (line.contains(QLatin1StringView("device-dev-0:cmd:PING----time:"))) {
+                // A tick while the last one's PING still waits sends nothing.
+                if (!tick)
+                    tick = Clock::now();
+            } else if (tick && line.contains(QLatin1StringView("device:dev-0 [Write] PING"))) {
+                worst = std::max<std::chrono::duration<double>>(worst, Clock::now() - *tick);
+                tick.reset();
+                ++keepAlives;
+            }
+        });
+        panel::LogFactory::memoryOutput()->addSubscriber(watching);
+        panel::TouchDevice amplifier = QuietHome::device(0, device.port());
+        amplifier.activateCommands = QStringLiteral("PING");
+        amplifier.survivalInterval = 15;
+        QList<std::shared_ptr<panel::ITouchButton>> buttons;
+        for (int i = 0; i < 3; ++i) {
+            buttons << std::make_shared<panel::SetOnlyTouchButton>(panel::SetOnlyTouchButton::Options{.name = QStringLiteral("Zone %1").arg(i),
+                .devices = {QStringLiteral("uuid-0")},
+                .commands = {QStringLiteral("VOL UP %1").arg(i)}});
+        }
+        quiet.open({amplifier}, buttons);
+        quiet.home->running().startKeepAlive();
+        const auto cells = quiet.home->currentPage()->layout->elements;
+        QTimer presses;
+        presses.setInterval(100ms);
+        QObject::connect(&presses, &QTimer::timeout, [&] {
+            for (const auto& cell : cells)
+                quiet.home->onLayoutElementTapEvent(panel::LayoutElementTapType::action, cell);
+        });
+        for (auto _ : state) {
+            presses.start();
+            QEventLoop loop;
+            QTimer::singleShot(window, &loop, &QEventLoop::quit);
+            loop.exec();
+            presses.stop();
+        }
+        // A tick still waiting at the end has waited this long at least.
+        if (tick)
+            worst = std::max<std::chrono::duration<double>>(worst, Clock::now() - *tick);
+        panel::LogFactory::memoryOutput()->removeSubscriber(watching);
+        quiet.home->running().stopKeepAlive();
+        state.counters["worst_per_reply_limit"] = worst / replyLimit;
+        state.counters["keep_alives"] = keepAlives;
+        state.counters["lines"] = static_cast<double>(device.lines);
+        panel::bench::reportRatio("keepalive_under_presses", worst / replyLimit, 1.1);
+    }
+    panel::Timings::set(saved);
+}
+BENCHMARK(BM_KeepAliveUnderPresses)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A press on another button of a device that never answers, right after a
+// 4 s hold of a button that repeats every 200 ms there is released: from the
+// press to its bytes on the wire, the longest of a few rounds, as a fraction
+// of the reply limit. It waits for the repeat under way at most: the hold's
+// other repeats were left out while one waited, and its release withdrew
+// what was queued.
+void BM_PressAfterHold(benchmark::State& state)
+{
+    constexpr auto replyLimit = 1000ms;
+    constexpr auto hold = 4s;
+    const panel::Timings saved = panel::Timings::current();
+    panel::Timings shortened = saved;
+    shortened.replyLimit = replyLimit;
+    panel::Timings::set(shortened);
+    {
+        LineDevice device(0ms, false);
+        device.keepBytes = true;
+        QuietHome quiet;
+        double worst = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            // A configuration of its own each round: the last round's sends
+            // end with its links.
+            auto volume = std::make_shared<panel::SetOnlyTouchButton>(panel::SetOnlyTouchButton::Options{.name = QStringLiteral("VOL+"),
+                .devices = {QStringLiteral("uuid-0")},
+                .commands = {QStringLiteral("VOL UP")},
+                .longPressInterval = 2});
+            auto other = std::make_shared<panel::SetOnlyTouchButton>(panel::SetOnlyTouchButton::Options{.name = QStringLiteral("Mute"),
+                .devices = {QStringLiteral("uuid-0")},
+                .commands = {QStringLiteral("MUTE")}});
+            quiet.open({QuietHome::device(0, device.port())}, {volume, other});
+            const auto cells = quiet.home->currentPage()->layout->elements;
+            device.kept.clear();
+            // The hold as the cell reports it: its start, a repeat every
+            // interval, its end.
+            quiet.home->onLayoutElementHold(cells[0], true);
+            QTimer repeats;
+            repeats.setInterval(panel::Timings::current().repeatUnit * volume->longPressInterval);
+            QObject::connect(&repeats, &QTimer::timeout, [&] { quiet.home->onLayoutElementTapEvent(panel::LayoutElementTapType::action, cells[0]); });
+            repeats.start();
+            QEventLoop loop;
+            QTimer::singleShot(hold, &loop, &QEventLoop::quit);
+            loop.exec();
+            repeats.stop();
+            quiet.home->onLayoutElementHold(cells[0], false);
+            state.ResumeTiming();
+
+            const auto start = std::chrono::steady_clock::now();
+            quiet.home->onLayoutElementTapEvent(panel::LayoutElementTapType::action, cells[1]);
+            runUntil([&] { return device.kept.contains("MUTE\r\n"); });
+            const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+            worst = std::max(worst, taken / replyLimit);
+        }
+        state.counters["worst_per_reply_limit"] = worst;
+        panel::bench::reportRatio("press_after_hold", worst, 1.1);
+    }
+    panel::Timings::set(saved);
+}
+BENCHMARK(BM_PressAfterHold)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 const panel::bench::RegisterRatio pressRatio({"press_to_wire", "BM_PressToWire", "BM_RawWriteToWire", 1.5});
 const panel::bench::RegisterRatio refreshRatio({"refresh_overlap", "BM_RefreshTwelveDevices", "BM_RefreshOneDevice", 1.5});

@@ -10,14 +10,42 @@ GearDevice::GearDevice()
 {
 }
 
+void GearDevice::dropSilent(const QByteArray& line, std::chrono::milliseconds limit)
+{
+    m_keepAliveLine = line;
+    m_silenceLimit = limit;
+    // Looked at often enough that a drop comes at most a tenth late.
+    m_silenceCheck.setInterval(std::max(limit / 10, std::chrono::milliseconds(1)));
+    QObject::connect(&m_silenceCheck, &QTimer::timeout, [this] { dropTheSilent(); });
+    m_silenceCheck.start();
+}
+
+void GearDevice::dropTheSilent()
+{
+    const QList<QTcpSocket*> open = m_peer.openClients();
+    std::erase_if(m_lastKept, [&open](const auto& entry) { return !open.contains(entry.first); });
+    for (QTcpSocket* client : open) {
+        const auto kept = m_lastKept.find(client);
+        if (kept != m_lastKept.end() && Clock::now() - kept->second > m_silenceLimit) {
+            m_lastKept.erase(kept);
+            ++m_dropped;
+            client->abort();
+        }
+    }
+}
+
 void GearDevice::take(QTcpSocket& client, const QByteArray& chunk)
 {
+    // A connection counts from its first bytes, which come as it connects.
+    m_lastKept.try_emplace(&client, Clock::now());
     m_buffer += chunk;
     qsizetype end = 0;
     while ((end = m_buffer.indexOf("\r\n")) >= 0) {
         const QByteArray line = m_buffer.left(end);
         m_buffer.remove(0, end + 2);
         m_lines << QString::fromUtf8(line);
+        if (!m_keepAliveLine.isEmpty() && line == m_keepAliveLine)
+            m_lastKept[&client] = Clock::now();
         if (m_holding) {
             m_held.append({QPointer<QTcpSocket>(&client), line});
             continue;

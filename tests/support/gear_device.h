@@ -8,7 +8,10 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <QTimer>
+
 #include <chrono>
+#include <map>
 
 namespace panel::test {
 
@@ -26,6 +29,8 @@ QByteArray gearAnswer(QHash<QByteArray, QByteArray>& values, const QByteArray& l
 // front panel, another controller), it can announce such a change unasked,
 // answer late, slowly, only when the test lets it, or not at all, and close
 // the connection after each answer as many projectors and switchers do.
+// Like an amplifier, it can drop a controller that has not sent its
+// keep-alive line for a while.
 class GearDevice {
 public:
     GearDevice();
@@ -57,6 +62,11 @@ public:
     // A line the device sends unasked (a route change it announces, a
     // second reply line) to every open connection, with its CR LF.
     void announce(const QByteArray& line);
+    // A connection that has not sent `line` for `limit` since it connected
+    // or last sent it is closed, as an amplifier drops a silent controller.
+    void dropSilent(const QByteArray& line, std::chrono::milliseconds limit);
+    // How many connections it dropped for their silence.
+    int droppedCount() const { return m_dropped; }
 
     // The command lines received, oldest first, without their CR LF.
     const QStringList& lines() const { return m_lines; }
@@ -67,6 +77,15 @@ private:
     void take(QTcpSocket& client, const QByteArray& chunk);
     void send(QTcpSocket& client, QByteArray answer);
 
+    void dropTheSilent();
+
+    using Clock = std::chrono::steady_clock;
+    QByteArray m_keepAliveLine;
+    std::chrono::milliseconds m_silenceLimit{0};
+    // When each connection last spoke its keep-alive line (or first spoke).
+    std::map<QTcpSocket*, Clock::time_point> m_lastKept;
+    QTimer m_silenceCheck;
+    int m_dropped = 0;
     QByteArray m_buffer;
     QHash<QByteArray, QByteArray> m_values;
     QStringList m_lines;

@@ -10,6 +10,7 @@
 
 #include "modules/transmission/link_test_support.h"
 #include "support/control_system.h"
+#include "support/gear_device.h"
 #include "support/local_peers.h"
 #include "support/telnet_server.h"
 #include "views/home/home_test.h"
@@ -158,10 +159,11 @@ TEST_F(HomeBackgroundWorkTest, BehindADeviceThatAnswersLateOrNeverAPressWaitsOnl
         const qsizetype writtenAtPress = written();
         tap(cells[buttons / 2]);
         ASSERT_TRUE(waitUntil([&] { return peer.received().contains("SET 4\r\n"); }, 5s));
-        // The press's bytes follow the exchange that was under way at once:
-        // no query that waited is written before them.
+        // The press's bytes follow the exchange that was under way, and at
+        // most one query that had waited its reply limit: no other query
+        // that waited is written before them.
         const QByteArray beforePress = peer.received().left(peer.received().indexOf("SET 4\r\n"));
-        EXPECT_EQ(beforePress.count("GET "), writtenAtPress);
+        EXPECT_LE(beforePress.count("GET "), writtenAtPress + 1);
         runTask(state->setConfig(nullptr));
     }
 }
@@ -193,6 +195,52 @@ TEST_F(HomeBackgroundWorkTest, ARefreshLeavesOutAButtonWhoseLastQueryStillWaits)
     EXPECT_EQ(queries, 1);
     EXPECT_EQ(peer.received(), QByteArray("GET\r\n"));
     EXPECT_TRUE(loggedContaining(QStringLiteral("still waits for its last refresh, this one is left out."), LogLevel::debug));
+    runTask(state->setConfig(nullptr));
+}
+
+TEST_F(HomeBackgroundWorkTest, AStreamOfPressesNeverStarvesTheKeepAliveOrTheRefresh)
+{
+    // An amplifier that answers in 100 ms and drops a controller that has
+    // sent no PING for 3 s; a keep-alive every 400 ms, a refresh every
+    // 400 ms, a reply limit of 500 ms, and a press every 20 ms: five times
+    // what the amplifier can answer, so presses are always waiting.
+    Timings timings = Timings::current();
+    timings.replyLimit = 500ms;
+    Timings::set(timings);
+    test::GearDevice amplifier;
+    amplifier.answerLate(100ms);
+    amplifier.dropSilent("PING", 3s);
+    TouchDevice amp = device(QStringLiteral("amp"), Protocol::tcp, amplifier.port());
+    amp.activateCommands = QStringLiteral("PING");
+    amp.survivalInterval = 8;
+    auto volume = element(std::make_shared<SetOnlyTouchButton>(
+        SetOnlyTouchButton::Options{.name = QStringLiteral("VOL+"), .devices = {QStringLiteral("amp")}, .commands = {QStringLiteral("VOL UP")}}));
+    auto power = element(std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{.device = QStringLiteral("amp"),
+        .setCommands = {QStringLiteral("SET PWR ON")},
+        .getCommand = QStringLiteral("GET PWR"),
+        .expResponses = {QStringLiteral("PWR=ON")}}));
+    auto config = open({amp}, {page({volume, power})});
+    config->stateRefreshInterval = 8;
+    home->running().startOrStopRefreshTimer();
+    home->running().startKeepAlive();
+    ASSERT_TRUE(waitUntil([&] { return amplifier.lines().contains(QStringLiteral("PING")); }));
+
+    amplifier.clearLines();
+    QTimer presses;
+    presses.setInterval(20ms);
+    QObject::connect(&presses, &QTimer::timeout, [&] { tap(volume); });
+    presses.start();
+    test::processEventsFor(5s);
+    presses.stop();
+    const QStringList during = amplifier.lines();
+
+    // The link held, and the keep-alive and the refresh went out between
+    // the presses while presses still waited.
+    EXPECT_EQ(amplifier.droppedCount(), 0);
+    EXPECT_GE(during.count(QStringLiteral("PING")), 2);
+    EXPECT_GE(during.count(QStringLiteral("GET PWR")), 2);
+    EXPECT_GT(during.count(QStringLiteral("VOL UP")), 20);
+    EXPECT_GE(during.lastIndexOf(QStringLiteral("VOL UP")), during.lastIndexOf(QStringLiteral("PING")));
     runTask(state->setConfig(nullptr));
 }
 

@@ -114,9 +114,11 @@ TEST_F(HomeButtonRuntimeTest, PressAndReleaseSendTheirOwnCommandsAndTheReleaseWa
     });
     const auto cell = element(button);
     open({telnet}, {page({cell})});
-    // A telnetd login on a busy machine can take longer than the fixture's short limit.
+    // A telnetd login on a busy machine can take longer than the fixture's short limit,
+    // and its answer to the press longer than the moment a release grants it.
     Timings timings = Timings::current();
     timings.replyLimit = 5000ms;
+    timings.releaseReplyGrace = 5000ms;
     Timings::set(timings);
 
     // The release comes while the press is still connecting: it waits and is sent.

@@ -295,16 +295,20 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
 {
     if (!link->connected)
         co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
+    const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
+    if (options.scope && options.scope->withdrawn())
+        co_return TransportResult::error(SendScope::withdrawnMessage(), currentStackTrace());
     // Only a send that finds another under way, or others waiting, waits for its turn.
     if (link->exchange || !link->turns.empty()) {
-        QCoro::Task<bool> turn = awaitTurn(link, options.priority);
-        const bool ourTurn = co_await std::move(turn);
-        if (!ourTurn)
+        QCoro::Task<Turn> turn = awaitTurn(link, options, timeout);
+        const Turn taken = co_await std::move(turn);
+        if (taken == Turn::linkEnded)
             co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
+        if (taken == Turn::withdrawn)
+            co_return TransportResult::error(SendScope::withdrawnMessage(), currentStackTrace());
     }
     // No co_await from here until the exchange is set below.
     const Clock::time_point start = Clock::now();
-    const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
 
     QByteArray payload;
     if (hex) {
@@ -382,6 +386,7 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
     // The reply is awaited here, not in a coroutine of its own: a send is
     // most often one sleep, and a frame per send would cost more than it.
     const milliseconds quiet = Timings::current().replyQuietTcpUdp;
+    const SendScope::Waiter scoped(options.scope.get(), link->wakeup);
     ReplyEnd end;
     for (;;) {
         milliseconds step{};
@@ -389,11 +394,19 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
             end = *found;
             break;
         }
+        if (releasedWait(*exchange, start, options.scope.get(), step)) {
+            end = ReplyEnd::released;
+            break;
+        }
         co_await link->wakeup.sleep(step);
     }
     switch (end) {
     case ReplyEnd::complete:
         co_return complete();
+    case ReplyEnd::released:
+        // Sent, and no longer waited for: what came so far is all there is.
+        finishExchange();
+        co_return TransportResult::ok(replyText(exchange->buffer), since(start));
     case ReplyEnd::closed:
         co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace(), replyText(exchange->buffer), since(start));
     case ReplyEnd::overflow:

@@ -2,20 +2,24 @@
 
 #include "panel_app/modules/transmission/connection_result.h"
 #include "panel_app/modules/transmission/link_events.h"
+#include "panel_app/modules/transmission/send_scope.h"
 #include "panel_app/modules/transmission/transport_result.h"
 
 #include <QCoroTask>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace panel {
 
 // Which of the sends waiting on a link goes first. What a person asked for
-// just now never waits behind what the program sends by itself (status
-// queries, keep-alives, the steps a trigger started): on a device that
-// answers late or never, those can fill the link for minutes. Within each
-// kind, sends keep the order they came in.
+// just now goes before what the program sends by itself (status queries,
+// keep-alives, the steps a trigger started): on a device that answers late
+// or never, those can fill the link for minutes. But a background send
+// waits behind presses for no more than its own reply limit, and then goes
+// next: a stream of presses must not starve the keep-alive until the device
+// drops the panel. Within each kind, sends keep the order they came in.
 enum class SendPriority {
     interactive,
     background,
@@ -29,6 +33,8 @@ struct SendOptions {
     // False: the result comes as soon as the command is written.
     bool waitResponse = true;
     SendPriority priority = SendPriority::interactive;
+    // The hold of a button the send belongs to; none: its own.
+    std::shared_ptr<SendScope> scope;
 };
 
 // What all device clients offer. Clients never throw from connect or send:

@@ -2,6 +2,7 @@
 
 #include "panel_app/modules/transmission/i_client.h"
 #include "panel_app/modules/transmission/link_wakeup.h"
+#include "panel_app/platform/core/timings.h"
 
 #include <QCoroTask>
 #include <QScopeGuard>
@@ -49,79 +50,127 @@ struct Exchange {
 
 // The sends of one link waiting for their turn. Interactive sends go before
 // background ones, and within each kind first come first served: a press
-// waits behind no more than the exchange under way, however many queries
-// are queued. Each waiter sleeps on a wakeup of its own, notified only
-// when it may be next or the link ended, so that thousands of waiting
+// waits behind no more than the exchange under way and one background send
+// that presses have passed for its reply limit, however many queries are
+// queued. Such a send goes next, and then a press again if one waits: a
+// stream of presses leaves the keep-alive and the refresh one turn in two
+// once they are due. A background send that no press has passed waits for
+// no press, so a press behind queries that wait for a hung device still
+// goes right after the exchange under way.
+// Each waiter sleeps on a wakeup of its own, notified only when it may be
+// next, its scope ended or the link ended, so that thousands of waiting
 // sends cost nothing while they wait.
 class TurnQueue {
 public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Waiter {
+        LinkWakeup* wakeup;
+        // A background send passed by a press goes before presses from then on.
+        Clock::time_point due;
+        // The presses that had taken their turn when it joined.
+        quint64 pressesBefore;
+    };
     struct Place {
         SendPriority priority;
-        std::list<LinkWakeup*>::iterator at;
+        std::list<Waiter>::iterator at;
     };
 
-    Place join(LinkWakeup& wakeup, SendPriority priority)
+    Place join(LinkWakeup& wakeup, SendPriority priority, std::chrono::milliseconds patience)
     {
-        std::list<LinkWakeup*>& line = lineOf(priority);
-        return Place{priority, line.insert(line.end(), &wakeup)};
+        std::list<Waiter>& line = lineOf(priority);
+        return Place{priority, line.insert(line.end(), Waiter{&wakeup, Clock::now() + patience, m_pressTurns})};
+    }
+    // The send takes its turn: a due background send gives the next turn
+    // to a press.
+    void take(const Place& place)
+    {
+        m_dueTookLast = place.priority == SendPriority::background && isDue(*place.at);
+        if (place.priority == SendPriority::interactive)
+            ++m_pressTurns;
     }
     // The next in line looks at once.
     void leave(const Place& place)
     {
         lineOf(place.priority).erase(place.at);
+        if (empty())
+            m_dueTookLast = false;
         wakeFirst();
     }
-    bool isFirst(const Place& place) const { return first() == *place.at; }
+    bool isFirst(const Place& place) const { return first() == &*place.at; }
     bool empty() const { return m_interactive.empty() && m_background.empty(); }
-    // The exchange under way has ended: the first in line takes its turn.
+    // The exchange under way has ended (or the one woken found another
+    // first): the first in line takes its turn.
     void wakeFirst() const
     {
-        if (LinkWakeup* next = first())
-            next->notify();
+        if (const Waiter* next = first())
+            next->wakeup->notify();
     }
     // The link has ended: every waiter learns so.
     void wakeAll() const
     {
-        for (const std::list<LinkWakeup*>* line : {&m_interactive, &m_background}) {
-            for (LinkWakeup* waiter : *line)
-                waiter->notify();
+        for (const std::list<Waiter>* line : {&m_interactive, &m_background}) {
+            for (const Waiter& waiter : *line)
+                waiter.wakeup->notify();
         }
     }
 
 private:
-    std::list<LinkWakeup*>& lineOf(SendPriority priority) { return priority == SendPriority::interactive ? m_interactive : m_background; }
-    LinkWakeup* first() const
+    std::list<Waiter>& lineOf(SendPriority priority) { return priority == SendPriority::interactive ? m_interactive : m_background; }
+    bool isDue(const Waiter& waiter) const { return m_pressTurns > waiter.pressesBefore && Clock::now() >= waiter.due; }
+    // Once due, a background send stays due: the choice can only move to it.
+    const Waiter* first() const
     {
-        if (!m_interactive.empty())
-            return m_interactive.front();
-        return m_background.empty() ? nullptr : m_background.front();
+        if (m_interactive.empty())
+            return m_background.empty() ? nullptr : &m_background.front();
+        if (!m_background.empty() && !m_dueTookLast && isDue(m_background.front()))
+            return &m_background.front();
+        return &m_interactive.front();
     }
 
-    std::list<LinkWakeup*> m_interactive;
-    std::list<LinkWakeup*> m_background;
+    std::list<Waiter> m_interactive;
+    std::list<Waiter> m_background;
+    bool m_dueTookLast = false;
+    // Counts the presses that took their turn out of the line.
+    quint64 m_pressTurns = 0;
+};
+
+// How a send's wait for its turn ended.
+enum class Turn {
+    taken,
+    linkEnded,
+    // Its scope ended first: it leaves unsent.
+    withdrawn,
 };
 
 // One send at a time per link: a send that finds another waiting for its
-// reply, or others before it in line, sleeps until its turn comes. False
-// when the link ended meanwhile. The caller sets its own exchange before
-// it awaits anything else, so that a send testing meanwhile finds this one
-// under way; whoever ends an exchange calls `turns.wakeFirst()`, whoever
-// ends the link `turns.wakeAll()`.
+// reply, or others before it in line, sleeps until its turn comes. The
+// caller sets its own exchange before it awaits anything else, so that a
+// send testing meanwhile finds this one under way; whoever ends an exchange
+// calls `turns.wakeFirst()`, whoever ends the link `turns.wakeAll()`.
 template<typename Link>
-QCoro::Task<bool> awaitTurn(std::shared_ptr<Link> link, SendPriority priority)
+QCoro::Task<Turn> awaitTurn(std::shared_ptr<Link> link, SendOptions options, std::chrono::milliseconds timeout)
 {
     const quint64 generation = link->generation;
     // Declared before the place, so that it outlives the place in the line.
     LinkWakeup wakeup;
-    const TurnQueue::Place place = link->turns.join(wakeup, priority);
+    const SendScope::Waiter scoped(options.scope.get(), wakeup);
+    const TurnQueue::Place place = link->turns.join(wakeup, options.priority, timeout);
     // Leaves the line however the wait ends.
     const auto leave = qScopeGuard([&link, &place] { link->turns.leave(place); });
     while (link->exchange || !link->turns.isFirst(place)) {
+        // Woken as first, and another became first meanwhile (a background
+        // send fell due): it is told, or nobody would take the free link.
+        if (!link->exchange)
+            link->turns.wakeFirst();
         co_await wakeup.untilNotified();
         if (!link->connected || link->generation != generation)
-            co_return false;
+            co_return Turn::linkEnded;
+        if (options.scope && options.scope->withdrawn())
+            co_return Turn::withdrawn;
     }
-    co_return true;
+    link->turns.take(place);
+    co_return Turn::taken;
 }
 
 enum class ReplyEnd {
@@ -129,6 +178,8 @@ enum class ReplyEnd {
     closed,   // the link ended without an answer
     overflow, // past maxReplySize
     timedOut,
+    // The send's hold ended its wait (a press & release button's release).
+    released,
 };
 
 // Any output may end at a quiet pause.
@@ -173,15 +224,39 @@ std::optional<ReplyEnd> replyEnd(const Exchange<Buffer>& exchange, std::chrono::
     return std::nullopt;
 }
 
-// Waits for the reply of a send started at `start`, waking on every chunk.
+// Whether the send's hold ended its wait for a reply: once the hold has
+// ended and nothing of the reply has come by the release grace after the
+// send. Until then `step` is cut to wake at the grace's end.
+template<typename Buffer>
+bool releasedWait(const Exchange<Buffer>& exchange, std::chrono::steady_clock::time_point start, const SendScope* scope,
+    std::chrono::milliseconds& step)
+{
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    if (!scope || !scope->endsReplyWaits() || exchange.lastChunk)
+        return false;
+    const auto graceEnd = start + Timings::current().releaseReplyGrace;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= graceEnd)
+        return true;
+    step = std::min(step, duration_cast<milliseconds>(graceEnd - now) + milliseconds(1));
+    return false;
+}
+
+// Waits for the reply of a send started at `start`, waking on every chunk
+// and at the end of the send's scope.
 template<typename Buffer, typename EndsReply, typename EndsQuietly = AnyOutputEndsQuietly>
 QCoro::Task<ReplyEnd> awaitReply(LinkWakeup& wakeup, std::shared_ptr<Exchange<Buffer>> exchange, std::chrono::steady_clock::time_point start,
-    std::chrono::milliseconds timeout, std::chrono::milliseconds quiet, EndsReply endsReply, EndsQuietly endsQuietly = {})
+    std::chrono::milliseconds timeout, std::chrono::milliseconds quiet, EndsReply endsReply, std::shared_ptr<SendScope> scope,
+    EndsQuietly endsQuietly = {})
 {
+    const SendScope::Waiter scoped(scope.get(), wakeup);
     for (;;) {
         std::chrono::milliseconds step{};
         if (const std::optional<ReplyEnd> end = replyEnd(*exchange, start, timeout, quiet, endsReply, step, endsQuietly))
             co_return *end;
+        if (releasedWait(*exchange, start, scope.get(), step))
+            co_return ReplyEnd::released;
         co_await wakeup.sleep(step);
     }
 }

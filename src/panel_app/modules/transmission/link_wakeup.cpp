@@ -27,15 +27,17 @@ QEvent::Type wakeEventType()
 // after every wait, outside every handler. That is before the loop waits
 // again, so a reply wakes its send in the pass that read it, with no pass,
 // event or system call of its own.
+//
+// Listened to from the first notification for the dispatcher's life: a
+// loop that no link uses pays nothing, and a turn with nothing to wake
+// costs one look at an empty list. Listening only while links are busy
+// cost more than the wakes it saved: at rest every exchange connected and
+// later disconnected both signals, and looked at dozens of idle turns in
+// between.
 struct LinkWakeup::TurnWakeups {
-    // Listened to from the first notification until many turns have gone
-    // by without one: a loop that no link uses pays nothing.
-    static constexpr int idleTurnsKept = 64;
-
     QPointer<QAbstractEventDispatcher> dispatcher;
     QMetaObject::Connection blocking;
     QMetaObject::Connection awake;
-    int idleTurns = 0;
     std::vector<LinkWakeup*> pending;
     // The lists being woken now (turns nest when a resumed coroutine runs a
     // loop of its own): a wakeup that goes meanwhile is taken out of them.
@@ -53,7 +55,6 @@ struct LinkWakeup::TurnWakeups {
             blocking = QObject::connect(current, &QAbstractEventDispatcher::aboutToBlock, current, [] { turn(); });
             awake = QObject::connect(current, &QAbstractEventDispatcher::awake, current, [] { turn(); });
         }
-        idleTurns = 0;
         pending.push_back(wakeup);
         return true;
     }
@@ -86,11 +87,8 @@ struct LinkWakeup::TurnWakeups {
 void LinkWakeup::TurnWakeups::turn()
 {
     TurnWakeups& self = ofThisThread();
-    if (self.pending.empty()) {
-        if (++self.idleTurns > idleTurnsKept)
-            self.stopListening();
+    if (self.pending.empty())
         return;
-    }
     // Those notified while these wake wait for the next turn.
     std::vector<LinkWakeup*> due;
     due.swap(self.pending);

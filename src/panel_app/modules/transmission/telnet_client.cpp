@@ -400,14 +400,18 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
         co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
     if (!link->loggedIn)
         co_return TransportResult::error(QStringLiteral("The target is not logged in"), currentStackTrace());
-    QCoro::Task<bool> turn = detail::awaitTurn(link, options.priority);
-    const bool ourTurn = co_await std::move(turn);
-    if (!ourTurn)
+    const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
+    if (options.scope && options.scope->withdrawn())
+        co_return TransportResult::error(SendScope::withdrawnMessage(), currentStackTrace());
+    QCoro::Task<detail::Turn> turn = detail::awaitTurn(link, options, timeout);
+    const detail::Turn taken = co_await std::move(turn);
+    if (taken == detail::Turn::linkEnded)
         co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
+    if (taken == detail::Turn::withdrawn)
+        co_return TransportResult::error(SendScope::withdrawnMessage(), currentStackTrace());
     // No co_await from here until the exchange is set below.
     const Clock::time_point start = Clock::now();
     const auto elapsed = [start] { return duration_cast<microseconds>(Clock::now() - start); };
-    const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
     if (!command.endsWith(lineEnd))
         command += lineEnd;
 
@@ -465,11 +469,15 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
         return held.isEmpty() || !echo.startsWith(held);
     };
     QCoro::Task<detail::ReplyEnd> reply
-        = detail::awaitReply(link->wakeup, exchange, start, timeout, Timings::current().replyQuietTelnet, endsOutput, endsQuietly);
+        = detail::awaitReply(link->wakeup, exchange, start, timeout, Timings::current().replyQuietTelnet, endsOutput, options.scope, endsQuietly);
     const detail::ReplyEnd end = co_await std::move(reply);
     switch (end) {
     case detail::ReplyEnd::complete:
         co_return complete();
+    case detail::ReplyEnd::released:
+        // Sent, and no longer waited for: what came so far is all there is.
+        finishExchange();
+        co_return TransportResult::ok(dataOf(exchange->buffer), elapsed());
     case detail::ReplyEnd::closed:
         co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace(), dataOf(exchange->buffer), elapsed());
     case detail::ReplyEnd::overflow:

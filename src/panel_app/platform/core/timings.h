@@ -64,6 +64,7 @@ struct Timings {
     milliseconds telnetSendPause{20};      // a Telnet command waits this long after the login
     milliseconds releaseLoginLimit{35000}; // a release waits this long for a pending Telnet login
     milliseconds releaseSendPause{30};     // and this much more once logged in
+    milliseconds releaseReplyGrace{50};    // a released press's reply is waited for this long after its send, no longer if none has begun
     milliseconds settleRequery{800};       // a settling device is asked for its state again after this
     milliseconds triggerReopen{10000};     // a trigger's link closed for reading past its budget opens again after this
 

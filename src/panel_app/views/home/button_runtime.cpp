@@ -66,6 +66,8 @@ struct Run {
     // Background for the queries the program sends by itself (the refresh,
     // the other buttons' states after a press): a press goes before them.
     SendPriority priority;
+    // The hold of the button whose press or repeat this is: its commands end with it.
+    std::shared_ptr<SendScope> hold;
 };
 
 // One command of the button's to a device of the open configuration by its
@@ -75,7 +77,7 @@ QCoro::Task<CommandOutcome> response(const Run& run, const ITouchButton& button,
 {
     DeviceLinks& links = run.runtime().links();
     return links.send(links.deviceOf(deviceUuid),
-        {.tag = ButtonLogText::commandTag(button, name), .command = command, .waitResponse = waitResponse, .priority = priority});
+        {.tag = ButtonLogText::commandTag(button, name), .command = command, .waitResponse = waitResponse, .priority = priority, .scope = run.hold});
 }
 
 QCoro::Task<> waitSeconds(int seconds)
@@ -152,6 +154,8 @@ QCoro::Task<> sendSteps(Run run, std::shared_ptr<SetOnlyTouchButton> button, QLi
             co_return;
         QCoro::Task<CommandOutcome> sending = response(run, *button, step.device, button->name, step.command);
         const CommandOutcome outcome = co_await std::move(sending);
+        if (outcome.withdrawn)
+            co_return;
         if (outcome.failed) {
             Log::warning(QStringLiteral("Aborted: an error occurred while sending %1%2/%3 for %4 button.")
                              .arg(what)
@@ -187,7 +191,7 @@ QCoro::Task<> handleGetOnlyButton(Run run, std::shared_ptr<GetOnlyTouchButton> b
         if (!command.isEmpty()) {
             QCoro::Task<CommandOutcome> sending = response(run, *button, button->device, button->name, command);
             const CommandOutcome outcome = co_await std::move(sending);
-            if (!run.live())
+            if (!run.live() || outcome.withdrawn)
                 co_return;
             reply = outcome.reply;
         }
@@ -243,7 +247,8 @@ QCoro::Task<std::optional<int>> queryStatus(Run run, std::shared_ptr<SetAndGetTo
     const quint64 generation = run.runtime().nextQueryGeneration();
     QCoro::Task<CommandOutcome> sending = response(run, *button, button->device, button->name, button->getCommand, true, run.priority);
     const CommandOutcome outcome = co_await std::move(sending);
-    if (!run.live())
+    // A query its hold withdrew tells nothing about the status.
+    if (!run.live() || outcome.withdrawn)
         co_return std::nullopt;
     const int status = statusOf(button->expResponses, outcome.reply.value_or(QString()));
     if (!run.runtime().acceptQueryReply(button, generation))
@@ -306,6 +311,8 @@ QCoro::Task<> handleSetAndGetButton(Run run, std::shared_ptr<SetAndGetTouchButto
         if (other && other != button) {
             Run background = run;
             background.priority = SendPriority::background;
+            // Another button's state: neither its hold's to end nor to wait for.
+            background.hold.reset();
             detach(runQuery(std::move(background), std::move(other)));
         }
     }
@@ -447,10 +454,11 @@ QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton>
 // Starts the button by its kind, pressed on `page`, a sink bound to
 // `sinkSource`; a source is held. Releasing the held source is the caller's.
 void startButton(ButtonRuntime& runtime, const std::shared_ptr<ITouchButton>& button, const std::shared_ptr<TouchPage>& page,
-    const std::shared_ptr<SourceTouchButton>& sinkSource)
+    const std::shared_ptr<SourceTouchButton>& sinkSource, std::shared_ptr<SendScope> scope = nullptr)
 {
     Log::info(tapLine(*button));
-    const Run run{runtime.shared_from_this()};
+    Run run{runtime.shared_from_this()};
+    run.hold = std::move(scope);
     switch (button->type()) {
     case TouchButtonType::setOnly: {
         auto setOnly = std::static_pointer_cast<SetOnlyTouchButton>(button);
@@ -545,10 +553,57 @@ bool ButtonRuntime::acceptQueryReply(const std::shared_ptr<SetAndGetTouchButton>
     return true;
 }
 
+namespace {
+
+// Ends the button's hold, if it has one.
+void endHoldIn(std::map<std::weak_ptr<ITouchButton>, std::shared_ptr<SendScope>, std::owner_less<>>& holds,
+    const std::shared_ptr<ITouchButton>& button)
+{
+    std::erase_if(holds, [](const auto& entry) { return entry.first.expired(); });
+    const auto found = holds.find(button);
+    if (found == holds.end())
+        return;
+    found->second->end();
+    holds.erase(found);
+}
+
+bool isPressAndRelease(const ITouchButton& button)
+{
+    return button.type() == TouchButtonType::setOnly
+        && static_cast<const SetOnlyTouchButton&>(button).mode == SetOnlyTouchButtonMode::pressAndRelease;
+}
+
+} // namespace
+
+void ButtonRuntime::hold(const std::shared_ptr<ITouchButton>& button, bool held)
+{
+    if (!button)
+        return;
+    endHoldIn(m_repeating, button);
+    if (held)
+        m_repeating.emplace(button, std::make_shared<SendScope>(SendScope::AtEnd::withdrawQueued));
+}
+
 void ButtonRuntime::press(const std::shared_ptr<ITouchButton>& button, const std::shared_ptr<TouchPage>& page)
 {
     if (!button || editable())
         return;
+    std::shared_ptr<SendScope> scope;
+    if (const auto repeating = m_repeating.find(button); repeating != m_repeating.end()) {
+        // A repeat waits for nobody: a tick while the last one still waits
+        // for its device is left out, as the refresh and the keep-alive
+        // leave out theirs, or repeats would pile up behind a slow device
+        // and go out long after the release.
+        if (repeating->second->busy()) {
+            Log::debug(QStringLiteral("The button %1 still waits for its last repeat, this one is left out.").arg(describe(*button)));
+            return;
+        }
+        scope = repeating->second;
+    } else if (isPressAndRelease(*button)) {
+        endHoldIn(m_pressed, button);
+        scope = std::make_shared<SendScope>(SendScope::AtEnd::endReplyWaits);
+        m_pressed.emplace(button, scope);
+    }
     switch (button->type()) {
     case TouchButtonType::source:
     case TouchButtonType::sourceAndSink:
@@ -563,7 +618,7 @@ void ButtonRuntime::press(const std::shared_ptr<ITouchButton>& button, const std
         break;
     default:
         // The handler has read the held source before it is released.
-        startButton(*this, button, page, m_held.button());
+        startButton(*this, button, page, m_held.button(), std::move(scope));
         m_held.release();
         break;
     }
@@ -571,7 +626,11 @@ void ButtonRuntime::press(const std::shared_ptr<ITouchButton>& button, const std
 
 void ButtonRuntime::release(const std::shared_ptr<ITouchButton>& button)
 {
-    if (!button || editable() || button->type() != TouchButtonType::setOnly)
+    if (!button)
+        return;
+    // Ended in edit mode too: a press of its own must not wait on.
+    endHoldIn(m_pressed, button);
+    if (editable() || button->type() != TouchButtonType::setOnly)
         return;
     auto setOnly = std::static_pointer_cast<SetOnlyTouchButton>(button);
     if (setOnly->mode != SetOnlyTouchButtonMode::pressAndRelease)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel_app/modules/transmission/send_scope.h"
 #include "panel_app/views/home/held_source.h"
 
 #include <QCoroTask>
@@ -29,8 +30,16 @@ public:
 
     // Runs the button by its kind, pressed on `page`; nothing in edit mode.
     void press(const std::shared_ptr<ITouchButton>& button, const std::shared_ptr<TouchPage>& page);
-    // The finger leaving a press-and-release button.
+    // The finger leaving a press-and-release button: the press's commands
+    // still waiting go no more, and its wait for a reply ends, so that the
+    // release's commands go out at once.
     void release(const std::shared_ptr<ITouchButton>& button);
+    // The start and the end of a hold of a button that repeats while held.
+    // Every press of the button meanwhile is a repeat of the hold: it is left
+    // out while the previous one still waits for its link, its turn or its
+    // reply, and the end of the hold withdraws what of it still waits, so
+    // that nothing of a hold goes out after its release.
+    void hold(const std::shared_ptr<ITouchButton>& button, bool held);
 
     // The refresh of one button's status, the query a press makes after its
     // command. Each ends when its query (and a settling device's second one)
@@ -57,6 +66,11 @@ private:
     // ownership, so a new button at a freed address never inherits it.
     std::map<std::weak_ptr<SetAndGetTouchButton>, quint64, std::owner_less<>> m_queryGenerations;
     quint64 m_queryCounter = 0;
+    // The buttons held now: those that repeat, and the press & release
+    // buttons whose release has not come yet.
+    using Holds = std::map<std::weak_ptr<ITouchButton>, std::shared_ptr<SendScope>, std::owner_less<>>;
+    Holds m_repeating;
+    Holds m_pressed;
 };
 
 } // namespace panel

@@ -302,6 +302,12 @@ void HomeLogic::onReleaseTap(const std::shared_ptr<TouchLayoutElement>& element)
     m_buttons->release(element->button);
 }
 
+void HomeLogic::onLayoutElementHold(std::shared_ptr<TouchLayoutElement> element, bool held)
+{
+    if (element)
+        m_buttons->hold(element->button, held);
+}
+
 void HomeLogic::onLayoutElementMatrixDrag(std::shared_ptr<TouchLayoutElement> target, std::shared_ptr<TouchLayoutElement> dropped)
 {
     onLayoutElementTapEvent(LayoutElementTapType::action, std::move(dropped));

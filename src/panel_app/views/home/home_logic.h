@@ -98,6 +98,9 @@ public:
     void onLayoutElementTapEvent(LayoutElementTapType type, std::shared_ptr<TouchLayoutElement> element);
     // A source dropped onto a sink on a Slide Layout page.
     void onLayoutElementMatrixDrag(std::shared_ptr<TouchLayoutElement> target, std::shared_ptr<TouchLayoutElement> dropped);
+    // A hold of a cell that repeats while held starts or ends: the presses
+    // meanwhile are its repeats (ButtonRuntime::hold).
+    void onLayoutElementHold(std::shared_ptr<TouchLayoutElement> element, bool held);
     // The add panel: shown as asked (none: toggled), never without a
     // configuration or off edit mode.
     void onAddButtonTap(std::optional<bool> visible = std::nullopt);

@@ -19,6 +19,11 @@ TouchPageCallbacks homePageCallbacks(HomeLogic& home)
                 if (controller)
                     controller->onLayoutElementTapEvent(type, element);
             },
+        .onHold =
+            [controller](const TouchPageCallbacks::Element& element, bool held) {
+                if (controller)
+                    controller->onLayoutElementHold(element, held);
+            },
         .onSwap =
             [controller](const TouchPageCallbacks::Element& target, const TouchPageCallbacks::Element& dropped) {
                 if (controller)

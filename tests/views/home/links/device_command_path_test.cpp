@@ -266,9 +266,12 @@ TEST(DeviceClientPoolTest, AFailedCommandRemovesOnlyItsOwnClient)
     const TouchDevice tv({.name = QStringLiteral("tv"), .uuid = QStringLiteral("tv"), .ip = QStringLiteral("127.0.0.1"), .port = 1});
     const auto stale = LinkClients::forDevice(tv);
     const auto fresh = LinkClients::forDevice(tv);
-    pool.put(tv, fresh);
+    pool.put(tv, fresh, QStringLiteral("127.0.0.1:1"));
     EXPECT_FALSE(pool.removeIfSame(tv, stale.get()));
     EXPECT_EQ(pool.find(tv), fresh);
+    // Its endpoint text as it joined, for every send through it.
+    ASSERT_TRUE(pool.endpointOf(tv));
+    EXPECT_EQ(*pool.endpointOf(tv), QStringLiteral("127.0.0.1:1"));
     EXPECT_TRUE(pool.removeIfSame(tv, fresh.get()));
     EXPECT_TRUE(pool.isEmpty());
 }
@@ -279,17 +282,17 @@ TEST(DeviceClientPoolTest, EachClientItHoldsTakesItsFirstLogTurnOnce)
     const TouchDevice tv({.name = QStringLiteral("tv"), .uuid = QStringLiteral("tv"), .ip = QStringLiteral("127.0.0.1"), .port = 1});
     auto first = LinkClients::forDevice(tv);
     EXPECT_FALSE(pool.firstLogTurn(tv, first.get()));
-    pool.put(tv, first);
+    pool.put(tv, first, QStringLiteral("127.0.0.1:1"));
     EXPECT_TRUE(pool.firstLogTurn(tv, first.get()));
     EXPECT_FALSE(pool.firstLogTurn(tv, first.get()));
     // A client that takes a dead one's place, at its address or not, starts afresh.
     pool.removeIfSame(tv, first.get());
     first.reset();
     const auto second = LinkClients::forDevice(tv);
-    pool.put(tv, second);
+    pool.put(tv, second, QStringLiteral("127.0.0.1:1"));
     EXPECT_TRUE(pool.firstLogTurn(tv, second.get()));
     const auto third = LinkClients::forDevice(tv);
-    pool.put(tv, third);
+    pool.put(tv, third, QStringLiteral("127.0.0.1:1"));
     EXPECT_FALSE(pool.firstLogTurn(tv, second.get()));
     EXPECT_TRUE(pool.firstLogTurn(tv, third.get()));
 }

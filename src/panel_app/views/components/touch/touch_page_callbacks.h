@@ -21,6 +21,9 @@ struct TouchPageCallbacks {
     std::function<void()> onTitleTap;
     // (tap type, element): HomeLogic::onLayoutElementTapEvent.
     std::function<void(LayoutElementTapType type, const Element& element)> onTapEvent;
+    // (element, held): a hold of a cell that repeats while held starts or
+    // ends; HomeLogic::onLayoutElementHold.
+    std::function<void(const Element& element, bool held)> onHold;
     // (drop target, dropped element) on a grid page: HomeButtonEditing::onLayoutElementSwap.
     std::function<void(const Element& target, const Element& dropped)> onSwap;
     // (sink element, dropped source element): HomeLogic::onLayoutElementMatrixDrag.

@@ -250,6 +250,9 @@ UiTouchButton::UiTouchButton(UiTouchButtonProps props, UiTouchButtonCallbacks ca
 UiTouchButton::~UiTouchButton()
 {
     QObject::disconnect(m_subscription);
+    // A repeating hold ends with its cell: its repeats still waiting go no more.
+    if (m_repeatTimer->isActive() && m_callbacks.onHold)
+        m_callbacks.onHold(false);
     m_repeatTimer->stop();
     // A press-and-release button whose cell goes while held still hears of
     // the release, so the device is not left in its pressed state.
@@ -541,6 +544,11 @@ void UiTouchButton::beginHold()
     QPointer<UiTouchButton> self(this);
     if (m_face.repeatInterval > 0) {
         m_repeatTimer->start(Timings::current().repeatUnit * m_face.repeatInterval);
+        // Told first: every action until the hold ends is a repeat of it.
+        if (m_callbacks.onHold)
+            m_callbacks.onHold(true);
+        if (!self)
+            return;
     } else if (m_face.pressAndRelease && m_callbacks.onAction) {
         m_callbacks.onAction();
     }
@@ -556,11 +564,20 @@ void UiTouchButton::endHold()
     if (!m_pressed)
         return;
     Log::info(QStringLiteral("button click Hight false"));
+    const bool repeating = m_repeatTimer->isActive();
     m_repeatTimer->stop();
     // Cleared first: the report may rebuild the page.
     m_pressed = false;
     Animation::animate(this, "pressLevel", 0.0, pressFade);
     update();
+    // Told before the action of a release that came before the first tick,
+    // which is no repeat.
+    QPointer<UiTouchButton> self(this);
+    if (repeating && m_callbacks.onHold) {
+        m_callbacks.onHold(false);
+        if (!self)
+            return;
+    }
     if (m_repeatFired) {
         m_repeatFired = false;
     } else if (m_face.pressAndRelease) {

@@ -37,6 +37,8 @@ struct UiTouchButtonCallbacks {
     std::function<void()> onCopy;
     std::function<void()> onPaste;
     std::function<void()> onTransform;
+    // A hold of a cell that repeats while held starts (true) or ends.
+    std::function<void(bool held)> onHold;
     // A dragged element was dropped on this cell.
     std::function<void(const std::shared_ptr<TouchLayoutElement>& dropped)> onSwap;
 };

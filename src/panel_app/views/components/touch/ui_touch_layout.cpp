@@ -126,6 +126,12 @@ void UiTouchLayout::buildCells()
             .onCopy = tap(LayoutElementTapType::copy),
             .onPaste = tap(LayoutElementTapType::paste),
             .onTransform = tap(LayoutElementTapType::transform),
+            .onHold =
+                [onHold = m_callbacks.onHold, weak](bool held) {
+                    const auto element = weak.lock();
+                    if (element && onHold)
+                        onHold(element, held);
+                },
             .onSwap =
                 [onSwap = m_callbacks.onSwap, weak](const std::shared_ptr<TouchLayoutElement>& dropped) {
                     const auto element = weak.lock();

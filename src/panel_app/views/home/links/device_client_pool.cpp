@@ -22,15 +22,24 @@ std::shared_ptr<const TouchDevice> DeviceClientPool::record(const TouchDevice& d
     return std::make_shared<const TouchDevice>(device);
 }
 
-void DeviceClientPool::put(const TouchDevice& device, std::shared_ptr<IClient> client)
+const QString* DeviceClientPool::endpointOf(const TouchDevice& device) const
+{
+    for (const Entry& entry : m_entries) {
+        if (holds(entry, device))
+            return &entry.endpoint;
+    }
+    return nullptr;
+}
+
+void DeviceClientPool::put(const TouchDevice& device, std::shared_ptr<IClient> client, QString endpoint)
 {
     for (auto& entry : m_entries) {
         if (holds(entry, device)) {
-            entry = Entry{.device = std::move(entry.device), .client = std::move(client)};
+            entry = Entry{.device = std::move(entry.device), .client = std::move(client), .endpoint = std::move(endpoint)};
             return;
         }
     }
-    m_entries.append(Entry{.device = std::make_shared<const TouchDevice>(device), .client = std::move(client)});
+    m_entries.append(Entry{.device = std::make_shared<const TouchDevice>(device), .client = std::move(client), .endpoint = std::move(endpoint)});
 }
 
 bool DeviceClientPool::removeIfSame(const TouchDevice& device, const IClient* client)

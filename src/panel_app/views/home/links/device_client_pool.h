@@ -21,8 +21,12 @@ public:
     // command holds the device as it found it without copying it each time,
     // and the pool knows its own record by address at once.
     std::shared_ptr<const TouchDevice> record(const TouchDevice& device) const;
-    // Replaces the client of an equal device, if any.
-    void put(const TouchDevice& device, std::shared_ptr<IClient> client);
+    // The endpoint text ("192.168.1.20:23") of the device's client, read
+    // once when the client joined: a send neither parses the address nor
+    // builds the text again. None: no client for the device.
+    const QString* endpointOf(const TouchDevice& device) const;
+    // Replaces the client of an equal device, if any; `endpoint` is its text.
+    void put(const TouchDevice& device, std::shared_ptr<IClient> client, QString endpoint);
     // Removes the device's client only while it is still `client`: a command
     // that failed must not drop a client that another command put in since.
     bool removeIfSame(const TouchDevice& device, const IClient* client);
@@ -46,6 +50,7 @@ private:
     struct Entry {
         std::shared_ptr<const TouchDevice> device;
         std::shared_ptr<IClient> client;
+        QString endpoint;
         bool logged = false;
     };
     static bool holds(const Entry& entry, const TouchDevice& device) { return entry.device.get() == &device || *entry.device == device; }

@@ -70,21 +70,27 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         notify(QStringLiteral("Can't send message to an unknown device."));
         co_return CommandOutcome{.failed = true};
     }
+    // Counted from now: a repeat waits for its link, its login and its turn as for its reply.
+    const SendScope::UnderWay underWay(request.scope);
     // The request lives in this coroutine's frame until it ends.
     const TouchDevice& device = *request.device;
-    const std::optional<QString> plainAddress = Ipv4Address::plainForm(device.ip);
-    if (device.port < 0 || device.port > 65535 || !plainAddress) {
-        Log::error(QStringLiteral("%1 Invalid address: %2:%3.").arg(tag, device.ip).arg(device.port));
-        notify(QStringLiteral("Can't send message to target device, the address is empty or invalid."));
-        co_return CommandOutcome{.failed = true};
-    }
-    const QString endpoint = Endpoint(*plainAddress, device.port).toString();
-
     std::shared_ptr<IClient> client = pool->find(device);
-    if (!client) {
+    // A pooled client's address was checked, and its text made, when it joined.
+    const QString* pooledEndpoint = client ? pool->endpointOf(device) : nullptr;
+    QString endpoint;
+    if (pooledEndpoint) {
+        endpoint = *pooledEndpoint;
+    } else {
+        const std::optional<QString> plainAddress = Ipv4Address::plainForm(device.ip);
+        if (device.port < 0 || device.port > 65535 || !plainAddress) {
+            Log::error(QStringLiteral("%1 Invalid address: %2:%3.").arg(tag, device.ip).arg(device.port));
+            notify(QStringLiteral("Can't send message to target device, the address is empty or invalid."));
+            co_return CommandOutcome{.failed = true};
+        }
+        endpoint = Endpoint(*plainAddress, device.port).toString();
         Log::info(QStringLiteral("%1 client is null %2").arg(tag, Log::quoted(endpoint)));
         client = LinkClients::forDevice(device);
-        pool->put(device, client);
+        pool->put(device, client, endpoint);
     }
     // The log hears a client once for its life (its device, and so the
     // name, is its key in the pool): from its first command.
@@ -101,6 +107,15 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             return false;
         Log::debug(QStringLiteral("%1 The command %2 to %3 ended with its released link.")
                        .arg(tag, Log::quoted(StringExtension::escape(request.command)), Log::quoted(endpoint)));
+        return true;
+    };
+    // The button's repeating hold ended while the command waited: nothing of
+    // the hold goes out after its end, and nothing failed.
+    const auto withdrawn = [&] {
+        if (!request.scope || !request.scope->withdrawn())
+            return false;
+        Log::info(QStringLiteral("%1 The command %2 to %3 ended with its button's hold.")
+                      .arg(tag, Log::quoted(StringExtension::escape(request.command)), Log::quoted(endpoint)));
         return true;
     };
     // Made only for a link that is to be opened or logged in: a press on an
@@ -140,6 +155,8 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         Log::info(sendingLine(tag, request.command, endpoint));
     if (telnet)
         co_await preciseSleep(Timings::current().telnetSendPause);
+    if (withdrawn())
+        co_return CommandOutcome{.failed = true, .withdrawn = true};
     if (!request.triggerStep)
         Log::info(sendingLine(tag, request.command, endpoint));
 
@@ -148,9 +165,12 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         .trimResponse = device.protocol == Protocol::telnet,
         .waitResponse = request.waitResponse,
         .priority = request.priority,
+        .scope = request.scope,
     };
     QCoro::Task<TransportResult> sending = client->send(request.command, device.commandFormat == CommandFormat::hex, options);
     const TransportResult result = co_await std::move(sending);
+    if (withdrawn())
+        co_return CommandOutcome{.failed = true, .withdrawn = true};
     if (!result.isOk()) {
         if (letGo())
             co_return CommandOutcome{.failed = true};

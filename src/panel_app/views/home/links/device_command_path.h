@@ -20,6 +20,10 @@ namespace panel {
 struct CommandOutcome {
     std::optional<QString> reply;
     bool failed = false;
+    // Failed because its button's hold ended first (left unsent, or no
+    // longer waited for): nothing went wrong, nothing is shown, and the
+    // button's sequence ends without a word.
+    bool withdrawn = false;
 };
 
 // A matrix device answered a command whose reply was waited for with
@@ -47,6 +51,9 @@ struct DeviceCommandRequest {
     // Background: a status query, a keep-alive, a trigger's step, which give
     // way on the device's link to what a press sends.
     SendPriority priority = SendPriority::interactive;
+    // The hold of a button the command belongs to (its press, its repeats);
+    // none: its own.
+    std::shared_ptr<SendScope> scope;
 };
 
 namespace DeviceCommandPath {
