@@ -76,5 +76,20 @@ TEST(SvgContentCheckTest, ADocumentDrawsOnlyWhatItCarriesWithinItsBounds)
     }
 }
 
+// A logo or a background is one drawing, not a page of them: it may hold a
+// detailed drawing that an icon may not, within bounds of its own.
+TEST(SvgContentCheckTest, APictureMayAskMoreThanAnIconWithinItsOwnBounds)
+{
+    const qsizetype elements = SvgContentCheck::maxElements * SvgContentCheck::pictureFactor;
+    const QByteArray detailed = svgOf(repeated(QStringLiteral("<g/>"), elements - 1));
+    EXPECT_TRUE(SvgContentCheck::refusal(detailed, ImageLimits::maxIconPixels).has_value());
+    EXPECT_EQ(SvgContentCheck::refusal(detailed, ImageLimits::maxPicturePixels), std::nullopt);
+    EXPECT_EQ(SvgContentCheck::refusal(svgOf(repeated(QStringLiteral("<g/>"), elements)), ImageLimits::maxPicturePixels),
+        std::optional<QString>(QStringLiteral("it has more than the %1 elements a drawing may have").arg(elements)));
+    const QByteArray longPath = svgOf(QStringLiteral(R"(<path d="%1"/>)").arg(QString(SvgContentCheck::maxShapeCharacters * 4, u'0')));
+    EXPECT_TRUE(SvgContentCheck::refusal(longPath, ImageLimits::maxIconPixels).has_value());
+    EXPECT_EQ(SvgContentCheck::refusal(longPath, ImageLimits::maxPicturePixels), std::nullopt);
+}
+
 } // namespace
 } // namespace panel

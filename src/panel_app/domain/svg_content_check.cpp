@@ -53,6 +53,10 @@ std::optional<QString> refusal(const QByteArray& xml, qint64 maxPixels)
     qsizetype shapeCharacters = 0;
     int textDepth = 0;
     qint64 imagePixels = 0;
+    const qsizetype factor = maxPixels > ImageLimits::maxIconPixels ? pictureFactor : 1;
+    const qsizetype elementBound = maxElements * factor;
+    const qsizetype textBound = maxTextCharacters * factor;
+    const qsizetype shapeBound = maxShapeCharacters * factor;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
@@ -63,17 +67,16 @@ std::optional<QString> refusal(const QByteArray& xml, qint64 maxPixels)
             }
             break;
         case QXmlStreamReader::StartElement: {
-            if (++elements > maxElements)
-                return QStringLiteral("it has more than the %1 elements a drawing may have").arg(maxElements);
+            if (++elements > elementBound)
+                return QStringLiteral("it has more than the %1 elements a drawing may have").arg(elementBound);
             if (isSvgTextElement(reader.qualifiedName()))
                 ++textDepth;
             for (const QXmlStreamAttribute& attribute : reader.attributes()) {
                 const QStringView name = svgLocalPart(attribute.qualifiedName());
                 if (name == u"d" || name == u"points") {
                     shapeCharacters += attribute.value().size();
-                    if (shapeCharacters > maxShapeCharacters)
-                        return QStringLiteral("its shapes have more than the %1 characters of coordinates a drawing may have")
-                            .arg(maxShapeCharacters);
+                    if (shapeCharacters > shapeBound)
+                        return QStringLiteral("its shapes have more than the %1 characters of coordinates a drawing may have").arg(shapeBound);
                     continue;
                 }
                 if (name != u"href")
@@ -100,8 +103,8 @@ std::optional<QString> refusal(const QByteArray& xml, qint64 maxPixels)
         case QXmlStreamReader::Characters:
             if (textDepth > 0) {
                 textCharacters += reader.text().size();
-                if (textCharacters > maxTextCharacters)
-                    return QStringLiteral("it has more than the %1 characters of text a drawing may have").arg(maxTextCharacters);
+                if (textCharacters > textBound)
+                    return QStringLiteral("it has more than the %1 characters of text a drawing may have").arg(textBound);
             }
             break;
         default:

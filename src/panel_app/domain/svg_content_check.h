@@ -30,12 +30,17 @@ inline constexpr qsizetype maxElements = 64;
 // The characters of its shapes' coordinates ("d" of a path, "points" of a
 // polygon or polyline, together): the outline of a detailed icon.
 inline constexpr qsizetype maxShapeCharacters = 8 * 1024;
+// A picture (the logo, a background) is one document drawn at a time, not
+// a page of them: it may ask this many times what an icon may (about
+// 130 ms at all three bounds), room for a detailed drawing.
+inline constexpr qsizetype pictureFactor = 64;
 
 // Why the document is not drawn, or none when it may be. It draws only
 // what it carries: a reference that leaves the document (a path, or any
 // scheme but an inline "data:" image; "#id" stays inside) refuses it, and
 // so does an external entity. Its inline images are decoded under
-// `maxPixels` together, like any picture of the configuration.
+// `maxPixels` together, like any picture of the configuration; a document
+// whose `maxPixels` is more than an icon's is held to a picture's bounds.
 std::optional<QString> refusal(const QByteArray& xml, qint64 maxPixels);
 
 } // namespace SvgContentCheck
