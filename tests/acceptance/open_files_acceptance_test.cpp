@@ -237,14 +237,15 @@ TEST_P(OpenFilesAcceptanceTest, TheLinksAtTheBoundsOpenAsTheLimitAllowsAndAnUplo
     const QString stored = storage + QStringLiteral("/hall.orvane");
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(stored).size() == file.size(); }, openFilesDeadline));
     EXPECT_EQ(readFile(stored), file);
-    if (GetParam().allLinksOpen)
+    if (GetParam().allLinksOpen) {
         EXPECT_FALSE(m_outOfResources);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, OpenFilesAcceptanceTest,
     testing::Values(OpenFilesCase{"DebiansUsualSoftLimit", "--nofile=1024:4096", true},
         OpenFilesCase{"HardLimitReached", "--nofile=1024:1024", false}),
-    [](const testing::TestParamInfo<OpenFilesCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OpenFilesCase>& limits) { return std::string(limits.param.name); });
 
 #else
 
