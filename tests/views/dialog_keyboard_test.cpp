@@ -289,7 +289,7 @@ TEST_F(DialogKeyboardTest, TabShowsEveryControlAndEnterPressesOnlyTheMainButton)
     // The create dialog first, while no configuration is open (else "New"
     // asks about the open one).
     std::shared_ptr<TouchPage> page;
-    const QList<std::pair<QString, std::function<void()>>> dialogs{
+    const QList<std::pair<QString, std::function<void()>>> keyboardDialogs{
         {QStringLiteral("create choices"),
             [this] {
                 clickAt(windowView()->toolbarButtons()[0]);
@@ -341,7 +341,7 @@ TEST_F(DialogKeyboardTest, TabShowsEveryControlAndEnterPressesOnlyTheMainButton)
                 ASSERT_TRUE(dialogShows(QStringLiteral("dialog-close")));
             }},
     };
-    for (const auto& [name, open] : dialogs) {
+    for (const auto& [name, open] : keyboardDialogs) {
         open();
         ASSERT_FALSE(HasFatalFailure()) << name.toStdString();
         tabThroughEveryControl(name);
