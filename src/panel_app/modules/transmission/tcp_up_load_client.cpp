@@ -24,6 +24,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <deque>
+
 namespace panel {
 
 namespace {
@@ -31,6 +34,54 @@ namespace {
 // The most one upload writes in one turn of the event loop before the
 // others (and the window) have theirs: hundreds of uploads run at once.
 constexpr qsizetype bytesPerTurn = 16 * 1024;
+// How many uploads write in one turn: hundreds of uploads each writing their
+// share in the same turn would stall the window for as long as all of them
+// take; they take their turns in the order they asked for them.
+constexpr int uploadsPerTurn = 8;
+
+// The uploads waiting for their turn to write, first come first served.
+class UploadTurns {
+public:
+    static UploadTurns& instance()
+    {
+        static UploadTurns turns;
+        return turns;
+    }
+
+    void ask(detail::LinkWakeup& wakeup)
+    {
+        m_waiting.push_back(&wakeup);
+        if (m_posted)
+            return;
+        m_posted = true;
+        QTimer::singleShot(0, [this] { grant(); });
+    }
+
+    bool isWaiting(const detail::LinkWakeup& wakeup) const { return std::find(m_waiting.cbegin(), m_waiting.cend(), &wakeup) != m_waiting.cend(); }
+
+private:
+    void grant()
+    {
+        m_posted = false;
+        int granted = 0;
+        while (!m_waiting.empty() && granted < uploadsPerTurn) {
+            // An upload that ended while it waited leaves an empty place.
+            const QPointer<detail::LinkWakeup> next = m_waiting.front();
+            m_waiting.pop_front();
+            if (next) {
+                next->notify();
+                ++granted;
+            }
+        }
+        if (!m_waiting.empty()) {
+            m_posted = true;
+            QTimer::singleShot(0, [this] { grant(); });
+        }
+    }
+
+    std::deque<QPointer<detail::LinkWakeup>> m_waiting;
+    bool m_posted = false;
+};
 
 std::unique_ptr<TcpUpLoadClient>& slot()
 {
@@ -132,6 +183,9 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
     qsizetype sent = 0;
     bool ok = true;
     while (ok && sent < bytes.size()) {
+        UploadTurns::instance().ask(link->wakeup);
+        while (UploadTurns::instance().isWaiting(link->wakeup))
+            co_await link->wakeup.untilNotified();
         qsizetype turn = 0;
         while (ok && sent < bytes.size() && turn < bytesPerTurn && link->socket.bytesToWrite() == 0) {
             const qsizetype length = std::min(DiscoveryProtocol::pieceSize, bytes.size() - sent);
@@ -148,8 +202,6 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
         if (link->socket.bytesToWrite() > 0) {
             QCoro::Task<bool> draining = drain(*link, 0);
             ok = co_await std::move(draining);
-        } else {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         }
     }
     if (ok) {
