@@ -295,6 +295,10 @@ TEST_F(TelnetClientTest, DialoguesThatNeverLogIn)
             EXPECT_EQ(send(*client, QStringLiteral("status")).message, QStringLiteral("The target is not logged in"));
         }
         EXPECT_FALSE(runTask(client->waitLogin(400ms)).value_or(true));
+        // A slow shell drops the link after the wait has given up.
+        if (!c.staysConnected) {
+            EXPECT_TRUE(waitUntil([&] { return !client->isConnected(); }));
+        }
         EXPECT_EQ(client->isConnected(), c.staysConnected);
         EXPECT_EQ(log.disconnects, c.staysConnected ? 0 : 1);
         EXPECT_TRUE(runTask(client->disconnect()));

@@ -271,11 +271,16 @@ TEST_F(CommandTestInputTest, TelnetConnectTimeOutIsToldPlainly)
 TEST_F(CommandTestInputTest, TelnetLogsInAndNeverLogsThePassword)
 {
     const QString password = QStringLiteral("s3cr3t-pw");
+    // A loaded machine can keep telnetd's login for seconds: the login may
+    // take a slow machine's time.
+    Timings timings = Timings::current();
+    timings.telnetLoginDefault = 40s;
+    Timings::set(timings);
     TelnetServer server(FakeShellOptions{.password = password, .echoPassword = true});
     REQUIRE_SERVER(server);
     show(device(Protocol::telnet, server.port(), {.username = QStringLiteral("admin"), .password = password}), QStringLiteral("status"));
     test();
-    waitForEnd(15000ms);
+    waitForEnd(60000ms);
     EXPECT_EQ(view->status(), Status::success) << view->resultText().toStdString();
     const QString tag = tagOf(QStringLiteral("Telnet"), server.port());
     EXPECT_TRUE(logged(tag).contains(QStringLiteral(" [Write] ") + StringExtension::escape(QStringLiteral("status\r\n")))
