@@ -207,8 +207,8 @@ TEST_F(HomeButtonRuntimeTest, ASettlingDeviceIsAskedFirstAndAgainAfterTheSet)
         const auto cell = element(button);
         open({display}, {});
         home->onPageSelected(page({cell}));
-        ASSERT_TRUE(waitUntil([&] { return peer.lines.size() >= 1; }));
-        test::processEventsFor(300ms);
+        // The page's refresh has had its answer.
+        ASSERT_TRUE(waitUntil([&] { return loggedContaining(QStringLiteral("Get response `%1`").arg(alreadySet ? "on" : "off")); }));
         peer.lines.clear();
         button->status.set(-1);
 
@@ -244,7 +244,8 @@ TEST_F(HomeButtonRuntimeTest, ASourceThenASinkRoutesTheSinkAndReleasesTheSource)
     const auto sinkCell = element(sink);
     open({device(QStringLiteral("mx"), Protocol::tcp, matrix.port())}, {page({sourceCell, sinkCell})});
     ASSERT_TRUE(waitUntil([&] { return matrix.lines == QStringList{QStringLiteral("WHO")}; }));
-    test::processEventsFor(100ms);
+    // The page's refresh has had its answer.
+    ASSERT_TRUE(waitUntil([&] { return loggedContaining(QStringLiteral("Get response `none`")); }));
     matrix.lines.clear();
     matrix.replies["WHO"] = "hdmi1";
     light.clear();
