@@ -101,7 +101,7 @@ TEST_F(HarnessTest, TelnetServerRefusesAWrongPassword)
         seen += client.readAll();
         return seen.contains("Login incorrect");
     }));
-    EXPECT_TRUE(waitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000ms));
+    EXPECT_TRUE(waitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
 }
 
 // Runs only inside the network namespace wrapper.

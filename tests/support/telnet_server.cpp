@@ -124,9 +124,10 @@ void TelnetServer::start(const QString& loginScript)
             {QStringLiteral("telnetd"), QStringLiteral("-F"), QStringLiteral("-K"), QStringLiteral("-p"), QString::number(m_port),
                 QStringLiteral("-b"), QStringLiteral("127.0.0.1"), QStringLiteral("-l"), scriptPath, QStringLiteral("-f"),
                 QStringLiteral("/dev/null")});
-        if (!m_process.waitForStarted(3000))
+        // A loaded machine can take seconds to start it.
+        if (!m_process.waitForStarted(static_cast<int>(slowMachineLimit.count())))
             continue;
-        m_running = waitUntil([this] { return isListening(m_port) || m_process.state() == QProcess::NotRunning; }, 3000ms)
+        m_running = waitUntil([this] { return isListening(m_port) || m_process.state() == QProcess::NotRunning; })
             && m_process.state() == QProcess::Running;
         if (!m_running) {
             m_error = QString::fromLocal8Bit(m_process.readAll());

@@ -12,8 +12,14 @@ namespace panel::test {
 
 using namespace std::chrono_literals;
 
+// On a loaded two-core machine a peer (busybox telnetd and its shell, a
+// stand-in in this process or another) can be kept off the processor for
+// seconds. A wait for something that will happen gives it this long: the
+// wait ends as soon as it happens, so the margin costs nothing when it does.
+inline constexpr std::chrono::milliseconds slowMachineLimit = 30s;
+
 // Runs the event loop until `condition` holds or the deadline passes.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 5000ms);
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = slowMachineLimit);
 
 // Runs the event loop for `duration`, for checks that something did NOT happen.
 void processEventsFor(std::chrono::milliseconds duration);
@@ -46,9 +52,10 @@ QCoro::Task<> collectVoid(QCoro::Task<> task, std::shared_ptr<VoidOutcome> outco
 
 // Runs a task to its end on the event loop and returns its result, or none
 // when it overran the deadline (it then goes on by itself). Its exception is
-// rethrown here.
+// rethrown here. The deadline leaves room for a task that itself waits a
+// slow machine's limit.
 template<typename T>
-std::optional<T> runTask(QCoro::Task<T> task, std::chrono::milliseconds deadline = 10000ms)
+std::optional<T> runTask(QCoro::Task<T> task, std::chrono::milliseconds deadline = 2 * slowMachineLimit)
 {
     auto outcome = std::make_shared<detail::TaskOutcome<T>>();
     detail::collect(std::move(task), outcome);
@@ -59,6 +66,6 @@ std::optional<T> runTask(QCoro::Task<T> task, std::chrono::milliseconds deadline
 }
 
 // The same for tasks without a result: true when the task finished in time.
-bool runTask(QCoro::Task<> task, std::chrono::milliseconds deadline = 10000ms);
+bool runTask(QCoro::Task<> task, std::chrono::milliseconds deadline = 2 * slowMachineLimit);
 
 } // namespace panel::test

@@ -91,8 +91,7 @@ TEST_P(LinkFloodTest, ALinkThatKeepsReadingPastItsBudgetIsClosedAndConnectsAgain
 {
     ASSERT_NO_FATAL_FAILURE(connectToFlood());
     // Over its budget three seconds running, then closed by the panel.
-    const auto limit = LinkReadBudget::window * (LinkReadBudget::windowsOverBeforeClose + 6);
-    ASSERT_TRUE(waitUntil([&] { return !client->isConnected(); }, limit)) << receivedBytes() << " read, " << peer->written() << " written";
+    ASSERT_TRUE(waitUntil([&] { return !client->isConnected(); })) << receivedBytes() << " read, " << peer->written() << " written";
     EXPECT_EQ(log.disconnects, 1);
     // What reached the panel's handlers is the budget of those seconds, not
     // what the device sent.

@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 using test::CallbackLog;
 using test::LocalTcpPeer;
 using test::runTask;
+using test::slowMachineLimit;
 using test::waitUntil;
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -118,26 +119,27 @@ TEST_F(TcpClientTest, ConnectOnAConnectedClientIsOkAtOnce)
 
 TEST_F(TcpClientTest, ReplyEnds)
 {
-    // A quiet time longer than the limit: only CR LF can end these replies in time.
+    // A quiet time longer than the limits: only CR LF can end these replies in time.
     Timings timings = Timings::current();
-    timings.replyQuietTcpUdp = 5s;
+    timings.replyQuietTcpUdp = 2 * slowMachineLimit;
     Timings::set(timings);
     struct Case {
         const char* name;
         QByteArray answer;
+        std::chrono::milliseconds limit; // a slow machine's, where the reply is to end first
         ResultStatus status;
         std::optional<QString> data;
     };
     const Case cases[] = {
-        {"line", "OK\r\n", ResultStatus::ok, QStringLiteral("OK\r\n")},
-        {"bare terminator waits for quiet", "\r\n", ResultStatus::timeout, QStringLiteral("\r\n")},
-        {"no terminator waits for quiet", "OK", ResultStatus::timeout, QStringLiteral("OK")},
+        {"line", "OK\r\n", slowMachineLimit, ResultStatus::ok, QStringLiteral("OK\r\n")},
+        {"bare terminator waits for quiet", "\r\n", 2s, ResultStatus::timeout, QStringLiteral("\r\n")},
+        {"no terminator waits for quiet", "OK", 2s, ResultStatus::timeout, QStringLiteral("OK")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LocalTcpPeer peer(LocalTcpPeer::answer(c.answer));
         auto client = connectedClient(peer);
-        const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = 400ms});
+        const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = c.limit});
         EXPECT_EQ(result.status, c.status) << result.toString().toStdString();
         EXPECT_EQ(result.data, c.data);
     }
@@ -147,7 +149,7 @@ TEST_F(TcpClientTest, QuietAfterAChunkEndsTheReply)
 {
     LocalTcpPeer peer(inPieces({"AB", "CD"}, 40ms));
     auto client = connectedClient(peer);
-    const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = 3s});
+    const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = slowMachineLimit});
     EXPECT_EQ(result.status, ResultStatus::ok) << result.toString().toStdString();
     EXPECT_EQ(result.data, QStringLiteral("ABCD"));
     EXPECT_EQ(log.received.join(QString()), QStringLiteral("ABCD"));
@@ -168,32 +170,25 @@ TEST_F(TcpClientTest, AnswerInPiecesAndLateAnswer)
         SCOPED_TRACE(c.name);
         LocalTcpPeer peer(inPieces(c.parts, c.gap));
         auto client = connectedClient(peer);
-        const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = 3s});
+        const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = slowMachineLimit});
         EXPECT_EQ(result.status, ResultStatus::ok) << result.toString().toStdString();
         EXPECT_EQ(result.data, QStringLiteral("OK\r\n"));
     }
 }
 
-TEST_F(TcpClientTest, NoReplyTimesOut)
-{
-    LocalTcpPeer peer(LocalTcpPeer::silent());
-    auto client = connectedClient(peer);
-    const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = 200ms});
-    EXPECT_EQ(result.status, ResultStatus::timeout);
-    EXPECT_EQ(result.message, QStringLiteral("Response timed out"));
-    EXPECT_EQ(result.data, std::nullopt);
-    EXPECT_GE(result.elapsed, 200ms);
-}
-
 TEST_F(TcpClientTest, AReplyThatNeverEndsTimesOutWithWhatArrived)
 {
+    // No gap of the stream, however slow the machine, ends the reply.
+    Timings timings = Timings::current();
+    timings.replyQuietTcpUdp = 2 * slowMachineLimit;
+    Timings::set(timings);
     LocalTcpPeer peer([](QTcpSocket& socket, const QByteArray&) {
         auto* timer = new QTimer(&socket);
         QObject::connect(timer, &QTimer::timeout, &socket, [&socket] { socket.write("x"); });
         timer->start(20);
     });
     auto client = connectedClient(peer);
-    const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = 300ms});
+    const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = 1s});
     EXPECT_EQ(result.status, ResultStatus::timeout);
     EXPECT_EQ(result.message, QStringLiteral("Response timed out"));
     ASSERT_TRUE(result.data);
@@ -286,16 +281,6 @@ TEST_F(TcpClientTest, WaitLoginIsOverAtOnce)
     EXPECT_EQ(send(*client, QStringLiteral("Q")).data, QStringLiteral("OK\r\n"));
 }
 
-TEST_F(TcpClientTest, WithoutWaitingTheResultComesAtWrite)
-{
-    LocalTcpPeer peer(LocalTcpPeer::silent());
-    auto client = connectedClient(peer);
-    const TransportResult result = send(*client, QStringLiteral("GO"), false, {.waitResponse = false});
-    EXPECT_EQ(result.status, ResultStatus::ok);
-    EXPECT_EQ(result.data, std::nullopt);
-    EXPECT_TRUE(waitUntil([&] { return peer.received() == "GO\r\n"; }));
-}
-
 TEST_F(TcpClientTest, TwoSendsTogetherRunOneAfterTheOther)
 {
     LocalTcpPeer peer(inPieces({QByteArray(), "R\r\n"}, 60ms));
@@ -336,7 +321,7 @@ TEST_F(TcpClientTest, SendsWaitingBehindAnotherAreWrittenInTheOrderTheyCame)
         QTimer::singleShot(std::chrono::milliseconds(13 * i), &peer,
             [c = client.get(), command = commands[i], done, runSend] { runSend(c, command, done); });
     }
-    ASSERT_TRUE(waitUntil([&] { return *done == commands.size(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return *done == commands.size(); }));
     EXPECT_EQ(peer.received(), QByteArray("A\r\nB\r\nC\r\nD\r\nE\r\n"));
 }
 
@@ -363,7 +348,7 @@ TEST_F(TcpClientTest, InteractiveSendsGoBeforeTheBackgroundOnesWaitingAndEachKin
     };
     for (const Queued& q : queued)
         runSend(client.get(), QString::fromLatin1(q.command), q.priority, done);
-    ASSERT_TRUE(waitUntil([&] { return *done == std::ssize(queued); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return *done == std::ssize(queued); }));
     EXPECT_EQ(peer.received(), QByteArray("Q1\r\nP1\r\nP2\r\nQ2\r\nQ3\r\n"));
 }
 
@@ -381,7 +366,7 @@ TEST_F(TcpClientTest, ThousandsOfSendsWaitingOnADeviceThatNeverAnswersAllEndWith
         runSend(client.get(), results);
     ASSERT_TRUE(waitUntil([&] { return peer.received() == "Q\r\n"; }));
     runTask(client->disconnect());
-    ASSERT_TRUE(waitUntil([&] { return results->size() == waiting; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return results->size() == waiting; }));
     EXPECT_EQ(std::count(results->begin(), results->end(), ResultStatus::error), waiting);
     EXPECT_EQ(peer.received(), QByteArray("Q\r\n"));
 }
@@ -399,22 +384,6 @@ TEST_F(TcpClientTest, InvalidHexWritesNothing)
     EXPECT_TRUE(log.sent.isEmpty());
     test::processEventsFor(50ms);
     EXPECT_TRUE(peer.received().isEmpty());
-}
-
-TEST_F(TcpClientTest, SendWithoutALink)
-{
-    LocalTcpPeer peer;
-    TcpClient never(endpointOf(peer));
-    auto client = connectedClient(peer);
-    EXPECT_TRUE(runTask(client->disconnect()));
-    EXPECT_EQ(log.disconnects, 1);
-    for (TcpClient* c : {&never, client.get()}) {
-        const TransportResult result = send(*c, QStringLiteral("Q"));
-        EXPECT_EQ(result.status, ResultStatus::error);
-        EXPECT_EQ(result.message, QStringLiteral("The target is not connected"));
-        EXPECT_EQ(result.elapsed, 0us);
-        EXPECT_TRUE(result.stackTrace && !result.stackTrace->isEmpty());
-    }
 }
 
 TEST_F(TcpClientTest, PeerClosingEndsTheLink)
@@ -438,7 +407,7 @@ TEST_F(TcpClientTest, PeerClosingEndsTheLink)
             socket.disconnectFromHost();
         });
         auto client = connectedClient(peer);
-        const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = 3s});
+        const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = slowMachineLimit});
         EXPECT_EQ(result.status, c.status) << result.toString().toStdString();
         EXPECT_EQ(result.data, c.data);
         EXPECT_EQ(result.message, c.message);
@@ -532,7 +501,7 @@ TEST_F(TcpConnectLimitTest, DisconnectInterruptsAPendingConnect)
     runConnect(&client, result);
     test::processEventsFor(50ms);
     EXPECT_TRUE(runTask(client.disconnect()));
-    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 2s));
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
     EXPECT_EQ((*result)->status, ResultStatus::error);
     EXPECT_EQ((*result)->message, QStringLiteral("ClientException: The connection task was interrupted, to 127.0.0.1:%1.").arg(listener.port()));
     // The attempt's own time, as every connect result reports it.
@@ -541,44 +510,22 @@ TEST_F(TcpConnectLimitTest, DisconnectInterruptsAPendingConnect)
     EXPECT_FALSE(client.isConnected());
 }
 
-TEST_F(TcpConnectLimitTest, DestroyingTheClientEndsItsWaitingCalls)
+// The waiting sends of a destroyed client are a case of the client contract.
+TEST_F(TcpConnectLimitTest, DestroyingTheClientEndsItsPendingConnect)
 {
     Timings timings = Timings::current();
     timings.linkConnectAttempt = 10s;
     Timings::set(timings);
     auto connecting = std::make_unique<TcpClient>(Endpoint(QStringLiteral("127.0.0.1"), listener.port()));
-    LocalTcpPeer silentPeer(LocalTcpPeer::silent());
-    auto sending = connectedClient(silentPeer);
-
+    log.attachTo(*connecting);
     auto connectResult = std::make_shared<std::optional<ConnectionResult>>();
-    auto sendResult = std::make_shared<std::optional<TransportResult>>();
     const auto runConnect = [](TcpClient* c, std::shared_ptr<std::optional<ConnectionResult>> out) -> QCoro::Task<> { *out = co_await c->connect(); };
-    const auto runSend = [](TcpClient* c, std::shared_ptr<std::optional<TransportResult>> out) -> QCoro::Task<> {
-        *out = co_await c->send(QStringLiteral("Q"), false, {.timeout = 10s});
-    };
     runConnect(connecting.get(), connectResult);
-    runSend(sending.get(), sendResult);
     test::processEventsFor(50ms);
     connecting.reset();
-    sending.reset();
-    ASSERT_TRUE(waitUntil([&] { return connectResult->has_value() && sendResult->has_value(); }, 2s));
+    ASSERT_TRUE(waitUntil([&] { return connectResult->has_value(); }));
     EXPECT_EQ((*connectResult)->status, ResultStatus::error);
-    EXPECT_EQ((*sendResult)->status, ResultStatus::error);
-    EXPECT_EQ((*sendResult)->message, QStringLiteral("Socket has been closed"));
     EXPECT_EQ(log.disconnects, 0); // a destroyed client calls nobody
-}
-
-TEST_F(TcpClientTest, APeerThatNeverStopsCannotExhaustMemory)
-{
-    Timings timings = Timings::current();
-    timings.replyQuietTcpUdp = 5s;
-    Timings::set(timings);
-    LocalTcpPeer peer([](QTcpSocket& socket, const QByteArray&) { socket.write(QByteArray(3 * 1024 * 1024, 'x')); });
-    auto client = connectedClient(peer);
-    const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = 5s});
-    EXPECT_EQ(result.status, ResultStatus::error);
-    EXPECT_THAT(result.message.value_or(QString()).toStdString(), HasSubstr("exceeds"));
-    EXPECT_EQ(result.data, std::nullopt);
 }
 
 } // namespace

@@ -167,7 +167,7 @@ TEST_F(TransferHostileLogTest, AnnouncementsPastTheRateAreCountedInOneLineAndSea
         }
         return counts;
     };
-    ASSERT_TRUE(waitUntil([&] { return !countLines().isEmpty(); }, 3000ms));
+    ASSERT_TRUE(waitUntil([&] { return !countLines().isEmpty(); }));
     processEventsFor(limits.window);
     ASSERT_EQ(countLines().size(), 1);
     EXPECT_EQ(countLines().first(), batches * perBatch - read);

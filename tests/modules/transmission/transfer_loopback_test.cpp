@@ -382,14 +382,14 @@ TEST_F(TransferLoopbackTest, AReceptionThatReceivesNothingForTheIdleLimitEnds)
         processEventsFor(150ms);
         ASSERT_TRUE(uploads().isReceiving());
     }
-    ASSERT_TRUE(waitUntil([&] { return !uploads().isReceiving(); }, 2000ms));
+    ASSERT_TRUE(waitUntil([&] { return !uploads().isReceiving(); }));
     EXPECT_TRUE(logged(QStringLiteral("nothing arrived for 0.3 s")));
     EXPECT_TRUE(waitUntil([&] { return silent.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_FALSE(QFileInfo::exists(target));
 
     // A server nobody connects to ends as well.
     ASSERT_TRUE(runTask(uploads().receiveTouchFile(target, QStringLiteral("5000"), QStringLiteral("127.0.0.1"))));
-    EXPECT_TRUE(waitUntil([&] { return !uploads().isReceiving(); }, 2000ms));
+    EXPECT_TRUE(waitUntil([&] { return !uploads().isReceiving(); }));
 }
 
 TEST_F(TransferLoopbackTest, ATrickleWithinTheIdleLimitEndsWhenTheReceptionsAllowanceRunsOut)

@@ -117,7 +117,7 @@ TEST_F(TransferSiteNetnsTest, OneBurstOfAnswersListsEveryPanelOnceAndNoRowChange
 
     // Every panel answers the first search at once: the list fills from that one burst.
     ASSERT_TRUE(waitUntil([&] { return site->searchesAnswered() >= 1; }));
-    ASSERT_TRUE(waitUntil([&] { return client().deviceList().size() == UdpSearchClient::maxPanels || site->searchesAnswered() > 1; }, 10000ms));
+    ASSERT_TRUE(waitUntil([&] { return client().deviceList().size() == UdpSearchClient::maxPanels || site->searchesAnswered() > 1; }));
     EXPECT_EQ(site->searchesAnswered(), 1);
     ASSERT_EQ(client().deviceList().size(), UdpSearchClient::maxPanels);
     EXPECT_EQ(receiveBufferDrops(), dropsBefore);
@@ -131,7 +131,7 @@ TEST_F(TransferSiteNetnsTest, OneBurstOfAnswersListsEveryPanelOnceAndNoRowChange
     const QStringList first = shownAddresses(rows);
     // Searches go on, every panel answers each; those beyond the list find no place, and are counted.
     const int searches = site->searchesAnswered();
-    ASSERT_TRUE(waitUntil([&] { return site->searchesAnswered() >= searches + 3; }, 15000ms));
+    ASSERT_TRUE(waitUntil([&] { return site->searchesAnswered() >= searches + 3; }));
     processEventsFor(300ms);
     EXPECT_EQ(shownAddresses(rows), first);
     EXPECT_TRUE(logged(QStringLiteral("%1 answers came from panels beyond the list of %2").arg(panels - rows).arg(rows)));
@@ -144,7 +144,7 @@ TEST_F(TransferSiteNetnsTest, ABurstOfAcceptsGivesEachRowItsOwnOutcomeAndALaterU
     constexpr int silent = 5;
     const std::unique_ptr<StandInPanels> site = standIns(panels, 300ms);
     ASSERT_TRUE(showTransferDialog().isOpen());
-    ASSERT_TRUE(waitUntil([&] { return client().deviceList().size() == panels; }, 10000ms));
+    ASSERT_TRUE(waitUntil([&] { return client().deviceList().size() == panels; }));
     const QString pack = writeConfigPack(QStringLiteral("site.orvane"), 1, 64 * 1024);
     logic()->state().filePathController.setText(pack);
     tickAll();

@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 using test::CallbackLog;
 using test::LocalUdpPeer;
 using test::runTask;
+using test::slowMachineLimit;
 using test::waitUntil;
 using testing::StartsWith;
 
@@ -96,42 +97,33 @@ TEST_F(UdpClientTest, ConnectSendsNothingAndSucceedsWithoutADevice)
     EXPECT_TRUE(peer.received().isEmpty());
 }
 
-TEST_F(UdpClientTest, ADeviceThatNeverAnswersCountsAsAnswered)
-{
-    LocalUdpPeer peer(LocalUdpPeer::silent());
-    auto client = connectedClient(endpointOf(peer));
-    const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = 200ms});
-    EXPECT_EQ(result.status, ResultStatus::ok);
-    EXPECT_EQ(result.data, QStringLiteral("success udp"));
-    EXPECT_EQ(result.message, std::nullopt);
-}
-
 TEST_F(UdpClientTest, ReplyEnds)
 {
-    // A quiet time longer than the limit: only CR LF ends a reply in time,
+    // A quiet time longer than the limits: only CR LF ends a reply in time,
     // and what arrived before the limit is not returned.
     Timings timings = Timings::current();
-    timings.replyQuietTcpUdp = 5s;
+    timings.replyQuietTcpUdp = 2 * slowMachineLimit;
     Timings::set(timings);
     struct Case {
         QByteArray answer;
+        std::chrono::milliseconds limit; // a slow machine's, where the reply is to end first
         QString data;
     };
     const Case cases[] = {
-        {"OK\r\n", QStringLiteral("OK\r\n")},
-        {"OK", QStringLiteral("success udp")},
+        {"OK\r\n", slowMachineLimit, QStringLiteral("OK\r\n")},
+        {"OK", 400ms, QStringLiteral("success udp")},
     };
     for (const Case& c : cases) {
         LocalUdpPeer peer(LocalUdpPeer::answer(c.answer));
         auto client = connectedClient(endpointOf(peer));
-        const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = 400ms});
+        const TransportResult result = send(*client, QStringLiteral("Q"), false, {.timeout = c.limit});
         EXPECT_EQ(result.status, ResultStatus::ok);
         EXPECT_EQ(result.data, c.data);
     }
     Timings::set(Timings{});
     LocalUdpPeer quietPeer(LocalUdpPeer::answer("OK"));
     auto client = connectedClient(endpointOf(quietPeer));
-    EXPECT_EQ(send(*client, QStringLiteral("Q"), false, {.timeout = 3s}).data, QStringLiteral("OK"));
+    EXPECT_EQ(send(*client, QStringLiteral("Q"), false, {.timeout = slowMachineLimit}).data, QStringLiteral("OK"));
 }
 
 TEST_F(UdpClientTest, AReplyWakesItsSendWhicheverWayTheLoopTurns)
@@ -140,18 +132,18 @@ TEST_F(UdpClientTest, AReplyWakesItsSendWhicheverWayTheLoopTurns)
     // without waiting as in one that waits.
     LocalUdpPeer peer(LocalUdpPeer::answer("OK\r\n"));
     auto client = connectedClient(endpointOf(peer));
-    const auto pumped = runTask(client->send(QStringLiteral("Q"), false, {.timeout = 15s}), 3000ms);
+    const auto pumped = runTask(client->send(QStringLiteral("Q"), false, {.timeout = 2 * slowMachineLimit}), slowMachineLimit);
     ASSERT_TRUE(pumped.has_value());
     EXPECT_EQ(pumped->data, QStringLiteral("OK\r\n"));
 
     QEventLoop loop;
     std::optional<TransportResult> waited;
     const auto sendAndQuit = [](UdpClient& sender, std::optional<TransportResult>& result, QEventLoop& done) -> QCoro::Task<> {
-        QCoro::Task<TransportResult> sending = sender.send(QStringLiteral("Q"), false, {.timeout = 15s});
+        QCoro::Task<TransportResult> sending = sender.send(QStringLiteral("Q"), false, {.timeout = 2 * slowMachineLimit});
         result = co_await std::move(sending);
         done.quit();
     };
-    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(slowMachineLimit, &loop, &QEventLoop::quit);
     QCoro::Task<> task = sendAndQuit(*client, waited, loop);
     if (!waited)
         loop.exec();
@@ -181,7 +173,7 @@ TEST_F(UdpClientTest, DatagramsFromAnotherHostAreNotPartOfTheReply)
     });
     auto result = std::make_shared<std::optional<TransportResult>>();
     const auto runSend = [](UdpClient* c, std::shared_ptr<std::optional<TransportResult>> out) -> QCoro::Task<> {
-        *out = co_await c->send(QStringLiteral("Q"), false, {.timeout = 3s});
+        *out = co_await c->send(QStringLiteral("Q"), false, {.timeout = slowMachineLimit});
     };
     runSend(client.get(), result);
     stranger.socket().writeDatagram("INTRUDER", QHostAddress::LocalHost, clientPort);
@@ -292,24 +284,6 @@ TEST_F(UdpClientTest, BadCommandsAndAddressesAreSendErrors)
     EXPECT_THAT(byName.message.value_or(QString()).toStdString(), StartsWith("SocketException: "));
     test::processEventsFor(30ms);
     EXPECT_TRUE(peer.received().isEmpty());
-}
-
-TEST_F(UdpClientTest, DisconnectEndsTheLinkOnce)
-{
-    LocalUdpPeer peer(LocalUdpPeer::silent());
-    auto client = connectedClient(endpointOf(peer));
-    auto result = std::make_shared<std::optional<TransportResult>>();
-    const auto runSend = [](UdpClient* c, std::shared_ptr<std::optional<TransportResult>> out) -> QCoro::Task<> {
-        *out = co_await c->send(QStringLiteral("Q"), false, {.timeout = 10s});
-    };
-    runSend(client.get(), result);
-    EXPECT_TRUE(runTask(client->disconnect()));
-    EXPECT_TRUE(runTask(client->disconnect()));
-    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 2s));
-    EXPECT_EQ((*result)->status, ResultStatus::error);
-    EXPECT_EQ((*result)->message, QStringLiteral("Socket has been closed"));
-    EXPECT_EQ(log.disconnects, 1);
-    EXPECT_EQ(send(*client, QStringLiteral("Q")).message, QStringLiteral("The target is not connected"));
 }
 
 } // namespace

@@ -153,8 +153,7 @@ TEST_F(OutsideLinesTest, ALineThatRepeatsIsWrittenOnceAndItsCountWhenItStops)
     Log::info(QStringLiteral("again"));
     Log::info(QStringLiteral("again"));
     Log::info(QStringLiteral("again"));
-    EXPECT_TRUE(test::waitUntil([] { return onDisk().contains(QStringLiteral("] Last message repeated 2 times.\n")); }, 5000ms))
-        << onDisk().toStdString();
+    EXPECT_TRUE(test::waitUntil([] { return onDisk().contains(QStringLiteral("] Last message repeated 2 times.\n")); })) << onDisk().toStdString();
     EXPECT_EQ(onDisk().count(QStringLiteral("] again")), 1);
     // A different level or error is another line.
     Log::warning(QStringLiteral("again"));

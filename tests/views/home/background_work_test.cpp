@@ -12,6 +12,7 @@
 #include "support/control_system.h"
 #include "support/gear_device.h"
 #include "support/local_peers.h"
+#include "support/slow_peer_timings.h"
 #include "support/telnet_server.h"
 #include "views/home/home_test.h"
 
@@ -153,12 +154,12 @@ TEST_F(HomeBackgroundWorkTest, BehindADeviceThatAnswersLateOrNeverAPressWaitsOnl
         const auto written = [&] { return writtenCount; };
 
         // Every button's query queued behind the one under way, and no more.
-        ASSERT_TRUE(waitUntil([&] { return written() >= 1 && queued() - written() >= buttons - 1; }, 10s));
+        ASSERT_TRUE(waitUntil([&] { return written() >= 1 && queued() - written() >= buttons - 1; }));
         EXPECT_LE(queued() - written(), buttons);
 
         const qsizetype writtenAtPress = written();
         tap(cells[buttons / 2]);
-        ASSERT_TRUE(waitUntil([&] { return peer.received().contains("SET 4\r\n"); }, 5s));
+        ASSERT_TRUE(waitUntil([&] { return peer.received().contains("SET 4\r\n"); }));
         // The press's bytes follow the exchange that was under way, and at
         // most one query that had waited its reply limit: no other query
         // that waited is written before them.
@@ -191,7 +192,7 @@ TEST_F(HomeBackgroundWorkTest, ARefreshLeavesOutAButtonWhoseLastQueryStillWaits)
 
     // The device never answers: the first query waits for its limit, and
     // the refreshes meanwhile queue nothing behind it.
-    ASSERT_TRUE(waitUntil([&] { return refreshes >= 6; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return refreshes >= 6; }));
     EXPECT_EQ(queries, 1);
     EXPECT_EQ(peer.received(), QByteArray("GET\r\n"));
     EXPECT_TRUE(loggedContaining(QStringLiteral("still waits for its last refresh, this one is left out."), LogLevel::debug));
@@ -483,7 +484,7 @@ TEST_F(HomeBackgroundWorkTest, AFloodOfATriggersCommandStartsABoundedNumberOfSeq
     EXPECT_TRUE(waitUntil([&] { return projector.received().contains("LAMP ON\r\n"); }, 1s));
     ASSERT_TRUE(waitUntil([&] { return started >= 4; }));
     EXPECT_EQ(started, 4);
-    ASSERT_TRUE(waitUntil([&] { return loggedContaining(QStringLiteral("The trigger Lights received its command "), LogLevel::warning); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return loggedContaining(QStringLiteral("The trigger Lights received its command "), LogLevel::warning); }));
     EXPECT_EQ(started, 4);
 }
 
@@ -553,9 +554,11 @@ TEST_F(HomeBackgroundWorkTest, ATriggerLinkThatFailsToOpenIsShownAndDropped)
         {"refused login", Protocol::telnet, server.port(), QStringLiteral("Failed to log in to 127.0.0.1:%1").arg(server.port()),
             QStringLiteral(" Failed to log in to `127.0.0.1:%1`.").arg(server.port())},
     };
+    // telnetd refuses the login late on a loaded machine.
+    test::giveSlowPeersTime();
     Timings timings = Timings::current();
     timings.toastShowTime = 400ms;
-    timings.replyLimit = 5000ms;
+    timings.replyLimit = test::slowMachineLimit;
     Timings::set(timings);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -569,7 +572,7 @@ TEST_F(HomeBackgroundWorkTest, ATriggerLinkThatFailsToOpenIsShownAndDropped)
         trigger->password = QStringLiteral("wrong");
         ASSERT_TRUE(waitUntil([&] { return toastCount() == 0; }));
         home->running().startKeepAlive();
-        ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }, 10s));
+        ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }, 2 * test::slowMachineLimit));
         EXPECT_EQ(toastTexts(), QStringList{c.toast});
         EXPECT_TRUE(home->links().triggerClients()->isEmpty());
         EXPECT_TRUE(loggedContaining(c.logged, LogLevel::error));

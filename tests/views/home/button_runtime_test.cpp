@@ -7,6 +7,7 @@
 
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"
+#include "support/slow_peer_timings.h"
 #include "support/telnet_server.h"
 #include "views/home/home_test.h"
 
@@ -116,15 +117,16 @@ TEST_F(HomeButtonRuntimeTest, PressAndReleaseSendTheirOwnCommandsAndTheReleaseWa
     open({telnet}, {page({cell})});
     // A telnetd login on a busy machine can take longer than the fixture's short limit,
     // and its answer to the press longer than the moment a release grants it.
+    test::giveSlowPeersTime();
     Timings timings = Timings::current();
-    timings.replyLimit = 5000ms;
-    timings.releaseReplyGrace = 5000ms;
+    timings.replyLimit = test::slowMachineLimit;
+    timings.releaseReplyGrace = test::slowMachineLimit;
     Timings::set(timings);
 
     // The release comes while the press is still connecting: it waits and is sent.
     tap(cell, LayoutElementTapType::action);
     tap(cell, LayoutElementTapType::release);
-    EXPECT_TRUE(waitUntil([&] { return loggedContaining(QStringLiteral("Get response `reply:zoom-stop`")); }, 15s));
+    EXPECT_TRUE(waitUntil([&] { return loggedContaining(QStringLiteral("Get response `reply:zoom-stop`")); }, 3 * test::slowMachineLimit));
     EXPECT_TRUE(loggedContaining(QStringLiteral("Get response `reply:zoom-in`")));
     EXPECT_EQ(toastCount(), 0);
 }
@@ -205,8 +207,8 @@ TEST_F(HomeButtonRuntimeTest, ASettlingDeviceIsAskedFirstAndAgainAfterTheSet)
         const auto cell = element(button);
         open({display}, {});
         home->onPageSelected(page({cell}));
-        ASSERT_TRUE(waitUntil([&] { return peer.lines.size() >= 1; }));
-        test::processEventsFor(300ms);
+        // The page's refresh has had its answer.
+        ASSERT_TRUE(waitUntil([&] { return loggedContaining(QStringLiteral("Get response `%1`").arg(alreadySet ? "on" : "off")); }));
         peer.lines.clear();
         button->status.set(-1);
 
@@ -242,7 +244,8 @@ TEST_F(HomeButtonRuntimeTest, ASourceThenASinkRoutesTheSinkAndReleasesTheSource)
     const auto sinkCell = element(sink);
     open({device(QStringLiteral("mx"), Protocol::tcp, matrix.port())}, {page({sourceCell, sinkCell})});
     ASSERT_TRUE(waitUntil([&] { return matrix.lines == QStringList{QStringLiteral("WHO")}; }));
-    test::processEventsFor(100ms);
+    // The page's refresh has had its answer.
+    ASSERT_TRUE(waitUntil([&] { return loggedContaining(QStringLiteral("Get response `none`")); }));
     matrix.lines.clear();
     matrix.replies["WHO"] = "hdmi1";
     light.clear();

@@ -79,7 +79,7 @@ protected:
     {
         const QString refreshing = QStringLiteral("Refreshing status for all");
         const qsizetype until = loggedCount(refreshing) + count;
-        return waitUntil([&] { return loggedCount(refreshing) >= until; }, 20s);
+        return waitUntil([&] { return loggedCount(refreshing) >= until; });
     }
 
     NotifiableMemoryOutput::Subscriber logCounting;
@@ -261,9 +261,9 @@ TEST_F(GearRepliesTest, ARouteTheUserMakesAgainToTheSameSourceWhileAQueryWaitsHo
     const qsizetype statusBefore = loggedCount(status);
     tap(pcCell);
     tap(screenCell);
-    ASSERT_TRUE(waitUntil([&] { return gear.lines().count(QStringLiteral("GET OUT1")) >= 2; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().count(QStringLiteral("GET OUT1")) >= 2; }));
     // The press's own answer has come.
-    ASSERT_TRUE(waitUntil([&] { return loggedCount(status) > statusBefore; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return loggedCount(status) > statusBefore; }));
     settle(gear);
     EXPECT_EQ(gear.value("OUT1"), "IN2");
     EXPECT_EQ(clears(gear), 0);
@@ -398,11 +398,11 @@ TEST_F(GearRepliesTest, AMissingAnswerKeepsTheRouteTheUserMade)
         const qsizetype ended = loggedCount(status) + loggedCount(unanswered);
         tap(laptopCell);
         tap(screenCell);
-        ASSERT_TRUE(waitUntil([&] { return loggedCount(status) + loggedCount(unanswered) > ended || clears(gear) > 0; }, 10s));
+        ASSERT_TRUE(waitUntil([&] { return loggedCount(status) + loggedCount(unanswered) > ended || clears(gear) > 0; }));
         // The refresh of a page change asks again.
         home->onPageSelected(home->links().openConfig()->pages.last());
         home->onPageSelected(shown);
-        ASSERT_TRUE(waitUntil([&] { return loggedCount(status) + loggedCount(unanswered) > ended + 1 || clears(gear) > 0; }, 10s));
+        ASSERT_TRUE(waitUntil([&] { return loggedCount(status) + loggedCount(unanswered) > ended + 1 || clears(gear) > 0; }));
         settle(gear);
         EXPECT_EQ(clears(gear), 0);
         EXPECT_TRUE(shows(*screen, laptop));
@@ -477,13 +477,13 @@ TEST_F(GearRepliesTest, ATelnetConsoleWithANamedPromptGivesRepliesWithoutIt)
     const auto readingCell = element(reading);
     const auto muteCell = element(mute);
     open({console}, {page({readingCell, muteCell})});
-    ASSERT_TRUE(waitUntil([&] { return mute->status.value() == 1; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return mute->status.value() == 1; }));
 
     tap(readingCell);
-    ASSERT_TRUE(waitUntil([&] { return reading->reply.value().has_value(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return reading->reply.value().has_value(); }));
     EXPECT_EQ(reading->reply.value(), QStringLiteral("Mic 1: MUTE1=OFF"));
     tap(muteCell);
-    ASSERT_TRUE(waitUntil([&] { return mute->status.value() == 0; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return mute->status.value() == 0; }));
     EXPECT_EQ(dsp.value("MUTE1"), "ON");
     EXPECT_EQ(toastCount(), 0);
 }

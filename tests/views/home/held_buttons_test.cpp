@@ -136,7 +136,7 @@ TEST_F(HeldButtonsTest, RepeatsOnADeviceThatNeverAnswersNeverPileUpAndStopAtTheR
         showGrid(gear, {command(QStringLiteral("VOL UP"), 2), command(QStringLiteral("OTHER")), command(QStringLiteral("MARK"))});
         const Clock::time_point pressed = Clock::now();
         press(cellAt(0));
-        ASSERT_TRUE(waitUntil([&] { return gear.lines().count(QStringLiteral("VOL UP")) >= 2; }, 10s));
+        ASSERT_TRUE(waitUntil([&] { return gear.lines().count(QStringLiteral("VOL UP")) >= 2; }));
         release(cellAt(0));
         const auto held = Clock::now() - pressed;
         // One repeat at a time: the next only once the last one's reply limit has passed.
@@ -173,7 +173,7 @@ TEST_F(HeldButtonsTest, AReleaseGoesOutAtOnceAlthoughItsPressIsNeverAnswered)
             .releaseCommands = {QStringLiteral("PAN STOP")}});
         showGrid(camera, {pan});
         press(cellAt(0));
-        ASSERT_TRUE(waitUntil([&] { return camera.lines().contains(QStringLiteral("PAN LEFT")); }, 10s));
+        ASSERT_TRUE(waitUntil([&] { return camera.lines().contains(QStringLiteral("PAN LEFT")); }));
         processEventsFor(200ms);
         const Clock::time_point released = Clock::now();
         release(cellAt(0));

@@ -68,7 +68,7 @@ TEST_F(RefusedDevicesTest, ADeviceThatFailsAgainAndAgainQueuesItsToastOnceAndLog
     open(refusedDevices(devices));
     home->running().startKeepAlive();
     // Each device refused five times or more.
-    ASSERT_TRUE(waitUntil([&] { return connects >= devices * 5; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return connects >= devices * 5; }));
 
     // One toast a device waits, whatever the number of failures.
     EXPECT_LE(toasts()->waitingCount(ToastPlace::bottomRight), devices);

@@ -10,6 +10,7 @@
 
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"
+#include "support/slow_peer_timings.h"
 #include "support/telnet_server.h"
 
 #include <QLabel>
@@ -44,6 +45,8 @@ protected:
     void SetUp() override
     {
         FormTest::SetUp();
+        // A loaded machine can keep a peer, telnetd's login most of all, for seconds.
+        giveSlowPeersTime();
         LogFactory::init(tempPath(QStringLiteral("support")));
         controller = new TextController(content);
     }
@@ -77,7 +80,8 @@ protected:
     }
 
     bool finished() const { return view->status() != Status::testing; }
-    void waitForEnd(std::chrono::milliseconds deadline = 8000ms)
+    // The run's connect, login and send each within a slow machine's limit.
+    void waitForEnd(std::chrono::milliseconds deadline = 2 * slowMachineLimit)
     {
         ASSERT_TRUE(waitUntil([this] { return finished(); }, deadline));
     }
@@ -271,16 +275,11 @@ TEST_F(CommandTestInputTest, TelnetConnectTimeOutIsToldPlainly)
 TEST_F(CommandTestInputTest, TelnetLogsInAndNeverLogsThePassword)
 {
     const QString password = QStringLiteral("s3cr3t-pw");
-    // A loaded machine can keep telnetd's login for seconds: the login may
-    // take a slow machine's time.
-    Timings timings = Timings::current();
-    timings.telnetLoginDefault = 40s;
-    Timings::set(timings);
     TelnetServer server(FakeShellOptions{.password = password, .echoPassword = true});
     REQUIRE_SERVER(server);
     show(device(Protocol::telnet, server.port(), {.username = QStringLiteral("admin"), .password = password}), QStringLiteral("status"));
     test();
-    waitForEnd(60000ms);
+    waitForEnd();
     EXPECT_EQ(view->status(), Status::success) << view->resultText().toStdString();
     const QString tag = tagOf(QStringLiteral("Telnet"), server.port());
     EXPECT_TRUE(logged(tag).contains(QStringLiteral(" [Write] ") + StringExtension::escape(QStringLiteral("status\r\n")))
@@ -295,7 +294,7 @@ TEST_F(CommandTestInputTest, RefusedTelnetLoginSaysSo)
     REQUIRE_SERVER(server);
     show(device(Protocol::telnet, server.port(), {.username = QStringLiteral("admin"), .password = QStringLiteral("wrong")}));
     test();
-    waitForEnd(15000ms);
+    waitForEnd();
     EXPECT_EQ(view->status(), Status::failure);
     EXPECT_EQ(view->resultText(), QStringLiteral("Login incorrect."));
     const QStringList lines = logged(tagOf(QStringLiteral("Telnet"), server.port()));

@@ -11,6 +11,7 @@
 
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"
+#include "support/slow_peer_timings.h"
 #include "support/telnet_server.h"
 #include "views/home/home_test.h"
 
@@ -33,7 +34,7 @@ protected:
         const DeviceCommandRequest request{.tag = ButtonLogText::commandTag(m_button, QStringLiteral("probe")),
             .command = command,
             .waitResponse = waitResponse};
-        auto outcome = runTask(links.send(links.deviceOf(uuid), request), 20s);
+        auto outcome = runTask(links.send(links.deviceOf(uuid), request));
         EXPECT_TRUE(outcome.has_value());
         return outcome.value_or(CommandOutcome{.failed = true});
     }
@@ -45,9 +46,10 @@ protected:
         telnet.username = QStringLiteral("admin");
         telnet.password = password;
         open({telnet});
-        // A telnetd login on a busy machine can take longer than the fixture's short limit.
+        // A telnetd login and answer on a busy machine can take longer than the fixture's short limit.
+        test::giveSlowPeersTime();
         Timings timings = Timings::current();
-        timings.replyLimit = 5000ms;
+        timings.replyLimit = test::slowMachineLimit;
         Timings::set(timings);
     }
 
@@ -153,7 +155,7 @@ TEST_F(HomeCommandPathTest, ADeviceThatStreamsLeavesShortLinesInTheLogAndLosesIt
     // Past its read budget for seconds on end, the link is closed; the client stays for the next command.
     const std::shared_ptr<IClient> client = home->links().deviceClients()->snapshot().value(0);
     ASSERT_NE(client, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !client->isConnected(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !client->isConnected(); }));
     EXPECT_EQ(home->links().deviceClients()->size(), 1);
 
     // Each read is logged, of its text at most the cap, with the bytes left
