@@ -20,6 +20,7 @@
 #include "support/wait.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -73,9 +74,31 @@ quint16 freePort()
     }
 }
 
+// Ports for the triggers that no other program's socket takes meanwhile:
+// below the system's range of ephemeral ports, which the sockets of tests
+// running beside this one draw from, and free now. A trigger binds its
+// port; one of the counter's ports (49152 and up) can be some other
+// socket's ephemeral port, and that trigger would never open.
+QList<quint16> triggerPorts()
+{
+    quint16 ephemeralFirst = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        if (const int first = range.readAll().simplified().split(' ').value(0).toInt(); first > 1024)
+            ephemeralFirst = static_cast<quint16>(first);
+    }
+    QList<quint16> ports;
+    for (quint16 port = ephemeralFirst - 4 * triggerCount; port < ephemeralFirst && ports.size() < triggerCount; ++port) {
+        QUdpSocket probe;
+        if (probe.bind(QHostAddress::AnyIPv4, port))
+            ports.append(port);
+    }
+    return ports;
+}
+
 // The devices all at one local peer, each on a connection of its own with
-// its keep-alive; the triggers each on a UDP port of the system's choice.
-Json linksAtTheBounds(quint16 devicePort)
+// its keep-alive; the triggers each on a UDP port of its own.
+Json linksAtTheBounds(quint16 devicePort, const QList<quint16>& ports)
 {
     TouchConfig config;
     for (int i = 0; i < deviceCount; ++i) {
@@ -93,7 +116,7 @@ Json linksAtTheBounds(quint16 devicePort)
         auto trigger = std::make_shared<Trigger>(Trigger::Options{.uuid = QStringLiteral("trigger-%1").arg(i),
             .name = QStringLiteral("Trigger %1").arg(i),
             .ip = QStringLiteral("127.0.0.1"),
-            .port = 0,
+            .port = ports.at(i),
             .command = QStringLiteral("GO"),
             .protocol = Protocol::udp});
         config.triggers.insert(trigger->uuid, trigger);
@@ -192,7 +215,9 @@ TEST_P(OpenFilesAcceptanceTest, TheLinksAtTheBoundsOpenAsTheLimitAllowsAndAnUplo
     LocalTcpPeer devices(LocalTcpPeer::answer("OK"));
     const QString storage = dir.filePath(QStringLiteral("storage/emulated/0"));
     ASSERT_TRUE(QDir().mkpath(storage));
-    panel::detail::Pack::pack(JsonText::dump(linksAtTheBounds(devices.port())), storage + QStringLiteral("/bounds.orvane"));
+    const QList<quint16> ports = triggerPorts();
+    ASSERT_EQ(ports.size(), triggerCount) << "free ports below the ephemeral range";
+    panel::detail::Pack::pack(JsonText::dump(linksAtTheBounds(devices.port(), ports)), storage + QStringLiteral("/bounds.orvane"));
     const quint16 panelUdp = freePort();
     const quint16 designerUdp = freePort();
     const quint16 transfer = freePort();
