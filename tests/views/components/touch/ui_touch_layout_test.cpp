@@ -589,10 +589,12 @@ TEST_F(UiTouchLayoutTest, IconsThatAskMoreThanAnIconMayAreNotDrawnAndThePageShow
     const QString onDisk = tempPath(QStringLiteral("red.png"));
     test::writeFile(onDisk, test::pngOf(redIcon));
     const QString redRect = QStringLiteral(R"(<rect width="8" height="8" fill="#ff0000"/>)");
-    const auto svgIcon = [&redRect](const QString& body) {
+    const auto svgIcon = [&redRect](const QString& body, const QString& prolog = {}) {
         return TouchIcon(SvgTouchIcon(QStringLiteral("Customized"),
-            QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="8" height="8">%1%2</svg>)")
-                .arg(redRect, body)));
+            prolog
+                + QStringLiteral(
+                    R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="8" height="8">%1%2</svg>)")
+                      .arg(redRect, body)));
     };
     const QString image = QStringLiteral(R"(<image width="8" height="8" xlink:href="%1"/>)");
     struct Case {
@@ -611,8 +613,14 @@ TEST_F(UiTouchLayoutTest, IconsThatAskMoreThanAnIconMayAreNotDrawnAndThePageShow
             "have."},
         {"fifo", svgIcon(image.arg(fifo)), "outside itself."},
         {"file", svgIcon(image.arg(onDisk)), "outside itself."},
+        {"a style sheet of a fifo", svgIcon({}, QStringLiteral(R"(<?xml-stylesheet type="text/css" href="%1"?>)").arg(fifo)),
+            "An SVG icon of the configuration is not drawn: it holds the processing instruction `xml-stylesheet`."},
         {"long text", svgIcon(QStringLiteral(R"(<text font-size="1">%1</text>)").arg(QString(240000, QLatin1Char('a')))),
+            "An SVG icon of the configuration is not drawn: it is longer than the 16384 bytes a drawing may have."},
+        {"text past its bound", svgIcon(QStringLiteral(R"(<text font-size="1">%1</text>)").arg(QString(33, QLatin1Char('a')))),
             "An SVG icon of the configuration is not drawn: it has more than the 32 characters of text a drawing may have."},
+        {"a long style sheet", svgIcon(QStringLiteral("<style>%1</style>").arg(QStringLiteral("rect{fill:red}").repeated(80))),
+            "An SVG icon of the configuration is not drawn: its style sheets have more than the 1024 characters a drawing may have."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
