@@ -11,6 +11,7 @@
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/drag_controller.h"
 #include "panel_app/platform/ui/icon_cache.h"
+#include "panel_app/platform/ui/icon_turns.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/views/components/preview/ui_zoom_preview.h"
 #include "panel_app/views/components/touch/ui_touch_button.h"
@@ -666,6 +667,47 @@ TEST_F(UiTouchLayoutTest, IconsThatAskMoreThanAnIconMayAreNotDrawnAndThePageShow
         }
     }
     test::runTask(LogFactory::destroy());
+}
+
+// A page whose icons cost more than a turn of the loop may take shows at
+// once, their room kept empty, and its icons come in the turns after.
+TEST_F(UiTouchLayoutTest, APageShowsAtOnceAndItsIconsComeInTheTurnsAfter)
+{
+    IconCache::clear();
+    Timings timings = Timings::current();
+    // No icon fits in a turn: each waits, and a turn renders one.
+    timings.iconRenderTurn = 0ms;
+    Timings::set(timings);
+    constexpr int icons = 4;
+    QList<std::shared_ptr<ITouchButton>> buttons;
+    for (int i = 0; i < icons; ++i) {
+        const QString xml
+            = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#ff000%1"/></svg>)")
+                  .arg(i);
+        buttons << std::make_shared<SetOnlyTouchButton>(
+            SetOnlyTouchButtonOptions{.name = QStringLiteral("Hall"), .icon = TouchIcon(SvgTouchIcon(QStringLiteral("Customized"), xml))});
+    }
+    show(buttons);
+    const auto cellsWithTheirIcon = [&] {
+        const QImage shot = page->grab().toImage();
+        int cells = 0;
+        for (int i = 0; i < icons; ++i) {
+            const QRect area = cell(i)->geometry();
+            int reds = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor pixel = shot.pixelColor(x, y);
+                    reds += pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60;
+                }
+            }
+            cells += reds > 1000;
+        }
+        return cells;
+    };
+    EXPECT_EQ(cellsWithTheirIcon(), 0);
+    EXPECT_EQ(IconTurns::instance().waitingCount(), icons);
+    EXPECT_TRUE(waitUntil([&] { return cellsWithTheirIcon() == icons; }));
+    EXPECT_EQ(IconTurns::instance().waitingCount(), 0);
 }
 
 } // namespace
