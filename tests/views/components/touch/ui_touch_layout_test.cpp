@@ -710,5 +710,29 @@ TEST_F(UiTouchLayoutTest, APageShowsAtOnceAndItsIconsComeInTheTurnsAfter)
     EXPECT_EQ(IconTurns::instance().waitingCount(), 0);
 }
 
+// An icon that renders to nothing (a document the renderer can't read)
+// waits once: it is not asked for again after every turn.
+TEST_F(UiTouchLayoutTest, AnIconThatRendersToNothingWaitsItsTurnOnce)
+{
+    IconCache::clear();
+    Timings timings = Timings::current();
+    timings.iconRenderTurn = 0ms;
+    Timings::set(timings);
+    const QString unreadable = QStringLiteral(R"(<drawing xmlns="http://www.w3.org/2000/svg"><rect width="8" height="8"/></drawing>)");
+    show({std::make_shared<SetOnlyTouchButton>(
+        SetOnlyTouchButtonOptions{.name = QStringLiteral("Hall"), .icon = TouchIcon(SvgTouchIcon(QStringLiteral("Customized"), unreadable))})});
+    PaintCounter paints;
+    paints.watch(cell(0));
+    page->grab();
+    ASSERT_EQ(IconTurns::instance().waitingCount(), 1);
+    const int painted = paints.of(cell(0));
+    // Its cell paints again once the turn has rendered it, and finds nothing to wait for.
+    ASSERT_TRUE(waitUntil([&] { return IconTurns::instance().waitingCount() == 0 && paints.of(cell(0)) > painted; }));
+    const quint64 missed = IconTurns::instance().missedCount();
+    processEventsFor(100ms);
+    EXPECT_EQ(IconTurns::instance().missedCount(), missed);
+    EXPECT_EQ(IconTurns::instance().waitingCount(), 0);
+}
+
 } // namespace
 } // namespace panel::test
