@@ -307,10 +307,17 @@ const int largestIconSide = static_cast<int>(std::sqrt(static_cast<double>(Image
 // The page the panel shows first: where its workspace puts the page.
 const QSize pageSize = PerformArea::pageFrameRect(DesktopGeometry::canvasSize).size();
 
+// Shown with every icon in: the icons that waited for a later turn of the
+// loop are rendered and their cells painted again.
 void showLayout(const std::shared_ptr<TouchLayout>& layout)
 {
     UiTouchLayout page({.layout = layout, .title = QStringLiteral("Room")}, {});
     page.resize(pageSize);
+    paintOnce(page);
+    if (IconTurns::instance().waitingCount() == 0)
+        return;
+    while (IconTurns::instance().waitingCount() > 0)
+        QCoreApplication::processEvents();
     paintOnce(page);
 }
 
