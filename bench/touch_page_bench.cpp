@@ -1,5 +1,6 @@
 // Build and first paint of the panel's page views against as many bare
 // push buttons built and painted in the same run.
+#include "bench/child_program.h"
 #include "bench/ratio.h"
 
 #include "panel_app/domain/button/set_only_touch_button.h"
@@ -16,6 +17,7 @@
 #include "panel_app/domain/svg_touch_icon.h"
 #include "panel_app/modules/io/icon_io.h"
 #include "panel_app/platform/ui/icon_cache.h"
+#include "panel_app/platform/ui/icon_turns.h"
 #include "panel_app/views/components/touch/touch_button_metrics.h"
 #include "panel_app/views/components/touch/touch_cell_cache.h"
 #include "panel_app/views/components/touch/ui_matrix_layout.h"
@@ -26,11 +28,14 @@
 #include "support/one_colour_png.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPushButton>
 
 #include <cmath>
+#include <ctime>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -180,48 +185,85 @@ void BM_MatrixPageAtLimit(benchmark::State& state)
 BENCHMARK(BM_MatrixPageAtLimit)->Unit(benchmark::kMillisecond);
 
 // A page at the element limit whose every cell has an SVG icon of its own
-// at every bound an SVG icon has: as many elements, characters of text and
-// coordinates as it may hold. Its first showing must stay near a second.
+// at every bound an SVG icon has: as many elements, characters of text,
+// coordinates and style sheet as it may hold, and a comment for the rest of
+// the bytes it may have. Its first showing must stay within a second.
 std::shared_ptr<TouchLayout> gridOfSvgIconsAtTheirBounds()
 {
     const std::shared_ptr<TouchLayout> layout = gridAtLimit();
-    const qsizetype rects = SvgContentCheck::maxElements - 3;
+    // The root, the style sheet, the polygon and the text are the others.
+    const qsizetype rects = SvgContentCheck::maxElements - 4;
     const QString coordinates = [] {
         QString points;
         while (points.size() + 8 < SvgContentCheck::maxShapeCharacters)
             points += QStringLiteral("%1 %2 ").arg(points.size() % 97).arg(points.size() % 89);
         return points.trimmed();
     }();
+    const QString styleSheet = [] {
+        QString rules;
+        for (int i = 0; rules.size() + 24 < SvgContentCheck::maxStyleCharacters; ++i)
+            rules += QStringLiteral(".c%1{stroke:#%2}").arg(i).arg(i, 6, 16, QLatin1Char('0'));
+        return rules;
+    }();
     for (qsizetype i = 0; i < layout->elements.size(); ++i) {
-        QString body;
+        QString body = QStringLiteral("<style>%1</style>").arg(styleSheet);
         for (qsizetype r = 0; r < rects; ++r)
-            body += QStringLiteral(R"(<rect x="%1" y="%2" width="3" height="3" fill="#%3"/>)")
+            body += QStringLiteral(R"(<rect class="c%4" x="%1" y="%2" width="3" height="3" fill="#%3"/>)")
                         .arg(r % 90)
                         .arg(r / 90 * 4)
-                        .arg(i, 6, 16, QLatin1Char('0'));
+                        .arg(i, 6, 16, QLatin1Char('0'))
+                        .arg(r % 40);
         body += QStringLiteral(R"(<polygon points="%1"/>)").arg(coordinates);
         body += QStringLiteral(R"(<text y="50" font-size="8">%1</text>)").arg(QString(SvgContentCheck::maxTextCharacters, QLatin1Char('W')));
-        const QString xml = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">%1</svg>)").arg(body);
+        const QString frame = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">%1<!--%2--></svg>)");
+        const qsizetype rest = SvgContentCheck::maxBytes - frame.arg(body, QString()).toUtf8().size();
+        const QString xml = frame.arg(body, QString(rest, QLatin1Char('c')));
         auto button = std::static_pointer_cast<SetOnlyTouchButton>(layout->elements[i]->button);
         button->icon = TouchIcon(SvgTouchIcon(QStringLiteral("Customized"), xml));
     }
     return layout;
 }
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Its processor time against the second it must show within (everything
+// runs on the window's thread), and the time until every icon is in, its
+// icons rendered a turn of the loop at a time after it has shown.
 void BM_GridPageSvgIconsAtTheirBounds(benchmark::State& state)
 {
     const auto layout = gridOfSvgIconsAtTheirBounds();
+    std::vector<double> shown;
+    std::vector<double> filled;
     for (auto _ : state) {
         state.PauseTiming();
         IconCache::clear();
         TouchCellCache::clear();
         state.ResumeTiming();
+        const double start = threadCpuSeconds();
         UiTouchLayout page({.layout = layout, .title = QStringLiteral("Room")}, {});
         page.resize(920, 760);
         paintOnce(page);
+        shown.push_back(threadCpuSeconds() - start);
+        while (IconTurns::instance().waitingCount() > 0)
+            QCoreApplication::processEvents();
+        paintOnce(page);
+        filled.push_back(threadCpuSeconds() - start);
+        // A refused icon costs nothing: the figure holds only when each was drawn.
+        if (IconCache::keptCount() < layout->elements.size()) {
+            state.SkipWithError("an icon at the bounds was not drawn");
+            return;
+        }
     }
+    state.counters["shown_ms"] = median(shown) * 1000;
+    state.counters["every_icon_ms"] = median(filled) * 1000;
+    reportRatio("svg_icon_page_seconds", median(shown), 1);
 }
-BENCHMARK(BM_GridPageSvgIconsAtTheirBounds)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridPageSvgIconsAtTheirBounds)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // PNG icons of `side` pixels a side, one colour each (a gradient over a
 // base colour), so that each is an image of its own and none is shared.
@@ -265,10 +307,17 @@ const int largestIconSide = static_cast<int>(std::sqrt(static_cast<double>(Image
 // The page the panel shows first: where its workspace puts the page.
 const QSize pageSize = PerformArea::pageFrameRect(DesktopGeometry::canvasSize).size();
 
+// Shown with every icon in: the icons that waited for a later turn of the
+// loop are rendered and their cells painted again.
 void showLayout(const std::shared_ptr<TouchLayout>& layout)
 {
     UiTouchLayout page({.layout = layout, .title = QStringLiteral("Room")}, {});
     page.resize(pageSize);
+    paintOnce(page);
+    if (IconTurns::instance().waitingCount() == 0)
+        return;
+    while (IconTurns::instance().waitingCount() > 0)
+        QCoreApplication::processEvents();
     paintOnce(page);
 }
 

@@ -17,6 +17,13 @@ QByteArray svgOf(const QString& body, const QString& doctype = {})
         .toUtf8();
 }
 
+// A document of `bytes` in all, its room taken by a comment.
+QByteArray svgOfBytes(qsizetype bytes)
+{
+    const qsizetype frame = svgOf(QStringLiteral("<!---->")).size();
+    return svgOf(QStringLiteral("<!--%1-->").arg(QString(bytes - frame, u'c')));
+}
+
 QString repeated(const QString& text, qsizetype times)
 {
     QString all;
@@ -46,6 +53,8 @@ TEST(SvgContentCheckTest, ADocumentDrawsOnlyWhatItCarriesWithinItsBounds)
         {"a web address", svgOf(image.arg(QStringLiteral("http://127.0.0.1/red.png"))), "it refers to `http://127.0.0.1/red.png` outside itself"},
         {"an href without prefix", svgOf(QStringLiteral(R"(<image width="8" height="8" href="red.png"/>)")), "it refers to `red.png` outside itself"},
         {"a use of another file", svgOf(QStringLiteral(R"(<use xlink:href="other.svg#a"/>)")), "it refers to `other.svg#a` outside itself"},
+        {"a style sheet of a file", svgOf(redRect, QStringLiteral(R"(<?xml-stylesheet type="text/css" href="/dev/stdin"?>)")),
+            "it holds the processing instruction `xml-stylesheet`"},
         {"an external entity", svgOf(QStringLiteral("<text>&e;</text>"), QStringLiteral(R"(<!DOCTYPE svg [<!ENTITY e SYSTEM "/dev/stdin">]>)")),
             "its entity `e` refers to `/dev/stdin` outside it"},
         {"elements at the bound", svgOf(repeated(QStringLiteral("<g/>"), SvgContentCheck::maxElements - 1)), nullptr},
@@ -59,6 +68,12 @@ TEST(SvgContentCheckTest, ADocumentDrawsOnlyWhatItCarriesWithinItsBounds)
             svgOf(path.arg(QString(SvgContentCheck::maxShapeCharacters / 2, u'0'))
                 + QStringLiteral(R"(<polygon points="%1"/>)").arg(QString(SvgContentCheck::maxShapeCharacters / 2 + 1, u'0'))),
             "its shapes have more than the 8192 characters of coordinates a drawing may have"},
+        {"bytes at the bound", svgOfBytes(SvgContentCheck::maxBytes), nullptr},
+        {"bytes past it", svgOfBytes(SvgContentCheck::maxBytes + 1), "it is longer than the 16384 bytes a drawing may have"},
+        {"a style sheet at the bound", svgOf(QStringLiteral("<style>%1</style>").arg(QString(SvgContentCheck::maxStyleCharacters, u' '))), nullptr},
+        {"a style sheet past it",
+            svgOf(QStringLiteral("<style>%1</style><style><![CDATA[ ]]></style>").arg(QString(SvgContentCheck::maxStyleCharacters, u' '))),
+            "its style sheets have more than the 1024 characters a drawing may have"},
         // Each image within the bound, both together past it.
         {"inline images together", svgOf(image.arg(quarter) + image.arg(quarter)),
             "an image inside it is refused: its header announces 400 × 400 pixels, more than the 102144 it may have"},
@@ -89,6 +104,9 @@ TEST(SvgContentCheckTest, APictureMayAskMoreThanAnIconWithinItsOwnBounds)
     const QByteArray longPath = svgOf(QStringLiteral(R"(<path d="%1"/>)").arg(QString(SvgContentCheck::maxShapeCharacters * 4, u'0')));
     EXPECT_TRUE(SvgContentCheck::refusal(longPath, ImageLimits::maxIconPixels).has_value());
     EXPECT_EQ(SvgContentCheck::refusal(longPath, ImageLimits::maxPicturePixels), std::nullopt);
+    const QByteArray longDocument = svgOfBytes(SvgContentCheck::maxBytes * 4);
+    EXPECT_TRUE(SvgContentCheck::refusal(longDocument, ImageLimits::maxIconPixels).has_value());
+    EXPECT_EQ(SvgContentCheck::refusal(longDocument, ImageLimits::maxPicturePixels), std::nullopt);
 }
 
 } // namespace

@@ -19,6 +19,11 @@ QStringView svgLocalPart(QStringView qualified)
     return qualified.mid(qualified.lastIndexOf(u':') + 1);
 }
 
+bool isSvgStyleElement(QStringView qualified)
+{
+    return svgLocalPart(qualified) == u"style";
+}
+
 bool isSvgTextElement(QStringView qualified)
 {
     const QStringView name = svgLocalPart(qualified);
@@ -46,17 +51,24 @@ std::optional<QByteArray> svgInlineImage(QStringView reference)
 
 std::optional<QString> refusal(const QByteArray& xml, qint64 maxPixels)
 {
+    const qsizetype factor = maxPixels > ImageLimits::maxIconPixels ? pictureFactor : 1;
+    // Measured before anything reads it: reading costs what it holds.
+    const qsizetype byteBound = maxBytes * factor;
+    if (xml.size() > byteBound)
+        return QStringLiteral("it is longer than the %1 bytes a drawing may have").arg(byteBound);
     QXmlStreamReader reader(xml);
     reader.setNamespaceProcessing(false);
     qsizetype elements = 0;
     qsizetype textCharacters = 0;
     qsizetype shapeCharacters = 0;
+    qsizetype styleCharacters = 0;
     int textDepth = 0;
+    int styleDepth = 0;
     qint64 imagePixels = 0;
-    const qsizetype factor = maxPixels > ImageLimits::maxIconPixels ? pictureFactor : 1;
     const qsizetype elementBound = maxElements * factor;
     const qsizetype textBound = maxTextCharacters * factor;
     const qsizetype shapeBound = maxShapeCharacters * factor;
+    const qsizetype styleBound = maxStyleCharacters * factor;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
@@ -66,11 +78,17 @@ std::optional<QString> refusal(const QByteArray& xml, qint64 maxPixels)
                         .arg(shownSvgText(entity.name()), shownSvgText(entity.systemId()));
             }
             break;
+        case QXmlStreamReader::ProcessingInstruction:
+            // The renderer opens the file an "xml-stylesheet" names, and
+            // none other is one it reads.
+            return QStringLiteral("it holds the processing instruction `%1`").arg(shownSvgText(reader.processingInstructionTarget()));
         case QXmlStreamReader::StartElement: {
             if (++elements > elementBound)
                 return QStringLiteral("it has more than the %1 elements a drawing may have").arg(elementBound);
             if (isSvgTextElement(reader.qualifiedName()))
                 ++textDepth;
+            if (isSvgStyleElement(reader.qualifiedName()))
+                ++styleDepth;
             for (const QXmlStreamAttribute& attribute : reader.attributes()) {
                 const QStringView name = svgLocalPart(attribute.qualifiedName());
                 if (name == u"d" || name == u"points") {
@@ -99,8 +117,15 @@ std::optional<QString> refusal(const QByteArray& xml, qint64 maxPixels)
         case QXmlStreamReader::EndElement:
             if (isSvgTextElement(reader.qualifiedName()) && textDepth > 0)
                 --textDepth;
+            if (isSvgStyleElement(reader.qualifiedName()) && styleDepth > 0)
+                --styleDepth;
             break;
         case QXmlStreamReader::Characters:
+            if (styleDepth > 0) {
+                styleCharacters += reader.text().size();
+                if (styleCharacters > styleBound)
+                    return QStringLiteral("its style sheets have more than the %1 characters a drawing may have").arg(styleBound);
+            }
             if (textDepth > 0) {
                 textCharacters += reader.text().size();
                 if (textCharacters > textBound)

@@ -16,11 +16,12 @@ namespace panel {
 // seconds. A document that asks more draws nothing.
 namespace SvgContentCheck {
 
-// What one document may ask, measured where it is drawn: a page may show
-// 512 icons, all different, and should show within a second, so that an
-// icon may cost about 2 ms. Laying out a character of text costs about
-// 15 µs, an element about 10 µs, a character of coordinates about 0.1 µs:
-// each bound below costs about 0.6 ms, all three together about 2 ms.
+// What one document may ask, measured where it is drawn, in processor
+// instructions (checked, read and rendered at a cell's size): an element
+// costs about 50 K, a character of coordinates about 350, one of text
+// about 40 K, a byte of anything about 180, a style sheet about 1 K a
+// character and its rules again against every element. An icon at every
+// bound below costs about 11 M instructions, 2 to 4 ms.
 // The characters of text a document may draw (of <text>, <tspan> and
 // <textArea>, together): a label of a few words.
 inline constexpr qsizetype maxTextCharacters = 32;
@@ -30,15 +31,24 @@ inline constexpr qsizetype maxElements = 64;
 // The characters of its shapes' coordinates ("d" of a path, "points" of a
 // polygon or polyline, together): the outline of a detailed icon.
 inline constexpr qsizetype maxShapeCharacters = 8 * 1024;
+// Its whole text, in bytes, whatever it holds (comments, metadata, long
+// attributes, inline images): room for an icon at the bounds above with a
+// style sheet and its editor's metadata. It is measured before anything
+// reads the document.
+inline constexpr qsizetype maxBytes = 16 * 1024;
+// The characters of its style sheets (<style>, together): the classes of
+// an exported icon.
+inline constexpr qsizetype maxStyleCharacters = 1024;
 // A picture (the logo, a background) is one document drawn at a time, not
-// a page of them: it may ask this many times what an icon may (about
-// 130 ms at all three bounds), room for a detailed drawing.
+// a page of them: it may ask this many times what an icon may, room for a
+// detailed drawing.
 inline constexpr qsizetype pictureFactor = 64;
 
 // Why the document is not drawn, or none when it may be. It draws only
 // what it carries: a reference that leaves the document (a path, or any
 // scheme but an inline "data:" image; "#id" stays inside) refuses it, and
-// so does an external entity. Its inline images are decoded under
+// so do an external entity and a processing instruction (a style sheet's
+// file). Its inline images are decoded under
 // `maxPixels` together, like any picture of the configuration; a document
 // whose `maxPixels` is more than an icon's is held to a picture's bounds.
 std::optional<QString> refusal(const QByteArray& xml, qint64 maxPixels);

@@ -67,6 +67,7 @@ struct Timings {
     milliseconds releaseReplyGrace{50};    // a released press's reply is waited for this long after its send, no longer if none has begun
     milliseconds settleRequery{800};       // a settling device is asked for its state again after this
     milliseconds triggerReopen{10000};     // a trigger's link closed for reading past its budget opens again after this
+    milliseconds iconRenderTurn{100};      // a turn of the event loop renders a page's icons for this much processor time, the rest later
 
     // Interface
     milliseconds toastShowTime{4000};        // a toast stays this long once it is on screen

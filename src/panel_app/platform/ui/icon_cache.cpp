@@ -3,6 +3,7 @@
 #include "panel_app/domain/decode_allocation_limit.h"
 #include "panel_app/domain/svg_content_check.h"
 #include "panel_app/platform/core/assets.h"
+#include "panel_app/platform/ui/icon_turns.h"
 #include "panel_app/utils/logger/logger.h"
 
 #include <QCache>
@@ -39,6 +40,15 @@ QSet<QString>& refusedImages()
 {
     static QSet<QString> reported;
     return reported;
+}
+
+// Icons that rendered to nothing (a document the renderer can't read, bytes
+// that are no picture), by key: one waiting for its turn would otherwise be
+// asked for again after every turn.
+QSet<QString>& undrawable()
+{
+    static QSet<QString> keys;
+    return keys;
 }
 
 QString refusalKey(const QString& digest, qint64 maxPixels)
@@ -136,6 +146,31 @@ QPixmap renderSvg(const QByteArray& xml, QSizeF size, const std::optional<QColor
         [&renderer](QPainter& painter, const QRectF& target) { renderer.render(&painter, target); });
 }
 
+// The icon under `key` as `make` renders it, now while this turn has time,
+// else the transparent room of its box while it waits for a later turn.
+QPixmap inTurn(const QString& key, QSizeF size, qreal dpr, std::function<QPixmap()> make)
+{
+    if (QPixmap* hit = cache().object(key))
+        return *hit;
+    if (undrawable().contains(key))
+        return {};
+    IconTurns& turns = IconTurns::instance();
+    QPixmap made;
+    if (turns.renderNow([&made, &make] { made = make(); })) {
+        if (made.isNull())
+            undrawable().insert(key);
+        return made;
+    }
+    turns.wait(key, [key, make = std::move(make)] {
+        if (make().isNull())
+            undrawable().insert(key);
+    });
+    QPixmap room(std::max(1, static_cast<int>(std::ceil(size.width() * dpr))), std::max(1, static_cast<int>(std::ceil(size.height() * dpr))));
+    room.fill(Qt::transparent);
+    room.setDevicePixelRatio(dpr);
+    return room;
+}
+
 } // namespace
 
 QPixmap glyph(const QString& name, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio)
@@ -199,6 +234,24 @@ QPixmap image(const QByteArray& bytes, QSizeF size, std::optional<QColor> color,
     });
 }
 
+QPixmap svgInTurn(const QByteArray& xml, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio)
+{
+    const QString digest = digestOf(xml);
+    if (refusedImages().contains(refusalKey(digest, ImageLimits::maxIconPixels)))
+        return {};
+    return inTurn(keyOf(QStringLiteral("svg:") + digest, size, color, devicePixelRatio), size, devicePixelRatio,
+        [xml, size, color, devicePixelRatio] { return svg(xml, size, color, devicePixelRatio); });
+}
+
+QPixmap imageInTurn(const QByteArray& bytes, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio, qint64 maxPixels)
+{
+    const QString digest = digestOf(bytes);
+    if (refusedImages().contains(refusalKey(digest, maxPixels)))
+        return {};
+    return inTurn(keyOf(QStringLiteral("image:") + digest, size, color, devicePixelRatio), size, devicePixelRatio,
+        [bytes, size, color, devicePixelRatio, maxPixels] { return image(bytes, size, color, devicePixelRatio, maxPixels); });
+}
+
 std::optional<QSizeF> naturalSize(const QByteArray& xml)
 {
     // Read only once it is known to ask nothing the renderer must not do.
@@ -220,6 +273,8 @@ void clear()
 {
     cache().clear();
     refusedImages().clear();
+    undrawable().clear();
+    IconTurns::instance().clear();
 }
 
 } // namespace panel::IconCache

@@ -36,6 +36,13 @@ QPixmap svg(const QByteArray& xml, QSizeF size, std::optional<QColor> color, qre
 QPixmap image(const QByteArray& bytes, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio,
     qint64 maxPixels = ImageLimits::maxIconPixels);
 
+// The same two for a page that shows many icons at once: rendered now while
+// this turn of the event loop has time for them (`IconTurns`), else a
+// transparent picture of the box while the icon waits for a later turn.
+QPixmap svgInTurn(const QByteArray& xml, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio);
+QPixmap imageInTurn(const QByteArray& bytes, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio,
+    qint64 maxPixels = ImageLimits::maxIconPixels);
+
 // The SVG's own size, or none when it can't be read or is refused.
 std::optional<QSizeF> naturalSize(const QByteArray& xml);
 

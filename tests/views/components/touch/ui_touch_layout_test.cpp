@@ -11,6 +11,7 @@
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/drag_controller.h"
 #include "panel_app/platform/ui/icon_cache.h"
+#include "panel_app/platform/ui/icon_turns.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/views/components/preview/ui_zoom_preview.h"
 #include "panel_app/views/components/touch/ui_touch_button.h"
@@ -589,10 +590,12 @@ TEST_F(UiTouchLayoutTest, IconsThatAskMoreThanAnIconMayAreNotDrawnAndThePageShow
     const QString onDisk = tempPath(QStringLiteral("red.png"));
     test::writeFile(onDisk, test::pngOf(redIcon));
     const QString redRect = QStringLiteral(R"(<rect width="8" height="8" fill="#ff0000"/>)");
-    const auto svgIcon = [&redRect](const QString& body) {
+    const auto svgIcon = [&redRect](const QString& body, const QString& prolog = {}) {
         return TouchIcon(SvgTouchIcon(QStringLiteral("Customized"),
-            QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="8" height="8">%1%2</svg>)")
-                .arg(redRect, body)));
+            prolog
+                + QStringLiteral(
+                    R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="8" height="8">%1%2</svg>)")
+                      .arg(redRect, body)));
     };
     const QString image = QStringLiteral(R"(<image width="8" height="8" xlink:href="%1"/>)");
     struct Case {
@@ -611,8 +614,14 @@ TEST_F(UiTouchLayoutTest, IconsThatAskMoreThanAnIconMayAreNotDrawnAndThePageShow
             "have."},
         {"fifo", svgIcon(image.arg(fifo)), "outside itself."},
         {"file", svgIcon(image.arg(onDisk)), "outside itself."},
+        {"a style sheet of a fifo", svgIcon({}, QStringLiteral(R"(<?xml-stylesheet type="text/css" href="%1"?>)").arg(fifo)),
+            "An SVG icon of the configuration is not drawn: it holds the processing instruction `xml-stylesheet`."},
         {"long text", svgIcon(QStringLiteral(R"(<text font-size="1">%1</text>)").arg(QString(240000, QLatin1Char('a')))),
+            "An SVG icon of the configuration is not drawn: it is longer than the 16384 bytes a drawing may have."},
+        {"text past its bound", svgIcon(QStringLiteral(R"(<text font-size="1">%1</text>)").arg(QString(33, QLatin1Char('a')))),
             "An SVG icon of the configuration is not drawn: it has more than the 32 characters of text a drawing may have."},
+        {"a long style sheet", svgIcon(QStringLiteral("<style>%1</style>").arg(QStringLiteral("rect{fill:red}").repeated(80))),
+            "An SVG icon of the configuration is not drawn: its style sheets have more than the 1024 characters a drawing may have."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -658,6 +667,71 @@ TEST_F(UiTouchLayoutTest, IconsThatAskMoreThanAnIconMayAreNotDrawnAndThePageShow
         }
     }
     test::runTask(LogFactory::destroy());
+}
+
+// A page whose icons cost more than a turn of the loop may take shows at
+// once, their room kept empty, and its icons come in the turns after.
+TEST_F(UiTouchLayoutTest, APageShowsAtOnceAndItsIconsComeInTheTurnsAfter)
+{
+    IconCache::clear();
+    Timings timings = Timings::current();
+    // No icon fits in a turn: each waits, and a turn renders one.
+    timings.iconRenderTurn = 0ms;
+    Timings::set(timings);
+    constexpr int icons = 4;
+    QList<std::shared_ptr<ITouchButton>> buttons;
+    for (int i = 0; i < icons; ++i) {
+        const QString xml
+            = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#ff000%1"/></svg>)")
+                  .arg(i);
+        buttons << std::make_shared<SetOnlyTouchButton>(
+            SetOnlyTouchButtonOptions{.name = QStringLiteral("Hall"), .icon = TouchIcon(SvgTouchIcon(QStringLiteral("Customized"), xml))});
+    }
+    show(buttons);
+    const auto cellsWithTheirIcon = [&] {
+        const QImage shot = page->grab().toImage();
+        int cells = 0;
+        for (int i = 0; i < icons; ++i) {
+            const QRect area = cell(i)->geometry();
+            int reds = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor pixel = shot.pixelColor(x, y);
+                    reds += pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60;
+                }
+            }
+            cells += reds > 1000;
+        }
+        return cells;
+    };
+    EXPECT_EQ(cellsWithTheirIcon(), 0);
+    EXPECT_EQ(IconTurns::instance().waitingCount(), icons);
+    EXPECT_TRUE(waitUntil([&] { return cellsWithTheirIcon() == icons; }));
+    EXPECT_EQ(IconTurns::instance().waitingCount(), 0);
+}
+
+// An icon that renders to nothing (a document the renderer can't read)
+// waits once: it is not asked for again after every turn.
+TEST_F(UiTouchLayoutTest, AnIconThatRendersToNothingWaitsItsTurnOnce)
+{
+    IconCache::clear();
+    Timings timings = Timings::current();
+    timings.iconRenderTurn = 0ms;
+    Timings::set(timings);
+    const QString unreadable = QStringLiteral(R"(<drawing xmlns="http://www.w3.org/2000/svg"><rect width="8" height="8"/></drawing>)");
+    show({std::make_shared<SetOnlyTouchButton>(
+        SetOnlyTouchButtonOptions{.name = QStringLiteral("Hall"), .icon = TouchIcon(SvgTouchIcon(QStringLiteral("Customized"), unreadable))})});
+    PaintCounter paints;
+    paints.watch(cell(0));
+    page->grab();
+    ASSERT_EQ(IconTurns::instance().waitingCount(), 1);
+    const int painted = paints.of(cell(0));
+    // Its cell paints again once the turn has rendered it, and finds nothing to wait for.
+    ASSERT_TRUE(waitUntil([&] { return IconTurns::instance().waitingCount() == 0 && paints.of(cell(0)) > painted; }));
+    const quint64 missed = IconTurns::instance().missedCount();
+    processEventsFor(100ms);
+    EXPECT_EQ(IconTurns::instance().missedCount(), missed);
+    EXPECT_EQ(IconTurns::instance().waitingCount(), 0);
 }
 
 } // namespace

@@ -87,9 +87,9 @@ QPixmap touchIconPixmap(const TouchIcon& icon, double size, std::optional<QColor
         color = QColor::fromRgba(*icon->color());
     const QSizeF box(size, size);
     if (const auto* svg = icon.as<SvgTouchIcon>())
-        return IconCache::svg(svg->xml().toUtf8(), box, color, devicePixelRatio);
+        return IconCache::svgInTurn(svg->xml().toUtf8(), box, color, devicePixelRatio);
     if (const auto* png = icon.as<PngTouchIcon>())
-        return IconCache::image(png->bytes(), box, color, devicePixelRatio);
+        return IconCache::imageInTurn(png->bytes(), box, color, devicePixelRatio);
     return {};
 }
 

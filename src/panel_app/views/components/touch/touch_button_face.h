@@ -33,7 +33,9 @@ struct TouchButtonFace {
 QColor labelColorOf(const std::optional<TouchIcon>& icon);
 
 // A configuration's icon rendered `size` square (aspect kept), in `color`
-// when given, else in its own colour; null when it can't be read.
+// when given, else in its own colour; null when it can't be read. While it
+// waits for its turn (a page of many icons), transparent: the view that
+// drew it repaints when `IconTurns` says icons were rendered.
 QPixmap touchIconPixmap(const TouchIcon& icon, double size, std::optional<QColor> color, qreal devicePixelRatio);
 
 } // namespace panel

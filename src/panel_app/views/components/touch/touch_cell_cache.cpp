@@ -1,5 +1,6 @@
 #include "panel_app/views/components/touch/touch_cell_cache.h"
 
+#include "panel_app/platform/ui/icon_turns.h"
 #include "panel_app/views/components/touch/touch_cell_look.h"
 
 #include <QCache>
@@ -52,8 +53,10 @@ QPixmap picture(const TouchCellLook& look, Painter paint, bool keep)
         return {};
     if (const QPixmap* kept = cache().object(look))
         return *kept;
+    const quint64 missed = IconTurns::instance().missedCount();
     QPixmap made = render(look, paint);
-    if (keep) {
+    // Drawn while its icon waits for its turn: drawn again when it comes.
+    if (keep && IconTurns::instance().missedCount() == missed) {
         const qsizetype kib = std::max<qsizetype>(1, static_cast<qsizetype>(made.width()) * made.height() * 4 / 1024);
         cache().insert(look, new QPixmap(made), kib);
     }

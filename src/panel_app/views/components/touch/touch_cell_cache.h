@@ -22,7 +22,8 @@ using Painter = void (*)(QPainter& painter, const TouchCellLook& look);
 
 // The picture of `look` as `paint` draws it, at the look's size and device
 // pixel ratio; kept for later paints of the same look when `keep` is set (a
-// look that passes, like a frame of a fade, is not worth keeping).
+// look that passes, like a frame of a fade, is not worth keeping), and
+// when no icon of it was waiting for its turn.
 QPixmap picture(const TouchCellLook& look, Painter paint, bool keep = true);
 
 // Forgets every picture.

@@ -12,6 +12,7 @@
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/platform/ui/drag_controller.h"
+#include "panel_app/platform/ui/icon_turns.h"
 #include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/platform/ui/painted_effects.h"
 #include "panel_app/platform/ui/theme.h"
@@ -634,7 +635,10 @@ void UiTouchButton::paintEvent(QPaintEvent*)
     painter.setOpacity(Effects::effectiveOpacity(this));
     // The frames of the press fade pass at once: drawn, not kept.
     const bool settled = look.pressLevel == 0 || look.pressLevel == 1;
+    const quint64 missed = IconTurns::instance().missedCount();
     painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(look, &paintButtonCell, settled));
+    if (IconTurns::instance().missedCount() != missed)
+        IconTurns::instance().repaintWhenRendered(this);
 }
 
 void UiTouchButton::mousePressEvent(QMouseEvent* event)

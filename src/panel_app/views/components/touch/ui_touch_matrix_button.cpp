@@ -6,6 +6,7 @@
 #include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/platform/ui/drag_controller.h"
+#include "panel_app/platform/ui/icon_turns.h"
 #include "panel_app/platform/ui/painted_effects.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/utils/extensions/string_extension.h"
@@ -325,7 +326,10 @@ void UiTouchMatrixButton::paintEvent(QPaintEvent*)
     painter.setOpacity(Effects::effectiveOpacity(this));
     // The frames of the press fade pass at once: drawn, not kept.
     const bool settled = m_pressLevel == 0 || m_pressLevel == 1;
+    const quint64 missed = IconTurns::instance().missedCount();
     painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(*m_painted, &paintMatrixCell, settled));
+    if (IconTurns::instance().missedCount() != missed)
+        IconTurns::instance().repaintWhenRendered(this);
 }
 
 } // namespace panel

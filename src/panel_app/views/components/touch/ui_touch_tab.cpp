@@ -3,6 +3,7 @@
 #include "panel_app/domain/config/touch_tab.h"
 #include "panel_app/platform/ui/animation.h"
 #include "panel_app/platform/ui/cursors.h"
+#include "panel_app/platform/ui/icon_turns.h"
 #include "panel_app/platform/ui/painted_effects.h"
 #include "panel_app/platform/ui/theme.h"
 #include "panel_app/views/components/others/ui_button.h"
@@ -150,8 +151,11 @@ void UiTouchTab::paintEvent(QPaintEvent*)
 
     qreal left = slotWidth + 16;
     if (m_props.tab && m_props.tab->icon) {
+        const quint64 missed = IconTurns::instance().missedCount();
         const QPixmap icon
             = touchIconPixmap(*m_props.tab->icon, iconSize, m_props.selected ? std::optional<QColor>(primary) : std::nullopt, devicePixelRatioF());
+        if (IconTurns::instance().missedCount() != missed)
+            IconTurns::instance().repaintWhenRendered(this);
         if (!icon.isNull())
             painter.drawPixmap(QPointF(left, (entryHeight - iconSize) / 2.0), icon);
     }
