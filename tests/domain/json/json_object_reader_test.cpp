@@ -50,6 +50,12 @@ TEST(JsonObjectReaderTest, BadValuesFailNamingTheKey)
             "\"port\": must be an integer from -1 to 65535"},
         {R"({"port": 18446744073709551615})", [](auto& r) { r.intOr("port", 0); }, "\"port\""},
         {R"({"port": "23"})", [](auto& r) { r.intOr("port", 0); }, "\"port\": must be an integer"},
+        {R"({"delays": [1, "2"]})", [](auto& r) { r.optionalIntList("delays"); }, "\"delays[1]\": must be an integer from"},
+        {R"({"delays": [3, 70000]})",
+            [](auto& r) {
+                r.optionalIntList("delays", {0, 65535});
+            },
+            "\"delays[1]\": must be an integer from 0 to 65535, not 70000."},
         {R"({"width": 94})", [](auto& r) { r.floatOr("width", 0); }, "\"width\": must be a decimal number"},
         {R"({"icon": [1, 300]})", [](auto& r) { r.optionalBytes("icon"); }, "\"icon\": must hold integers from 0 to 255"},
         {R"({"icon": [1, -1]})", [](auto& r) { r.optionalBytes("icon"); }, "\"icon\""},

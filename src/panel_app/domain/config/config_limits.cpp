@@ -21,11 +21,14 @@ void ConfigLimits::checkSizes(const JsonObjectReader& reader, std::initializer_l
 
 namespace {
 
-void checkInterval(const QString& key, std::int64_t value, int max)
+// `key` names the value, and is asked only for a value refused.
+template<typename Key>
+void checkInterval(const Key& key, std::int64_t value, int max)
 {
     if (value > max) {
         const QString unit = max == ConfigLimits::maxIntervalTenths ? QStringLiteral("tenths of a second") : QStringLiteral("seconds");
-        throw ConfigLimitError(key, QStringLiteral("holds %1, more than the %2 %3 (a day) a configuration may have.").arg(value).arg(max).arg(unit));
+        throw ConfigLimitError(key(),
+            QStringLiteral("holds %1, more than the %2 %3 (a day) a configuration may have.").arg(value).arg(max).arg(unit));
     }
 }
 
@@ -34,7 +37,7 @@ void checkInterval(const QString& key, std::int64_t value, int max)
 int ConfigLimits::intervalOr(const JsonObjectReader& reader, const char* key, int fallback, int max)
 {
     const std::int64_t value = reader.intOr(key, fallback);
-    checkInterval(reader.pathOf(key), value, max);
+    checkInterval([&] { return reader.pathOf(key); }, value, max);
     return static_cast<int>(value);
 }
 
@@ -43,7 +46,7 @@ std::optional<int> ConfigLimits::optionalInterval(const JsonObjectReader& reader
     const std::optional<std::int64_t> value = reader.optionalInt(key);
     if (!value)
         return std::nullopt;
-    checkInterval(reader.pathOf(key), *value, maxIntervalSeconds);
+    checkInterval([&] { return reader.pathOf(key); }, *value, maxIntervalSeconds);
     return static_cast<int>(*value);
 }
 
@@ -51,7 +54,7 @@ QList<int> ConfigLimits::intervalList(const JsonObjectReader& reader, const char
 {
     QList<int> values = reader.optionalIntList(key).value_or(QList<int>());
     for (qsizetype i = 0; i < values.size(); ++i)
-        checkInterval(QStringLiteral("%1[%2]").arg(reader.pathOf(key)).arg(i), values[i], maxIntervalSeconds);
+        checkInterval([&] { return reader.itemPathOf(key, static_cast<std::size_t>(i)); }, values[i], maxIntervalSeconds);
     return values;
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -27,13 +28,37 @@ bool isDigit(char c)
     return static_cast<unsigned char>(c - '0') <= 9;
 }
 
+// Where the lists are read before each is copied out at its own size: one
+// buffer for every list of a text, grown to the most the largest may hold,
+// never cleared (the reads write what they keep).
+class ScanBuffer {
+public:
+    std::uint8_t* data() { return m_data.get(); }
+    std::size_t size() const { return m_size; }
+    // Room for `size` bytes, the first `kept` of them kept.
+    void grow(std::size_t size, std::size_t kept)
+    {
+        if (size <= m_size)
+            return;
+        std::unique_ptr<std::uint8_t[]> grown = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        if (kept > 0)
+            std::memcpy(grown.get(), m_data.get(), kept);
+        m_data = std::move(grown);
+        m_size = size;
+    }
+
+private:
+    std::unique_ptr<std::uint8_t[]> m_data;
+    std::size_t m_size = 0;
+};
+
 // The integers 0 to 255 of the list whose "[" is at `at`; none unless it is
 // nothing else up to its "]". A list of bytes holds no "]" before its own:
 // the first one after `at` bounds the scan and stops every loop below
 // without a test of the text's end. `close` keeps that "]" from one list to
 // the next, so that lists that are not bytes never search the same text
 // twice; every scan ends at the first character out of place.
-std::optional<ByteListSkips::Skip> scanByteList(const char* at, const char* end, const char*& close, bool windows)
+std::optional<ByteListSkips::Skip> scanByteList(const char* at, const char* end, const char*& close, bool windows, ScanBuffer& buffer)
 {
     if (!close || close <= at) {
         close = static_cast<const char*>(std::memchr(at + 1, ']', static_cast<std::size_t>(end - at - 1)));
@@ -45,15 +70,15 @@ std::optional<ByteListSkips::Skip> scanByteList(const char* at, const char* end,
     // Every element but the last takes two characters at least; a window
     // writes a few bytes past its numbers.
     const std::size_t most = static_cast<std::size_t>(close - at) / 2 + 1 + 16;
-    ByteListSkips::Bytes bytes(std::min<std::size_t>(most, 4096));
-    std::uint8_t* out = bytes.data();
-    std::uint8_t* limit = out + bytes.size();
-    // A list that outgrows the first buffer takes the most it can hold.
-    const auto grow = [&bytes, &out, &limit, most] {
-        const std::size_t count = static_cast<std::size_t>(out - bytes.data());
-        bytes.resize(most);
-        out = bytes.data() + count;
-        limit = bytes.data() + bytes.size();
+    buffer.grow(std::min<std::size_t>(most, 4096), 0);
+    std::uint8_t* out = buffer.data();
+    std::uint8_t* limit = out + std::min(buffer.size(), most);
+    // A list that outgrows the first room takes the most it can hold.
+    const auto grow = [&buffer, &out, &limit, most] {
+        const std::size_t count = static_cast<std::size_t>(out - buffer.data());
+        buffer.grow(most, count);
+        out = buffer.data() + count;
+        limit = buffer.data() + most;
     };
     const char* p = at + 1;
     for (;;) {
@@ -95,9 +120,7 @@ std::optional<ByteListSkips::Skip> scanByteList(const char* at, const char* end,
             return std::nullopt;
         break;
     }
-    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
-    bytes.shrink_to_fit();
-    return ByteListSkips::Skip{at + 1, p, std::move(bytes)};
+    return ByteListSkips::Skip{at + 1, p, ByteListSkips::Bytes(buffer.data(), out)};
 }
 
 } // namespace
@@ -119,6 +142,7 @@ ByteListSkips find(const QByteArray& text)
     const char* p = text.constData();
     const char* end = p + text.size();
     const char* close = nullptr;
+    ScanBuffer buffer;
     while (p < end) {
         p = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
         if (!p)
@@ -149,7 +173,7 @@ ByteListSkips find(const QByteArray& text)
             ++after;
         if (after == end || *after != '[')
             continue;
-        if (std::optional<ByteListSkips::Skip> skip = scanByteList(after, end, close, windows)) {
+        if (std::optional<ByteListSkips::Skip> skip = scanByteList(after, end, close, windows, buffer)) {
             p = skip->to;
             found.skips.push_back(std::move(*skip));
         }

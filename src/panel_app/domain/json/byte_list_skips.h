@@ -41,14 +41,17 @@ public:
         : m_at(at)
         , m_skips(skips)
     {
+        aimAtNextSkip();
     }
     reference operator*() const { return *m_at; }
+    // The parser steps once per character: one comparison, the skips looked
+    // up only at one.
     SkippingIterator& operator++()
     {
-        ++m_at;
-        if (m_skips && m_skips->next < m_skips->skips.size() && m_at == m_skips->skips[m_skips->next].from) {
+        if (++m_at == m_nextSkip) {
             m_at = m_skips->skips[m_skips->next].to;
             m_skips->passed = m_skips->next++;
+            aimAtNextSkip();
         }
         return *this;
     }
@@ -61,8 +64,12 @@ public:
     bool operator==(const SkippingIterator& other) const { return m_at == other.m_at; }
 
 private:
+    void aimAtNextSkip() { m_nextSkip = m_skips && m_skips->next < m_skips->skips.size() ? m_skips->skips[m_skips->next].from : nullptr; }
+
     const char* m_at;
     ByteListSkips* m_skips;
+    // Where the next list to step over starts; none past the last.
+    const char* m_nextSkip = nullptr;
 };
 
 } // namespace panel

@@ -1,5 +1,9 @@
 #include "panel_app/domain/json/json_object_reader.h"
 
+#include <charconv>
+#include <iterator>
+#include <string_view>
+
 namespace panel {
 
 namespace {
@@ -31,20 +35,21 @@ QString tooLong(qsizetype maxLength)
 
 std::int64_t JsonValue::toInt(const Json& value, const QString& key, JsonObjectReader::IntRange range)
 {
-    const QString expected = QStringLiteral("must be an integer from %1 to %2").arg(range.min).arg(range.max);
+    // Made only for a refused value: every integer of a configuration comes here.
+    const auto expected = [range] { return QStringLiteral("must be an integer from %1 to %2").arg(range.min).arg(range.max); };
     std::int64_t result = 0;
     if (value.is_number_unsigned()) {
         const auto unsignedValue = value.get<std::uint64_t>();
         if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            throw JsonReadError(key, expected + QStringLiteral(", not %1.").arg(unsignedValue));
+            throw JsonReadError(key, expected() + QStringLiteral(", not %1.").arg(unsignedValue));
         result = static_cast<std::int64_t>(unsignedValue);
     } else if (value.is_number_integer()) {
         result = value.get<std::int64_t>();
     } else {
-        throw JsonReadError(key, expected + QStringLiteral(", not %1 `%2`.").arg(typeName(value), QString::fromStdString(value.dump())));
+        throw JsonReadError(key, expected() + QStringLiteral(", not %1 `%2`.").arg(typeName(value), QString::fromStdString(value.dump())));
     }
     if (result < range.min || result > range.max)
-        throw JsonReadError(key, expected + QStringLiteral(", not %1.").arg(result));
+        throw JsonReadError(key, expected() + QStringLiteral(", not %1.").arg(result));
     return result;
 }
 
@@ -68,16 +73,33 @@ JsonObjectReader::JsonObjectReader(const Json& json, QString context)
 
 const Json* JsonObjectReader::find(const char* key) const
 {
-    const auto it = m_json.find(key);
-    if (it == m_json.end() || it->is_null())
-        return nullptr;
-    return &*it;
+    // The object's own find measures the key anew at every entry it passes;
+    // the readers look up a dozen keys, most of them absent, in every record.
+    const std::string_view name(key);
+    for (const auto& [entryKey, value] : m_json.get_ref<const Json::object_t&>()) {
+        if (entryKey.size() == name.size() && std::string_view(entryKey) == name)
+            return value.is_null() ? nullptr : &value;
+    }
+    return nullptr;
 }
 
 QString JsonObjectReader::pathOf(const char* key) const
 {
-    const QString name = QString::fromUtf8(key);
-    return m_context.isEmpty() ? name : m_context + QLatin1Char('.') + name;
+    // Keys are the readers' own names, plain ASCII.
+    const QLatin1String name(key);
+    return m_context.isEmpty() ? QString(name) : m_context + QLatin1Char('.') + name;
+}
+
+QString JsonObjectReader::itemPath(const QString& listPath, std::size_t index)
+{
+    // One allocation: a reader names every item it reads, refused or not.
+    char digits[24];
+    const std::to_chars_result number = std::to_chars(std::begin(digits), std::end(digits), index);
+    const QLatin1String indexText(digits, number.ptr - digits);
+    QString path;
+    path.reserve(listPath.size() + indexText.size() + 2);
+    path.append(listPath).append(QLatin1Char('[')).append(indexText).append(QLatin1Char(']'));
+    return path;
 }
 
 void JsonObjectReader::fail(const char* key, const QString& problem) const
@@ -263,8 +285,14 @@ std::optional<QList<int>> JsonObjectReader::optionalIntList(const char* key, Int
         return std::nullopt;
     QList<int> numbers;
     numbers.reserve(static_cast<qsizetype>(list->size()));
-    for (std::size_t i = 0; i < list->size(); ++i)
-        numbers << static_cast<int>(JsonValue::toInt((*list)[i], QStringLiteral("%1[%2]").arg(pathOf(key)).arg(i), range));
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        // The element's path is made only for an element refused.
+        try {
+            numbers << static_cast<int>(JsonValue::toInt((*list)[i], QString(), range));
+        } catch (const JsonReadError& e) {
+            throw JsonReadError(itemPathOf(key, i), QString::fromUtf8(e.what()));
+        }
+    }
     return numbers;
 }
 

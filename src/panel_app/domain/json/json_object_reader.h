@@ -88,12 +88,15 @@ public:
             return;
         const QString path = pathOf(key);
         for (std::size_t i = 0; i < list->size(); ++i)
-            read((*list)[i], QStringLiteral("%1[%2]").arg(path).arg(i));
+            read((*list)[i], itemPath(path, i));
     }
 
     // The name of a key in errors and in the context of nested readers:
     // "pages[0].layout" for the key "layout" of the reader of "pages[0]".
     QString pathOf(const char* key) const;
+    // The name of the element at `index` of the list under `key`: "elements[2]".
+    QString itemPathOf(const char* key, std::size_t index) const { return itemPath(pathOf(key), index); }
+    static QString itemPath(const QString& listPath, std::size_t index);
 
     [[noreturn]] void fail(const char* key, const QString& problem) const;
 

@@ -120,6 +120,7 @@ public:
 private:
     // Objects up to this many keys are searched; larger ones take an index.
     static constexpr std::size_t linearKeys = 16;
+    static constexpr std::size_t firstListRoom = 4;
 
     struct Open {
         Json* value;
@@ -198,6 +199,11 @@ private:
             if (static_cast<qsizetype>(elements.size()) >= m_limits.entries)
                 throw ConfigLimitError(containerPath(),
                     QStringLiteral("holds more than the %1 entries a configuration may have.").arg(m_limits.entries));
+            // Most lists of a configuration hold two to four values (commands,
+            // icons, a position): room for four at once spares them the
+            // growth from one.
+            if (elements.capacity() == 0)
+                elements.reserve(firstListRoom);
             elements.push_back(std::move(v));
             return &elements.back();
         }

@@ -56,7 +56,7 @@ Trigger Trigger::fromJson(const Json& json, const QString& context)
     QList<TriggerDeviceCommand> steps;
     if (const Json* list = r.optionalArray("deviceCommandList")) {
         for (std::size_t i = 0; i < list->size(); ++i)
-            steps << TriggerDeviceCommand::fromJson((*list)[i], QStringLiteral("%1[%2]").arg(stepContext).arg(i));
+            steps << TriggerDeviceCommand::fromJson((*list)[i], JsonObjectReader::itemPath(stepContext, i));
     }
     const Options defaults;
     return Trigger({
