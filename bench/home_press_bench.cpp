@@ -21,7 +21,7 @@
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 #include "panel_app/views/home/home_logic.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>

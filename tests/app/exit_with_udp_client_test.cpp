@@ -2,8 +2,8 @@
 // exit handlers close it, and nothing they reach may already be gone (the
 // sanitizer tree reports any read of freed memory as a failed exit).
 #include "panel_app/domain/button/set_only_touch_button.h"
-#include "panel_app/views/home/links/device_client_pool.h"
-#include "panel_app/views/home/links/device_links.h"
+#include "panel_app/views/home/runtime/links/device_client_pool.h"
+#include "panel_app/views/home/runtime/links/device_links.h"
 
 #include "support/local_peers.h"
 #include "views/home/home_test.h"

@@ -16,7 +16,7 @@
 #include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/views/home/home_logic.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
 
 #include "app/app_test_helpers.h"
 #include "support/files.h"

@@ -1,7 +1,7 @@
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/views/home/home_commands.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
 
 #include "support/local_peers.h"
 #include "views/home/home_test.h"

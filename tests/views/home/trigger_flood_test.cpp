@@ -1,7 +1,7 @@
 #include "panel_app/domain/trigger/trigger.h"
 #include "panel_app/modules/transmission/link_read_budget.h"
-#include "panel_app/views/home/links/device_links.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/runtime/links/device_links.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
 
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"

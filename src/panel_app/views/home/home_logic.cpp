@@ -17,13 +17,13 @@
 #include "panel_app/plugin/native_plugin.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
-#include "panel_app/views/home/button_runtime.h"
 #include "panel_app/views/home/home_button_editing.h"
 #include "panel_app/views/home/home_commands.h"
 #include "panel_app/views/home/home_page_editing.h"
-#include "panel_app/views/home/links/device_links.h"
-#include "panel_app/views/home/periodic_timer.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/runtime/button_runtime.h"
+#include "panel_app/views/home/runtime/links/device_links.h"
+#include "panel_app/views/home/runtime/periodic_timer.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
 
 #include <QTimer>
 

@@ -1,9 +1,9 @@
-#include "panel_app/views/home/held_source.h"
+#include "panel_app/views/home/runtime/held_source.h"
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/views/home/button_log_text.h"
+#include "panel_app/views/home/runtime/button_log_text.h"
 
 namespace panel {
 

@@ -1,4 +1,4 @@
-#include "panel_app/views/home/links/repeated_failures.h"
+#include "panel_app/views/home/runtime/links/repeated_failures.h"
 
 #include "panel_app/utils/logger/logger.h"
 

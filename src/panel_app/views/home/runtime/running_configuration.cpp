@@ -1,4 +1,4 @@
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
 
 #include "panel_app/domain/button/i_touch_button.h"
 #include "panel_app/domain/button/set_and_get_touch_button.h"
@@ -14,11 +14,11 @@
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/utils/logger/outside_text.h"
-#include "panel_app/views/home/button_log_text.h"
-#include "panel_app/views/home/button_runtime.h"
-#include "panel_app/views/home/links/device_links.h"
-#include "panel_app/views/home/periodic_timer.h"
-#include "panel_app/views/home/received_text.h"
+#include "panel_app/views/home/runtime/button_log_text.h"
+#include "panel_app/views/home/runtime/button_runtime.h"
+#include "panel_app/views/home/runtime/links/device_links.h"
+#include "panel_app/views/home/runtime/periodic_timer.h"
+#include "panel_app/views/home/runtime/received_text.h"
 
 #include <QScopeGuard>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "panel_app/views/home/links/device_client_pool.h"
+#include "panel_app/views/home/runtime/links/device_client_pool.h"
 
 #include <utility>
 

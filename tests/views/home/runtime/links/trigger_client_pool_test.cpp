@@ -1,7 +1,7 @@
 #include "panel_app/domain/trigger/trigger.h"
 #include "panel_app/modules/transmission/link_events.h"
-#include "panel_app/views/home/links/link_clients.h"
-#include "panel_app/views/home/links/trigger_client_pool.h"
+#include "panel_app/views/home/runtime/links/link_clients.h"
+#include "panel_app/views/home/runtime/links/trigger_client_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "panel_app/views/home/periodic_timer.h"
+#include "panel_app/views/home/runtime/periodic_timer.h"
 
 #include <QTimer>
 

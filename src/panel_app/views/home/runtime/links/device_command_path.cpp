@@ -1,4 +1,4 @@
-#include "panel_app/views/home/links/device_command_path.h"
+#include "panel_app/views/home/runtime/links/device_command_path.h"
 
 #include "panel_app/domain/value/enum_labels.h"
 #include "panel_app/modules/transmission/endpoint.h"
@@ -9,7 +9,7 @@
 #include "panel_app/utils/helper/ipv4_address.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/utils/logger/outside_text.h"
-#include "panel_app/views/home/links/link_clients.h"
+#include "panel_app/views/home/runtime/links/link_clients.h"
 
 #include <QCoroTimer>
 #include <QStringBuilder>

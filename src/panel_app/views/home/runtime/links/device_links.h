@@ -1,7 +1,7 @@
 #pragma once
 
-#include "panel_app/views/home/links/device_command_path.h"
-#include "panel_app/views/home/links/trigger_client_pool.h"
+#include "panel_app/views/home/runtime/links/device_command_path.h"
+#include "panel_app/views/home/runtime/links/trigger_client_pool.h"
 
 #include <QCoroTask>
 #include <QString>

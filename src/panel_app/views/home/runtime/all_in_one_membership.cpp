@@ -1,4 +1,4 @@
-#include "panel_app/views/home/all_in_one_membership.h"
+#include "panel_app/views/home/runtime/all_in_one_membership.h"
 
 #include "panel_app/domain/button/all_in_one_touch_button.h"
 #include "panel_app/domain/button/set_only_touch_button.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel_app/modules/transmission/send_scope.h"
-#include "panel_app/views/home/held_source.h"
+#include "panel_app/views/home/runtime/held_source.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "panel_app/domain/device/touch_device.h"
-#include "panel_app/views/home/links/device_client_pool.h"
-#include "panel_app/views/home/links/link_opening.h"
+#include "panel_app/views/home/runtime/links/device_client_pool.h"
+#include "panel_app/views/home/runtime/links/link_opening.h"
 
 #include <QCoroTask>
 #include <QString>

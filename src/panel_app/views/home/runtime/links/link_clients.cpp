@@ -1,4 +1,4 @@
-#include "panel_app/views/home/links/link_clients.h"
+#include "panel_app/views/home/runtime/links/link_clients.h"
 
 #include "panel_app/domain/device/touch_device.h"
 #include "panel_app/domain/trigger/trigger.h"

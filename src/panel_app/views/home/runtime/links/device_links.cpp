@@ -1,4 +1,4 @@
-#include "panel_app/views/home/links/device_links.h"
+#include "panel_app/views/home/runtime/links/device_links.h"
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/trigger/trigger.h"
@@ -6,7 +6,7 @@
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/core/timings.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/views/home/links/link_clients.h"
+#include "panel_app/views/home/runtime/links/link_clients.h"
 
 #include <QCoroTimer>
 

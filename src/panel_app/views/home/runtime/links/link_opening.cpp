@@ -1,4 +1,4 @@
-#include "panel_app/views/home/links/link_opening.h"
+#include "panel_app/views/home/runtime/links/link_opening.h"
 
 #include "panel_app/utils/logger/logger.h"
 

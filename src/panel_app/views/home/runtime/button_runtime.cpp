@@ -1,4 +1,4 @@
-#include "panel_app/views/home/button_runtime.h"
+#include "panel_app/views/home/runtime/button_runtime.h"
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/domain/button/all_in_one_touch_button.h"
@@ -18,9 +18,9 @@
 #include "panel_app/utils/extensions/string_extension.h"
 #include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/views/home/button_log_text.h"
-#include "panel_app/views/home/links/device_links.h"
-#include "panel_app/views/home/received_text.h"
+#include "panel_app/views/home/runtime/button_log_text.h"
+#include "panel_app/views/home/runtime/links/device_links.h"
+#include "panel_app/views/home/runtime/received_text.h"
 
 #include <QCoroTimer>
 #include <QSet>

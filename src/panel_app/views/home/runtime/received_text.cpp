@@ -1,4 +1,4 @@
-#include "panel_app/views/home/received_text.h"
+#include "panel_app/views/home/runtime/received_text.h"
 
 #include "panel_app/utils/extensions/string_extension.h"
 

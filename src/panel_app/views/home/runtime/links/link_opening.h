@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel_app/modules/transmission/i_client.h"
-#include "panel_app/views/home/links/repeated_failures.h"
+#include "panel_app/views/home/runtime/links/repeated_failures.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "panel_app/domain/device/touch_device.h"
 #include "panel_app/modules/transmission/i_client.h"
-#include "panel_app/views/home/links/repeated_failures.h"
+#include "panel_app/views/home/runtime/links/repeated_failures.h"
 
 #include <QList>
 

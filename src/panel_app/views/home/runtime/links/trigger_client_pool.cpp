@@ -1,4 +1,4 @@
-#include "panel_app/views/home/links/trigger_client_pool.h"
+#include "panel_app/views/home/runtime/links/trigger_client_pool.h"
 
 #include "panel_app/domain/trigger/trigger.h"
 
