@@ -24,8 +24,8 @@ TEST_F(UdpClientAtExitTest, TheProcessEndsCleanlyWithTheClientAlive)
             test::LocalUdpPeer peer(test::LocalUdpPeer::answer("OK"));
             open({device(QStringLiteral("amp"), Protocol::udp, peer.port())});
             DeviceLinks& links = home->links();
-            const auto outcome = test::runTask(
-                links.send(links.deviceOf(QStringLiteral("amp")), {.tag = QStringLiteral("[#probe]"), .command = QStringLiteral("PING")}));
+            const auto outcome
+                = test::runTask(links.send(QStringLiteral("amp"), {.tag = QStringLiteral("[#probe]"), .command = QStringLiteral("PING")}));
             // Ended as a program ends: exit handlers and static destructors run,
             // the state container still holding the controller and its client.
             std::exit(outcome && !outcome->failed && home->links().deviceClients()->size() == 1 ? 0 : 3);

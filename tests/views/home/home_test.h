@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel_app/app/app_logic.h"
+#include "panel_app/app/root/home_registration.h"
 #include "panel_app/domain/button/i_touch_button.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"
@@ -44,7 +45,7 @@ protected:
         setErrorHandler(&AppLogic::reportError);
         state = &StateContainer::instance().put(std::make_unique<AppLogic>());
         state->setEditable(false);
-        home = &HomeLogic::registerInstance();
+        home = &registerHome();
     }
 
     void TearDown() override

@@ -1,6 +1,5 @@
 #include "panel_app/views/home/runtime/button_runtime.h"
 
-#include "panel_app/app/app_logic.h"
 #include "panel_app/domain/button/all_in_one_touch_button.h"
 #include "panel_app/domain/button/get_only_touch_button.h"
 #include "panel_app/domain/button/set_and_get_touch_button.h"
@@ -21,6 +20,7 @@
 #include "panel_app/views/home/runtime/button_log_text.h"
 #include "panel_app/views/home/runtime/links/device_links.h"
 #include "panel_app/views/home/runtime/received_text.h"
+#include "panel_app/views/home/runtime/runtime_state.h"
 
 #include <QCoroTimer>
 #include <QSet>
@@ -75,8 +75,7 @@ struct Run {
 QCoro::Task<CommandOutcome> response(const Run& run, const ITouchButton& button, const std::optional<QString>& deviceUuid, const QString& name,
     const QString& command, bool waitResponse = true, SendPriority priority = SendPriority::interactive)
 {
-    DeviceLinks& links = run.runtime().links();
-    return links.send(links.deviceOf(deviceUuid),
+    return run.runtime().links().send(deviceUuid,
         {.tag = ButtonLogText::commandTag(button, name), .command = command, .waitResponse = waitResponse, .priority = priority, .scope = run.hold});
 }
 
@@ -530,17 +529,16 @@ QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton>
 
 } // namespace
 
-ButtonRuntime::ButtonRuntime(std::shared_ptr<DeviceLinks> links, QPointer<AppLogic> state)
+ButtonRuntime::ButtonRuntime(std::shared_ptr<DeviceLinks> links, std::shared_ptr<const RuntimeState> state, SideLight light)
     : m_links(std::move(links))
-    , m_state(state)
-    , m_held(std::move(state))
+    , m_state(std::move(state))
+    , m_held(std::move(light))
 {
 }
 
 bool ButtonRuntime::editable() const
 {
-    const AppLogic* state = m_state;
-    return state && state->editable();
+    return m_state->editable;
 }
 
 bool ButtonRuntime::acceptQueryReply(const std::shared_ptr<SetAndGetTouchButton>& button, quint64 generation)
@@ -586,7 +584,12 @@ void ButtonRuntime::hold(const std::shared_ptr<ITouchButton>& button, bool held)
 
 void ButtonRuntime::press(const std::shared_ptr<ITouchButton>& button, const std::shared_ptr<TouchPage>& page)
 {
-    if (!button || editable())
+    if (!button)
+        return;
+    const bool sink = button->type() == TouchButtonType::sink;
+    if (!sink)
+        m_held.release();
+    if (editable())
         return;
     std::shared_ptr<SendScope> scope;
     if (const auto repeating = m_repeating.find(button); repeating != m_repeating.end()) {
@@ -608,18 +611,16 @@ void ButtonRuntime::press(const std::shared_ptr<ITouchButton>& button, const std
     case TouchButtonType::source:
     case TouchButtonType::sourceAndSink:
     case TouchButtonType::matrix:
-        // A source stays held; the matrix kinds run nothing.
-        startButton(*this, button, page, nullptr);
-        break;
     case TouchButtonType::allInOne:
-        // Its members select and release their own source.
-        m_held.release();
+        // A source stays held; the matrix kinds run nothing; an all-in-one's
+        // members select and release their own source.
         startButton(*this, button, page, nullptr);
         break;
     default:
-        // The handler has read the held source before it is released.
+        // The sink's handler has read the held source before it is released.
         startButton(*this, button, page, m_held.button(), std::move(scope));
-        m_held.release();
+        if (sink)
+            m_held.release();
         break;
     }
 }

@@ -4,19 +4,18 @@
 #include "panel_app/views/home/runtime/held_source.h"
 
 #include <QCoroTask>
-#include <QPointer>
 
 #include <map>
 #include <memory>
 
 namespace panel {
 
-class AppLogic;
 class DeviceLinks;
 class ITouchButton;
 class SetAndGetTouchButton;
 class SinkTouchButton;
 class TouchPage;
+struct RuntimeState;
 
 // What a press does: each kind of button runs its commands through the
 // device links and keeps what the replies select in its run-time state, and
@@ -25,10 +24,13 @@ class TouchPage;
 // opened or the links are released.
 class ButtonRuntime : public std::enable_shared_from_this<ButtonRuntime> {
 public:
-    // `state` says whether the configuration is being edited.
-    ButtonRuntime(std::shared_ptr<DeviceLinks> links, QPointer<AppLogic> state);
+    // `state` says whether the configuration is being edited; `light` is
+    // the held source's.
+    ButtonRuntime(std::shared_ptr<DeviceLinks> links, std::shared_ptr<const RuntimeState> state, SideLight light);
 
     // Runs the button by its kind, pressed on `page`; nothing in edit mode.
+    // A sink takes the held source and lets it go; any other button lets it
+    // go first, in edit mode too.
     void press(const std::shared_ptr<ITouchButton>& button, const std::shared_ptr<TouchPage>& page);
     // The finger leaving a press-and-release button: the press's commands
     // still waiting go no more, and its wait for a reply ends, so that the
@@ -60,7 +62,7 @@ public:
 
 private:
     std::shared_ptr<DeviceLinks> m_links;
-    QPointer<AppLogic> m_state;
+    std::shared_ptr<const RuntimeState> m_state;
     HeldSource m_held;
     // The latest applied query of each button, keyed by the button's
     // ownership, so a new button at a freed address never inherits it.

@@ -1,20 +1,18 @@
 #pragma once
 
-#include <QPointer>
+#include "panel_app/views/home/runtime/side_light.h"
 
 #include <memory>
 
 namespace panel {
 
-class AppLogic;
 class SourceTouchButton;
 
 // The source button held for the next sink, with the side light in its
 // colour while it is held.
 class HeldSource {
 public:
-    // The light is the application state's; none once it has gone.
-    explicit HeldSource(QPointer<AppLogic> state);
+    explicit HeldSource(SideLight light);
 
     const std::shared_ptr<SourceTouchButton>& button() const { return m_button; }
     // Holds the source and lights up in its colour.
@@ -28,7 +26,7 @@ public:
     void lightUp() const;
 
 private:
-    QPointer<AppLogic> m_state;
+    SideLight m_light;
     std::shared_ptr<SourceTouchButton> m_button;
 };
 

@@ -19,6 +19,7 @@
 #include "panel_app/views/home/runtime/links/device_links.h"
 #include "panel_app/views/home/runtime/periodic_timer.h"
 #include "panel_app/views/home/runtime/received_text.h"
+#include "panel_app/views/home/runtime/runtime_state.h"
 
 #include <QScopeGuard>
 #include <QTimer>
@@ -27,10 +28,10 @@ namespace panel {
 
 namespace {
 
-// One step of a trigger's sequence, to a device of the open configuration.
-QCoro::Task<CommandOutcome> sendTriggerStep(DeviceLinks& links, const TriggerDeviceCommand& step)
+// One step of a trigger's sequence, to a device of `config`, the open configuration.
+QCoro::Task<CommandOutcome> sendTriggerStep(DeviceLinks& links, const TouchConfig& config, const TriggerDeviceCommand& step)
 {
-    const TouchDevice* device = links.deviceOf(step.device);
+    const TouchDevice* device = config.devices.find(step.device);
     return links.send(device,
         {
             .tag = QStringLiteral("[#responseTriggerDevice | %1)]").arg(device ? device->name : QString()),
@@ -79,7 +80,7 @@ QCoro::Task<> runTriggerSteps(std::weak_ptr<DeviceLinks> links, std::shared_ptr<
             const std::shared_ptr<DeviceLinks> live = links.lock();
             if (!live || live->openConfig() != config)
                 co_return;
-            sending = sendTriggerStep(*live, step);
+            sending = sendTriggerStep(*live, *config, step);
         }
         co_await std::move(sending);
     }
@@ -133,10 +134,10 @@ QCoro::Task<> awaitRefresh(std::shared_ptr<RunningConfiguration::PendingRefreshe
 
 } // namespace
 
-RunningConfiguration::RunningConfiguration(QObject& context, ShownPage shownPage, std::shared_ptr<DeviceLinks> links,
+RunningConfiguration::RunningConfiguration(QObject& context, std::shared_ptr<const RuntimeState> state, std::shared_ptr<DeviceLinks> links,
     std::shared_ptr<ButtonRuntime> buttons)
     : m_context(context)
-    , m_shownPage(std::move(shownPage))
+    , m_state(std::move(state))
     , m_links(std::move(links))
     , m_buttons(std::move(buttons))
 {
@@ -146,7 +147,7 @@ RunningConfiguration::~RunningConfiguration() = default;
 
 bool RunningConfiguration::editable() const
 {
-    return m_buttons->editable();
+    return m_state->editable;
 }
 
 QCoro::Task<> RunningConfiguration::releaseAll()
@@ -157,7 +158,7 @@ QCoro::Task<> RunningConfiguration::releaseAll()
 
 void RunningConfiguration::startOrStopRefreshTimer()
 {
-    const std::shared_ptr<TouchConfig> config = m_links->openConfig();
+    const std::shared_ptr<TouchConfig> config = m_state->openConfig;
     if (!config || editable()) {
         m_refreshTimer.reset();
         return;
@@ -173,7 +174,7 @@ void RunningConfiguration::startOrStopRefreshTimer()
     }
     m_runningConfig = config;
     m_refreshTimer = periodicTimer(Timings::current().recordSecond * seconds, &m_context, [this] {
-        if (!m_links->openConfig() || editable()) {
+        if (!m_state->openConfig || editable()) {
             // Deleted after this handler has returned.
             m_refreshTimer.release()->deleteLater();
             return;
@@ -187,7 +188,7 @@ QCoro::Task<> RunningConfiguration::refreshState()
     if (editable())
         co_return;
     Log::info(QStringLiteral("Refreshing status for all SetAndGetTouchButton and SinkTouchButton..."));
-    const std::shared_ptr<TouchPage> page = m_shownPage();
+    const std::shared_ptr<TouchPage> page = m_state->shownPage;
     if (!page || !page->layout)
         co_return;
     const QList<std::shared_ptr<TouchLayoutElement>> elements = page->layout->elements;
@@ -217,7 +218,7 @@ void RunningConfiguration::startKeepAlive()
     stopKeepAlive();
     subscribeBroadcast();
     Log::info(QStringLiteral("start KeepAlive"));
-    const std::shared_ptr<TouchConfig> config = m_links->openConfig();
+    const std::shared_ptr<TouchConfig> config = m_state->openConfig;
     if (!config)
         return;
     m_runningConfig = config;
@@ -268,7 +269,7 @@ void RunningConfiguration::endWorkOfReplacedConfiguration()
 {
     if (!m_runningConfig)
         return;
-    const std::shared_ptr<TouchConfig> open = m_links->openConfig();
+    const std::shared_ptr<TouchConfig> open = m_state->openConfig;
     // Compared by ownership: a configuration that is gone never equals the
     // next one, even when that is none.
     if (m_runningConfig->owner_before(open) || open.owner_before(*m_runningConfig))
@@ -291,7 +292,7 @@ void RunningConfiguration::stopConfigurationWork()
 void RunningConfiguration::subscribeBroadcast()
 {
     unSubscribeBroadcast();
-    const std::shared_ptr<TouchConfig> config = m_links->openConfig();
+    const std::shared_ptr<TouchConfig> config = m_state->openConfig;
     QStringList uuids;
     if (config) {
         for (const auto& [uuid, trigger] : config->triggers) {

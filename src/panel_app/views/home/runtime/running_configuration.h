@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -18,6 +17,7 @@ class DeviceLinks;
 class ITouchButton;
 class TouchConfig;
 class TouchPage;
+struct RuntimeState;
 
 // The work the open configuration does while it runs: the state refresh,
 // the devices' keep-alive and the triggers' sequences. It reaches the
@@ -26,11 +26,11 @@ class TouchPage;
 class RunningConfiguration {
 public:
     using PendingRefreshes = std::set<std::weak_ptr<ITouchButton>, std::owner_less<>>;
-    // The page shown now, whose buttons the refresh queries.
-    using ShownPage = std::function<std::shared_ptr<TouchPage>()>;
 
-    // The timers tick in `context`.
-    RunningConfiguration(QObject& context, ShownPage shownPage, std::shared_ptr<DeviceLinks> links, std::shared_ptr<ButtonRuntime> buttons);
+    // The timers tick in `context`; the refresh queries the buttons of the
+    // page `state` shows.
+    RunningConfiguration(QObject& context, std::shared_ptr<const RuntimeState> state, std::shared_ptr<DeviceLinks> links,
+        std::shared_ptr<ButtonRuntime> buttons);
     ~RunningConfiguration();
     RunningConfiguration(const RunningConfiguration&) = delete;
     RunningConfiguration& operator=(const RunningConfiguration&) = delete;
@@ -58,7 +58,7 @@ private:
     void stopConfigurationWork();
 
     QObject& m_context;
-    ShownPage m_shownPage;
+    std::shared_ptr<const RuntimeState> m_state;
     std::shared_ptr<DeviceLinks> m_links;
     std::shared_ptr<ButtonRuntime> m_buttons;
     std::unique_ptr<QTimer> m_refreshTimer;

@@ -33,7 +33,7 @@ protected:
         const DeviceCommandRequest request{.tag = ButtonLogText::commandTag(m_button, QStringLiteral("probe")),
             .command = command,
             .waitResponse = waitResponse};
-        auto outcome = runTask(links.send(links.deviceOf(uuid), request), 20s);
+        auto outcome = runTask(links.send(uuid, request), 20s);
         EXPECT_TRUE(outcome.has_value());
         return outcome.value_or(CommandOutcome{.failed = true});
     }

@@ -7,6 +7,7 @@
 #include "panel_app/platform/core/timings.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/home/runtime/links/link_clients.h"
+#include "panel_app/views/home/runtime/runtime_state.h"
 
 #include <QCoroTimer>
 
@@ -129,16 +130,21 @@ QCoro::Task<> openTriggerLink(std::weak_ptr<const DeviceLinks> links, std::share
 
 } // namespace
 
-DeviceLinks::DeviceLinks(OpenConfig openConfig, ExceptionNotifier notify)
-    : m_openConfig(std::move(openConfig))
+DeviceLinks::DeviceLinks(std::shared_ptr<const RuntimeState> state, ExceptionNotifier notify)
+    : m_state(std::move(state))
     , m_notify(std::move(notify))
 {
 }
 
-const TouchDevice* DeviceLinks::deviceOf(const std::optional<QString>& uuid) const
+const std::shared_ptr<TouchConfig>& DeviceLinks::openConfig() const
 {
-    const std::shared_ptr<TouchConfig> config = m_openConfig();
-    return config && uuid ? config->devices.find(*uuid) : nullptr;
+    return m_state->openConfig;
+}
+
+QCoro::Task<CommandOutcome> DeviceLinks::send(const std::optional<QString>& deviceUuid, DeviceCommandRequest request)
+{
+    const std::shared_ptr<TouchConfig>& config = openConfig();
+    return send(config && deviceUuid ? config->devices.find(*deviceUuid) : nullptr, std::move(request));
 }
 
 QCoro::Task<CommandOutcome> DeviceLinks::send(const TouchDevice* device, DeviceCommandRequest request)

@@ -16,6 +16,7 @@ namespace panel {
 
 class TouchConfig;
 class Trigger;
+struct RuntimeState;
 
 // The links of the running configuration: one pooled client per device and
 // one per trigger, made for their protocol on first use and dropped when they
@@ -25,11 +26,9 @@ class Trigger;
 // and ends once it is gone.
 class DeviceLinks : public std::enable_shared_from_this<DeviceLinks> {
 public:
-    using OpenConfig = std::function<std::shared_ptr<TouchConfig>()>;
-
-    // `openConfig` answers the configuration open now; `notify` shows the
+    // `state` holds the configuration open now; `notify` shows the
     // "Exception" toast of a failure.
-    DeviceLinks(OpenConfig openConfig, ExceptionNotifier notify);
+    DeviceLinks(std::shared_ptr<const RuntimeState> state, ExceptionNotifier notify);
 
     // A sequence of commands belongs to the configuration it started in and
     // to the links it found: once another configuration is open or a release
@@ -38,15 +37,16 @@ public:
         std::shared_ptr<TouchConfig> config;
         quint64 releases = 0;
     };
-    Run startRun() const { return {m_openConfig(), m_releases}; }
-    bool isCurrent(const Run& run) const { return run.config == m_openConfig() && run.releases == m_releases; }
-    std::shared_ptr<TouchConfig> openConfig() const { return m_openConfig(); }
+    Run startRun() const { return {openConfig(), m_releases}; }
+    bool isCurrent(const Run& run) const { return run.config == openConfig() && run.releases == m_releases; }
+    const std::shared_ptr<TouchConfig>& openConfig() const;
 
-    // The device of the open configuration by its UUID; none: no such device.
-    const TouchDevice* deviceOf(const std::optional<QString>& uuid) const;
     // One command to a device (none: an unknown device, which fails with its
     // toast). The task holds what it needs, so it may outlive the links.
     QCoro::Task<CommandOutcome> send(const TouchDevice* device, DeviceCommandRequest request);
+    // One command to the device of the open configuration by its UUID (none,
+    // or no such device: it fails as an unknown device).
+    QCoro::Task<CommandOutcome> send(const std::optional<QString>& deviceUuid, DeviceCommandRequest request);
     // Waits up to `limit` for a Telnet login under way on the device's link;
     // true at once for a link that is not connected (the next command logs
     // in) and for the protocols without a login.
@@ -72,7 +72,7 @@ public:
     const std::shared_ptr<TriggerClientPool>& triggerClients() const { return m_triggers; }
 
 private:
-    OpenConfig m_openConfig;
+    std::shared_ptr<const RuntimeState> m_state;
     ExceptionNotifier m_notify;
     std::shared_ptr<DeviceClientPool> m_devices = std::make_shared<DeviceClientPool>();
     std::shared_ptr<TriggerClientPool> m_triggers = std::make_shared<TriggerClientPool>();
