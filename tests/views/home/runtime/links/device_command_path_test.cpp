@@ -12,7 +12,7 @@
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"
 #include "support/telnet_server.h"
-#include "views/home/home_test.h"
+#include "views/home/runtime/runtime_test.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -25,11 +25,11 @@ using test::runTask;
 using test::waitUntil;
 using namespace std::chrono_literals;
 
-class HomeCommandPathTest : public test::HomeTest {
+class HomeCommandPathTest : public test::RuntimeTest {
 protected:
     CommandOutcome send(const QString& uuid, const QString& command, bool waitResponse = true)
     {
-        DeviceLinks& links = home->links();
+        DeviceLinks& links = runtime->links();
         const DeviceCommandRequest request{.tag = ButtonLogText::commandTag(m_button, QStringLiteral("probe")),
             .command = command,
             .waitResponse = waitResponse};
@@ -79,21 +79,17 @@ TEST_F(HomeCommandPathTest, EveryFailureShowsItsToastAndTheClientRulesHold)
         {"no reply in time", device(QStringLiteral("d"), Protocol::tcp, silent.port()), QStringLiteral("d"),
             QStringLiteral("Failed to send message to 127.0.0.1:%1").arg(silent.port()), 1},
     };
-    // A few toasts show at once: each case waits until the last has gone.
-    Timings timings = Timings::current();
-    timings.toastShowTime = 400ms;
-    Timings::set(timings);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        runTask(home->releaseAllResource());
+        runTask(runtime->releaseAll());
         open({c.device});
-        ASSERT_TRUE(waitUntil([&] { return toastCount() == 0; }));
+        clearNotices();
         const CommandOutcome outcome = send(c.uuid, QStringLiteral("PING"));
         EXPECT_TRUE(outcome.failed);
         EXPECT_FALSE(outcome.reply);
-        ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
-        EXPECT_EQ(toastTexts(), QStringList{c.toast});
-        EXPECT_EQ(home->links().deviceClients()->size(), c.poolSize);
+        ASSERT_TRUE(waitUntil([&] { return noticeCount() == 1; }));
+        EXPECT_EQ(noticeTexts(), QStringList{c.toast});
+        EXPECT_EQ(runtime->links().deviceClients()->size(), c.poolSize);
     }
     EXPECT_TRUE(loggedContaining(QStringLiteral(" Invalid address: 127.0.1:%1.").arg(silent.port()), LogLevel::error));
 }
@@ -113,30 +109,31 @@ TEST_F(HomeCommandPathTest, ReplyComesBackAndAnEditedDeviceGetsANewClient)
     config->devices.find(QStringLiteral("tv"))->port = second.port();
     EXPECT_EQ(send(QStringLiteral("tv"), QStringLiteral("POWER")).reply, QStringLiteral("YES"));
     EXPECT_EQ(second.received(), "POWER\r\n");
-    EXPECT_EQ(home->links().deviceClients()->size(), 2);
-    EXPECT_EQ(toastCount(), 0);
+    EXPECT_EQ(runtime->links().deviceClients()->size(), 2);
+    EXPECT_EQ(noticeCount(), 0);
 
-    runTask(home->releaseAllResource());
-    EXPECT_TRUE(home->links().deviceClients()->isEmpty());
+    runTask(runtime->releaseAll());
+    EXPECT_TRUE(runtime->links().deviceClients()->isEmpty());
 }
 
 TEST_F(HomeCommandPathTest, EditModeDisconnectsKeptClientsThatReconnectLater)
 {
     LocalTcpPeer peer(LocalTcpPeer::answer("OK"));
-    open({device(QStringLiteral("tv"), Protocol::tcp, peer.port())});
+    const auto config = open({device(QStringLiteral("tv"), Protocol::tcp, peer.port())});
     send(QStringLiteral("tv"), QStringLiteral("A"));
-    const std::shared_ptr<IClient> client = home->links().deviceClients()->find(state->config()->devices.find(QStringLiteral("tv"))[0]);
+    const std::shared_ptr<IClient> client = runtime->links().deviceClients()->find(config->devices.find(QStringLiteral("tv"))[0]);
     ASSERT_TRUE(client);
 
-    home->onEditableChanged();
-    EXPECT_TRUE(state->editable());
+    runtime->setEditable(true);
+    runtime->followEditMode();
     EXPECT_TRUE(waitUntil([&] { return !client->isConnected(); }));
-    EXPECT_EQ(home->links().deviceClients()->size(), 1);
+    EXPECT_EQ(runtime->links().deviceClients()->size(), 1);
 
-    home->onEditableChanged();
+    runtime->setEditable(false);
+    runtime->followEditMode();
     EXPECT_EQ(send(QStringLiteral("tv"), QStringLiteral("B")).reply, QStringLiteral("OK"));
     EXPECT_EQ(peer.connectionCount(), 2);
-    EXPECT_EQ(home->links().deviceClients()->find(state->config()->devices.find(QStringLiteral("tv"))[0]), client);
+    EXPECT_EQ(runtime->links().deviceClients()->find(config->devices.find(QStringLiteral("tv"))[0]), client);
 }
 
 TEST_F(HomeCommandPathTest, ADeviceThatStreamsLeavesShortLinesInTheLogAndLosesItsLink)
@@ -151,10 +148,10 @@ TEST_F(HomeCommandPathTest, ADeviceThatStreamsLeavesShortLinesInTheLogAndLosesIt
     // Past the reply limit the send fails; the stream goes on arriving.
     EXPECT_TRUE(send(QStringLiteral("tv"), QStringLiteral("PLAY")).failed);
     // Past its read budget for seconds on end, the link is closed; the client stays for the next command.
-    const std::shared_ptr<IClient> client = home->links().deviceClients()->snapshot().value(0);
+    const std::shared_ptr<IClient> client = runtime->links().deviceClients()->snapshot().value(0);
     ASSERT_NE(client, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !client->isConnected(); }, 10s));
-    EXPECT_EQ(home->links().deviceClients()->size(), 1);
+    EXPECT_EQ(runtime->links().deviceClients()->size(), 1);
 
     // Each read is logged, of its text at most the cap, with the bytes left
     // out counted; reads of the same size make one line and its repeats' count.
@@ -198,7 +195,7 @@ TEST_F(HomeCommandPathTest, TelnetCommandsWaitForTheLogin)
     EXPECT_EQ(send(QStringLiteral("sw"), QStringLiteral("status")).reply, QStringLiteral("reply:status"));
     EXPECT_EQ(send(QStringLiteral("sw"), QStringLiteral("power")).reply, QStringLiteral("reply:power"));
     EXPECT_TRUE(loggedContaining(QStringLiteral(" Connected to `127.0.0.1:%1`.").arg(server.port())));
-    EXPECT_EQ(toastCount(), 0);
+    EXPECT_EQ(noticeCount(), 0);
 }
 
 TEST_F(HomeCommandPathTest, ARefusedTelnetLoginDropsTheClient)
@@ -208,9 +205,9 @@ TEST_F(HomeCommandPathTest, ARefusedTelnetLoginDropsTheClient)
     openTelnet(server, QStringLiteral("wrong"));
 
     EXPECT_TRUE(send(QStringLiteral("sw"), QStringLiteral("status")).failed);
-    ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
-    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Failed to log in to 127.0.0.1:%1").arg(server.port())});
-    EXPECT_TRUE(home->links().deviceClients()->isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return noticeCount() == 1; }));
+    EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("Failed to log in to 127.0.0.1:%1").arg(server.port())});
+    EXPECT_TRUE(runtime->links().deviceClients()->isEmpty());
     EXPECT_TRUE(loggedContaining(QStringLiteral(" Failed to login in to `127.0.0.1:%1`.").arg(server.port()), LogLevel::error));
 }
 
@@ -221,7 +218,7 @@ TEST_F(HomeCommandPathTest, UdpSilenceStillCountsAsSent)
     const CommandOutcome outcome = send(QStringLiteral("amp"), QStringLiteral("MUTE"));
     EXPECT_FALSE(outcome.failed);
     EXPECT_EQ(peer.received().size(), 1);
-    EXPECT_EQ(toastCount(), 0);
+    EXPECT_EQ(noticeCount(), 0);
 }
 
 TEST_F(HomeCommandPathTest, AnEmptyMatrixReplyEndsTheSequenceThroughTheGuardOnly)
@@ -238,14 +235,14 @@ TEST_F(HomeCommandPathTest, AnEmptyMatrixReplyEndsTheSequenceThroughTheGuardOnly
     const auto cell = element(button);
     open({switcher, device(QStringLiteral("next"), Protocol::tcp, next.port())}, {page({cell})});
 
-    tap(cell);
+    runtime->press(button);
     ASSERT_TRUE(waitUntil([] { return test::findLogged(QStringLiteral("Uncaught Error!"), LogLevel::error).has_value(); }));
     const OutputEvent event = *test::findLogged(QStringLiteral("Uncaught Error!"), LogLevel::error);
     EXPECT_TRUE(event.lines.join(QLatin1Char('\n')).contains(QStringLiteral("(SetOnlyTouchButton | Route)] Matrix Get response is empty.")));
     test::processEventsFor(300ms);
     EXPECT_EQ(matrix.received(), "SET 1\r\n");
     EXPECT_TRUE(next.received().isEmpty());
-    EXPECT_EQ(toastCount(), 0);
+    EXPECT_EQ(noticeCount(), 0);
 }
 
 TEST_F(HomeCommandPathTest, AMatrixUnbindSentWithoutWaitingIsNoError)
