@@ -189,9 +189,7 @@ void HomeLogic::onPageSelected(std::shared_ptr<TouchPage> page)
     Log::info(QStringLiteral("Switch page to %1.").arg(Log::quoted(page && page->tab ? page->tab->name : QStringLiteral("null"))));
     m_runtime->showPage(std::move(page));
     update();
-    if (AppLogic* state = m_state)
-        state->turnOffSideLight();
-    detach(m_runtime->running().refreshState());
+    m_runtime->refreshShownPage();
 }
 
 void HomeLogic::onEditableChanged()

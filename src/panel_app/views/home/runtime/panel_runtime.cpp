@@ -50,6 +50,13 @@ void PanelRuntime::showPage(std::shared_ptr<TouchPage> page)
     m_state->shownPage = std::move(page);
 }
 
+void PanelRuntime::refreshShownPage()
+{
+    if (m_light.turnOff)
+        m_light.turnOff();
+    detach(m_running->refreshState());
+}
+
 void PanelRuntime::press(std::shared_ptr<ITouchButton> button)
 {
     m_buttons->press(button, m_state->shownPage);

@@ -47,6 +47,9 @@ public:
     const std::shared_ptr<TouchPage>& shownPage() const;
     // Shows `page`: the held source is forgotten without a word.
     void showPage(std::shared_ptr<TouchPage> page);
+    // Once the page shown is on screen: the side light goes off and the
+    // page's state is refreshed.
+    void refreshShownPage();
 
     // A press of a button of the page shown, the finger leaving it, and a
     // hold's start and end (ButtonRuntime says what each does).

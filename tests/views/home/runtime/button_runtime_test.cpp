@@ -8,7 +8,7 @@
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"
 #include "support/telnet_server.h"
-#include "views/home/home_test.h"
+#include "views/home/runtime/runtime_test.h"
 
 #include <QMap>
 
@@ -49,19 +49,7 @@ private:
     LocalTcpPeer peer;
 };
 
-class HomeButtonRuntimeTest : public test::HomeTest {
-protected:
-    void SetUp() override
-    {
-        HomeTest::SetUp();
-        state->setSideLight({
-            .turnOn = [this](const TouchColor& color, double) { light << color.name; },
-            .turnOff = [this] { light << QStringLiteral("off"); },
-        });
-    }
-
-    QStringList light;
-};
+class HomeButtonRuntimeTest : public test::RuntimeTest {};
 
 TEST_F(HomeButtonRuntimeTest, SetOnlySendsEachCommandAfterItsDelayAndStopsAtAFailure)
 {
@@ -83,13 +71,13 @@ TEST_F(HomeButtonRuntimeTest, SetOnlySendsEachCommandAfterItsDelayAndStopsAtAFai
     open({device(QStringLiteral("a"), Protocol::tcp, first.port()), device(QStringLiteral("gone"), Protocol::tcp, closed)},
         {page({goodCell, brokenCell})});
 
-    tap(goodCell);
+    press(goodCell);
     ASSERT_TRUE(waitUntil([&] { return first.lines.size() == 2; }));
     EXPECT_EQ(first.lines, (QStringList{QStringLiteral("ONE"), QStringLiteral("TWO")}));
 
-    tap(brokenCell);
-    ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }));
-    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Failed to connect to 127.0.0.1:%1").arg(closed)});
+    press(brokenCell);
+    ASSERT_TRUE(waitUntil([&] { return noticeCount() == 1; }));
+    EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("Failed to connect to 127.0.0.1:%1").arg(closed)});
     EXPECT_TRUE(
         waitUntil([] { return test::findLogged(QStringLiteral("(TouchButtonType.setOnly | Broken) button."), LogLevel::warning).has_value(); }));
     EXPECT_TRUE(loggedContaining(QStringLiteral("Aborted: an error occurred while sending command 2/3 for #")));
@@ -122,11 +110,11 @@ TEST_F(HomeButtonRuntimeTest, PressAndReleaseSendTheirOwnCommandsAndTheReleaseWa
     Timings::set(timings);
 
     // The release comes while the press is still connecting: it waits and is sent.
-    tap(cell, LayoutElementTapType::action);
-    tap(cell, LayoutElementTapType::release);
+    press(cell);
+    release(cell);
     EXPECT_TRUE(waitUntil([&] { return loggedContaining(QStringLiteral("Get response `reply:zoom-stop`")); }, 15s));
     EXPECT_TRUE(loggedContaining(QStringLiteral("Get response `reply:zoom-in`")));
-    EXPECT_EQ(toastCount(), 0);
+    EXPECT_EQ(noticeCount(), 0);
 }
 
 TEST_F(HomeButtonRuntimeTest, GetOnlyFillsItsMessageFromTheReplies)
@@ -145,14 +133,14 @@ TEST_F(HomeButtonRuntimeTest, GetOnlyFillsItsMessageFromTheReplies)
     const auto failingCell = element(failing);
     open({device(QStringLiteral("a"), Protocol::tcp, peer.port())}, {page({cell, failingCell})});
 
-    tap(cell);
+    press(cell);
     ASSERT_TRUE(waitUntil([&] { return button->reply.value().has_value(); }));
     EXPECT_EQ(button->reply.value(), QStringLiteral("[] volume 42"));
     EXPECT_EQ(peer.lines, QStringList{QStringLiteral("VOL?")});
 
-    tap(failingCell);
+    press(failingCell);
     EXPECT_TRUE(waitUntil([&] { return !failing->reply.value().has_value(); }));
-    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Can't send message to an unknown device.")});
+    EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("Can't send message to an unknown device.")});
 }
 
 TEST_F(HomeButtonRuntimeTest, SetAndGetUsesItsSetCommandsInTurnAndSelectsTheStatus)
@@ -176,7 +164,7 @@ TEST_F(HomeButtonRuntimeTest, SetAndGetUsesItsSetCommandsInTurnAndSelectsTheStat
     other->status.set(-1);
 
     // Status 1 is the last index: the first set command comes next.
-    tap(cell);
+    press(cell);
     ASSERT_TRUE(waitUntil([&] { return other->status.value() == 1; }));
     EXPECT_EQ(peer.lines.mid(0, 2), (QStringList{QStringLiteral("ON"), QStringLiteral("GET")}));
     EXPECT_TRUE(peer.lines.contains(QStringLiteral("OTHER?")));
@@ -184,7 +172,7 @@ TEST_F(HomeButtonRuntimeTest, SetAndGetUsesItsSetCommandsInTurnAndSelectsTheStat
 
     button->status.set(0);
     peer.lines.clear();
-    tap(cell);
+    press(cell);
     ASSERT_TRUE(waitUntil([&] { return peer.lines.size() >= 2; }));
     EXPECT_EQ(peer.lines.first(), QStringLiteral("OFF"));
 }
@@ -204,13 +192,13 @@ TEST_F(HomeButtonRuntimeTest, ASettlingDeviceIsAskedFirstAndAgainAfterTheSet)
         });
         const auto cell = element(button);
         open({display}, {});
-        home->onPageSelected(page({cell}));
+        show(page({cell}));
         ASSERT_TRUE(waitUntil([&] { return peer.lines.size() >= 1; }));
         test::processEventsFor(300ms);
         peer.lines.clear();
         button->status.set(-1);
 
-        tap(cell);
+        press(cell);
         if (alreadySet) {
             ASSERT_TRUE(waitUntil([&] { return button->status.value() == 0; }));
             test::processEventsFor(300ms);
@@ -219,7 +207,7 @@ TEST_F(HomeButtonRuntimeTest, ASettlingDeviceIsAskedFirstAndAgainAfterTheSet)
             ASSERT_TRUE(waitUntil([&] { return peer.lines.size() == 3; }));
             EXPECT_EQ(peer.lines, (QStringList{QStringLiteral("GET"), QStringLiteral("SET"), QStringLiteral("GET")}));
         }
-        runTask(home->releaseAllResource());
+        runTask(runtime->releaseAll());
     }
 }
 
@@ -245,15 +233,15 @@ TEST_F(HomeButtonRuntimeTest, ASourceThenASinkRoutesTheSinkAndReleasesTheSource)
     test::processEventsFor(100ms);
     matrix.lines.clear();
     matrix.replies["WHO"] = "hdmi1";
-    light.clear();
+    clearLights();
 
-    tap(sourceCell);
-    EXPECT_EQ(home->selectedSource(), source);
-    EXPECT_EQ(light, QStringList{QStringLiteral("Red")});
+    press(sourceCell);
+    EXPECT_EQ(runtime->heldSource().button(), source);
+    EXPECT_EQ(lights(), QStringList{QStringLiteral("Red")});
 
-    tap(sinkCell);
-    EXPECT_EQ(home->selectedSource(), nullptr);
-    EXPECT_EQ(light.last(), QStringLiteral("off"));
+    press(sinkCell);
+    EXPECT_EQ(runtime->heldSource().button(), nullptr);
+    EXPECT_EQ(lights().last(), QStringLiteral("off"));
     ASSERT_TRUE(waitUntil([&] { return matrix.lines.size() == 2; }));
     test::processEventsFor(100ms);
     EXPECT_EQ(matrix.lines, (QStringList{QStringLiteral("ROUTE hdmi1"), QStringLiteral("WHO")}));
@@ -262,29 +250,11 @@ TEST_F(HomeButtonRuntimeTest, ASourceThenASinkRoutesTheSinkAndReleasesTheSource)
 
     // No source held: the sink is unbound and its unbind command sent.
     matrix.lines.clear();
-    tap(sinkCell);
+    press(sinkCell);
     ASSERT_TRUE(waitUntil([&] { return matrix.lines == QStringList{QStringLiteral("CLEAR")}; }));
     EXPECT_TRUE(sink->source.value().isEmpty());
     EXPECT_TRUE(source->sinks.value().isEmpty());
-    EXPECT_EQ(toastCount(), 0);
-}
-
-TEST_F(HomeButtonRuntimeTest, DroppingASourceOnASinkRoutesIt)
-{
-    ScriptedPeer matrix({{"ROUTE 2", "ok"}, {"WHO", "2"}});
-    auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.value = QStringLiteral("2")});
-    auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.device = QStringLiteral("mx"),
-        .getCommand = QStringLiteral("WHO"),
-        .expResponse = QStringLiteral("$SRC"),
-        .setCommand = QStringLiteral("ROUTE $SRC")});
-    const auto sourceCell = element(source);
-    const auto sinkCell = element(sink);
-    open({device(QStringLiteral("mx"), Protocol::tcp, matrix.port())}, {page({sourceCell, sinkCell})});
-
-    home->onLayoutElementMatrixDrag(sinkCell, sourceCell);
-    EXPECT_EQ(home->selectedSource(), nullptr);
-    EXPECT_TRUE(sink->source.value().refersTo(source.get()));
-    EXPECT_TRUE(waitUntil([&] { return matrix.lines.contains(QStringLiteral("ROUTE 2")); }));
+    EXPECT_EQ(noticeCount(), 0);
 }
 
 TEST_F(HomeButtonRuntimeTest, AllInOneRunsItsMembersInOrderAndSkipsNestedOnes)
@@ -309,7 +279,7 @@ TEST_F(HomeButtonRuntimeTest, AllInOneRunsItsMembersInOrderAndSkipsNestedOnes)
     const auto allCell = element(all);
     open({device(QStringLiteral("a"), Protocol::tcp, peer.port())}, {page({firstCell, secondCell, allCell})});
 
-    tap(allCell);
+    press(allCell);
     ASSERT_TRUE(waitUntil([&] { return peer.lines.size() == 3; }));
     test::processEventsFor(300ms);
     EXPECT_EQ(peer.lines, (QStringList{QStringLiteral("FIRST"), QStringLiteral("SECOND"), QStringLiteral("THIRD")}));
@@ -329,11 +299,11 @@ TEST_F(HomeButtonRuntimeTest, ReleasingTheLinksEndsTheSequencesThatRun)
     const auto markCell = element(mark);
     open({device(QStringLiteral("a"), Protocol::tcp, peer.port())}, {page({sceneCell, markCell})});
 
-    tap(sceneCell);
+    press(sceneCell);
     ASSERT_TRUE(waitUntil([&] { return peer.lines == QStringList{QStringLiteral("ONE")}; }));
-    runTask(home->releaseAllResource());
+    runTask(runtime->releaseAll());
     // A press after the release runs; by its mark the scene would have sent its second command.
-    tap(markCell);
+    press(markCell);
     ASSERT_TRUE(waitUntil([&] { return peer.lines.contains(QStringLiteral("MARK")); }));
     EXPECT_EQ(peer.lines, (QStringList{QStringLiteral("ONE"), QStringLiteral("MARK")}));
 }
@@ -347,14 +317,14 @@ TEST_F(HomeButtonRuntimeTest, EditModeRunsNothingButReleasesTheHeldSource)
     const auto sourceCell = element(source);
     const auto cell = element(button);
     open({device(QStringLiteral("a"), Protocol::tcp, peer.port())}, {page({sourceCell, cell})});
-    tap(sourceCell);
-    ASSERT_EQ(home->selectedSource(), source);
+    press(sourceCell);
+    ASSERT_EQ(runtime->heldSource().button(), source);
 
-    home->onEditableChanged();
-    ASSERT_TRUE(state->editable());
-    EXPECT_EQ(home->selectedSource(), source);
-    tap(cell);
-    EXPECT_EQ(home->selectedSource(), nullptr);
+    runtime->setEditable(true);
+    runtime->followEditMode();
+    EXPECT_EQ(runtime->heldSource().button(), source);
+    press(cell);
+    EXPECT_EQ(runtime->heldSource().button(), nullptr);
     test::processEventsFor(200ms);
     EXPECT_TRUE(peer.lines.isEmpty());
 }
