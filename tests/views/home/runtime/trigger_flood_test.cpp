@@ -5,7 +5,7 @@
 
 #include "modules/transmission/link_test_support.h"
 #include "support/local_peers.h"
-#include "views/home/home_test.h"
+#include "views/home/runtime/runtime_test.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -37,11 +37,11 @@ void PrintTo(const TriggerFlood& c, std::ostream* os)
 
 // A trigger's link flooded for longer than the read budget allows: the
 // trigger hears its command again afterwards.
-class TriggerFloodTest : public test::HomeTest, public testing::WithParamInterface<TriggerFlood> {
+class TriggerFloodTest : public test::RuntimeTest, public testing::WithParamInterface<TriggerFlood> {
 protected:
     void SetUp() override
     {
-        HomeTest::SetUp();
+        RuntimeTest::SetUp();
         Timings timings = Timings::current();
         timings.triggerReopen = 300ms;
         Timings::set(timings);
@@ -63,7 +63,7 @@ protected:
 
     bool triggerListening() const
     {
-        const auto clients = home->links().triggerClients()->snapshot();
+        const auto clients = runtime->links().triggerClients()->snapshot();
         return clients.size() == 1 && clients.first()->isConnected();
     }
 
@@ -84,7 +84,7 @@ TEST_P(TriggerFloodTest, ATriggerHearsItsCommandAgainAfterAFlood)
     const quint16 port = c.protocol == Protocol::udp ? test::freeUdpPort() : controller.port();
     auto config = open({device(QStringLiteral("tv"), Protocol::tcp, tv.port())});
     addTrigger(*config, c.protocol, port, QString::fromLatin1(c.remote));
-    home->running().startKeepAlive();
+    runtime->running().startKeepAlive();
     ASSERT_TRUE(waitUntil([&] { return triggerListening() && (c.protocol == Protocol::udp || !controller.openClients().isEmpty()); }));
 
     // Many times the budget, for longer than a link may stay past it.
