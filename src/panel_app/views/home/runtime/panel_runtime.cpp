@@ -29,16 +29,6 @@ void PanelRuntime::setEditable(bool editable)
     m_state->editable = editable;
 }
 
-const std::shared_ptr<TouchConfig>& PanelRuntime::openConfig() const
-{
-    return m_state->openConfig;
-}
-
-bool PanelRuntime::editable() const
-{
-    return m_state->editable;
-}
-
 const std::shared_ptr<TouchPage>& PanelRuntime::shownPage() const
 {
     return m_state->shownPage;

@@ -42,8 +42,6 @@ public:
     // does that once the state it follows has changed.
     void setOpenConfig(std::shared_ptr<TouchConfig> config);
     void setEditable(bool editable);
-    const std::shared_ptr<TouchConfig>& openConfig() const;
-    bool editable() const;
     const std::shared_ptr<TouchPage>& shownPage() const;
     // Shows `page`: the held source is forgotten without a word.
     void showPage(std::shared_ptr<TouchPage> page);
