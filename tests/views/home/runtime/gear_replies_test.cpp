@@ -6,10 +6,12 @@
 
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/notifiable_memory_output.h"
+#include "panel_app/views/home/runtime/links/device_links.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
 
 #include "support/gear_console.h"
 #include "support/gear_device.h"
-#include "views/home/home_test.h"
+#include "views/home/runtime/runtime_test.h"
 
 namespace panel {
 namespace {
@@ -22,7 +24,7 @@ using namespace std::chrono_literals;
 
 // The panel's buttons against a device that answers as real gear does:
 // every reply ends in CR LF, some come late, routes change elsewhere too.
-class GearRepliesTest : public test::HomeTest {
+class GearRepliesTest : public test::RuntimeTest {
 protected:
     static std::shared_ptr<SourceTouchButton> source(const char* name, const char* input)
     {
@@ -53,7 +55,7 @@ protected:
     }
     void SetUp() override
     {
-        HomeTest::SetUp();
+        RuntimeTest::SetUp();
         // Every log line from here on, as the memory log keeps only the latest.
         logCounting = NotifiableMemoryOutput::subscriber([this](const OutputEvent& event) { logLines << event.lines.first(); });
         LogFactory::memoryOutput()->addSubscriber(logCounting);
@@ -61,7 +63,7 @@ protected:
     void TearDown() override
     {
         LogFactory::memoryOutput()->removeSubscriber(logCounting);
-        HomeTest::TearDown();
+        RuntimeTest::TearDown();
     }
     // How many log lines so far hold `part`.
     qsizetype loggedCount(const QString& part) const
@@ -72,7 +74,7 @@ protected:
     void refreshOften(TouchConfig& config)
     {
         config.stateRefreshInterval = 2;
-        home->running().startOrStopRefreshTimer();
+        runtime->running().startOrStopRefreshTimer();
     }
     // Waits for `count` more refreshes than have started so far.
     bool refreshesPass(int count)
@@ -121,14 +123,14 @@ TEST_F(GearRepliesTest, ASetAndGetButtonASinkAndAGetOnlyButtonReadRepliesThatEnd
     ASSERT_TRUE(waitUntil([&] { return power->status.value() == 1; }));
     settle(gear);
 
-    tap(powerCell);
+    press(powerCell);
     ASSERT_TRUE(waitUntil([&] { return power->status.value() == 0; }));
     EXPECT_EQ(gear.value("PWR"), "ON");
     // The log shows the reply as it came.
     EXPECT_TRUE(loggedContaining(QStringLiteral("Get response `PWR=ON\\r\\n`")));
 
-    tap(pcCell);
-    tap(screenCell);
+    press(pcCell);
+    press(screenCell);
     ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
     test::processEventsFor(200ms);
     EXPECT_EQ(gear.value("OUT1"), "IN2");
@@ -137,10 +139,10 @@ TEST_F(GearRepliesTest, ASetAndGetButtonASinkAndAGetOnlyButtonReadRepliesThatEnd
     EXPECT_TRUE(loggedContaining(QStringLiteral("(TouchButtonType.sink | Screen) status is: true.")));
 
     // A get-only button shows the reply as received.
-    tap(readingCell);
+    press(readingCell);
     ASSERT_TRUE(waitUntil([&] { return reading->reply.value().has_value(); }));
     EXPECT_EQ(reading->reply.value(), QStringLiteral("PWR=ON\r\n"));
-    EXPECT_EQ(toastCount(), 0);
+    EXPECT_EQ(noticeCount(), 0);
 }
 
 TEST_F(GearRepliesTest, ASettlingDisplayThatAlreadyAnswersItsStateIsSentNothing)
@@ -161,7 +163,7 @@ TEST_F(GearRepliesTest, ASettlingDisplayThatAlreadyAnswersItsStateIsSentNothing)
     settle(gear);
     power->status.set(SetAndGetTouchButton::unknownStatus);
 
-    tap(cell);
+    press(cell);
     ASSERT_TRUE(waitUntil([&] { return power->status.value() == 0; }));
     test::processEventsFor(300ms);
     EXPECT_EQ(gear.lines(), QStringList{QStringLiteral("GET PWR")});
@@ -216,7 +218,7 @@ TEST_P(GearSceneTest, TheSourceItSelectsIsHeldForTheMembersAfterIt)
     open({gearDevice(gear)}, {page(cells)});
     settle(gear);
 
-    tap(sceneCell);
+    press(sceneCell);
     EXPECT_TRUE(loggedContaining(QStringLiteral("Tap a TouchButtonType.allInOne button: #")));
     ASSERT_TRUE(waitUntil([&] {
         return std::all_of(screens.begin(), screens.end(), [&](const auto& screen) { return screen->source.value().refersTo(pc.get()); })
@@ -226,7 +228,7 @@ TEST_P(GearSceneTest, TheSourceItSelectsIsHeldForTheMembersAfterIt)
     for (int k = 1; k <= c.sinks; ++k)
         EXPECT_EQ(gear.value(QStringLiteral("OUT%1").arg(k).toUtf8()), "IN2") << k;
     EXPECT_FALSE(gear.lines().join(QLatin1Char('\n')).contains(QStringLiteral("CLR")));
-    EXPECT_EQ(home->selectedSource(), nullptr);
+    EXPECT_EQ(runtime->heldSource().button(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, GearSceneTest,
@@ -242,9 +244,9 @@ TEST_F(GearRepliesTest, ARouteTheUserMakesAgainToTheSameSourceWhileAQueryWaitsHo
     const auto screenCell = element(screen);
     const auto shown = page({pcCell, screenCell});
     open({gearDevice(gear)}, {page({}, QStringLiteral("Other")), shown});
-    home->onPageSelected(shown);
-    tap(pcCell);
-    tap(screenCell);
+    show(shown);
+    press(pcCell);
+    press(screenCell);
     ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
     settle(gear);
     ASSERT_TRUE(shows(*screen, pc));
@@ -252,15 +254,15 @@ TEST_F(GearRepliesTest, ARouteTheUserMakesAgainToTheSameSourceWhileAQueryWaitsHo
     gear.setValue("OUT1", "IN9");
     gear.answerLate(600ms);
     // Showing the page again asks the sink's route.
-    home->onPageSelected(home->links().openConfig()->pages.first());
-    home->onPageSelected(shown);
+    show(runtime->links().openConfig()->pages.first());
+    show(shown);
     ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
 
     // The user routes the screen to PC anew while that query waits.
     const QString status = QStringLiteral("(TouchButtonType.sink | Screen) status is: ");
     const qsizetype statusBefore = loggedCount(status);
-    tap(pcCell);
-    tap(screenCell);
+    press(pcCell);
+    press(screenCell);
     ASSERT_TRUE(waitUntil([&] { return gear.lines().count(QStringLiteral("GET OUT1")) >= 2; }, 10s));
     // The press's own answer has come.
     ASSERT_TRUE(waitUntil([&] { return loggedCount(status) > statusBefore; }, 10s));
@@ -286,8 +288,8 @@ TEST_F(GearRepliesTest, ARouteMadeElsewhereIsShownAndSurvivesTheRefreshesAndAPag
 
     ASSERT_TRUE(waitUntil([&] { return shows(*projector, wireless); }));
     ASSERT_TRUE(refreshesPass(10));
-    home->onPageSelected(room);
-    home->onPageSelected(slide);
+    show(room);
+    show(slide);
     ASSERT_TRUE(refreshesPass(2));
     EXPECT_TRUE(shows(*projector, wireless));
     EXPECT_EQ(gear.value("OUT1"), "IN4");
@@ -385,8 +387,8 @@ TEST_F(GearRepliesTest, AMissingAnswerKeepsTheRouteTheUserMade)
         const auto shown = page({pcCell, laptopCell, screenCell});
         open({gearDevice(gear)}, {shown, page({}, QStringLiteral("Other"))});
         settle(gear);
-        tap(pcCell);
-        tap(screenCell);
+        press(pcCell);
+        press(screenCell);
         ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
         settle(gear);
         ASSERT_TRUE(shows(*screen, pc));
@@ -396,18 +398,18 @@ TEST_F(GearRepliesTest, AMissingAnswerKeepsTheRouteTheUserMade)
         const QString status = QStringLiteral("(TouchButtonType.sink | Screen) status is: ");
         const QString unanswered = QStringLiteral("(TouchButtonType.sink | Screen) got no answer");
         const qsizetype ended = loggedCount(status) + loggedCount(unanswered);
-        tap(laptopCell);
-        tap(screenCell);
+        press(laptopCell);
+        press(screenCell);
         ASSERT_TRUE(waitUntil([&] { return loggedCount(status) + loggedCount(unanswered) > ended || clears(gear) > 0; }, 10s));
         // The refresh of a page change asks again.
-        home->onPageSelected(home->links().openConfig()->pages.last());
-        home->onPageSelected(shown);
+        show(runtime->links().openConfig()->pages.last());
+        show(shown);
         ASSERT_TRUE(waitUntil([&] { return loggedCount(status) + loggedCount(unanswered) > ended + 1 || clears(gear) > 0; }, 10s));
         settle(gear);
         EXPECT_EQ(clears(gear), 0);
         EXPECT_TRUE(shows(*screen, laptop));
         EXPECT_EQ(gear.value("OUT1"), "IN3");
-        runTask(home->releaseAllResource());
+        runTask(runtime->releaseAll());
     }
 }
 
@@ -438,7 +440,7 @@ TEST_F(GearRepliesTest, AReplyToAQuerySentBeforeTheNewestOneSetsNoStatus)
         = [&](const QStringList& lines) { return waitUntil([&] { return gear.lines() == lines && gear.heldCount() == 1; }) && gear.answerHeld(); };
     ASSERT_TRUE(answered({QStringLiteral("GET LAMP")}));
     ASSERT_TRUE(waitUntil([&] { return lamp->status.value() == 0; }));
-    tap(powerCell);
+    press(powerCell);
     // The press goes first: its set command, then its query.
     ASSERT_TRUE(answered({QStringLiteral("GET LAMP"), QStringLiteral("SET PWR ON")}));
     ASSERT_TRUE(answered({QStringLiteral("GET LAMP"), QStringLiteral("SET PWR ON"), QStringLiteral("GET PWR")}));
@@ -479,13 +481,13 @@ TEST_F(GearRepliesTest, ATelnetConsoleWithANamedPromptGivesRepliesWithoutIt)
     open({console}, {page({readingCell, muteCell})});
     ASSERT_TRUE(waitUntil([&] { return mute->status.value() == 1; }, 10s));
 
-    tap(readingCell);
+    press(readingCell);
     ASSERT_TRUE(waitUntil([&] { return reading->reply.value().has_value(); }, 10s));
     EXPECT_EQ(reading->reply.value(), QStringLiteral("Mic 1: MUTE1=OFF"));
-    tap(muteCell);
+    press(muteCell);
     ASSERT_TRUE(waitUntil([&] { return mute->status.value() == 0; }, 10s));
     EXPECT_EQ(dsp.value("MUTE1"), "ON");
-    EXPECT_EQ(toastCount(), 0);
+    EXPECT_EQ(noticeCount(), 0);
 }
 
 } // namespace
