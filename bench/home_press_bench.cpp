@@ -9,6 +9,7 @@
 #include "bench/ratio.h"
 
 #include "panel_app/app/app_logic.h"
+#include "panel_app/app/root/home_registration.h"
 #include "panel_app/domain/button/set_and_get_touch_button.h"
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/config/touch_config.h"
@@ -21,7 +22,7 @@
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 #include "panel_app/views/home/home_logic.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -75,7 +76,7 @@ public:
         panel::LogFactory::memoryOutput()->addSubscriber(m_reads);
         state = &panel::StateContainer::instance().put(std::make_unique<panel::AppLogic>());
         state->setEditable(false);
-        home = &panel::HomeLogic::registerInstance();
+        home = &panel::registerHome();
     }
     ~QuietHome()
     {

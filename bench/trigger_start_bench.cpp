@@ -8,6 +8,7 @@
 #include "bench/rounds_in_turn.h"
 
 #include "panel_app/app/app_logic.h"
+#include "panel_app/app/root/home_registration.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_page.h"
@@ -53,7 +54,7 @@ public:
         });
         panel::LogFactory::memoryOutput()->addSubscriber(m_opened);
         state = &panel::StateContainer::instance().put(std::make_unique<panel::AppLogic>());
-        home = &panel::HomeLogic::registerInstance();
+        home = &panel::registerHome();
     }
     ~TriggerHome()
     {

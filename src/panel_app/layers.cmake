@@ -12,6 +12,10 @@
 #             addresses
 #   links     modules/transmission/: device clients, discovery and
 #             transfer on Qt Network and libtelnet
+#   runtime   views/home/runtime/: the running panel (the devices' links,
+#             what a press does, the refresh, the keep-alive and the
+#             triggers), which uses no widget: nothing beyond the layers
+#             below it
 #   ui        platform/ui/, views/ and app/: Qt Widgets and Svg
 # A layer is a list of folders, each taken whole by a glob, so new files land
 # in their folder's layer; a folder inside another layer's folder belongs to
@@ -25,8 +29,9 @@ set(PANEL_CORE_FOLDERS
   domain utils modules/compatibility modules/io platform/core modules/transmission/texts)
 set(PANEL_PLATFORM_FOLDERS platform plugin modules/upgrade modules/io/platform)
 set(PANEL_LINKS_FOLDERS modules/transmission)
+set(PANEL_RUNTIME_FOLDERS views/home/runtime)
 set(PANEL_UI_FOLDERS platform/ui views app)
-set(PANEL_LAYER_NAMES CORE PLATFORM LINKS UI)
+set(PANEL_LAYER_NAMES CORE PLATFORM LINKS RUNTIME UI)
 
 # PANEL_<LAYER>_SOURCES: every .h and .cpp whose deepest listed folder is one
 # of that layer's.
@@ -127,7 +132,7 @@ function(panel_add_assets name)
     FILES ${assets})
 endfunction()
 
-# The four layers and what each links beyond the layers below it.
+# The five layers and what each links beyond the layers below it.
 function(panel_add_layers)
   panel_add_layer(panel_core SOURCES ${PANEL_CORE_SOURCES})
   panel_add_assets(panel_core)
@@ -152,6 +157,8 @@ function(panel_add_layers)
     PUBLIC Qt6::Network
     PRIVATE PkgConfig::TELNET)
 
-  panel_add_layer(panel_ui SOURCES ${PANEL_UI_SOURCES} BELOW panel_links)
+  panel_add_layer(panel_runtime SOURCES ${PANEL_RUNTIME_SOURCES} BELOW panel_links)
+
+  panel_add_layer(panel_ui SOURCES ${PANEL_UI_SOURCES} BELOW panel_runtime)
   target_link_libraries(panel_ui PUBLIC Qt6::Widgets Qt6::Svg Qt6::SvgWidgets)
 endfunction()

@@ -26,6 +26,19 @@ inline std::optional<OutputEvent> findLogged(const QString& message, std::option
     return std::nullopt;
 }
 
+// Whether a logged event of the memory log (message, error and stack) at
+// `level` holds `part`.
+inline bool loggedContaining(const QString& part, std::optional<LogLevel> level = std::nullopt)
+{
+    if (!LogFactory::memoryOutput())
+        return false;
+    for (const OutputEvent& event : LogFactory::memoryOutput()->events()) {
+        if (event.lines.join(QLatin1Char('\n')).contains(part) && (!level || event.level == *level))
+            return true;
+    }
+    return false;
+}
+
 // What `action` writes to the process's standard output.
 inline QString captureStdout(const std::function<void()>& action)
 {

@@ -2,8 +2,8 @@
 // exit handlers close it, and nothing they reach may already be gone (the
 // sanitizer tree reports any read of freed memory as a failed exit).
 #include "panel_app/domain/button/set_only_touch_button.h"
-#include "panel_app/views/home/links/device_client_pool.h"
-#include "panel_app/views/home/links/device_links.h"
+#include "panel_app/views/home/runtime/links/device_client_pool.h"
+#include "panel_app/views/home/runtime/links/device_links.h"
 
 #include "support/local_peers.h"
 #include "views/home/home_test.h"
@@ -24,8 +24,8 @@ TEST_F(UdpClientAtExitTest, TheProcessEndsCleanlyWithTheClientAlive)
             test::LocalUdpPeer peer(test::LocalUdpPeer::answer("OK"));
             open({device(QStringLiteral("amp"), Protocol::udp, peer.port())});
             DeviceLinks& links = home->links();
-            const auto outcome = test::runTask(
-                links.send(links.deviceOf(QStringLiteral("amp")), {.tag = QStringLiteral("[#probe]"), .command = QStringLiteral("PING")}));
+            const auto outcome
+                = test::runTask(links.send(QStringLiteral("amp"), {.tag = QStringLiteral("[#probe]"), .command = QStringLiteral("PING")}));
             // Ended as a program ends: exit handlers and static destructors run,
             // the state container still holding the controller and its client.
             std::exit(outcome && !outcome->failed && home->links().deviceClients()->size() == 1 ? 0 : 3);

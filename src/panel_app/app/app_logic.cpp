@@ -154,6 +154,7 @@ QCoro::Task<> AppLogic::loadPanelConfiguration()
         if (!self)
             co_return;
         m_config = std::move(found);
+        Q_EMIT configReplaced(m_config);
         if (fallback)
             alertLater(QStringLiteral("The newest configuration file can't be loaded. The panel runs its last good configuration."), false);
     } catch (const std::exception& error) {
@@ -224,6 +225,7 @@ QCoro::Task<> AppLogic::applyEthernetSettings()
 QCoro::Task<> AppLogic::setConfig(std::shared_ptr<TouchConfig> config)
 {
     m_config = std::move(config);
+    Q_EMIT configReplaced(m_config);
     clearTouchPageMapSoon();
     update();
     std::optional<TouchTheme> theme = m_config ? m_config->theme : std::nullopt;
@@ -238,6 +240,7 @@ void AppLogic::setEditable(bool editable)
     if (editable == m_editable)
         return;
     m_editable = editable;
+    Q_EMIT editableChanged(m_editable);
     Log::info(QStringLiteral("Switch to %1 mode.").arg(editable ? QStringLiteral("edit") : QStringLiteral("preview")));
     update();
 }

@@ -120,6 +120,12 @@ public:
     void setWarmUp(WarmUp warmUp) { m_warmUp = std::move(warmUp); }
     void setSideLight(SideLight light) { m_sideLight = std::move(light); }
 
+Q_SIGNALS:
+    // The open configuration was replaced (none: closed), before anyone is
+    // notified: a load replaces it long before its notification.
+    void configReplaced(const std::shared_ptr<TouchConfig>& config);
+    void editableChanged(bool editable);
+
 private:
     void resetDebugTaps();
     QCoro::Task<> loadPanelConfiguration();

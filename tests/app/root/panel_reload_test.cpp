@@ -1,4 +1,5 @@
 #include "panel_app/app/app_logic.h"
+#include "panel_app/app/root/home_registration.h"
 #include "panel_app/app/root/panel_transfer_wiring.h"
 #include "panel_app/app/source_and_sink_bindings.h"
 #include "panel_app/domain/button/all_in_one_touch_button.h"
@@ -16,7 +17,8 @@
 #include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/views/home/home_logic.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/runtime/panel_runtime.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
 
 #include "app/app_test_helpers.h"
 #include "support/files.h"
@@ -52,7 +54,7 @@ protected:
         timings.replyLimit = 1000ms;
         test::useQuickPanelLoad(*storage, timings);
         state = &StateContainer::instance().put(std::make_unique<AppLogic>());
-        state->setHomeRegistration([] { HomeLogic::registerInstance(); });
+        state->setHomeRegistration([] { registerHome(); });
         setErrorHandler(&AppLogic::reportError);
         ASSERT_TRUE(runTask(state->init()));
         home = StateContainer::instance().find<HomeLogic>();
@@ -107,7 +109,7 @@ TEST_F(PanelReloadTest, AConfigurationWithoutPagesEndsTheKeepAliveOfTheOneBefore
 
     // The upload of a configuration with neither pages nor devices.
     putPack(QStringLiteral("second.orvane"), TouchConfig(), 0s);
-    ASSERT_TRUE(runTask(PanelTransferWiring::reload()));
+    ASSERT_TRUE(runTask(PanelTransferWiring::reload(&home->runtime())));
     ASSERT_TRUE(state->config());
     ASSERT_TRUE(state->config()->pages.isEmpty());
 
@@ -298,7 +300,7 @@ protected:
     void upload()
     {
         putPack(QStringLiteral("room-again.orvane"), *switcherRoom(gear), 0s);
-        ASSERT_TRUE(runTask(PanelTransferWiring::reload()));
+        ASSERT_TRUE(runTask(PanelTransferWiring::reload(&home->runtime())));
     }
     // The screen still shows the second source, on the panel and on the switcher.
     void expectSecondSourceStillRouted() const

@@ -1,6 +1,7 @@
 #include "modules/transmission/transfer_test.h"
 
 #include "panel_app/app/app_logic.h"
+#include "panel_app/app/root/home_registration.h"
 #include "panel_app/app/root/panel_transfer_wiring.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/modules/io/pack.h"
@@ -68,7 +69,10 @@ TEST_F(TransferFullDiskTest, AnUploadIntoAFullDataFolderRunsTheNewPackAndSaysOnc
     AppLogic* state = &StateContainer::instance().put(std::make_unique<AppLogic>());
     QStringList alerts;
     state->setAlertPresenter([&alerts](const QString& text, QSize) { alerts << text; });
-    state->setHomeRegistration([] { PanelTransferWiring::connect(HomeLogic::registerInstance()); });
+    state->setHomeRegistration([] {
+        HomeLogic& home = registerHome();
+        PanelTransferWiring::connect(home, home.runtime());
+    });
     ASSERT_TRUE(runTask(state->init()));
     followLog();
     QDir().mkpath(storage->internal());

@@ -1,6 +1,7 @@
 #include "modules/transmission/transfer_test.h"
 
 #include "panel_app/app/app_logic.h"
+#include "panel_app/app/root/home_registration.h"
 #include "panel_app/app/root/panel_transfer_wiring.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/views/home/home_logic.h"
@@ -552,7 +553,10 @@ protected:
         TransferLoopbackTest::SetUp();
         test::useQuickPanelLoad(*storage, Timings::current());
         state = &StateContainer::instance().put(std::make_unique<AppLogic>());
-        state->setHomeRegistration([] { PanelTransferWiring::connect(HomeLogic::registerInstance()); });
+        state->setHomeRegistration([] {
+            HomeLogic& home = registerHome();
+            PanelTransferWiring::connect(home, home.runtime());
+        });
         ASSERT_TRUE(runTask(state->init()));
         followLog();
     }

@@ -12,8 +12,8 @@
 #include "panel_app/views/guide/guide_card_button.h"
 #include "panel_app/views/guide/guide_text_view.h"
 #include "panel_app/views/guide/tour_card_texts.h"
-#include "panel_app/views/home/links/device_client_pool.h"
-#include "panel_app/views/home/links/device_links.h"
+#include "panel_app/views/home/runtime/links/device_client_pool.h"
+#include "panel_app/views/home/runtime/links/device_links.h"
 
 #include <QLayout>
 #include <QLineEdit>

@@ -4,9 +4,9 @@
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/notifiable_memory_output.h"
-#include "panel_app/views/home/links/device_links.h"
-#include "panel_app/views/home/periodic_timer.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/runtime/links/device_links.h"
+#include "panel_app/views/home/runtime/periodic_timer.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
 
 #include "modules/transmission/link_test_support.h"
 #include "support/control_system.h"

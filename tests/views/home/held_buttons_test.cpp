@@ -2,6 +2,7 @@
 // held buttons repeat, press & release buttons stop what their press began.
 // The page is pressed with real pointer events; the devices are the gear
 // stand-in over TCP and a silent peer over UDP.
+#include "panel_app/app/root/home_registration.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/device/touch_device.h"
 #include "panel_app/domain/value/enum_names.h"
@@ -82,7 +83,7 @@ protected:
         LogFactory::init(tempPath());
         setErrorHandler(&AppLogic::reportError);
         app().setEditable(false);
-        home = &HomeLogic::registerInstance();
+        home = &registerHome();
     }
     void TearDown() override
     {

@@ -5,8 +5,8 @@
 #include "panel_app/views/components/dialog/button/button_type_select_dialog.h"
 #include "panel_app/views/components/form/radio_button.h"
 #include "panel_app/views/components/others/button_tile.h"
-#include "panel_app/views/home/all_in_one_membership.h"
 #include "panel_app/views/home/home_button_editing.h"
+#include "panel_app/views/home/runtime/all_in_one_membership.h"
 
 #include "views/components/dialog/button/button_editor_test.h"
 

@@ -2,9 +2,9 @@
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/platform/ui/button_base.h"
-#include "panel_app/views/home/all_in_one_membership.h"
 #include "panel_app/views/home/home_button_editing.h"
 #include "panel_app/views/home/home_page_editing.h"
+#include "panel_app/views/home/runtime/all_in_one_membership.h"
 
 #include "views/components/view_helpers.h"
 #include "views/home/home_test.h"

@@ -1,7 +1,8 @@
+#include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/views/home/home_commands.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
 
 #include "support/local_peers.h"
 #include "views/home/home_test.h"
@@ -83,6 +84,24 @@ TEST_F(HomeLogicTest, SelectingAPageForgetsTheHeldSourceOnlyWhenThePageChanges)
 
     home->onPageSelected(nullptr);
     EXPECT_TRUE(logged(QStringLiteral("Switch page to `null`."), LogLevel::info));
+}
+
+TEST_F(HomeLogicTest, DroppingASourceOnASinkRoutesIt)
+{
+    test::LocalTcpPeer matrix(test::LocalTcpPeer::answer("2"));
+    auto source = std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.value = QStringLiteral("2")});
+    auto sink = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.device = QStringLiteral("mx"),
+        .getCommand = QStringLiteral("WHO"),
+        .expResponse = QStringLiteral("$SRC"),
+        .setCommand = QStringLiteral("ROUTE $SRC")});
+    const auto sourceCell = element(source);
+    const auto sinkCell = element(sink);
+    open({device(QStringLiteral("mx"), Protocol::tcp, matrix.port())}, {page({sourceCell, sinkCell})});
+
+    home->onLayoutElementMatrixDrag(sinkCell, sourceCell);
+    EXPECT_EQ(home->selectedSource(), nullptr);
+    EXPECT_TRUE(sink->source.value().refersTo(source.get()));
+    EXPECT_TRUE(waitUntil([&] { return matrix.received().contains("ROUTE 2"); }));
 }
 
 TEST_F(HomeLogicTest, TheLoadedConfigurationStartsOnlyOnceLoadingHasEnded)

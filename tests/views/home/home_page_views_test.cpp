@@ -1,5 +1,6 @@
 // The page views bound to a real home controller, pressed like a user would,
 // against a device on a local socket.
+#include "panel_app/app/root/home_registration.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/device/touch_device.h"
 #include "panel_app/platform/core/error_sink.h"
@@ -35,7 +36,7 @@ protected:
         LogFactory::init(tempPath());
         setErrorHandler(&AppLogic::reportError);
         app().setEditable(false);
-        home = &HomeLogic::registerInstance();
+        home = &registerHome();
     }
     void TearDown() override
     {

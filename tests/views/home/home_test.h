@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel_app/app/app_logic.h"
+#include "panel_app/app/root/home_registration.h"
 #include "panel_app/domain/button/i_touch_button.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"
@@ -17,6 +18,7 @@
 #include "app/app_test_helpers.h"
 #include "platform/ui/ui_test.h"
 #include "support/wait.h"
+#include "views/home/touch_config_builders.h"
 
 #include <QLabel>
 
@@ -26,7 +28,7 @@ namespace panel::test {
 
 // The application state and the home controller in preview mode over a
 // window whose overlay shows the toasts; the log in memory.
-class HomeTest : public UiTest {
+class HomeTest : public UiTest, protected TouchConfigBuilders {
 protected:
     void SetUp() override
     {
@@ -44,7 +46,7 @@ protected:
         setErrorHandler(&AppLogic::reportError);
         state = &StateContainer::instance().put(std::make_unique<AppLogic>());
         state->setEditable(false);
-        home = &HomeLogic::registerInstance();
+        home = &registerHome();
     }
 
     void TearDown() override
@@ -67,23 +69,6 @@ protected:
     }
     qsizetype toastCount() const { return host->findChildren<QLabel*>(QStringLiteral("toast-message")).size(); }
 
-    static std::shared_ptr<TouchLayoutElement> element(std::shared_ptr<ITouchButton> button)
-    {
-        return std::make_shared<TouchLayoutElement>(TouchLayoutElement::Options{.button = std::move(button)});
-    }
-    static std::shared_ptr<TouchPage> page(QList<std::shared_ptr<TouchLayoutElement>> elements, const QString& name = QStringLiteral("Main"))
-    {
-        auto tab = std::make_shared<TouchTab>();
-        tab->name = name;
-        return std::make_shared<TouchPage>(TouchPage::Options{.friendlyName = name,
-            .tab = tab,
-            .layout = std::make_shared<TouchLayout>(TouchLayout::Options{.elements = std::move(elements)})});
-    }
-    static TouchDevice device(const QString& uuid, Protocol protocol, quint16 port, const QString& ip = QStringLiteral("127.0.0.1"))
-    {
-        return TouchDevice({.name = QStringLiteral("dev-") + uuid, .uuid = uuid, .ip = ip, .port = port, .protocol = protocol});
-    }
-
     // Opens a configuration of these devices and pages; the first page is shown.
     std::shared_ptr<TouchConfig> open(QList<TouchDevice> devices, QList<std::shared_ptr<TouchPage>> pages = {})
     {
@@ -104,16 +89,7 @@ protected:
 
     static bool logged(const QString& message, std::optional<LogLevel> level = std::nullopt) { return findLogged(message, level).has_value(); }
     // Whether a logged event (message, error and stack) holds `part`.
-    static bool loggedContaining(const QString& part, std::optional<LogLevel> level = std::nullopt)
-    {
-        if (!LogFactory::memoryOutput())
-            return false;
-        for (const OutputEvent& event : LogFactory::memoryOutput()->events()) {
-            if (event.lines.join(QLatin1Char('\n')).contains(part) && (!level || event.level == *level))
-                return true;
-        }
-        return false;
-    }
+    static bool loggedContaining(const QString& part, std::optional<LogLevel> level = std::nullopt) { return test::loggedContaining(part, level); }
 
     AppLogic* state = nullptr;
     HomeLogic* home = nullptr;

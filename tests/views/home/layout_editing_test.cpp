@@ -9,7 +9,7 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/json/json.h"
-#include "panel_app/views/home/all_in_one_membership.h"
+#include "panel_app/views/home/runtime/all_in_one_membership.h"
 
 #include "app/app_test_helpers.h"
 #include "views/home/logging_test_fixture.h"

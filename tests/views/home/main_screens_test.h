@@ -3,6 +3,7 @@
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/app_shutdown.h"
 #include "panel_app/app/root/app_view.h"
+#include "panel_app/app/root/home_registration.h"
 #include "panel_app/app/root/main_window.h"
 #include "panel_app/platform/core/error_sink.h"
 #include "panel_app/platform/core/file_dialogs.h"
@@ -47,7 +48,7 @@ protected:
         setErrorHandler(&AppLogic::reportError);
         dialogs = ScriptedFileDialogs::install();
         state = &StateContainer::instance().put(std::make_unique<AppLogic>());
-        home = &HomeLogic::registerInstance();
+        home = &registerHome();
     }
 
     void start()

@@ -1,6 +1,6 @@
 #include "panel_app/platform/ui/overlay_host.h"
 #include "panel_app/platform/ui/toasts.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
 
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 

@@ -18,12 +18,12 @@ bool ended()
 
 } // namespace
 
-QCoro::Task<> loadApplication()
+QCoro::Task<> loadApplication(bool withAssets)
 {
     QPointer<AppLogic> state = hasApp() ? &app() : nullptr;
     if (!state || ended())
         co_return;
-    QCoro::Task<> loading = state->load();
+    QCoro::Task<> loading = state->load(withAssets);
     co_await std::move(loading);
     if (!state || ended())
         co_return;

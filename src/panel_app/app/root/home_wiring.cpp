@@ -14,7 +14,7 @@ namespace panel {
 
 void connectHome(HomeLogic& home)
 {
-    PanelTransferWiring::connect(home);
+    PanelTransferWiring::connect(home, home.runtime());
     home.commands().setLaunchers({
         .deviceManagement =
             [] {

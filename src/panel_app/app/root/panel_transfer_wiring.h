@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 
 namespace panel {
 
 class HomeLogic;
+class PanelRuntime;
 
 // Connects the panel's end of discovery and transfer to the application:
 // the home controller opens and reopens the discovery server, the server
@@ -13,14 +15,14 @@ class HomeLogic;
 namespace PanelTransferWiring {
 
 // Gives `home` the discovery server, the server the application's facts
-// and the upload client its reload.
-void connect(HomeLogic& home);
+// and the upload client its reload of `runtime`.
+void connect(HomeLogic& home, PanelRuntime& runtime);
 
-// The reload after a received file is stored: the loading view, the device
-// clients released, the configuration loaded anew (the assets are kept) and
-// the home controller's start once more. Nothing when either controller is
-// missing.
-QCoro::Task<> reload();
+// The reload after a received file is stored: the loading view, the
+// runtime's links released, the configuration loaded anew (the assets are
+// kept) and the home controller's start once more. Nothing without the
+// runtime or the application state.
+QCoro::Task<> reload(QPointer<PanelRuntime> runtime);
 
 } // namespace PanelTransferWiring
 } // namespace panel

@@ -1,6 +1,7 @@
 #include "panel_app/app/root/startup.h"
 
 #include "panel_app/app/app_logic.h"
+#include "panel_app/app/root/home_registration.h"
 #include "panel_app/app/root/home_wiring.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/core/error_sink.h"
@@ -24,7 +25,7 @@ QCoro::Task<> runStartup(StartupHooks hooks)
         state = &hooks.registerAppLogic();
     } else {
         state = &StateContainer::instance().put(std::make_unique<AppLogic>());
-        state->setHomeRegistration([] { connectHome(HomeLogic::registerInstance()); });
+        state->setHomeRegistration([] { connectHome(registerHome()); });
         state->setWarmUp([](const TouchConfig& config) { FirstPageWarmUp::run(config, DesktopGeometry::canvasSize); });
     }
     if (hooks.init)

@@ -14,11 +14,11 @@
 #include "panel_app/views/components/dialog/button/button_type_select_dialog.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/icon/ui_icon.h"
-#include "panel_app/views/home/all_in_one_membership.h"
-#include "panel_app/views/home/button_log_text.h"
 #include "panel_app/views/home/home_logic.h"
 #include "panel_app/views/home/home_page_editing.h"
 #include "panel_app/views/home/layout_editing.h"
+#include "panel_app/views/home/runtime/all_in_one_membership.h"
+#include "panel_app/views/home/runtime/button_log_text.h"
 
 #include <QPointer>
 

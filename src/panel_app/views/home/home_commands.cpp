@@ -21,7 +21,7 @@
 #include "panel_app/views/home/home_button_editing.h"
 #include "panel_app/views/home/home_logic.h"
 #include "panel_app/views/home/project_check.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
 
 #include <QCoroTimer>
 

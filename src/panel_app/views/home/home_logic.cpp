@@ -17,13 +17,13 @@
 #include "panel_app/plugin/native_plugin.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
-#include "panel_app/views/home/button_runtime.h"
 #include "panel_app/views/home/home_button_editing.h"
 #include "panel_app/views/home/home_commands.h"
 #include "panel_app/views/home/home_page_editing.h"
-#include "panel_app/views/home/links/device_links.h"
-#include "panel_app/views/home/periodic_timer.h"
-#include "panel_app/views/home/running_configuration.h"
+#include "panel_app/views/home/runtime/held_source.h"
+#include "panel_app/views/home/runtime/panel_runtime.h"
+#include "panel_app/views/home/runtime/periodic_timer.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
 
 #include <QTimer>
 
@@ -62,29 +62,18 @@ QCoro::Task<> upgradeTo(ApkInfo package)
 
 } // namespace
 
-HomeLogic::HomeLogic(AppLogic& state)
+HomeLogic::HomeLogic(AppLogic& state, std::shared_ptr<PanelRuntime> runtime)
     : m_state(&state)
     , m_commands(std::make_unique<HomeCommands>(*this))
     , m_pageEditing(std::make_unique<HomePageEditing>(*this))
     , m_buttonEditing(std::make_unique<HomeButtonEditing>(*this))
-    , m_links(
-          std::make_shared<DeviceLinks>([open = QPointer<AppLogic>(&state)] { return open ? open->config() : nullptr; }, &HomeLogic::notifyException))
-    , m_buttons(std::make_shared<ButtonRuntime>(m_links, &state))
-    , m_running(std::make_unique<RunningConfiguration>(
-          *this, [this] { return m_currentPage; }, m_links, m_buttons))
+    , m_runtime(std::move(runtime))
     , m_ethernetInfo(&askNativeEthernetInfo)
     , m_upgrader{.findNewest = &findNewestPackage, .upgrade = &upgradeTo}
 {
 }
 
 HomeLogic::~HomeLogic() = default;
-
-HomeLogic& HomeLogic::registerInstance()
-{
-    HomeLogic& home = StateContainer::instance().put(std::make_unique<HomeLogic>(app()));
-    home.onInit();
-    return home;
-}
 
 AppLogic* HomeLogic::state() const
 {
@@ -94,6 +83,21 @@ AppLogic* HomeLogic::state() const
 std::shared_ptr<TouchConfig> HomeLogic::openConfig() const
 {
     return m_state ? m_state->config() : nullptr;
+}
+
+DeviceLinks& HomeLogic::links() const
+{
+    return m_runtime->links();
+}
+
+RunningConfiguration& HomeLogic::running() const
+{
+    return m_runtime->running();
+}
+
+const std::shared_ptr<TouchPage>& HomeLogic::currentPage() const
+{
+    return m_runtime->shownPage();
 }
 
 void HomeLogic::listenToOpenConfig()
@@ -107,7 +111,7 @@ void HomeLogic::listenToOpenConfig()
 
 QCoro::Task<> HomeLogic::releaseAllResource()
 {
-    QCoro::Task<> releasing = m_running->releaseAll();
+    QCoro::Task<> releasing = m_runtime->releaseAll();
     co_await std::move(releasing);
 }
 
@@ -115,7 +119,7 @@ void HomeLogic::onInit()
 {
     if (AppLogic* state = m_state)
         state->subscribe(this, [this] {
-            m_running->endWorkOfReplacedConfiguration();
+            m_runtime->running().endWorkOfReplacedConfiguration();
             Toasts::dropStale();
             listenToOpenConfig();
             update();
@@ -141,7 +145,7 @@ QCoro::Task<> HomeLogic::onAppLoaded()
         update();
     } else {
         Log::info(QStringLiteral("startKeepAlive----"));
-        m_running->startKeepAlive();
+        m_runtime->running().startKeepAlive();
         onPageSelected(config->pages.first());
     }
     if (Platform::isPanel()) {
@@ -152,7 +156,7 @@ QCoro::Task<> HomeLogic::onAppLoaded()
         if (isNumber)
             detach(checkUpgrade(this, buildNumber));
     }
-    m_running->startOrStopRefreshTimer();
+    m_runtime->running().startOrStopRefreshTimer();
 }
 
 QCoro::Task<> HomeLogic::checkUpgrade(QPointer<HomeLogic> self, int buildNumber)
@@ -180,15 +184,12 @@ QCoro::Task<> HomeLogic::checkUpgrade(QPointer<HomeLogic> self, int buildNumber)
 
 void HomeLogic::onPageSelected(std::shared_ptr<TouchPage> page)
 {
-    if (page == m_currentPage)
+    if (page == currentPage())
         return;
     Log::info(QStringLiteral("Switch page to %1.").arg(Log::quoted(page && page->tab ? page->tab->name : QStringLiteral("null"))));
-    m_buttons->heldSource().forget();
-    m_currentPage = std::move(page);
+    m_runtime->showPage(std::move(page));
     update();
-    if (AppLogic* state = m_state)
-        state->turnOffSideLight();
-    detach(m_running->refreshState());
+    m_runtime->refreshShownPage();
 }
 
 void HomeLogic::onEditableChanged()
@@ -197,15 +198,7 @@ void HomeLogic::onEditableChanged()
     if (!state)
         return;
     state->setEditable(!state->editable());
-    if (!state->editable()) {
-        m_running->startKeepAlive();
-    } else {
-        m_running->stopKeepAlive();
-        m_links->disconnectDevices();
-    }
-    state->turnOffSideLight();
-    detach(m_running->refreshState());
-    m_running->startOrStopRefreshTimer();
+    m_runtime->followEditMode();
 }
 
 QCoro::Task<> HomeLogic::getCurrentIP()
@@ -237,22 +230,22 @@ QCoro::Task<> HomeLogic::getCurrentIP()
 
 void HomeLogic::turnOnSideLightWhenHeldSourceButton()
 {
-    m_buttons->heldSource().lightUp();
+    m_runtime->heldSource().lightUp();
 }
 
 void HomeLogic::turnOffSideLightWhenHeldSourceButton()
 {
-    m_buttons->heldSource().lightOff();
+    m_runtime->heldSource().lightOff();
 }
 
 const std::shared_ptr<SourceTouchButton>& HomeLogic::selectedSource() const
 {
-    return m_buttons->heldSource().button();
+    return m_runtime->heldSource().button();
 }
 
 void HomeLogic::unsetSelectedProvider()
 {
-    m_buttons->heldSource().release();
+    m_runtime->heldSource().release();
 }
 
 void HomeLogic::onLayoutElementTapEvent(LayoutElementTapType type, std::shared_ptr<TouchLayoutElement> element)
@@ -261,10 +254,10 @@ void HomeLogic::onLayoutElementTapEvent(LayoutElementTapType type, std::shared_p
         return;
     switch (type) {
     case LayoutElementTapType::action:
-        onActionTap(element);
+        m_runtime->press(element->button);
         break;
     case LayoutElementTapType::release:
-        onReleaseTap(element);
+        m_runtime->release(element->button);
         break;
     case LayoutElementTapType::delete_:
         m_buttonEditing->onTouchButtonDelete(element);
@@ -287,25 +280,10 @@ void HomeLogic::onLayoutElementTapEvent(LayoutElementTapType type, std::shared_p
     }
 }
 
-void HomeLogic::onActionTap(const std::shared_ptr<TouchLayoutElement>& element)
-{
-    const std::shared_ptr<ITouchButton> button = element->button;
-    if (!button)
-        return;
-    if (button->type() != TouchButtonType::sink)
-        unsetSelectedProvider();
-    m_buttons->press(button, m_currentPage);
-}
-
-void HomeLogic::onReleaseTap(const std::shared_ptr<TouchLayoutElement>& element)
-{
-    m_buttons->release(element->button);
-}
-
 void HomeLogic::onLayoutElementHold(std::shared_ptr<TouchLayoutElement> element, bool held)
 {
     if (element)
-        m_buttons->hold(element->button, held);
+        m_runtime->hold(element->button, held);
 }
 
 void HomeLogic::onLayoutElementMatrixDrag(std::shared_ptr<TouchLayoutElement> target, std::shared_ptr<TouchLayoutElement> dropped)

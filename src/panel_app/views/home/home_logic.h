@@ -17,11 +17,11 @@ class QTimer;
 namespace panel {
 
 class AppLogic;
-class ButtonRuntime;
 class DeviceLinks;
 class HomeButtonEditing;
 class HomeCommands;
 class HomePageEditing;
+class PanelRuntime;
 class RunningConfiguration;
 class SourceTouchButton;
 class TouchConfig;
@@ -29,12 +29,12 @@ class TouchLayoutElement;
 class TouchPage;
 
 // The controller of the home screen: the page shown, the add panel and the
-// panel's address line. Its parts own the rest: the toolbar's commands, the
-// editing of pages and of buttons, the device links, the button runtime
-// (with the held source button) and the running configuration's timers;
-// they notify through it. A press goes from here to the button runtime,
-// which sends through the device links. One instance for the whole run,
-// registered by type.
+// panel's address line. Its parts own the rest: the toolbar's commands and
+// the editing of pages and of buttons, which notify through it. The running
+// panel (the device links, the button runtime with the held source button
+// and the running configuration's timers) is handed to it: a press goes
+// from here to the runtime, which sends through the device links. One
+// instance for the whole run, registered by type.
 class HomeLogic : public Controller {
     Q_OBJECT
 public:
@@ -61,13 +61,11 @@ public:
         std::function<QCoro::Task<>(UpgradePackage package)> upgrade;
     };
 
-    // Follows `state`, the application state it shows and edits.
-    explicit HomeLogic(AppLogic& state);
+    // Follows `state`, the application state it shows and edits, and runs
+    // its configuration on `runtime`, whose open configuration and edit
+    // flag the composition root keeps to the state's.
+    HomeLogic(AppLogic& state, std::shared_ptr<PanelRuntime> runtime);
     ~HomeLogic() override;
-
-    // Creates the one HomeLogic for the registered application state,
-    // registers it by type and starts it.
-    static HomeLogic& registerInstance();
 
     // The application state; none once it has gone (the container reset).
     AppLogic* state() const;
@@ -78,8 +76,9 @@ public:
     HomeCommands& commands() const { return *m_commands; }
     HomePageEditing& pageEditing() const { return *m_pageEditing; }
     HomeButtonEditing& buttonEditing() const { return *m_buttonEditing; }
-    DeviceLinks& links() const { return *m_links; }
-    RunningConfiguration& running() const { return *m_running; }
+    PanelRuntime& runtime() const { return *m_runtime; }
+    DeviceLinks& links() const;
+    RunningConfiguration& running() const;
 
     // The start: follows AppLogic's notifications and starts the address monitor.
     void onInit();
@@ -112,7 +111,7 @@ public:
     // Forgets the held source and turns its light off.
     void unsetSelectedProvider();
 
-    const std::shared_ptr<TouchPage>& currentPage() const { return m_currentPage; }
+    const std::shared_ptr<TouchPage>& currentPage() const;
     const std::shared_ptr<SourceTouchButton>& selectedSource() const;
     QTimer* ipTimer() const { return m_ipTimer.get(); }
     const QString& ipText() const { return m_ipText; }
@@ -122,8 +121,6 @@ public:
     void setUpgrader(Upgrader upgrader) { m_upgrader = std::move(upgrader); }
 
 private:
-    void onActionTap(const std::shared_ptr<TouchLayoutElement>& element);
-    void onReleaseTap(const std::shared_ptr<TouchLayoutElement>& element);
     static QCoro::Task<> checkUpgrade(QPointer<HomeLogic> self, int buildNumber);
     // Every edit of the open configuration's pages notifies this controller's screens.
     void listenToOpenConfig();
@@ -132,13 +129,10 @@ private:
     std::unique_ptr<HomeCommands> m_commands;
     std::unique_ptr<HomePageEditing> m_pageEditing;
     std::unique_ptr<HomeButtonEditing> m_buttonEditing;
-    std::shared_ptr<DeviceLinks> m_links;
-    std::shared_ptr<ButtonRuntime> m_buttons;
-    std::unique_ptr<RunningConfiguration> m_running;
+    std::shared_ptr<PanelRuntime> m_runtime;
 
     std::weak_ptr<TouchConfig> m_listenedConfig;
     std::shared_ptr<const void> m_configListening;
-    std::shared_ptr<TouchPage> m_currentPage;
     bool m_addPanelVisible = false;
     QString m_ipText;
     std::unique_ptr<QTimer> m_ipTimer;

@@ -11,7 +11,7 @@
 #include "panel_app/domain/time_based_uuid.h"
 #include "panel_app/utils/helper/identity_hash.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/views/home/all_in_one_membership.h"
+#include "panel_app/views/home/runtime/all_in_one_membership.h"
 
 namespace panel {
 

@@ -5,8 +5,8 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/utils/logger/logger.h"
-#include "panel_app/views/home/all_in_one_membership.h"
-#include "panel_app/views/home/button_log_text.h"
+#include "panel_app/views/home/runtime/all_in_one_membership.h"
+#include "panel_app/views/home/runtime/button_log_text.h"
 
 namespace panel {
 

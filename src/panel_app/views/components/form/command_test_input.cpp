@@ -17,7 +17,7 @@
 #include "panel_app/views/components/form/ui_input.h"
 #include "panel_app/views/components/form/ui_labeled.h"
 #include "panel_app/views/components/others/ui_button.h"
-#include "panel_app/views/home/links/link_clients.h"
+#include "panel_app/views/home/runtime/links/link_clients.h"
 
 #include <QCoroTimer>
 #include <QEvent>

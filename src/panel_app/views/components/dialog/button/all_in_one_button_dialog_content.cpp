@@ -14,8 +14,8 @@
 #include "panel_app/views/components/icon/ui_icon.h"
 #include "panel_app/views/components/internal/reorderable_list_view2.h"
 #include "panel_app/views/device/elided_label.h"
-#include "panel_app/views/home/all_in_one_membership.h"
 #include "panel_app/views/home/home_logic.h"
+#include "panel_app/views/home/runtime/all_in_one_membership.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

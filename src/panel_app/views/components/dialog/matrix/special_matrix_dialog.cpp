@@ -60,8 +60,10 @@ UiMatrixSpecialButtonsDialogContent::UiMatrixSpecialButtonsDialogContent(Special
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_pager);
-    const auto limit = [] { return maxButtons; };
-    m_sourceStep = new detail::SourceButtonsStep({.rules = {.special = true, .rowLimit = limit, .layout = layout},
+    // Both steps' rules, built once: GCC 12 takes the layout of a rules
+    // temporary inside the steps' options for unset.
+    const detail::MatrixStepRules rules{.special = true, .rowLimit = [] { return maxButtons; }, .layout = layout};
+    m_sourceStep = new detail::SourceButtonsStep({.rules = rules,
         .sources = &m_sources,
         .note = m_note,
         .onRowsChanged =
@@ -72,7 +74,7 @@ UiMatrixSpecialButtonsDialogContent::UiMatrixSpecialButtonsDialogContent(Special
             },
         .onCancel = [this] { cancel(); },
         .onNext = [this] { next(); }});
-    m_sinkStep = new detail::SinkButtonsStep({.rules = {.special = true, .rowLimit = limit, .layout = layout},
+    m_sinkStep = new detail::SinkButtonsStep({.rules = rules,
         .sinks = &m_sinks,
         .device = m_device,
         .sourceCount = static_cast<int>(m_sources.size()),

@@ -1,0 +1,195 @@
+#include "panel_app/views/home/runtime/links/device_command_path.h"
+
+#include "panel_app/domain/value/enum_labels.h"
+#include "panel_app/modules/transmission/endpoint.h"
+#include "panel_app/modules/transmission/link_error.h"
+#include "panel_app/platform/core/timings.h"
+#include "panel_app/platform/precise_sleep.h"
+#include "panel_app/utils/extensions/string_extension.h"
+#include "panel_app/utils/helper/ipv4_address.h"
+#include "panel_app/utils/logger/logger.h"
+#include "panel_app/utils/logger/outside_text.h"
+#include "panel_app/views/home/runtime/links/link_clients.h"
+
+#include <QCoroTimer>
+#include <QStringBuilder>
+
+namespace panel {
+
+MatrixResponseEmptyError::MatrixResponseEmptyError(const QString& tag)
+    : std::runtime_error((tag + QStringLiteral(" Matrix Get response is empty.")).toStdString())
+{
+}
+
+namespace {
+
+// A device's answer as its [Read] line and the command's response line show
+// it: capped and escaped.
+QString shownReply(const QString& reply)
+{
+    return StringExtension::escape(OutsideText::capped(reply));
+}
+
+QString sendingLine(const QString& tag, const QString& command, const QString& endpoint)
+{
+    return tag % u" Sending message `" % StringExtension::escape(command) % u"` to `" % endpoint % u"`...";
+}
+
+QString responseLine(const QString& tag, const QString& reply, const QString& endpoint)
+{
+    return tag % u" Get response `" % reply % u"` from `" % endpoint % u"`.";
+}
+
+// "device:<name> [Write] <command>" and "device:<name> [Read] <answer>".
+QString deviceLine(const QString& deviceName, bool write, const QString& shown)
+{
+    const QStringView kind = write ? u" [Write] " : u" [Read] ";
+    return u"device:" % deviceName % kind % shown;
+}
+
+// The log hears the client for its life; the connections end with it.
+void logLinkEvents(IClient& client, const QString& deviceName)
+{
+    LinkEvents* events = &client.events();
+    QObject::connect(events, &LinkEvents::socketError, events,
+        [deviceName](const LinkError& error) { Log::warning(QStringLiteral("device:%1 [home Socket Error] %2").arg(deviceName, error.toString())); });
+    QObject::connect(events, &LinkEvents::disconnected, events,
+        [deviceName] { Log::info(QStringLiteral("device:%1 [home Disconnected]").arg(deviceName)); });
+    QObject::connect(events, &LinkEvents::sent, events,
+        [deviceName](const QString& text) { Log::info(deviceLine(deviceName, true, StringExtension::escape(text))); });
+    QObject::connect(events, &LinkEvents::received, events,
+        [deviceName](const QString& text) { Log::info(deviceLine(deviceName, false, shownReply(text))); });
+}
+
+} // namespace
+
+QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClientPool> pool, DeviceCommandRequest request, ExceptionNotifier notify)
+{
+    const QString& tag = request.tag;
+    if (!request.device) {
+        notify(QStringLiteral("Can't send message to an unknown device."));
+        co_return CommandOutcome{.failed = true};
+    }
+    // Counted from now: a repeat waits for its link, its login and its turn as for its reply.
+    const SendScope::UnderWay underWay(request.scope);
+    // The request lives in this coroutine's frame until it ends.
+    const TouchDevice& device = *request.device;
+    std::shared_ptr<IClient> client = pool->find(device);
+    // A pooled client's address was checked, and its text made, when it joined.
+    const QString* pooledEndpoint = client ? pool->endpointOf(device) : nullptr;
+    QString endpoint;
+    if (pooledEndpoint) {
+        endpoint = *pooledEndpoint;
+    } else {
+        const std::optional<QString> plainAddress = Ipv4Address::plainForm(device.ip);
+        if (device.port < 0 || device.port > 65535 || !plainAddress) {
+            Log::error(QStringLiteral("%1 Invalid address: %2:%3.").arg(tag, device.ip).arg(device.port));
+            notify(QStringLiteral("Can't send message to target device, the address is empty or invalid."));
+            co_return CommandOutcome{.failed = true};
+        }
+        endpoint = Endpoint(*plainAddress, device.port).toString();
+        Log::info(QStringLiteral("%1 client is null %2").arg(tag, Log::quoted(endpoint)));
+        client = LinkClients::forDevice(device);
+        pool->put(device, client, endpoint);
+    }
+    // The log hears a client once for its life (its device, and so the
+    // name, is its key in the pool): from its first command.
+    if (!request.triggerStep && pool->firstLogTurn(device, client.get()))
+        logLinkEvents(*client, device.name);
+    // Only a Telnet device logs in: the other sends skip the wait.
+    const bool telnet = device.protocol == Protocol::telnet;
+
+    // The pool let go of the client while the command waited (the release
+    // before a reload, or at the end): the command was ended, the device did
+    // not fail, and nobody is to be told.
+    const auto letGo = [&] {
+        if (pool->find(device) == client)
+            return false;
+        Log::debug(QStringLiteral("%1 The command %2 to %3 ended with its released link.")
+                       .arg(tag, Log::quoted(StringExtension::escape(request.command)), Log::quoted(endpoint)));
+        return true;
+    };
+    // The button's repeating hold ended while the command waited: nothing of
+    // the hold goes out after its end, and nothing failed.
+    const auto withdrawn = [&] {
+        if (!request.scope || !request.scope->withdrawn())
+            return false;
+        Log::info(QStringLiteral("%1 The command %2 to %3 ended with its button's hold.")
+                      .arg(tag, Log::quoted(StringExtension::escape(request.command)), Log::quoted(endpoint)));
+        return true;
+    };
+    // Made only for a link that is to be opened or logged in: a press on an
+    // open TCP or UDP link goes straight to its send.
+    const auto opening = [&] {
+        return LinkOpening{
+            .tag = tag,
+            .endpoint = endpoint,
+            .loginVerb = request.triggerStep ? QStringLiteral("log in") : QStringLiteral("login in"),
+            .notify = notify,
+            .drop = [&] { pool->removeIfSame(device, client.get()); },
+            .letGo = letGo,
+            .failures = &pool->failures(),
+        };
+    };
+
+    if (!client->isConnected()) {
+        const LinkOpening how = opening();
+        QCoro::Task<bool> connecting = LinkOpen::connect(client, how);
+        if (!co_await std::move(connecting))
+            co_return CommandOutcome{.failed = true};
+        if (telnet) {
+            QCoro::Task<bool> login = LinkOpen::login(client, how);
+            if (!co_await std::move(login))
+                co_return CommandOutcome{.failed = true};
+        }
+    } else if (telnet && !request.triggerStep) {
+        const LinkOpening how = opening();
+        QCoro::Task<bool> login = LinkOpen::login(client, how, QStringLiteral("Connected:"));
+        if (!co_await std::move(login))
+            co_return CommandOutcome{.failed = true};
+    }
+
+    if (request.delayBeforeSend.count() > 0)
+        co_await preciseSleep(request.delayBeforeSend);
+    if (request.triggerStep)
+        Log::info(sendingLine(tag, request.command, endpoint));
+    if (telnet)
+        co_await preciseSleep(Timings::current().telnetSendPause);
+    if (withdrawn())
+        co_return CommandOutcome{.failed = true, .withdrawn = true};
+    if (!request.triggerStep)
+        Log::info(sendingLine(tag, request.command, endpoint));
+
+    const SendOptions options{
+        .timeout = Timings::current().replyLimit,
+        .trimResponse = device.protocol == Protocol::telnet,
+        .waitResponse = request.waitResponse,
+        .priority = request.priority,
+        .scope = request.scope,
+    };
+    QCoro::Task<TransportResult> sending = client->send(request.command, device.commandFormat == CommandFormat::hex, options);
+    const TransportResult result = co_await std::move(sending);
+    if (withdrawn())
+        co_return CommandOutcome{.failed = true, .withdrawn = true};
+    if (!result.isOk()) {
+        if (letGo())
+            co_return CommandOutcome{.failed = true};
+        pool->failures().error(endpoint,
+            QStringLiteral("%1 Failed to send message %2 to %3.")
+                .arg(tag, Log::quoted(StringExtension::escape(request.command)), Log::quoted(endpoint)),
+            result.message.value_or(result.toString()), result.stackTrace);
+        notify(QStringLiteral("Failed to send message to ") + endpoint);
+        co_return CommandOutcome{.failed = true};
+    }
+    pool->failures().succeeded(endpoint);
+    Log::info(QStringLiteral("deviceCategoryNames[device.category]=") + enumLabel(device.category));
+    // Only an answer that was waited for can be missing: an unbind is sent
+    // without waiting and must not fail for it.
+    if (device.category == DeviceCategory::matrix && request.waitResponse && (!result.data || StringExtension::strip(*result.data).isEmpty()))
+        throw MatrixResponseEmptyError(tag);
+    const QString reply = result.data ? shownReply(*result.data) : QStringLiteral("null");
+    Log::info(responseLine(tag, reply, endpoint));
+    co_return CommandOutcome{.reply = result.data};
+}
+
+} // namespace panel

@@ -1,0 +1,494 @@
+#include "panel_app/domain/button/all_in_one_touch_button.h"
+#include "panel_app/domain/button/get_only_touch_button.h"
+#include "panel_app/domain/button/set_and_get_touch_button.h"
+#include "panel_app/domain/button/sink_touch_button.h"
+#include "panel_app/domain/button/source_touch_button.h"
+
+#include "panel_app/utils/logger/log_factory.h"
+#include "panel_app/utils/logger/notifiable_memory_output.h"
+#include "panel_app/views/home/runtime/links/device_links.h"
+#include "panel_app/views/home/runtime/running_configuration.h"
+
+#include "support/gear_console.h"
+#include "support/gear_device.h"
+#include "views/home/runtime/runtime_test.h"
+
+namespace panel {
+namespace {
+
+using test::GearConsole;
+using test::GearDevice;
+using test::runTask;
+using test::waitUntil;
+using namespace std::chrono_literals;
+
+// The panel's buttons against a device that answers as real gear does:
+// every reply ends in CR LF, some come late, routes change elsewhere too.
+class GearRepliesTest : public test::RuntimeTest {
+protected:
+    static std::shared_ptr<SourceTouchButton> source(const char* name, const char* input)
+    {
+        return std::make_shared<SourceTouchButton>(SourceTouchButton::Options{.name = QString::fromUtf8(name), .value = QString::fromUtf8(input)});
+    }
+    // A screen on output `output` of the switcher "g".
+    static std::shared_ptr<SinkTouchButton> sink(const char* name, const QString& output)
+    {
+        return std::make_shared<SinkTouchButton>(SinkTouchButton::Options{
+            .name = QString::fromUtf8(name),
+            .device = QStringLiteral("g"),
+            .getCommand = QStringLiteral("GET ") + output,
+            .expResponse = output + QStringLiteral("=$SRC"),
+            .setCommand = QStringLiteral("SET %1 $SRC").arg(output),
+            .setNullCommand = QStringLiteral("CLR ") + output,
+        });
+    }
+    TouchDevice gearDevice(const GearDevice& gear) const { return device(QStringLiteral("g"), Protocol::tcp, gear.port()); }
+
+    // Whether the sink shows the source (none: unbound).
+    static bool shows(const SinkTouchButton& sink, const std::shared_ptr<SourceTouchButton>& source)
+    {
+        return source ? sink.source.value().refersTo(source.get()) : sink.source.value().isEmpty();
+    }
+    static qsizetype clears(const GearDevice& gear)
+    {
+        return std::count_if(gear.lines().begin(), gear.lines().end(), [](const QString& line) { return line.startsWith(QStringLiteral("CLR")); });
+    }
+    void SetUp() override
+    {
+        RuntimeTest::SetUp();
+        // Every log line from here on, as the memory log keeps only the latest.
+        logCounting = NotifiableMemoryOutput::subscriber([this](const OutputEvent& event) { logLines << event.lines.first(); });
+        LogFactory::memoryOutput()->addSubscriber(logCounting);
+    }
+    void TearDown() override
+    {
+        LogFactory::memoryOutput()->removeSubscriber(logCounting);
+        RuntimeTest::TearDown();
+    }
+    // How many log lines so far hold `part`.
+    qsizetype loggedCount(const QString& part) const
+    {
+        return std::count_if(logLines.begin(), logLines.end(), [&part](const QString& line) { return line.contains(part); });
+    }
+    // Refreshes every two record seconds (100 ms).
+    void refreshOften(TouchConfig& config)
+    {
+        config.stateRefreshInterval = 2;
+        runtime->running().startOrStopRefreshTimer();
+    }
+    // Waits for `count` more refreshes than have started so far.
+    bool refreshesPass(int count)
+    {
+        const QString refreshing = QStringLiteral("Refreshing status for all");
+        const qsizetype until = loggedCount(refreshing) + count;
+        return waitUntil([&] { return loggedCount(refreshing) >= until; });
+    }
+
+    NotifiableMemoryOutput::Subscriber logCounting;
+    QStringList logLines;
+
+    // Waits until the device has been quiet a while: the refresh of a
+    // newly shown page has been answered.
+    static void settle(GearDevice& gear)
+    {
+        qsizetype seen = -1;
+        while (seen != gear.lines().size()) {
+            seen = gear.lines().size();
+            test::processEventsFor(150ms);
+        }
+        gear.clearLines();
+    }
+};
+
+TEST_F(GearRepliesTest, ASetAndGetButtonASinkAndAGetOnlyButtonReadRepliesThatEndInCrLf)
+{
+    GearDevice gear;
+    gear.setValue("PWR", "OFF");
+    auto power = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
+        .device = QStringLiteral("g"),
+        .name = QStringLiteral("Power"),
+        .setCommands = {QStringLiteral("SET PWR ON"), QStringLiteral("SET PWR OFF")},
+        .getCommand = QStringLiteral("GET PWR"),
+        .expResponses = {QStringLiteral("PWR=ON"), QStringLiteral("PWR=OFF")},
+    });
+    auto pc = source("PC", "IN2");
+    auto screen = sink("Screen", QStringLiteral("OUT1"));
+    auto reading = std::make_shared<GetOnlyTouchButton>(
+        GetOnlyTouchButton::Options{.device = QStringLiteral("g"), .message = QStringLiteral("$GO1"), .commands = {QStringLiteral("GET PWR")}});
+    const auto powerCell = element(power);
+    const auto pcCell = element(pc);
+    const auto screenCell = element(screen);
+    const auto readingCell = element(reading);
+    open({gearDevice(gear)}, {page({powerCell, pcCell, screenCell, readingCell})});
+    ASSERT_TRUE(waitUntil([&] { return power->status.value() == 1; }));
+    settle(gear);
+
+    press(powerCell);
+    ASSERT_TRUE(waitUntil([&] { return power->status.value() == 0; }));
+    EXPECT_EQ(gear.value("PWR"), "ON");
+    // The log shows the reply as it came.
+    EXPECT_TRUE(loggedContaining(QStringLiteral("Get response `PWR=ON\\r\\n`")));
+
+    press(pcCell);
+    press(screenCell);
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
+    test::processEventsFor(200ms);
+    EXPECT_EQ(gear.value("OUT1"), "IN2");
+    EXPECT_FALSE(gear.lines().contains(QStringLiteral("CLR OUT1")));
+    EXPECT_TRUE(screen->source.value().refersTo(pc.get()));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("(TouchButtonType.sink | Screen) status is: true.")));
+
+    // A get-only button shows the reply as received.
+    press(readingCell);
+    ASSERT_TRUE(waitUntil([&] { return reading->reply.value().has_value(); }));
+    EXPECT_EQ(reading->reply.value(), QStringLiteral("PWR=ON\r\n"));
+    EXPECT_EQ(noticeCount(), 0);
+}
+
+TEST_F(GearRepliesTest, ASettlingDisplayThatAlreadyAnswersItsStateIsSentNothing)
+{
+    GearDevice gear;
+    gear.setValue("PWR", "ON");
+    TouchDevice display = gearDevice(gear);
+    display.category = DeviceCategory::dorP4;
+    auto power = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
+        .device = QStringLiteral("g"),
+        .setCommands = {QStringLiteral("SET PWR ON")},
+        .getCommand = QStringLiteral("GET PWR"),
+        .expResponses = {QStringLiteral("PWR=ON"), QString()},
+    });
+    const auto cell = element(power);
+    open({display}, {page({cell})});
+    ASSERT_TRUE(waitUntil([&] { return power->status.value() == 0; }));
+    settle(gear);
+    power->status.set(SetAndGetTouchButton::unknownStatus);
+
+    press(cell);
+    ASSERT_TRUE(waitUntil([&] { return power->status.value() == 0; }));
+    test::processEventsFor(300ms);
+    EXPECT_EQ(gear.lines(), QStringList{QStringLiteral("GET PWR")});
+}
+
+TEST_F(GearRepliesTest, AReplyThatTricklesInIsReadWhole)
+{
+    GearDevice gear;
+    gear.setValue("PWR", "OFF");
+    gear.answerSlowly(20ms);
+    auto power = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
+        .device = QStringLiteral("g"),
+        .getCommand = QStringLiteral("GET PWR"),
+        .expResponses = {QStringLiteral("PWR=ON"), QStringLiteral("PWR=OFF")},
+    });
+    open({gearDevice(gear)}, {page({element(power)})});
+
+    EXPECT_TRUE(waitUntil([&] { return power->status.value() == 1; }));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("Get response `PWR=OFF\\r\\n`")));
+}
+
+// An all-in-one scene: a source, then sinks after their delays.
+struct SceneCase {
+    const char* name;
+    QList<int> delays;
+    int sinks;
+};
+
+void PrintTo(const SceneCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GearSceneTest : public GearRepliesTest, public testing::WithParamInterface<SceneCase> {};
+
+TEST_P(GearSceneTest, TheSourceItSelectsIsHeldForTheMembersAfterIt)
+{
+    const SceneCase& c = GetParam();
+    GearDevice gear;
+    auto pc = source("PC", "IN2");
+    QList<std::shared_ptr<SinkTouchButton>> screens;
+    QList<std::shared_ptr<TouchLayoutElement>> members{element(pc)};
+    for (int k = 1; k <= c.sinks; ++k) {
+        screens << sink("Screen", QStringLiteral("OUT%1").arg(k));
+        members << element(screens.last());
+    }
+    auto scene = std::make_shared<AllInOneTouchButton>(
+        AllInOneTouchButton::Options{.name = QStringLiteral("Meeting"), .touchLayoutElements = members, .delayTimes = c.delays});
+    const auto sceneCell = element(scene);
+    QList<std::shared_ptr<TouchLayoutElement>> cells = members;
+    cells << sceneCell;
+    open({gearDevice(gear)}, {page(cells)});
+    settle(gear);
+
+    press(sceneCell);
+    EXPECT_TRUE(loggedContaining(QStringLiteral("Tap a TouchButtonType.allInOne button: #")));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(screens.begin(), screens.end(), [&](const auto& screen) { return screen->source.value().refersTo(pc.get()); })
+            && gear.lines().count(QStringLiteral("GET OUT%1").arg(c.sinks)) > 0;
+    }));
+    test::processEventsFor(300ms);
+    for (int k = 1; k <= c.sinks; ++k)
+        EXPECT_EQ(gear.value(QStringLiteral("OUT%1").arg(k).toUtf8()), "IN2") << k;
+    EXPECT_FALSE(gear.lines().join(QLatin1Char('\n')).contains(QStringLiteral("CLR")));
+    EXPECT_EQ(runtime->heldSource().button(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GearSceneTest,
+    testing::Values(SceneCase{"AtOnce", {0, 0}, 1}, SceneCase{"ASinkASecondLater", {0, 1}, 1}, SceneCase{"TwoSinksOneAfterTheOther", {0, 1, 1}, 2}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(GearRepliesTest, ARouteTheUserMakesAgainToTheSameSourceWhileAQueryWaitsHolds)
+{
+    GearDevice gear;
+    auto pc = source("PC", "IN2");
+    auto screen = sink("Screen", QStringLiteral("OUT1"));
+    const auto pcCell = element(pc);
+    const auto screenCell = element(screen);
+    const auto shown = page({pcCell, screenCell});
+    open({gearDevice(gear)}, {page({}, QStringLiteral("Other")), shown});
+    show(shown);
+    press(pcCell);
+    press(screenCell);
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
+    settle(gear);
+    ASSERT_TRUE(shows(*screen, pc));
+    // Changed at the switcher's front panel; the answers come late.
+    gear.setValue("OUT1", "IN9");
+    gear.answerLate(600ms);
+    // Showing the page again asks the sink's route.
+    show(runtime->links().openConfig()->pages.first());
+    show(shown);
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
+
+    // The user routes the screen to PC anew while that query waits.
+    const QString status = QStringLiteral("(TouchButtonType.sink | Screen) status is: ");
+    const qsizetype statusBefore = loggedCount(status);
+    press(pcCell);
+    press(screenCell);
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().count(QStringLiteral("GET OUT1")) >= 2; }));
+    // The press's own answer has come.
+    ASSERT_TRUE(waitUntil([&] { return loggedCount(status) > statusBefore; }));
+    settle(gear);
+    EXPECT_EQ(gear.value("OUT1"), "IN2");
+    EXPECT_EQ(clears(gear), 0);
+    EXPECT_TRUE(shows(*screen, pc));
+    EXPECT_TRUE(loggedContaining(QStringLiteral("was routed anew while its state was asked: the answer is dropped."), LogLevel::debug));
+}
+
+TEST_F(GearRepliesTest, ARouteMadeElsewhereIsShownAndSurvivesTheRefreshesAndAPageChange)
+{
+    GearDevice gear;
+    // Wireless on the projector, routed at the switcher's front panel.
+    gear.setValue("OUT1", "IN4");
+    auto pc = source("PC", "IN2");
+    auto wireless = source("Wireless", "IN4");
+    auto projector = sink("Projector", QStringLiteral("OUT1"));
+    const auto slide = page({element(pc), element(wireless), element(projector)}, QStringLiteral("Slide"));
+    const auto room = page({}, QStringLiteral("Room"));
+    auto config = open({gearDevice(gear)}, {slide, room});
+    refreshOften(*config);
+
+    ASSERT_TRUE(waitUntil([&] { return shows(*projector, wireless); }));
+    ASSERT_TRUE(refreshesPass(10));
+    show(room);
+    show(slide);
+    ASSERT_TRUE(refreshesPass(2));
+    EXPECT_TRUE(shows(*projector, wireless));
+    EXPECT_EQ(gear.value("OUT1"), "IN4");
+
+    // Another panel routes PC there: it shows within a refresh or two.
+    gear.setValue("OUT1", "IN2");
+    EXPECT_TRUE(waitUntil([&] { return shows(*projector, pc); }));
+    // Unrouted elsewhere, or routed to an input the page does not offer.
+    for (const QByteArray& input : {QByteArray(), QByteArray("IN7")}) {
+        gear.setValue("OUT1", input);
+        EXPECT_TRUE(waitUntil([&] { return shows(*projector, nullptr); })) << input.toStdString();
+    }
+    gear.setValue("OUT1", "IN4");
+    EXPECT_TRUE(waitUntil([&] { return shows(*projector, wireless); }));
+    EXPECT_EQ(clears(gear), 0);
+    EXPECT_FALSE(gear.lines().join(QLatin1Char('\n')).contains(QStringLiteral("SET")));
+}
+
+TEST_F(GearRepliesTest, RoutesChangedFromOutsideBetweenRefreshesNeverSendASetNull)
+{
+    GearDevice gear;
+    const QList<std::shared_ptr<SourceTouchButton>> sources{source("PC", "IN1"), source("Camera", "IN2"), source("Wireless", "IN3")};
+    QList<std::shared_ptr<SinkTouchButton>> sinks;
+    QList<std::shared_ptr<TouchLayoutElement>> cells;
+    for (const auto& each : sources)
+        cells << element(each);
+    for (int k = 1; k <= 4; ++k) {
+        sinks << sink("Screen", QStringLiteral("OUT%1").arg(k));
+        cells << element(sinks.last());
+    }
+    auto config = open({gearDevice(gear)}, {page(cells)});
+    refreshOften(*config);
+    // What the switcher says each output shows; none: nothing.
+    const auto showsTheSwitcher = [&] {
+        for (int k = 0; k < sinks.size(); ++k) {
+            const QByteArray input = gear.value(QStringLiteral("OUT%1").arg(k + 1).toUtf8());
+            std::shared_ptr<SourceTouchButton> expected;
+            for (const auto& each : sources)
+                expected = each->value.toUtf8() == input ? each : expected;
+            if (!shows(*sinks[k], expected))
+                return false;
+        }
+        return true;
+    };
+
+    // The other panel of the room (and its scheduler) routes between this
+    // panel's refreshes.
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        for (int k = 0; k < sinks.size(); ++k) {
+            const int input = (round + k) % 4;
+            gear.setValue(QStringLiteral("OUT%1").arg(k + 1).toUtf8(), input == 3 ? QByteArray() : sources[input]->value.toUtf8());
+        }
+        EXPECT_TRUE(waitUntil(showsTheSwitcher));
+    }
+    // A stray line (a route change announced unasked) while a query waits
+    // shifts the answers by one: a refresh or two of wrong borders at most,
+    // and nothing written.
+    gear.holdAnswers();
+    ASSERT_TRUE(waitUntil([&] { return gear.heldCount() == 1; }));
+    gear.announce("OUT2=IN3");
+    gear.holdAnswers(false);
+    ASSERT_TRUE(gear.answerHeld());
+    ASSERT_TRUE(refreshesPass(3));
+    EXPECT_TRUE(waitUntil(showsTheSwitcher));
+    EXPECT_EQ(clears(gear), 0);
+    EXPECT_FALSE(gear.lines().join(QLatin1Char('\n')).contains(QStringLiteral("SET")));
+}
+
+// A switcher that gives no answer tells nothing about the route.
+TEST_F(GearRepliesTest, AMissingAnswerKeepsTheRouteTheUserMade)
+{
+    struct Case {
+        const char* device;
+        bool closes;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"closes after each answer", true, true},
+        {"never answers", false, false},
+        {"drops the link at each command", true, false},
+    };
+    Timings timings = Timings::current();
+    timings.replyLimit = 400ms;
+    Timings::set(timings);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        GearDevice gear;
+        auto pc = source("PC", "IN2");
+        auto laptop = source("Laptop", "IN3");
+        auto screen = sink("Screen", QStringLiteral("OUT1"));
+        const auto pcCell = element(pc);
+        const auto laptopCell = element(laptop);
+        const auto screenCell = element(screen);
+        const auto shown = page({pcCell, laptopCell, screenCell});
+        open({gearDevice(gear)}, {shown, page({}, QStringLiteral("Other"))});
+        settle(gear);
+        press(pcCell);
+        press(screenCell);
+        ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("GET OUT1")); }));
+        settle(gear);
+        ASSERT_TRUE(shows(*screen, pc));
+        gear.closeAfterEachAnswer(c.closes);
+        gear.answerNever(!c.answers);
+
+        const QString status = QStringLiteral("(TouchButtonType.sink | Screen) status is: ");
+        const QString unanswered = QStringLiteral("(TouchButtonType.sink | Screen) got no answer");
+        const qsizetype ended = loggedCount(status) + loggedCount(unanswered);
+        press(laptopCell);
+        press(screenCell);
+        ASSERT_TRUE(waitUntil([&] { return loggedCount(status) + loggedCount(unanswered) > ended || clears(gear) > 0; }));
+        // The refresh of a page change asks again.
+        show(runtime->links().openConfig()->pages.last());
+        show(shown);
+        ASSERT_TRUE(waitUntil([&] { return loggedCount(status) + loggedCount(unanswered) > ended + 1 || clears(gear) > 0; }));
+        settle(gear);
+        EXPECT_EQ(clears(gear), 0);
+        EXPECT_TRUE(shows(*screen, laptop));
+        EXPECT_EQ(gear.value("OUT1"), "IN3");
+        runTask(runtime->releaseAll());
+    }
+}
+
+// Two queries of one button on a link: a refresh's query that waited
+// behind a press's query is answered after it, and the newest reply wins.
+TEST_F(GearRepliesTest, AReplyToAQuerySentBeforeTheNewestOneSetsNoStatus)
+{
+    GearDevice gear;
+    gear.setValue("PWR", "OFF");
+    gear.holdAnswers();
+    auto lamp = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{.device = QStringLiteral("g"),
+        .getCommand = QStringLiteral("GET LAMP"),
+        .expResponses = {QStringLiteral("LAMP=")}});
+    auto power = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
+        .device = QStringLiteral("g"),
+        .name = QStringLiteral("Power"),
+        .setCommands = {QStringLiteral("SET PWR ON"), QStringLiteral("SET PWR OFF")},
+        .getCommand = QStringLiteral("GET PWR"),
+        .expResponses = {QStringLiteral("PWR=ON"), QStringLiteral("PWR=OFF")},
+    });
+    const auto powerCell = element(power);
+    Timings timings = Timings::current();
+    timings.replyLimit = 10s;
+    Timings::set(timings);
+    // The refresh of the page: the lamp's query under way, the power's behind it.
+    open({gearDevice(gear)}, {page({element(lamp), powerCell})});
+    const auto answered
+        = [&](const QStringList& lines) { return waitUntil([&] { return gear.lines() == lines && gear.heldCount() == 1; }) && gear.answerHeld(); };
+    ASSERT_TRUE(answered({QStringLiteral("GET LAMP")}));
+    ASSERT_TRUE(waitUntil([&] { return lamp->status.value() == 0; }));
+    press(powerCell);
+    // The press goes first: its set command, then its query.
+    ASSERT_TRUE(answered({QStringLiteral("GET LAMP"), QStringLiteral("SET PWR ON")}));
+    ASSERT_TRUE(answered({QStringLiteral("GET LAMP"), QStringLiteral("SET PWR ON"), QStringLiteral("GET PWR")}));
+    ASSERT_TRUE(waitUntil([&] { return power->status.value() == 0; }));
+    // Then the refresh's query, sent before the press's, answered after a
+    // change made elsewhere: the newest reply has set the status.
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().count(QStringLiteral("GET PWR")) == 2 && gear.heldCount() == 1; }));
+    gear.setValue("PWR", "OFF");
+    ASSERT_TRUE(gear.answerHeld());
+    ASSERT_TRUE(waitUntil([&] { return loggedContaining(QStringLiteral("Get response `PWR=OFF\\r\\n`")); }));
+    // The press asks the page's other buttons after that reply: once the
+    // lamp's answer is in, the refresh's reply has been handled.
+    gear.setValue("LAMP", "ON");
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().count(QStringLiteral("GET LAMP")) == 2 && gear.answerHeld(); }));
+    ASSERT_TRUE(waitUntil([&] { return lamp->status.value() == SetAndGetTouchButton::unknownStatus; }));
+    EXPECT_EQ(power->status.value(), 0);
+}
+
+// A DSP names its prompt: the prompt is its whole line, and no reply keeps the name.
+TEST_F(GearRepliesTest, ATelnetConsoleWithANamedPromptGivesRepliesWithoutIt)
+{
+    GearConsole dsp({.prompt = "DSP# "});
+    dsp.setValue("MUTE1", "OFF");
+    TouchDevice console = device(QStringLiteral("dsp"), Protocol::telnet, dsp.port());
+    console.username = QStringLiteral("admin");
+    console.password = QStringLiteral("secret");
+    auto reading = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = QStringLiteral("dsp"),
+        .message = QStringLiteral("Mic 1: $GO1"),
+        .commands = {QStringLiteral("GET MUTE1")}});
+    auto mute = std::make_shared<SetAndGetTouchButton>(SetAndGetTouchButton::Options{
+        .device = QStringLiteral("dsp"),
+        .setCommands = {QStringLiteral("SET MUTE1 ON"), QStringLiteral("SET MUTE1 OFF")},
+        .getCommand = QStringLiteral("GET MUTE1"),
+        .expResponses = {QStringLiteral("MUTE1=ON"), QStringLiteral("MUTE1=OFF")},
+    });
+    const auto readingCell = element(reading);
+    const auto muteCell = element(mute);
+    open({console}, {page({readingCell, muteCell})});
+    ASSERT_TRUE(waitUntil([&] { return mute->status.value() == 1; }));
+
+    press(readingCell);
+    ASSERT_TRUE(waitUntil([&] { return reading->reply.value().has_value(); }));
+    EXPECT_EQ(reading->reply.value(), QStringLiteral("Mic 1: MUTE1=OFF"));
+    press(muteCell);
+    ASSERT_TRUE(waitUntil([&] { return mute->status.value() == 0; }));
+    EXPECT_EQ(dsp.value("MUTE1"), "ON");
+    EXPECT_EQ(noticeCount(), 0);
+}
+
+} // namespace
+} // namespace panel
