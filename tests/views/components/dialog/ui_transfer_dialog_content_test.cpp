@@ -9,6 +9,7 @@
 #include "panel_app/views/components/dialog/show_transfer_dialog.h"
 #include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
 #include "panel_app/views/components/form/ui_input.h"
+#include "support/descriptor_table_size.h"
 #include "support/screen_audit.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/wait.h"
@@ -16,6 +17,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
+
+#include <sys/resource.h>
 
 namespace panel::test {
 namespace {
@@ -175,6 +180,17 @@ TEST_F(UiTransferDialogContentTest, EachRowShowsItsPanelsProgress)
     EXPECT_EQ(statusBox.top(), progressBox.top());
     EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()));
     EXPECT_GE(progress->width(), progress->fontMetrics().horizontalAdvance(progress->text()));
+}
+
+// A site's uploads open a socket per panel from the window's thread: the
+// descriptor table has grown for the list's bound by then.
+TEST_F(UiTransferDialogContentTest, OpeningGrowsTheDescriptorTableForTheListsBound)
+{
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const long wanted = std::min<long>(UdpSearchClient::maxPanels, static_cast<long>(limit.rlim_cur));
+    ASSERT_TRUE(showTransferDialog().isOpen());
+    EXPECT_TRUE(waitUntil([&] { return descriptorTableSize() >= wanted; })) << descriptorTableSize();
 }
 
 // The panel list lies on the dialog's grey, not see-through onto what is under the dialog.

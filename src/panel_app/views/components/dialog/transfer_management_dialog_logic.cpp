@@ -8,6 +8,7 @@
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/core/timings.h"
+#include "panel_app/platform/descriptor_table.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/utils/logger/logger.h"
@@ -23,6 +24,9 @@ namespace panel {
 namespace {
 
 constexpr int announcementsPerTurn = 16;
+// What the designer holds open besides the uploads: its window, log,
+// discovery and device sockets.
+constexpr int descriptorsBesideUploads = 64;
 
 } // namespace
 
@@ -49,6 +53,10 @@ void TransferManagementDialogLogic::notifyLogic()
 
 void TransferManagementDialogLogic::onInit()
 {
+    // An upgrade opens a socket for every panel that accepts, from the
+    // window's thread: the descriptor table grows for the list's bound now,
+    // off that thread, rather than at each doubling during the uploads.
+    DescriptorTable::growAhead(static_cast<int>(UdpSearchClient::maxPanels) + descriptorsBesideUploads);
     // Timers of this controller end with it: a dialog closed before the
     // start starts nothing.
     QTimer::singleShot(Timings::current().discoveryStartDelay, this, [this] {
