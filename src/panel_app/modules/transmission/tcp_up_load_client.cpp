@@ -34,12 +34,13 @@ namespace {
 // The most one upload writes in one turn of the event loop before the
 // others (and the window) have theirs: hundreds of uploads run at once.
 constexpr qsizetype bytesPerTurn = 16 * 1024;
-// How many uploads write in one turn: hundreds of uploads each writing their
-// share in the same turn would stall the window for as long as all of them
-// take; they take their turns in the order they asked for them.
+// How many uploads connect or write in one turn: hundreds of uploads each
+// opening their connection or writing their share in the same turn would
+// stall the window for as long as all of them take; they take their turns
+// in the order they asked for them.
 constexpr int uploadsPerTurn = 8;
 
-// The uploads waiting for their turn to write, first come first served.
+// The uploads waiting for their turn to connect or write, first come first served.
 class UploadTurns {
 public:
     static UploadTurns& instance()
@@ -112,6 +113,14 @@ struct UploadSocket {
     QTcpSocket socket;
 };
 
+// Waits until the upload's turn has come (see UploadTurns).
+QCoro::Task<> takeTurn(UploadSocket& link)
+{
+    UploadTurns::instance().ask(link.wakeup);
+    while (UploadTurns::instance().isWaiting(link.wakeup))
+        co_await link.wakeup.untilNotified();
+}
+
 // The longest a step waits before it looks again by itself.
 constexpr std::chrono::milliseconds pollStep{100};
 
@@ -158,6 +167,10 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
         co_return false;
     }
     auto link = std::make_unique<UploadSocket>();
+    // Hundreds of panels accept within a few turns: opening their
+    // connections takes turns too.
+    QCoro::Task<> waiting = takeTurn(*link);
+    co_await std::move(waiting);
     QCoro::Task<bool> connecting = connectTo(*link, *address, port);
     if (!co_await std::move(connecting)) {
         markFailed(panel, link->socket.errorString());
@@ -183,9 +196,8 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
     qsizetype sent = 0;
     bool ok = true;
     while (ok && sent < bytes.size()) {
-        UploadTurns::instance().ask(link->wakeup);
-        while (UploadTurns::instance().isWaiting(link->wakeup))
-            co_await link->wakeup.untilNotified();
+        QCoro::Task<> turnTaken = takeTurn(*link);
+        co_await std::move(turnTaken);
         qsizetype turn = 0;
         while (ok && sent < bytes.size() && turn < bytesPerTurn && link->socket.bytesToWrite() == 0) {
             const qsizetype length = std::min(DiscoveryProtocol::pieceSize, bytes.size() - sent);

@@ -161,11 +161,11 @@ TEST_F(UiTransferDialogContentTest, EachRowShowsItsPanelsProgress)
     openWithPanel();
     QLabel* progress = find<QLabel>(QStringLiteral("transfer-progress-0"));
     ASSERT_NE(progress, nullptr);
-    EXPECT_TRUE(progress->isHidden());
+    EXPECT_TRUE(progress->text().isEmpty());
     // A change of progress is drawn once the events of the moment are handled.
     logic()->updateProgress(TransferProgressStatus::uploading, logic()->recordAt(0));
     ASSERT_TRUE(waitUntil([&] { return progress->text() == QStringLiteral("uploading"); }));
-    EXPECT_FALSE(progress->isHidden());
+    EXPECT_TRUE(progress->isVisibleTo(window.get()));
     logic()->updateProgress(TransferProgressStatus::success, logic()->recordAt(0));
     ASSERT_TRUE(waitUntil([&] { return progress->text() == QStringLiteral("success"); }));
 

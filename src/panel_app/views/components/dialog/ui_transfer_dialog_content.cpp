@@ -207,7 +207,9 @@ UiTransferDialogContent::Row UiTransferDialogContent::buildRow(int index)
         if (title != statusTitle)
             return cell;
         // The status and, on the same line after it, the latest upload's
-        // progress: the cell is one line high.
+        // progress: the cell is one line high. The progress stays shown
+        // while empty (it draws nothing then): hundreds of rows that show
+        // theirs in the same moment would each lay their row out anew.
         auto* both = new QWidget;
         auto* line = new QHBoxLayout(both);
         line->setContentsMargins(0, 0, 0, 0);
@@ -278,8 +280,6 @@ void UiTransferDialogContent::showRow(int index, const Row& row, const QStringLi
     const QString progress = record ? record->progress : QString();
     if (row.progress->text() != progress)
         row.progress->setText(progress);
-    if (row.progress->isHidden() != progress.isEmpty())
-        row.progress->setVisible(!progress.isEmpty());
 }
 
 void UiTransferDialogContent::refreshLater()
