@@ -19,7 +19,9 @@
 
 #include <QCoroTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -129,6 +131,9 @@ QCoro::Task<bool> connectTo(UploadSocket& link, QHostAddress address, quint16 po
     const Clock::time_point deadline = Clock::now() + Timings::current().linkConnectAttempt;
     // Unbuffered: a write goes to the system at once, from the caller's
     // bytes, and the socket keeps only what the system did not take.
+    // A panel is on the designer's own network: no proxy is looked up for
+    // each of hundreds of connections.
+    link.socket.setProxy(QNetworkProxy::NoProxy);
     link.socket.connectToHost(address, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
     while (link.socket.state() == QAbstractSocket::HostLookupState || link.socket.state() == QAbstractSocket::ConnectingState) {
         if (Clock::now() >= deadline) {
@@ -179,16 +184,13 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
     Log::info(QStringLiteral("filePath:") + path);
     Log::info(QStringLiteral("filebytes:%1").arg(bytes.size()));
 
-    // The progress line is written at each refresh and for the last piece,
-    // not for every piece: a large pack would flood the log (and push
-    // everything else out of the debug tool's recent events).
-    bool progressDue = false;
-    QTimer refresh;
-    QObject::connect(&refresh, &QTimer::timeout, [&progressDue] {
-        progressDue = true;
-        TransferListener::notify();
-    });
-    refresh.start(Timings::current().uploadRefreshPeriod);
+    // The progress line is written once a refresh period and for the last
+    // piece, not for every piece: a large pack would flood the log (and push
+    // everything else out of the debug tool's recent events). A clock, not a
+    // timer: hundreds of uploads run at once.
+    const qint64 progressPeriodMs = Timings::current().uploadRefreshPeriod.count();
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
 
     // The pieces are written from the shared bytes of the announcement:
     // nothing of the file is copied but what the system has not yet taken
@@ -204,8 +206,8 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
             ok = link->socket.write(bytes.constData() + sent, length) == length;
             sent += length;
             turn += length;
-            if (progressDue || sent == bytes.size()) {
-                progressDue = false;
+            if (sinceProgress.hasExpired(progressPeriodMs) || sent == bytes.size()) {
+                sinceProgress.restart();
                 Log::info(QStringLiteral("File progress: %1-%2").arg(sent).arg(panel->progress));
             }
         }
@@ -220,7 +222,6 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
         QCoro::Task<bool> flushing = drain(*link, 0);
         ok = co_await std::move(flushing);
     }
-    refresh.stop();
     if (!ok) {
         const QString reason = link->socket.errorString();
         link->socket.abort();
