@@ -1,6 +1,7 @@
 #include "panel_app/views/components/dialog/ui_transfer_dialog_content.h"
 
 #include "modules/transmission/transfer_test.h"
+#include "panel_app/domain/value/enum_names.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
 #include "panel_app/platform/core/file_dialogs.h"
@@ -24,6 +25,28 @@
 
 namespace panel::test {
 namespace {
+
+// Counts the layout requests the given widgets receive while it lives.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(const QList<QWidget*>& widgets)
+    {
+        for (QWidget* widget : widgets)
+            widget->installEventFilter(this);
+    }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_count = 0;
+};
 
 class UiTransferDialogContentTest : public TransferTest {
 protected:
@@ -180,6 +203,25 @@ TEST_F(UiTransferDialogContentTest, EachRowShowsItsPanelsProgress)
     EXPECT_EQ(statusBox.top(), progressBox.top());
     EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()));
     EXPECT_GE(progress->width(), progress->fontMetrics().horizontalAdvance(progress->text()));
+}
+
+// Hundreds of rows change their progress during a site's upgrade: a change
+// lays out its cell alone, never its row nor the list of rows.
+TEST_F(UiTransferDialogContentTest, AChangeOfProgressLaysOutItsCellAlone)
+{
+    openWithPanel();
+    QWidget* row = find<QWidget>(QStringLiteral("transfer-row-0"));
+    QLabel* progress = find<QLabel>(QStringLiteral("transfer-progress-0"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(progress, nullptr);
+    QCoreApplication::processEvents();
+    LayoutRequests requests({row, row->parentWidget()});
+    for (const TransferProgressStatus status : {TransferProgressStatus::uploading, TransferProgressStatus::success, TransferProgressStatus::error}) {
+        logic()->updateProgress(status, logic()->recordAt(0));
+        ASSERT_TRUE(waitUntil([&] { return progress->text() == enumName(status); }));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(requests.count(), 0);
 }
 
 // A site's uploads open a socket per panel from the window's thread: the
