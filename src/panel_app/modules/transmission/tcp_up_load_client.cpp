@@ -132,8 +132,9 @@ QCoro::Task<bool> connectTo(UploadSocket& link, QHostAddress address, quint16 po
     // Unbuffered: a write goes to the system at once, from the caller's
     // bytes, and the socket keeps only what the system did not take.
     // A panel is on the designer's own network: no proxy is looked up for
-    // each of hundreds of connections.
-    link.socket.setProxy(QNetworkProxy::NoProxy);
+    // each of hundreds of connections. They all share the one setting.
+    static const QNetworkProxy noProxy(QNetworkProxy::NoProxy);
+    link.socket.setProxy(noProxy);
     link.socket.connectToHost(address, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
     while (link.socket.state() == QAbstractSocket::HostLookupState || link.socket.state() == QAbstractSocket::ConnectingState) {
         if (Clock::now() >= deadline) {
