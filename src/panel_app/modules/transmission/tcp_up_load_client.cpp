@@ -101,14 +101,16 @@ void markFailed(const TcpUpLoadClient::Record& panel, const QString& reason)
 
 using Clock = std::chrono::steady_clock;
 
-// The upload's socket with a wakeup for every change its waits look at.
+// The upload's socket with a wakeup for every change its waits look at:
+// its state and what it has yet to write (an error that ends the
+// connection changes the state; hundreds of uploads keep no connection
+// more than they need).
 struct UploadSocket {
     UploadSocket()
     {
         const auto wake = [this] { wakeup.notify(); };
         QObject::connect(&socket, &QAbstractSocket::stateChanged, &wakeup, wake);
         QObject::connect(&socket, &QAbstractSocket::bytesWritten, &wakeup, wake);
-        QObject::connect(&socket, &QAbstractSocket::errorOccurred, &wakeup, wake);
     }
 
     detail::LinkWakeup wakeup;
