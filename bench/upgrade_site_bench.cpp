@@ -1,185 +1,98 @@
 // An upgrade of a site: the designer's transfer dialog, shown, sends a
-// 2 MB pack to 256 stand-in panels (a process of their own, on loopback
-// addresses) that accept it at once, against the same with 1 panel. Two
-// figures from the press of "Upgrade" until every transfer has ended: the
-// longest the designer's event loop went without turning (a timer that
-// should fire every millisecond), and how far the designer's resident
-// memory rose.
+// 2 MB pack to 256 stand-in panels that accept it at once, against the
+// same with 1 panel (bench/upgrade_site.h). Each run is a designer process
+// of its own (bench_upgrade_site). For a while the figures as measured
+// before also print, as WAS: every run in this process, one after another,
+// with a 2 MiB logo that packs to half a megabyte.
 #include "bench/child_program.h"
 #include "bench/ratio.h"
+#include "bench/upgrade_site.h"
 
-#include "panel_app/domain/config/touch_config.h"
-#include "panel_app/domain/json/json.h"
-#include "panel_app/modules/io/pack.h"
-#include "panel_app/modules/transmission/tcp_up_load_client.h"
-#include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/platform/core/timings.h"
-#include "panel_app/platform/settings.h"
-#include "panel_app/platform/state_container.h"
-#include "panel_app/utils/logger/log_factory.h"
-#include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
-#include "panel_app/views/components/dialog/ui_transfer_dialog_content.h"
 
-#include <QCoroTask>
-#include <QElapsedTimer>
-#include <QTcpServer>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QUdpSocket>
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <malloc.h>
+#include <functional>
 #include <optional>
-#include <string>
+#include <vector>
 
 namespace {
 
-using namespace std::chrono_literals;
-
-long siteRssKb()
+// The figures printed by a designer process of its own; none when its upgrade did not end.
+std::optional<panel::bench::SiteFigures> upgradeSiteAlone(int panels, const QString& pack)
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
+    QProcess designer;
+    designer.setStandardErrorFile(QProcess::nullDevice());
+    designer.start(QStringLiteral(PANEL_BENCH_UPGRADE_SITE), {QString::number(panels), pack});
+    if (!designer.waitForFinished(180'000) || designer.exitStatus() != QProcess::NormalExit || designer.exitCode() != 0)
+        return std::nullopt;
+    for (const QByteArray& line : designer.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 3 && fields.at(0) == "site")
+            return panel::bench::SiteFigures{fields.at(1).toDouble(), fields.at(2).toDouble()};
     }
-    return 0;
+    return std::nullopt;
 }
 
-quint16 siteFreePort()
-{
-    QUdpSocket udp;
-    udp.bind(QHostAddress::LocalHost, 0);
-    QTcpServer tcp;
-    tcp.listen(QHostAddress::LocalHost, udp.localPort());
-    return tcp.isListening() ? udp.localPort() : siteFreePort();
-}
-
-struct SiteFigures {
-    double longestStallMs = 0;
-    double rssGrowthKb = 0;
+struct SiteRatios {
+    std::vector<double> stall;
+    std::vector<double> memory;
+    std::vector<double> stalls;
+    std::vector<double> growths;
+    std::vector<double> oneStalls;
+    std::vector<double> oneGrowths;
 };
 
-// One upgrade of `panels` stand-ins; none when it did not end.
-std::optional<SiteFigures> upgradeSite(int panels, const QString& pack)
+using Upgrade = std::function<std::optional<panel::bench::SiteFigures>(int panels)>;
+
+// Rounds of one panel and then 256; false when an upgrade did not end.
+bool runRounds(const Upgrade& upgrade, SiteRatios& ratios)
 {
-    QTemporaryDir folder;
-    const quint16 panelPort = siteFreePort();
-    const quint16 designerPort = siteFreePort();
-    const quint16 transferPort = siteFreePort();
-    qputenv("VELMORA_PANEL_UDP_PORT", QByteArray::number(panelPort));
-    qputenv("VELMORA_DESIGNER_UDP_PORT", QByteArray::number(designerPort));
-    qputenv("VELMORA_TRANSFER_PORT", QByteArray::number(transferPort));
-    qputenv("VELMORA_BROADCAST", "127.0.0.1");
-    qputenv("VELMORA_DATA_DIR", folder.filePath(QStringLiteral("data")).toUtf8());
-    panel::Settings::reload();
-    panel::UdpSearchClient::resetInstance();
-    panel::TcpUpLoadClient::resetInstance();
-    panel::LogFactory::init(folder.filePath(QStringLiteral("data")));
-
-    std::optional<SiteFigures> figures;
-    {
-        panel::bench::ChildProgram standIns(QStringLiteral(PANEL_BENCH_STAND_INS),
-            {QString::number(panels), QString::number(panelPort), QString::number(designerPort), QString::number(transferPort)},
-            QProcessEnvironment::systemEnvironment());
-        auto* content = new panel::UiTransferDialogContent;
-        content->resize(1080, 600);
-        content->show();
-        panel::TransferManagementDialogLogic* logic = content->logic();
-        const bool listed = standIns.waitForOutput(QStringLiteral("ready"), 10s)
-            && panel::bench::
-                runEventsUntil([&] { return panel::UdpSearchClient::getInstance().deviceList().size() == panels && logic->rowCount() == panels; },
-                    20s);
-        if (listed) {
-            // The rows are drawn a few at a time: they are all there before the press.
-            panel::bench::runEventsUntil([] { return false; }, 1000ms);
-            for (int i = 0; i < panels; ++i)
-                logic->changeCheck(i, true);
-            logic->state().filePathController.setText(pack);
-            panel::bench::runEventsUntil([] { return false; }, 200ms);
-
-            malloc_trim(0);
-            const long before = siteRssKb();
-            long peak = before;
-            double longest = 0;
-            QElapsedTimer clock;
-            QTimer beat;
-            beat.setTimerType(Qt::PreciseTimer);
-            qint64 last = 0;
-            QObject::connect(&beat, &QTimer::timeout, [&] {
-                const qint64 now = clock.nsecsElapsed();
-                longest = std::max(longest, (now - last) / 1e6);
-                last = now;
-                peak = std::max(peak, siteRssKb());
-            });
-            clock.start();
-            beat.start(1);
-            logic->onUpgrade();
-            const bool ended = panel::bench::runEventsUntil(
-                [&] {
-                    for (const panel::UdpSearchClient::Record& record : panel::UdpSearchClient::getInstance().deviceList()) {
-                        if (record->progress != QStringLiteral("success") && record->progress != QStringLiteral("error"))
-                            return false;
-                    }
-                    return true;
-                },
-                120s);
-            beat.stop();
-            if (ended)
-                figures = SiteFigures{longest, static_cast<double>(peak - before)};
-        }
-        delete content;
-        panel::StateContainer::instance().reset();
+    // The rounds alternate the two sizes, so that a busy moment of the machine falls on both alike.
+    for (int round = 0; round < 3; ++round) {
+        const std::optional<panel::bench::SiteFigures> one = upgrade(1);
+        const std::optional<panel::bench::SiteFigures> site = upgrade(256);
+        if (!one || !site)
+            return false;
+        ratios.stall.push_back(site->longestStallMs / std::max(one->longestStallMs, 1.0));
+        ratios.memory.push_back(site->rssGrowthKb / std::max(one->rssGrowthKb, 1.0));
+        ratios.stalls.push_back(site->longestStallMs);
+        ratios.growths.push_back(site->rssGrowthKb);
+        ratios.oneStalls.push_back(one->longestStallMs);
+        ratios.oneGrowths.push_back(one->rssGrowthKb);
     }
-    panel::UdpSearchClient::resetInstance();
-    panel::TcpUpLoadClient::resetInstance();
-    QCoro::waitFor(panel::LogFactory::destroy());
-    for (const char* name : {"VELMORA_PANEL_UDP_PORT", "VELMORA_DESIGNER_UDP_PORT", "VELMORA_TRANSFER_PORT", "VELMORA_BROADCAST", "VELMORA_DATA_DIR"})
-        qunsetenv(name);
-    panel::Settings::reload();
-    return figures;
+    return true;
 }
 
 void BM_UpgradeSite(benchmark::State& state)
 {
     QTemporaryDir folder;
+    // About 2 MB: the logo's bytes do not compress.
     const QString pack = folder.filePath(QStringLiteral("site.orvane"));
-    panel::TouchConfig config;
-    QByteArray logo(2 * 1024 * 1024, Qt::Uninitialized);
-    for (qsizetype i = 0; i < logo.size(); ++i)
-        logo[i] = static_cast<char>((i * 131) ^ (i >> 7));
-    config.logo = logo;
-    panel::detail::Pack::pack(panel::JsonText::dump(config.toJson()), pack);
+    panel::bench::writeSitePack(pack, 1'550'000, false);
+    const QString packBefore = folder.filePath(QStringLiteral("site-before.orvane"));
+    panel::bench::writeSitePack(packBefore, 2 * 1024 * 1024, true);
     panel::Timings::set(panel::Timings());
 
-    std::vector<double> stallRatios;
-    std::vector<double> memoryRatios;
-    std::vector<double> stalls;
-    std::vector<double> growths;
+    SiteRatios alone;
+    SiteRatios before;
     for (auto _ : state) {
-        // The rounds alternate the two sizes, so that a busy moment of the machine falls on both alike.
-        for (int round = 0; round < 3; ++round) {
-            const std::optional<SiteFigures> one = upgradeSite(1, pack);
-            const std::optional<SiteFigures> site = upgradeSite(256, pack);
-            if (!one || !site) {
-                state.SkipWithError("an upgrade did not end");
-                return;
-            }
-            stallRatios.push_back(site->longestStallMs / std::max(one->longestStallMs, 1.0));
-            memoryRatios.push_back(site->rssGrowthKb / std::max(one->rssGrowthKb, 1.0));
-            stalls.push_back(site->longestStallMs);
-            growths.push_back(site->rssGrowthKb);
-            state.counters["one_stall_ms"] = one->longestStallMs;
-            state.counters["one_rss_growth_kib"] = one->rssGrowthKb;
+        if (!runRounds([&](int panels) { return upgradeSiteAlone(panels, pack); }, alone)
+            || !runRounds([&](int panels) { return panel::bench::upgradeSite(panels, packBefore); }, before)) {
+            state.SkipWithError("an upgrade did not end");
+            return;
         }
     }
-    state.counters["stall_ms"] = panel::bench::median(stalls);
-    state.counters["rss_growth_kib"] = panel::bench::median(growths);
-    panel::bench::reportRatio("upgrade_stall_256", panel::bench::median(stallRatios), 2);
-    panel::bench::reportRatio("upgrade_memory_256", panel::bench::median(memoryRatios), 1.5);
+    using panel::bench::median;
+    state.counters["stall_ms"] = median(alone.stalls);
+    state.counters["rss_growth_kib"] = median(alone.growths);
+    state.counters["one_stall_ms"] = median(alone.oneStalls);
+    state.counters["one_rss_growth_kib"] = median(alone.oneGrowths);
+    panel::bench::reportRatio("upgrade_stall_256", median(alone.stall), 2, panel::bench::OldBaseline{median(before.stall), 2});
+    panel::bench::reportRatio("upgrade_memory_256", median(alone.memory), 1.5, panel::bench::OldBaseline{median(before.memory), 1.5});
 }
 BENCHMARK(BM_UpgradeSite)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -19,7 +19,9 @@
 
 #include <QCoroTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -34,12 +36,13 @@ namespace {
 // The most one upload writes in one turn of the event loop before the
 // others (and the window) have theirs: hundreds of uploads run at once.
 constexpr qsizetype bytesPerTurn = 16 * 1024;
-// How many uploads write in one turn: hundreds of uploads each writing their
-// share in the same turn would stall the window for as long as all of them
-// take; they take their turns in the order they asked for them.
+// How many uploads connect or write in one turn: hundreds of uploads each
+// opening their connection or writing their share in the same turn would
+// stall the window for as long as all of them take; they take their turns
+// in the order they asked for them.
 constexpr int uploadsPerTurn = 8;
 
-// The uploads waiting for their turn to write, first come first served.
+// The uploads waiting for their turn to connect or write, first come first served.
 class UploadTurns {
 public:
     static UploadTurns& instance()
@@ -98,19 +101,29 @@ void markFailed(const TcpUpLoadClient::Record& panel, const QString& reason)
 
 using Clock = std::chrono::steady_clock;
 
-// The upload's socket with a wakeup for every change its waits look at.
+// The upload's socket with a wakeup for every change its waits look at:
+// its state and what it has yet to write (an error that ends the
+// connection changes the state; hundreds of uploads keep no connection
+// more than they need).
 struct UploadSocket {
     UploadSocket()
     {
         const auto wake = [this] { wakeup.notify(); };
         QObject::connect(&socket, &QAbstractSocket::stateChanged, &wakeup, wake);
         QObject::connect(&socket, &QAbstractSocket::bytesWritten, &wakeup, wake);
-        QObject::connect(&socket, &QAbstractSocket::errorOccurred, &wakeup, wake);
     }
 
     detail::LinkWakeup wakeup;
     QTcpSocket socket;
 };
+
+// Waits until the upload's turn has come (see UploadTurns).
+QCoro::Task<> takeTurn(UploadSocket& link)
+{
+    UploadTurns::instance().ask(link.wakeup);
+    while (UploadTurns::instance().isWaiting(link.wakeup))
+        co_await link.wakeup.untilNotified();
+}
 
 // The longest a step waits before it looks again by itself.
 constexpr std::chrono::milliseconds pollStep{100};
@@ -120,6 +133,10 @@ QCoro::Task<bool> connectTo(UploadSocket& link, QHostAddress address, quint16 po
     const Clock::time_point deadline = Clock::now() + Timings::current().linkConnectAttempt;
     // Unbuffered: a write goes to the system at once, from the caller's
     // bytes, and the socket keeps only what the system did not take.
+    // A panel is on the designer's own network: no proxy is looked up for
+    // each of hundreds of connections. They all share the one setting.
+    static const QNetworkProxy noProxy(QNetworkProxy::NoProxy);
+    link.socket.setProxy(noProxy);
     link.socket.connectToHost(address, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
     while (link.socket.state() == QAbstractSocket::HostLookupState || link.socket.state() == QAbstractSocket::ConnectingState) {
         if (Clock::now() >= deadline) {
@@ -158,6 +175,10 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
         co_return false;
     }
     auto link = std::make_unique<UploadSocket>();
+    // Hundreds of panels accept within a few turns: opening their
+    // connections takes turns too.
+    QCoro::Task<> waiting = takeTurn(*link);
+    co_await std::move(waiting);
     QCoro::Task<bool> connecting = connectTo(*link, *address, port);
     if (!co_await std::move(connecting)) {
         markFailed(panel, link->socket.errorString());
@@ -166,16 +187,13 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
     Log::info(QStringLiteral("filePath:") + path);
     Log::info(QStringLiteral("filebytes:%1").arg(bytes.size()));
 
-    // The progress line is written at each refresh and for the last piece,
-    // not for every piece: a large pack would flood the log (and push
-    // everything else out of the debug tool's recent events).
-    bool progressDue = false;
-    QTimer refresh;
-    QObject::connect(&refresh, &QTimer::timeout, [&progressDue] {
-        progressDue = true;
-        TransferListener::notify();
-    });
-    refresh.start(Timings::current().uploadRefreshPeriod);
+    // The progress line is written once a refresh period and for the last
+    // piece, not for every piece: a large pack would flood the log (and push
+    // everything else out of the debug tool's recent events). A clock, not a
+    // timer: hundreds of uploads run at once.
+    const qint64 progressPeriodMs = Timings::current().uploadRefreshPeriod.count();
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
 
     // The pieces are written from the shared bytes of the announcement:
     // nothing of the file is copied but what the system has not yet taken
@@ -183,17 +201,16 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
     qsizetype sent = 0;
     bool ok = true;
     while (ok && sent < bytes.size()) {
-        UploadTurns::instance().ask(link->wakeup);
-        while (UploadTurns::instance().isWaiting(link->wakeup))
-            co_await link->wakeup.untilNotified();
+        QCoro::Task<> turnTaken = takeTurn(*link);
+        co_await std::move(turnTaken);
         qsizetype turn = 0;
         while (ok && sent < bytes.size() && turn < bytesPerTurn && link->socket.bytesToWrite() == 0) {
             const qsizetype length = std::min(DiscoveryProtocol::pieceSize, bytes.size() - sent);
             ok = link->socket.write(bytes.constData() + sent, length) == length;
             sent += length;
             turn += length;
-            if (progressDue || sent == bytes.size()) {
-                progressDue = false;
+            if (sinceProgress.hasExpired(progressPeriodMs) || sent == bytes.size()) {
+                sinceProgress.restart();
                 Log::info(QStringLiteral("File progress: %1-%2").arg(sent).arg(panel->progress));
             }
         }
@@ -208,7 +225,6 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
         QCoro::Task<bool> flushing = drain(*link, 0);
         ok = co_await std::move(flushing);
     }
-    refresh.stop();
     if (!ok) {
         const QString reason = link->socket.errorString();
         link->socket.abort();

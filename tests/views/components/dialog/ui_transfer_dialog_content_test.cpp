@@ -1,6 +1,7 @@
 #include "panel_app/views/components/dialog/ui_transfer_dialog_content.h"
 
 #include "modules/transmission/transfer_test.h"
+#include "panel_app/domain/value/enum_names.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
 #include "panel_app/platform/core/file_dialogs.h"
@@ -9,6 +10,7 @@
 #include "panel_app/views/components/dialog/show_transfer_dialog.h"
 #include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
 #include "panel_app/views/components/form/ui_input.h"
+#include "support/descriptor_table_size.h"
 #include "support/screen_audit.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/wait.h"
@@ -17,8 +19,34 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
+#include <sys/resource.h>
+
 namespace panel::test {
 namespace {
+
+// Counts the layout requests the given widgets receive while it lives.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(const QList<QWidget*>& widgets)
+    {
+        for (QWidget* widget : widgets)
+            widget->installEventFilter(this);
+    }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_count = 0;
+};
 
 class UiTransferDialogContentTest : public TransferTest {
 protected:
@@ -156,11 +184,11 @@ TEST_F(UiTransferDialogContentTest, EachRowShowsItsPanelsProgress)
     openWithPanel();
     QLabel* progress = find<QLabel>(QStringLiteral("transfer-progress-0"));
     ASSERT_NE(progress, nullptr);
-    EXPECT_TRUE(progress->isHidden());
+    EXPECT_TRUE(progress->text().isEmpty());
     // A change of progress is drawn once the events of the moment are handled.
     logic()->updateProgress(TransferProgressStatus::uploading, logic()->recordAt(0));
     ASSERT_TRUE(waitUntil([&] { return progress->text() == QStringLiteral("uploading"); }));
-    EXPECT_FALSE(progress->isHidden());
+    EXPECT_TRUE(progress->isVisibleTo(window.get()));
     logic()->updateProgress(TransferProgressStatus::success, logic()->recordAt(0));
     ASSERT_TRUE(waitUntil([&] { return progress->text() == QStringLiteral("success"); }));
 
@@ -175,6 +203,36 @@ TEST_F(UiTransferDialogContentTest, EachRowShowsItsPanelsProgress)
     EXPECT_EQ(statusBox.top(), progressBox.top());
     EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()));
     EXPECT_GE(progress->width(), progress->fontMetrics().horizontalAdvance(progress->text()));
+}
+
+// Hundreds of rows change their progress during a site's upgrade: a change
+// lays out its cell alone, never its row nor the list of rows.
+TEST_F(UiTransferDialogContentTest, AChangeOfProgressLaysOutItsCellAlone)
+{
+    openWithPanel();
+    QWidget* row = find<QWidget>(QStringLiteral("transfer-row-0"));
+    QLabel* progress = find<QLabel>(QStringLiteral("transfer-progress-0"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(progress, nullptr);
+    QCoreApplication::processEvents();
+    LayoutRequests requests({row, row->parentWidget()});
+    for (const TransferProgressStatus status : {TransferProgressStatus::uploading, TransferProgressStatus::success, TransferProgressStatus::error}) {
+        logic()->updateProgress(status, logic()->recordAt(0));
+        ASSERT_TRUE(waitUntil([&] { return progress->text() == enumName(status); }));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(requests.count(), 0);
+}
+
+// A site's uploads open a socket per panel from the window's thread: the
+// descriptor table has grown for the list's bound by then.
+TEST_F(UiTransferDialogContentTest, OpeningGrowsTheDescriptorTableForTheListsBound)
+{
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const long wanted = std::min<long>(UdpSearchClient::maxPanels, static_cast<long>(limit.rlim_cur));
+    ASSERT_TRUE(showTransferDialog().isOpen());
+    EXPECT_TRUE(waitUntil([&] { return descriptorTableSize() >= wanted; })) << descriptorTableSize();
 }
 
 // The panel list lies on the dialog's grey, not see-through onto what is under the dialog.

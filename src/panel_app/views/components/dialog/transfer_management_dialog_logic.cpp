@@ -8,6 +8,7 @@
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/core/timings.h"
+#include "panel_app/platform/descriptor_table.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/utils/logger/logger.h"
@@ -23,6 +24,9 @@ namespace panel {
 namespace {
 
 constexpr int announcementsPerTurn = 16;
+// What the designer holds open besides the uploads: its window, log,
+// discovery and device sockets.
+constexpr int descriptorsBesideUploads = 64;
 
 } // namespace
 
@@ -30,6 +34,8 @@ TransferManagementDialogLogic::TransferManagementDialogLogic()
 {
     // The clients find the open dialog's controller where it is registered.
     TransferListener::setLookup([]() -> TransferListener* { return StateContainer::instance().find<TransferManagementDialogLogic>(); });
+    m_lateAnswers.setSingleShot(true);
+    connect(&m_lateAnswers, &QTimer::timeout, this, [this] { failLateUploads(); });
 }
 
 TransferManagementDialogLogic::~TransferManagementDialogLogic() = default;
@@ -49,6 +55,10 @@ void TransferManagementDialogLogic::notifyLogic()
 
 void TransferManagementDialogLogic::onInit()
 {
+    // An upgrade opens a socket for every panel that accepts, from the
+    // window's thread: the descriptor table grows for the list's bound now,
+    // off that thread, rather than at each doubling during the uploads.
+    DescriptorTable::growAhead(static_cast<int>(UdpSearchClient::maxPanels) + descriptorsBesideUploads);
     // Timers of this controller end with it: a dialog closed before the
     // start starts nothing.
     QTimer::singleShot(Timings::current().discoveryStartDelay, this, [this] {
@@ -63,6 +73,7 @@ void TransferManagementDialogLogic::onClose()
     m_closed = true;
     UdpSearchClient::getInstance().closeBroadcastSocket();
     m_uploads.clear();
+    m_lateAnswers.stop();
 }
 
 int TransferManagementDialogLogic::rowCount() const
@@ -127,6 +138,7 @@ void TransferManagementDialogLogic::uploadFile(const Record& record)
         return;
     }
     found->stage = Stage::uploading;
+    found->deadline.reset();
     const QByteArray bytes = std::exchange(found->bytes, {});
     const QString path = found->path;
     const quint64 id = found->id;
@@ -151,21 +163,49 @@ QCoro::Task<> TransferManagementDialogLogic::runUpload(QPointer<TransferManageme
         co_return;
     }
     found->stage = Stage::sent;
-    self->awaitFileStatus(record, id);
+    self->awaitFileStatus(*found);
 }
 
-void TransferManagementDialogLogic::awaitFileStatus(const Record& record, quint64 id)
+void TransferManagementDialogLogic::awaitFileStatus(Upload& upload)
 {
     // A panel stores only a file that it can run: one it refuses, or one it
     // can't store, gets no status, as from a panel that is gone.
-    QTimer::singleShot(Timings::current().fileStatusWait, this, [this, record, id] {
-        const auto found = m_uploads.find(record->ip);
-        if (m_closed || found == m_uploads.end() || found->id != id || found->stage != Stage::sent)
-            return;
-        m_uploads.erase(found);
-        Log::info(QStringLiteral("File uploaded failed"), {.error = QStringLiteral("`%1` did not report the file as stored").arg(record->ip)});
-        updateProgress(TransferProgressStatus::error, record);
-    });
+    upload.deadline = Clock::now() + Timings::current().fileStatusWait;
+    watchDeadline(*upload.deadline);
+}
+
+void TransferManagementDialogLogic::watchDeadline(Clock::time_point deadline)
+{
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::max(deadline - Clock::now(), Clock::duration::zero()));
+    if (!m_lateAnswers.isActive() || wait < m_lateAnswers.remainingTimeAsDuration())
+        m_lateAnswers.start(wait);
+}
+
+void TransferManagementDialogLogic::failLateUploads()
+{
+    if (m_closed)
+        return;
+    const Clock::time_point now = Clock::now();
+    std::optional<Clock::time_point> next;
+    QList<Upload> late;
+    for (auto it = m_uploads.begin(); it != m_uploads.end();) {
+        if (it->deadline && *it->deadline <= now) {
+            late << *it;
+            it = m_uploads.erase(it);
+            continue;
+        }
+        if (it->deadline)
+            next = next ? std::min(*next, *it->deadline) : *it->deadline;
+        ++it;
+    }
+    for (const Upload& upload : late) {
+        const QString reason = upload.stage == Stage::announced ? QStringLiteral("`%1` did not answer the announcement")
+                                                                : QStringLiteral("`%1` did not report the file as stored");
+        Log::info(QStringLiteral("File uploaded failed"), {.error = reason.arg(upload.record->ip)});
+        updateProgress(TransferProgressStatus::error, upload.record);
+    }
+    if (next)
+        watchDeadline(*next);
 }
 
 void TransferManagementDialogLogic::onUploadRejected(const Record& record)
@@ -346,27 +386,21 @@ QCoro::Task<> TransferManagementDialogLogic::runAnnounce(QPointer<TransferManage
         // The announcement starts the panel's progress anew.
         record->progress.clear();
         const quint64 id = ++self->m_uploadCounter;
-        self->m_uploads.insert(record->ip, Upload{Stage::announced, path, file.bytes, id});
+        Upload& upload = *self->m_uploads.insert(record->ip, Upload{Stage::announced, path, file.bytes, id, record, std::nullopt});
         UdpSearchClient::getInstance().sendCustomMsg(announcement.toText(), record->ip);
-        self->awaitAcceptStatus(record, id);
+        self->awaitAcceptStatus(upload);
     }
     self->refreshSoon();
     self->enableUpgradeAfter(!targets.isEmpty());
 }
 
-void TransferManagementDialogLogic::awaitAcceptStatus(const Record& record, quint64 id)
+void TransferManagementDialogLogic::awaitAcceptStatus(Upload& upload)
 {
     // A panel takes an announced file by itself after its accept timeout; an
     // answer that has not come by then and a margin never will (it was lost,
     // the panel is gone, or another designer's announcement replaced ours).
-    QTimer::singleShot(Timings::current().acceptStatusWait, this, [this, record, id] {
-        const auto found = m_uploads.find(record->ip);
-        if (m_closed || found == m_uploads.end() || found->id != id || found->stage != Stage::announced)
-            return;
-        m_uploads.erase(found);
-        Log::info(QStringLiteral("File uploaded failed"), {.error = QStringLiteral("`%1` did not answer the announcement").arg(record->ip)});
-        updateProgress(TransferProgressStatus::error, record);
-    });
+    upload.deadline = Clock::now() + Timings::current().acceptStatusWait;
+    watchDeadline(*upload.deadline);
 }
 
 void TransferManagementDialogLogic::onBack()

@@ -10,7 +10,11 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
+#include <optional>
 
 namespace panel {
 
@@ -82,11 +86,16 @@ public:
 
 private:
     enum class Stage { announced, uploading, sent };
+    using Clock = std::chrono::steady_clock;
     struct Upload {
         Stage stage = Stage::announced;
         QString path;
         QByteArray bytes;
         quint64 id = 0;
+        Record record;
+        // When the panel's answer to an announcement, or its report of a
+        // sent file, comes too late; none while the upload runs.
+        std::optional<Clock::time_point> deadline;
     };
 
     // The checked panels that are online, in the list's order.
@@ -94,18 +103,23 @@ private:
     void enableUpgradeAfter(bool announced);
     static QCoro::Task<> runAnnounce(QPointer<TransferManagementDialogLogic> self, QString path);
     // An announcement the panel does not answer in time failed.
-    void awaitAcceptStatus(const Record& record, quint64 id);
+    void awaitAcceptStatus(Upload& upload);
     void refreshSoon() override;
     void padChecks();
     static QCoro::Task<> runSelect(QPointer<TransferManagementDialogLogic> self);
     static QCoro::Task<> runUpload(QPointer<TransferManagementDialogLogic> self, Record record, QString path, QByteArray bytes, quint64 id);
     // A sent file that the panel does not confirm in time failed there.
-    void awaitFileStatus(const Record& record, quint64 id);
+    void awaitFileStatus(Upload& upload);
+    // Hundreds of panels wait for their answers at once: one timer, for
+    // the earliest deadline, fails every upload whose answer is late.
+    void watchDeadline(Clock::time_point deadline);
+    void failLateUploads();
 
     TransferManagementDialogState m_state;
     // Per panel address, the latest announcement and its upload.
     QHash<QString, Upload> m_uploads;
     quint64 m_uploadCounter = 0;
+    QTimer m_lateAnswers;
     bool m_updatePending = false;
     QPointer<QWidget> m_view;
     // Set once removed: delayed work of the last moments does nothing.

@@ -34,7 +34,7 @@ constexpr int fieldButtonGap = 10;
 const QString checkTitle = QStringLiteral("Check");
 const QString statusTitle = QStringLiteral("Status");
 
-// A row of cells with the header's widths and gaps; "File Name" takes what remains.
+// A row of cells with the header's widths and gaps, one line high; "File Name" takes what remains.
 template<typename MakeCell>
 QWidget* cellRow(const TransferManagementDialogState& state, MakeCell makeCell)
 {
@@ -48,9 +48,13 @@ QWidget* cellRow(const TransferManagementDialogState& state, MakeCell makeCell)
             layout->addSpacing(cellGap);
         first = false;
         QWidget* cell = makeCell(title);
-        cell->setMinimumHeight(transferCellHeight);
+        // A cell of a fixed width is of a fixed size: a change of its text
+        // then lays out the cell alone, not its row and every row below it
+        // (hundreds of rows change their status at a site's upgrade).
         if (width)
-            cell->setFixedWidth(*width);
+            cell->setFixedSize(*width, transferCellHeight);
+        else
+            cell->setMinimumHeight(transferCellHeight);
         layout->addWidget(cell, width ? 0 : 1);
     }
     return row;
@@ -207,7 +211,9 @@ UiTransferDialogContent::Row UiTransferDialogContent::buildRow(int index)
         if (title != statusTitle)
             return cell;
         // The status and, on the same line after it, the latest upload's
-        // progress: the cell is one line high.
+        // progress: the cell is one line high. The progress stays shown
+        // while empty (it draws nothing then): hundreds of rows that show
+        // theirs in the same moment would each lay their row out anew.
         auto* both = new QWidget;
         auto* line = new QHBoxLayout(both);
         line->setContentsMargins(0, 0, 0, 0);
@@ -278,8 +284,6 @@ void UiTransferDialogContent::showRow(int index, const Row& row, const QStringLi
     const QString progress = record ? record->progress : QString();
     if (row.progress->text() != progress)
         row.progress->setText(progress);
-    if (row.progress->isHidden() != progress.isEmpty())
-        row.progress->setVisible(!progress.isEmpty());
 }
 
 void UiTransferDialogContent::refreshLater()

@@ -1,0 +1,147 @@
+#include "bench/upgrade_site.h"
+
+#include "bench/child_program.h"
+
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/json/json.h"
+#include "panel_app/modules/io/pack.h"
+#include "panel_app/modules/transmission/tcp_up_load_client.h"
+#include "panel_app/modules/transmission/udp_search_client.h"
+#include "panel_app/platform/settings.h"
+#include "panel_app/platform/state_container.h"
+#include "panel_app/utils/logger/log_factory.h"
+#include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
+#include "panel_app/views/components/dialog/ui_transfer_dialog_content.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <fstream>
+#include <malloc.h>
+#include <string>
+
+namespace panel::bench {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+long siteRssKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+quint16 siteFreePort()
+{
+    QUdpSocket udp;
+    udp.bind(QHostAddress::LocalHost, 0);
+    QTcpServer tcp;
+    tcp.listen(QHostAddress::LocalHost, udp.localPort());
+    return tcp.isListening() ? udp.localPort() : siteFreePort();
+}
+
+} // namespace
+
+std::optional<SiteFigures> upgradeSite(int panels, const QString& pack)
+{
+    QTemporaryDir folder;
+    const quint16 panelPort = siteFreePort();
+    const quint16 designerPort = siteFreePort();
+    const quint16 transferPort = siteFreePort();
+    qputenv("VELMORA_PANEL_UDP_PORT", QByteArray::number(panelPort));
+    qputenv("VELMORA_DESIGNER_UDP_PORT", QByteArray::number(designerPort));
+    qputenv("VELMORA_TRANSFER_PORT", QByteArray::number(transferPort));
+    qputenv("VELMORA_BROADCAST", "127.0.0.1");
+    qputenv("VELMORA_DATA_DIR", folder.filePath(QStringLiteral("data")).toUtf8());
+    panel::Settings::reload();
+    panel::UdpSearchClient::resetInstance();
+    panel::TcpUpLoadClient::resetInstance();
+    panel::LogFactory::init(folder.filePath(QStringLiteral("data")));
+
+    std::optional<SiteFigures> figures;
+    {
+        panel::bench::ChildProgram standIns(QStringLiteral(PANEL_BENCH_STAND_INS),
+            {QString::number(panels), QString::number(panelPort), QString::number(designerPort), QString::number(transferPort)},
+            QProcessEnvironment::systemEnvironment());
+        auto* content = new panel::UiTransferDialogContent;
+        content->resize(1080, 600);
+        content->show();
+        panel::TransferManagementDialogLogic* logic = content->logic();
+        const bool listed = standIns.waitForOutput(QStringLiteral("ready"), 10s)
+            && panel::bench::
+                runEventsUntil([&] { return panel::UdpSearchClient::getInstance().deviceList().size() == panels && logic->rowCount() == panels; },
+                    20s);
+        if (listed) {
+            // The rows are drawn a few at a time: they are all there before the press.
+            panel::bench::runEventsUntil([] { return false; }, 1000ms);
+            for (int i = 0; i < panels; ++i)
+                logic->changeCheck(i, true);
+            logic->state().filePathController.setText(pack);
+            panel::bench::runEventsUntil([] { return false; }, 200ms);
+
+            malloc_trim(0);
+            const long before = siteRssKb();
+            long peak = before;
+            double longest = 0;
+            QElapsedTimer clock;
+            QTimer beat;
+            beat.setTimerType(Qt::PreciseTimer);
+            qint64 last = 0;
+            QObject::connect(&beat, &QTimer::timeout, [&] {
+                const qint64 now = clock.nsecsElapsed();
+                longest = std::max(longest, (now - last) / 1e6);
+                last = now;
+                peak = std::max(peak, siteRssKb());
+            });
+            clock.start();
+            beat.start(1);
+            logic->onUpgrade();
+            const bool ended = panel::bench::runEventsUntil(
+                [&] {
+                    for (const panel::UdpSearchClient::Record& record : panel::UdpSearchClient::getInstance().deviceList()) {
+                        if (record->progress != QStringLiteral("success") && record->progress != QStringLiteral("error"))
+                            return false;
+                    }
+                    return true;
+                },
+                120s);
+            beat.stop();
+            if (ended)
+                figures = SiteFigures{longest, static_cast<double>(peak - before)};
+        }
+        delete content;
+        panel::StateContainer::instance().reset();
+    }
+    panel::UdpSearchClient::resetInstance();
+    panel::TcpUpLoadClient::resetInstance();
+    QCoro::waitFor(panel::LogFactory::destroy());
+    for (const char* name : {"VELMORA_PANEL_UDP_PORT", "VELMORA_DESIGNER_UDP_PORT", "VELMORA_TRANSFER_PORT", "VELMORA_BROADCAST", "VELMORA_DATA_DIR"})
+        qunsetenv(name);
+    panel::Settings::reload();
+    return figures;
+}
+
+void writeSitePack(const QString& path, qsizetype logoBytes, bool compressible)
+{
+    panel::TouchConfig config;
+    QByteArray logo(logoBytes, Qt::Uninitialized);
+    // The same bytes at every run.
+    QRandomGenerator random(56);
+    for (qsizetype i = 0; i < logo.size(); ++i)
+        logo[i] = compressible ? static_cast<char>((i * 131) ^ (i >> 7)) : static_cast<char>(random.bounded(256));
+    config.logo = logo;
+    panel::detail::Pack::pack(panel::JsonText::dump(config.toJson()), path);
+}
+
+} // namespace panel::bench

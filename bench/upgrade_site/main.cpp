@@ -1,0 +1,30 @@
+// One upgrade of a site in a designer process of its own, so that its
+// figures start from a fresh process, as a designer's first upgrade does:
+// in a process that has run upgrades before, the allocator hands out pages
+// that an earlier run left resident, and the rise of memory misses them.
+// Arguments: the count of panels and the pack. Prints
+// "site <longest stall ms> <RSS growth KiB>", or exits with 1 when the
+// upgrade did not end.
+#include "bench/upgrade_site.h"
+
+#include "panel_app/platform/core/timings.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() != 3)
+        return 2;
+    panel::Timings::set(panel::Timings());
+    const std::optional<panel::bench::SiteFigures> figures = panel::bench::upgradeSite(arguments.at(1).toInt(), arguments.at(2));
+    if (!figures)
+        return 1;
+    std::printf("site %.3f %.0f\n", figures->longestStallMs, figures->rssGrowthKb);
+    std::fflush(stdout);
+    return 0;
+}
