@@ -43,9 +43,6 @@ public:
             if (measured == m_times.end() || baseline == m_times.end() || baseline->second <= 0)
                 continue;
             std::printf("RATIO %s %.3f goal %.3f\n", goal.name.c_str(), measured->second / baseline->second, goal.goal);
-            const auto former = m_times.find(goal.formerBaseline);
-            if (former != m_times.end() && former->second > 0)
-                std::printf("WAS %s %.3f goal %.3f\n", goal.name.c_str(), measured->second / former->second, goal.goal);
         }
         for (const MeasuredRatio& ratio : measuredRatios()) {
             std::printf("RATIO %s %.3f goal %.3f\n", ratio.name.c_str(), ratio.value, ratio.goal);

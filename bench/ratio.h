@@ -14,8 +14,6 @@ struct RatioGoal {
     std::string measured; // benchmark names as Google Benchmark reports them
     std::string baseline;
     double goal;
-    // A baseline replaced for a while: the figure against it prints as WAS.
-    std::string formerBaseline = {};
 };
 
 std::vector<RatioGoal>& ratioGoals();

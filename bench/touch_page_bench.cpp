@@ -416,33 +416,11 @@ void BM_GridPageLargestIconsShownAgain(benchmark::State& state)
 }
 BENCHMARK(BM_GridPageLargestIconsShownAgain)->Unit(benchmark::kMillisecond);
 
-// The second showing of the first page, after the same load and first
-// showing untimed: the first page's baseline. The plain second showing
-// repeats in a hot loop, while the first showing after a load follows the
-// decoding of every icon, which leaves the processor's caches cold; with
-// that baseline the ratio measured the caches, not the work.
-void BM_FirstPageShownAgainAfterLoad(benchmark::State& state)
-{
-    const auto layout = gridWithIcons(iconsOfTheFileSize(state, largestIconSide));
-    TouchConfig config;
-    config.pages << std::make_shared<TouchPage>(TouchPageOptions{.friendlyName = QStringLiteral("Room"), .layout = layout});
-    for (auto _ : state) {
-        state.PauseTiming();
-        forgetPictures();
-        FirstPageWarmUp::run(config, DesktopGeometry::canvasSize);
-        showLayout(layout);
-        state.ResumeTiming();
-        showLayout(layout);
-    }
-}
-BENCHMARK(BM_FirstPageShownAgainAfterLoad)->Unit(benchmark::kMillisecond);
-
 const RegisterRatio largestIconsRatio({"grid_page_largest_icons", "BM_GridPageLargestIcons", "BM_BareDecodeLargestIcons", 1.2});
 // The figure against the former baseline, a page of small icons, printed
 // beside the new one for a while.
 const RegisterRatio largestIconsFormerRatio({"grid_page_largest_icons_against_small_icons", "BM_GridPageLargestIcons", "BM_GridPageSmallIcons", 2});
-const RegisterRatio firstPageRatio(
-    {"first_page_after_load", "BM_FirstPageAfterLoad", "BM_FirstPageShownAgainAfterLoad", 1.2, "BM_GridPageLargestIconsShownAgain"});
+const RegisterRatio firstPageRatio({"first_page_after_load", "BM_FirstPageAfterLoad", "BM_GridPageLargestIconsShownAgain", 1.2});
 const RegisterRatio shownAgainRatio(
     {"grid_page_largest_icons_shown_again", "BM_GridPageLargestIconsShownAgain", "BM_GridPageSmallIconsShownAgain", 2});
 const RegisterRatio gridRatio({"grid_page", "BM_GridPage", "BM_PushButtons12", 2});
