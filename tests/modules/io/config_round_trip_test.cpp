@@ -16,7 +16,6 @@
 
 #include "support/app_test.h"
 #include "support/scripted_file_dialogs.h"
-#include "support/source_folders.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -199,7 +198,7 @@ TEST_F(ConfigRoundTripTest, AnAllInOneButtonOfManyMembersOpensInBothRoles)
 
 TEST_F(ConfigRoundTripTest, TheExamplesOpenWithinTheBounds)
 {
-    const QDir examples(test::examplesDir());
+    const QDir examples(QStringLiteral(PANEL_EXAMPLES_DIR));
     const QStringList files = examples.entryList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());
     for (const QString& file : files) {
