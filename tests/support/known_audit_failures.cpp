@@ -1,4 +1,5 @@
 #include "support/known_audit_failures.h"
+#include "support/source_folders.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -70,7 +71,7 @@ KnownAuditFailures KnownAuditFailures::parse(const QString& text)
 const KnownAuditFailures& KnownAuditFailures::listed()
 {
     static const KnownAuditFailures known = [] {
-        QFile file(QStringLiteral(PANEL_TEST_SUPPORT_DIR "/screen_audit_known_failures.txt"));
+        QFile file(testSupportDir() + QStringLiteral("/screen_audit_known_failures.txt"));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return KnownAuditFailures();
         return parse(QString::fromUtf8(file.readAll()));

@@ -5,6 +5,7 @@
 #include "panel_app/domain/theme_data.h"
 #include "panel_app/domain/touch_defaults.h"
 #include "support/fake_pinger.h"
+#include "support/source_folders.h"
 
 #include <QStandardPaths>
 
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
     // The screenshot gallery runs the screen audit on an X display of its own
     // (scripts/screenshots.sh); everything else runs offscreen.
     if (qEnvironmentVariable("VELMORA_GALLERY_DIR").isEmpty() || qEnvironmentVariable("QT_QPA_PLATFORM") != QStringLiteral("xcb"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=" PANEL_TEST_SUPPORT_DIR "/offscreen.json"));
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + panel::test::testSupportDir().toLocal8Bit() + "/offscreen.json");
     // Qt's test mode keeps the program's folders apart from the user's own.
     QStandardPaths::setTestModeEnabled(true);
     testing::InitGoogleTest(&argc, argv);

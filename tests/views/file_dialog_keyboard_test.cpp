@@ -3,6 +3,7 @@
 // clicked and no key reaches a hidden button. The scripted dialogs take the
 // keyboard into a window of their own while they are open, as a real one does.
 #include "support/screen_walk.h"
+#include "support/source_folders.h"
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"
@@ -196,7 +197,7 @@ TEST_F(FileDialogKeyboardTest, AfterChoosingATemplate)
     ASSERT_TRUE(dialogShows(QStringLiteral("create-template")));
     ASSERT_TRUE(clickKey(QStringLiteral("create-template")));
     ASSERT_TRUE(dialogShows(QStringLiteral("template-browser-browse")));
-    dialogs->answerOpen({QStringLiteral(PANEL_EXAMPLES_DIR "/demo.template")});
+    dialogs->answerOpen({test::examplesDir() + QStringLiteral("/demo.template")});
     ASSERT_TRUE(clickKey(QStringLiteral("template-browser-browse")));
     ASSERT_TRUE(waitUntil([this] {
         QWidget* browse = inDialog(QStringLiteral("template-browser-browse"));
@@ -225,7 +226,7 @@ TEST_F(FileDialogKeyboardTest, AfterChoosingATemplateByEnterUnderItsCompletions)
     ASSERT_TRUE(dialogShows(QStringLiteral("create-template")));
     ASSERT_TRUE(clickKey(QStringLiteral("create-template")));
     ASSERT_TRUE(dialogShows(QStringLiteral("template-browser-browse")));
-    dialogs->answerOpen({QStringLiteral(PANEL_EXAMPLES_DIR "/demo.template")}, ScriptedFileDialogs::Ending::enterUnderCompletions);
+    dialogs->answerOpen({test::examplesDir() + QStringLiteral("/demo.template")}, ScriptedFileDialogs::Ending::enterUnderCompletions);
     ASSERT_TRUE(clickKey(QStringLiteral("template-browser-browse")));
     ASSERT_TRUE(waitUntil([this] {
         QWidget* browse = inDialog(QStringLiteral("template-browser-browse"));

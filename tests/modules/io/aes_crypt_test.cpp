@@ -2,6 +2,7 @@
 #include "panel_app/modules/io/pack_error.h"
 
 #include "support/files.h"
+#include "support/source_folders.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -14,7 +15,7 @@
 namespace panel::detail {
 namespace {
 
-const QString testDataDir = QStringLiteral(PANEL_TEST_DATA_DIR "/aescrypt/");
+const QString aesDataDir = test::testDataDir() + QStringLiteral("/aescrypt/");
 
 struct PublishedFile {
     QString name;
@@ -25,7 +26,7 @@ struct PublishedFile {
 std::vector<PublishedFile> publishedFiles()
 {
     std::vector<PublishedFile> files;
-    const QList<QByteArray> lines = test::readFile(testDataDir + QStringLiteral("index.tsv")).split('\n');
+    const QList<QByteArray> lines = test::readFile(aesDataDir + QStringLiteral("index.tsv")).split('\n');
     for (const QByteArray& line : lines) {
         if (line.isEmpty() || line.startsWith('#'))
             continue;
@@ -50,7 +51,7 @@ TEST(AesCryptTest, DecryptsEveryPublishedFile)
     const std::vector<PublishedFile> files = publishedFiles();
     ASSERT_EQ(files.size(), 12u);
     for (const PublishedFile& file : files) {
-        const QByteArray bytes = test::readFile(testDataDir + file.name);
+        const QByteArray bytes = test::readFile(aesDataDir + file.name);
         ASSERT_EQ(bytes.size(), file.size) << file.name.toStdString();
         EXPECT_EQ(published().decrypt(bytes), file.plaintext) << file.name.toStdString();
     }
@@ -65,7 +66,7 @@ constexpr int cipherAt = headerMacAt + 32;
 
 TEST(AesCryptTest, RefusesEveryChangeTheFormatAuthenticates)
 {
-    const QByteArray original = test::readFile(testDataDir + QStringLiteral("v2-11.aes")); // 64 bytes of cipher text
+    const QByteArray original = test::readFile(aesDataDir + QStringLiteral("v2-11.aes")); // 64 bytes of cipher text
     const int lengthByteAt = int(original.size()) - 33;
     struct Case {
         const char* field;
@@ -102,7 +103,7 @@ TEST(AesCryptTest, RefusesEveryChangeTheFormatAuthenticates)
 TEST(AesCryptTest, RefusesEveryTruncation)
 {
     for (const char* name : {"v2-0.aes", "v2-4.aes", "v2-11.aes"}) {
-        const QByteArray original = test::readFile(testDataDir + QLatin1String(name));
+        const QByteArray original = test::readFile(aesDataDir + QLatin1String(name));
         for (qsizetype length = 0; length < original.size(); ++length)
             EXPECT_THROW(published().decrypt(original.left(length)), PackError) << name << " cut to " << length;
     }
@@ -110,14 +111,14 @@ TEST(AesCryptTest, RefusesEveryTruncation)
 
 TEST(AesCryptTest, RefusesInvalidLengthBytes)
 {
-    QByteArray full = test::readFile(testDataDir + QStringLiteral("v2-10.aes"));
+    QByteArray full = test::readFile(aesDataDir + QStringLiteral("v2-10.aes"));
     for (const int value : {16, 17, 255}) {
         QByteArray damaged = full;
         damaged[damaged.size() - 33] = char(value);
         EXPECT_THROW(published().decrypt(damaged), PackError) << value;
     }
     // A length byte with no block to count in.
-    const QByteArray empty = test::readFile(testDataDir + QStringLiteral("v2-0.aes"));
+    const QByteArray empty = test::readFile(aesDataDir + QStringLiteral("v2-0.aes"));
     for (const int value : {1, 15}) {
         QByteArray damaged = empty;
         damaged[damaged.size() - 33] = char(value);
@@ -127,7 +128,7 @@ TEST(AesCryptTest, RefusesInvalidLengthBytes)
 
 TEST(AesCryptTest, ErrorsSayWhatIsWrong)
 {
-    const QByteArray file = test::readFile(testDataDir + QStringLiteral("v2-3.aes"));
+    const QByteArray file = test::readFile(aesDataDir + QStringLiteral("v2-3.aes"));
     const auto messageOf = [](const AesCrypt& crypt, const QByteArray& bytes) {
         try {
             crypt.decrypt(bytes);

@@ -16,6 +16,7 @@
 
 #include "support/app_test.h"
 #include "support/scripted_file_dialogs.h"
+#include "support/source_folders.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -198,7 +199,7 @@ TEST_F(ConfigRoundTripTest, AnAllInOneButtonOfManyMembersOpensInBothRoles)
 
 TEST_F(ConfigRoundTripTest, TheExamplesOpenWithinTheBounds)
 {
-    const QDir examples(QStringLiteral(PANEL_EXAMPLES_DIR));
+    const QDir examples(test::examplesDir());
     const QStringList files = examples.entryList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());
     for (const QString& file : files) {

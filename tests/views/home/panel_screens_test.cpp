@@ -18,6 +18,7 @@
 
 #include "support/local_peers.h"
 #include "support/panel_storage.h"
+#include "support/source_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +92,7 @@ TEST_F(PanelScreensTest, FullScreenTheWorkspaceIsCentredOnThePageGround)
 TEST_F(PanelScreensTest, TheExampleTemplateRunsWithNamedButtonsWithIcons)
 {
     ASSERT_TRUE(QDir().mkpath(storage->internal()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PANEL_EXAMPLES_DIR "/demo.template"), storage->internal() + QStringLiteral("/demo.orvane")));
+    ASSERT_TRUE(QFile::copy(test::examplesDir() + QStringLiteral("/demo.template"), storage->internal() + QStringLiteral("/demo.orvane")));
     startLoaded();
     ASSERT_NE(state->config(), nullptr);
     int buttons = 0;

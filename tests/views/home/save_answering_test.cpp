@@ -8,6 +8,7 @@
 #include "panel_app/modules/io/config_io.h"
 #include "panel_app/modules/io/pack.h"
 #include "panel_app/views/home/home_commands.h"
+#include "support/source_folders.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,7 +45,7 @@ TEST_F(SaveAnsweringTest, TheWindowAnswersClicksWhileALargeConfigurationIsSaved)
     // 8.4 MB of configuration text (a byte is up to three digits and a
     // comma), which deflate takes seconds over at level 9.
     std::shared_ptr<TouchConfig> config
-        = runTask(ConfigIO::loadAsInstance({.filepath = QStringLiteral(PANEL_EXAMPLES_DIR "/demo.template")})).value_or(nullptr);
+        = runTask(ConfigIO::loadAsInstance({.filepath = test::examplesDir() + QStringLiteral("/demo.template")})).value_or(nullptr);
     ASSERT_NE(config, nullptr);
     config->devices.begin()->second.ip = QStringLiteral("127.0.0.1");
     std::mt19937 random(58);
