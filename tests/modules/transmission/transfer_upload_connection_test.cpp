@@ -1,6 +1,7 @@
 #include "modules/transmission/transfer_test.h"
 
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
+#include "panel_app/platform/core/timings.h"
 #include "support/wait.h"
 
 #include <QCoroTask>
@@ -56,12 +57,12 @@ QCoro::Task<> countWhenEnded(QCoro::Task<bool> upload, int* ended)
     ++*ended;
 }
 
-using TransferUploadMemoryTest = TransferTest;
+using TransferUploadConnectionTest = TransferTest;
 
 // A site's upgrade keeps hundreds of uploads open at once, each waiting for
 // its panel to take more: what each of them holds meanwhile is the
 // designer's memory per panel.
-TEST_F(TransferUploadMemoryTest, AnUploadWaitingForItsPanelHoldsUnderThreeKiB)
+TEST_F(TransferUploadConnectionTest, AnUploadWaitingForItsPanelHoldsUnderThreeKiB)
 {
     constexpr int uploads = 128;
     ListenerThatNeverReads panels(transferPort);
@@ -90,6 +91,25 @@ TEST_F(TransferUploadMemoryTest, AnUploadWaitingForItsPanelHoldsUnderThreeKiB)
     panels.close();
     ASSERT_TRUE(waitUntil([&] { return ended == uploads; }));
     EXPECT_EQ(logLines.filter(QStringLiteral("File uploaded failed")).size(), uploads);
+}
+
+TEST_F(TransferUploadConnectionTest, AnUploadWhosePanelStopsTakingFailsAfterTheAttemptLimit)
+{
+    Timings timings = Timings::current();
+    timings.linkConnectAttempt = std::chrono::milliseconds(300);
+    Timings::set(timings);
+    ListenerThatNeverReads panel(transferPort);
+    ASSERT_TRUE(panel.isListening());
+    auto record = std::make_shared<UdpSearchResponseEntity>();
+    record->ip = QStringLiteral("127.0.0.1");
+    int ended = 0;
+    QCoro::Task<> upload
+        = countWhenEnded(TcpUpLoadClient::getInstance().uploadTouchFile(QStringLiteral("site.orvane"), QByteArray(4 * 1024 * 1024, 'x'), record),
+            &ended);
+    ASSERT_TRUE(waitUntil([&] { return ended == 1; }));
+    EXPECT_TRUE(logged(QStringLiteral("File uploaded failed")));
+    EXPECT_TRUE(logged(QStringLiteral("Connection timed out")));
+    EXPECT_FALSE(logged(QStringLiteral("File uploaded with size")));
 }
 
 } // namespace
