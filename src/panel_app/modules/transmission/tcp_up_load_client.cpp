@@ -7,10 +7,12 @@
 #include "panel_app/modules/transmission/descriptor_reserve.h"
 #include "panel_app/modules/transmission/ipv4_host_address.h"
 #include "panel_app/modules/transmission/link_wakeup.h"
+#include "panel_app/modules/transmission/os_error.h"
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
 #include "panel_app/modules/transmission/texts/discovery_protocol.h"
 #include "panel_app/modules/transmission/transfer_listener.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
+#include "panel_app/modules/transmission/upload_connection.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/settings.h"
@@ -21,13 +23,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QNetworkProxy>
 #include <QPointer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <coroutine>
 #include <deque>
+#include <vector>
 
 namespace panel {
 
@@ -45,44 +48,81 @@ constexpr int uploadsPerTurn = 8;
 // The uploads waiting for their turn to connect or write, first come first served.
 class UploadTurns {
 public:
+    // co_await on it resumes the upload when its turn has come. An awaiter
+    // in the upload's own frame, not a coroutine: hundreds of uploads wait
+    // at once.
+    class Turn {
+    public:
+        Turn() = default;
+        // Movable until it is awaited (the compiler moves it into the frame).
+        Turn(Turn&& other) noexcept { Q_ASSERT(!other.m_handle); }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        // An upload whose frame ends while it waits leaves no place behind.
+        ~Turn()
+        {
+            if (m_handle)
+                instance().forget(this);
+        }
+
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle)
+        {
+            m_handle = handle;
+            instance().queue(this);
+        }
+        void await_resume() const noexcept {}
+
+    private:
+        friend class UploadTurns;
+        std::coroutine_handle<> m_handle;
+    };
+
+private:
     static UploadTurns& instance()
     {
         static UploadTurns turns;
         return turns;
     }
 
-    void ask(detail::LinkWakeup& wakeup)
+    void queue(Turn* turn)
     {
-        m_waiting.push_back(&wakeup);
+        m_waiting.push_back(turn);
         if (m_posted)
             return;
         m_posted = true;
         QTimer::singleShot(0, [this] { grant(); });
     }
 
-    bool isWaiting(const detail::LinkWakeup& wakeup) const { return std::find(m_waiting.cbegin(), m_waiting.cend(), &wakeup) != m_waiting.cend(); }
+    void forget(Turn* turn)
+    {
+        std::erase(m_waiting, turn);
+        std::replace(m_granting.begin(), m_granting.end(), turn, static_cast<Turn*>(nullptr));
+    }
 
-private:
     void grant()
     {
         m_posted = false;
-        int granted = 0;
-        while (!m_waiting.empty() && granted < uploadsPerTurn) {
-            // An upload that ended while it waited leaves an empty place.
-            const QPointer<detail::LinkWakeup> next = m_waiting.front();
+        // The turns of this pass are taken first: an upload that asks again
+        // while they run waits for the next pass.
+        while (!m_waiting.empty() && m_granting.size() < static_cast<std::size_t>(uploadsPerTurn)) {
+            m_granting.push_back(m_waiting.front());
             m_waiting.pop_front();
-            if (next) {
-                next->notify();
-                ++granted;
-            }
         }
-        if (!m_waiting.empty()) {
+        for (Turn*& granted : m_granting) {
+            if (Turn* turn = std::exchange(granted, nullptr))
+                std::exchange(turn->m_handle, {}).resume();
+        }
+        m_granting.clear();
+        if (!m_waiting.empty() && !m_posted) {
             m_posted = true;
             QTimer::singleShot(0, [this] { grant(); });
         }
     }
 
-    std::deque<QPointer<detail::LinkWakeup>> m_waiting;
+    std::deque<Turn*> m_waiting;
+    // The turns being granted now.
+    std::vector<Turn*> m_granting;
     bool m_posted = false;
 };
 
@@ -99,73 +139,19 @@ void markFailed(const TcpUpLoadClient::Record& panel, const QString& reason)
         logic->updateProgress(TransferProgressStatus::error, panel);
 }
 
-using Clock = std::chrono::steady_clock;
-
-// The upload's socket with a wakeup for every change its waits look at:
-// its state and what it has yet to write (an error that ends the
-// connection changes the state; hundreds of uploads keep no connection
-// more than they need).
-struct UploadSocket {
-    UploadSocket()
+// The upload's connection with the wakeup of its waits for room.
+struct UploadLink {
+    // co_await: until the connection can take bytes again or has failed,
+    // at most the link's attempt limit (then it is still watched).
+    detail::LinkWakeup::Sleep untilWritable()
     {
-        const auto wake = [this] { wakeup.notify(); };
-        QObject::connect(&socket, &QAbstractSocket::stateChanged, &wakeup, wake);
-        QObject::connect(&socket, &QAbstractSocket::bytesWritten, &wakeup, wake);
+        connection.watchWritable();
+        return wakeup.sleep(Timings::current().linkConnectAttempt);
     }
 
     detail::LinkWakeup wakeup;
-    QTcpSocket socket;
+    UploadConnection connection{wakeup};
 };
-
-// Waits until the upload's turn has come (see UploadTurns).
-QCoro::Task<> takeTurn(UploadSocket& link)
-{
-    UploadTurns::instance().ask(link.wakeup);
-    while (UploadTurns::instance().isWaiting(link.wakeup))
-        co_await link.wakeup.untilNotified();
-}
-
-// The longest a step waits before it looks again by itself.
-constexpr std::chrono::milliseconds pollStep{100};
-
-QCoro::Task<bool> connectTo(UploadSocket& link, QHostAddress address, quint16 port)
-{
-    const Clock::time_point deadline = Clock::now() + Timings::current().linkConnectAttempt;
-    // Unbuffered: a write goes to the system at once, from the caller's
-    // bytes, and the socket keeps only what the system did not take.
-    // A panel is on the designer's own network: no proxy is looked up for
-    // each of hundreds of connections. They all share the one setting.
-    static const QNetworkProxy noProxy(QNetworkProxy::NoProxy);
-    link.socket.setProxy(noProxy);
-    link.socket.connectToHost(address, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
-    while (link.socket.state() == QAbstractSocket::HostLookupState || link.socket.state() == QAbstractSocket::ConnectingState) {
-        if (Clock::now() >= deadline) {
-            link.socket.abort();
-            co_return false;
-        }
-        co_await link.wakeup.sleep(pollStep);
-    }
-    co_return link.socket.state() == QAbstractSocket::ConnectedState;
-}
-
-// Waits until the socket has handed all but `keep` bytes to the system;
-// false when the connection fails or makes no progress for the link's
-// attempt limit.
-QCoro::Task<bool> drain(UploadSocket& link, qint64 keep)
-{
-    qint64 pending = link.socket.bytesToWrite();
-    Clock::time_point deadline = Clock::now() + Timings::current().linkConnectAttempt;
-    while (pending > keep) {
-        if (link.socket.state() != QAbstractSocket::ConnectedState || Clock::now() >= deadline)
-            co_return false;
-        co_await link.wakeup.sleep(pollStep);
-        const qint64 now = link.socket.bytesToWrite();
-        if (now < pending)
-            deadline = Clock::now() + Timings::current().linkConnectAttempt;
-        pending = now;
-    }
-    co_return link.socket.state() == QAbstractSocket::ConnectedState;
-}
 
 QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Record panel, quint16 port)
 {
@@ -174,14 +160,19 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
         markFailed(panel, QStringLiteral("`%1` is not an IPv4 address").arg(panel->ip));
         co_return false;
     }
-    auto link = std::make_unique<UploadSocket>();
+    UploadLink link;
     // Hundreds of panels accept within a few turns: opening their
     // connections takes turns too.
-    QCoro::Task<> waiting = takeTurn(*link);
-    co_await std::move(waiting);
-    QCoro::Task<bool> connecting = connectTo(*link, *address, port);
-    if (!co_await std::move(connecting)) {
-        markFailed(panel, link->socket.errorString());
+    co_await UploadTurns::Turn();
+    // The waits are in this frame, not in coroutines of their own: hundreds
+    // of uploads wait at once.
+    std::optional<OsError> failure = link.connection.open(*address, port);
+    if (!failure) {
+        co_await link.untilWritable();
+        failure = link.connection.isWatching() ? OsError::fromCode(ETIMEDOUT) : link.connection.error();
+    }
+    if (failure) {
+        markFailed(panel, failure->message);
         co_return false;
     }
     Log::info(QStringLiteral("filePath:") + path);
@@ -195,48 +186,38 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
     QElapsedTimer sinceProgress;
     sinceProgress.start();
 
-    // The pieces are written from the shared bytes of the announcement:
-    // nothing of the file is copied but what the system has not yet taken
-    // of the last piece, and the next piece waits until that is gone.
+    // The pieces go to the system straight from the shared bytes of the
+    // announcement: nothing of the file is copied. When the system takes
+    // only part of a piece, the rest waits until it takes more.
     qsizetype sent = 0;
-    bool ok = true;
-    while (ok && sent < bytes.size()) {
-        QCoro::Task<> turnTaken = takeTurn(*link);
-        co_await std::move(turnTaken);
+    while (!failure && sent < bytes.size()) {
+        co_await UploadTurns::Turn();
         qsizetype turn = 0;
-        while (ok && sent < bytes.size() && turn < bytesPerTurn && link->socket.bytesToWrite() == 0) {
+        bool full = false;
+        while (!failure && !full && sent < bytes.size() && turn < bytesPerTurn) {
             const qsizetype length = std::min(DiscoveryProtocol::pieceSize, bytes.size() - sent);
-            ok = link->socket.write(bytes.constData() + sent, length) == length;
-            sent += length;
-            turn += length;
-            if (sinceProgress.hasExpired(progressPeriodMs) || sent == bytes.size()) {
+            const UploadConnection::Written written = link.connection.write(bytes.constData() + sent, length);
+            failure = written.error;
+            full = written.taken < length;
+            sent += written.taken;
+            turn += written.taken;
+            if (written.taken > 0 && (sinceProgress.hasExpired(progressPeriodMs) || sent == bytes.size())) {
                 sinceProgress.restart();
                 Log::info(QStringLiteral("File progress: %1-%2").arg(sent).arg(panel->progress));
             }
         }
-        if (!ok || sent == bytes.size())
-            break;
-        if (link->socket.bytesToWrite() > 0) {
-            QCoro::Task<bool> draining = drain(*link, 0);
-            ok = co_await std::move(draining);
-        }
+        if (failure || !full)
+            continue;
+        co_await link.untilWritable();
+        if (link.connection.isWatching())
+            failure = OsError::fromCode(ETIMEDOUT);
     }
-    if (ok) {
-        QCoro::Task<bool> flushing = drain(*link, 0);
-        ok = co_await std::move(flushing);
-    }
-    if (!ok) {
-        const QString reason = link->socket.errorString();
-        link->socket.abort();
-        markFailed(panel, reason);
+    if (failure) {
+        markFailed(panel, failure->message);
         co_return false;
     }
     Log::info(QStringLiteral("File uploaded with size: %1").arg(bytes.size()));
-    link->socket.disconnectFromHost();
-    const Clock::time_point deadline = Clock::now() + Timings::current().linkConnectAttempt;
-    while (link->socket.state() != QAbstractSocket::UnconnectedState && Clock::now() < deadline)
-        co_await link->wakeup.sleep(pollStep);
-    link->socket.abort();
+    // The connection closes with the link: the system sends what it took.
     co_return true;
 }
 
