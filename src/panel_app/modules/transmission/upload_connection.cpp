@@ -7,11 +7,46 @@
 #include <cerrno>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace panel {
+
+namespace {
+
+// A non-blocking stream socket that no child process inherits and whose
+// writes to a panel that went away are an error of the upload, not a
+// signal that ends the designer. Linux says all this when the socket is
+// made; other systems (macOS) need a call for each.
+int openStreamSocket()
+{
+#if defined(SOCK_NONBLOCK) && defined(SOCK_CLOEXEC)
+    return ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+#else
+    const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (descriptor < 0)
+        return descriptor;
+    const int on = 1;
+    if (::fcntl(descriptor, F_SETFD, FD_CLOEXEC) != 0 || ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK) != 0
+        || ::setsockopt(descriptor, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on) != 0) {
+        const int failure = errno;
+        ::close(descriptor);
+        errno = failure;
+        return -1;
+    }
+    return descriptor;
+#endif
+}
+
+#if defined(MSG_NOSIGNAL)
+constexpr int sendFlags = MSG_NOSIGNAL;
+#else
+constexpr int sendFlags = 0; // SO_NOSIGPIPE, set when the socket is made
+#endif
+
+} // namespace
 
 UploadConnection::WritableNotifier::WritableNotifier(int descriptor, detail::LinkWakeup& wakeup)
     : QSocketNotifier(descriptor, QSocketNotifier::Write)
@@ -56,7 +91,7 @@ std::optional<OsError> UploadConnection::open(const QHostAddress& address, quint
     const quint32 host = address.toIPv4Address(&isIpv4);
     if (!isIpv4)
         return OsError::fromCode(EAFNOSUPPORT);
-    m_descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    m_descriptor = openStreamSocket();
     if (m_descriptor < 0)
         return OsError::fromCode(errno);
     sockaddr_in to{};
@@ -92,9 +127,7 @@ UploadConnection::Written UploadConnection::write(const char* data, qsizetype si
         return {.error = OsError::fromCode(ENOTCONN)};
     Written written;
     while (written.taken < size) {
-        // A panel that went away is an error of this upload, not a signal
-        // that ends the designer.
-        const ssize_t taken = ::send(m_descriptor, data + written.taken, static_cast<size_t>(size - written.taken), MSG_NOSIGNAL);
+        const ssize_t taken = ::send(m_descriptor, data + written.taken, static_cast<size_t>(size - written.taken), sendFlags);
         if (taken > 0) {
             written.taken += taken;
             continue;
