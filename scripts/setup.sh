@@ -18,6 +18,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # test peers and runtime tools
   busybox-static socat xvfb fonts-dejavu-core iproute2 iputils-ping util-linux
+  # recording the functions a start runs (scripts/record_startup_functions.sh)
+  valgrind
   # the stand-in for the theme's "Segoe UI", and the emoji of the tour's last card
   fonts-liberation2 fonts-noto-color-emoji
 )

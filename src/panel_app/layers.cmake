@@ -87,6 +87,11 @@ function(panel_add_layer name)
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+  # A section a function, for the program's library to be linked in an
+  # order of its own (PANEL_ORDER_FUNCTIONS, src/panel_app/CMakeLists.txt).
+  if(PANEL_ORDER_FUNCTIONS)
+    target_compile_options(${name} PRIVATE -ffunction-sections)
+  endif()
 
   set(include_dir ${CMAKE_BINARY_DIR}/layers/${name})
   file(REMOVE_RECURSE ${include_dir})

@@ -7,8 +7,11 @@
 #include "support/one_colour_png.h"
 #include "support/wait.h"
 
+#include <QFile>
 #include <QImage>
 
+#include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace panel {
@@ -105,6 +108,72 @@ TEST_F(ImageLimitsTest, PicturesInsidePicturesKeepTheBoundOrAreNotDrawn)
             continue;
         EXPECT_TRUE(warnings[0].contains(QStringLiteral("A picture of the configuration is not drawn: "))) << warnings[0].toStdString();
         EXPECT_TRUE(warnings[0].endsWith(QString::fromUtf8(c.logged))) << warnings[0].toStdString();
+    }
+}
+
+// Each in a process of its own, which has loaded no image plugin before.
+class ImageLimitsOwnProcessTest : public ImageLimitsTest {
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        ImageLimitsTest::SetUp();
+    }
+};
+
+// The image plugins this process has loaded, but the one it is allowed.
+QStringList otherImagePlugins(const QString& allowed)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no /proc/self/maps)")};
+    QStringList others;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype folder = line.indexOf("/imageformats/");
+        if (folder < 0)
+            continue;
+        const QString file = QString::fromLocal8Bit(line.mid(folder + 14));
+        if (file != allowed && !others.contains(file))
+            others << file;
+    }
+    return others;
+}
+
+TEST_F(ImageLimitsOwnProcessTest, PicturesAreReadWithoutGuessingWhatTheySayTheyAre)
+{
+    // Guessing would load every image plugin Qt has, for a picture that
+    // says what it is in its first bytes (the default background is a
+    // JPEG), or for none at all (a configuration without a logo). The
+    // bytes are the program's own, read without a plugin (Qt's writer
+    // loads them all).
+    struct Case {
+        QString resource; // none: no bytes
+        QString plugin;   // the one plugin its reading needs, if any
+    };
+    const Case cases[] = {
+        {QString(), QString()},
+        {QStringLiteral(":/assets/images/btn_bg.png"), QString()},
+        {QStringLiteral(":/assets/images/bg.jpg"), QStringLiteral("libqjpeg.so")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resource.toStdString());
+        EXPECT_EXIT(
+            {
+                QByteArray bytes;
+                if (!c.resource.isEmpty()) {
+                    QFile file(c.resource);
+                    file.open(QIODevice::ReadOnly);
+                    bytes = file.readAll();
+                }
+                const bool announced = ImageLimits::announcedSize(bytes).has_value();
+                const bool decoded = !ImageLimits::decodeCovering(bytes, QSize(64, 64)).isNull();
+                const QStringList others = otherImagePlugins(c.plugin);
+                std::fprintf(stderr, "%lld bytes, announced %d, decoded %d, other plugins: %s\n", static_cast<long long>(bytes.size()), announced,
+                    decoded, qPrintable(others.join(QLatin1Char(' '))));
+                const bool picture = !bytes.isEmpty();
+                std::exit(announced == picture && decoded == picture && others.isEmpty() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
     }
 }
 

@@ -12,29 +12,40 @@ namespace panel::ImageLimits {
 
 namespace {
 
+// A JPEG begins with its start-of-image marker, then another marker.
+bool isJpeg(const QByteArray& bytes)
+{
+    return bytes.startsWith(QByteArrayLiteral("\xFF\xD8\xFF"));
+}
+
 // A reader of the bytes, which it keeps while it reads: a PNG without its
-// undrawn chunks and read as one (guessing would load every image plugin,
-// a cost on the first frame), anything else as Qt recognises it.
+// undrawn chunks and read as one, a JPEG (the default background) as one
+// (guessing would load every image plugin, a cost on the first frame and
+// in resident memory), anything else as Qt recognises it.
 class PictureReader {
 public:
     explicit PictureReader(const QByteArray& bytes)
         : m_png(PngChunks::isPng(bytes))
+        , m_known(m_png           ? QByteArray("png")
+                  : isJpeg(bytes) ? QByteArray("jpeg")
+                                  : QByteArray())
     {
         m_buffer.setData(m_png ? PngChunks::drawnChunks(bytes) : bytes);
         m_buffer.open(QIODevice::ReadOnly);
         m_reader.setDevice(&m_buffer);
-        if (m_png) {
-            m_reader.setFormat("png");
+        if (!m_known.isEmpty()) {
+            m_reader.setFormat(m_known);
             m_reader.setAutoDetectImageFormat(false);
         }
     }
 
     bool png() const { return m_png; }
     QImageReader& reader() { return m_reader; }
-    QByteArray format() { return m_png ? QByteArray("png") : m_reader.format().toLower(); }
+    QByteArray format() { return m_known.isEmpty() ? m_reader.format().toLower() : m_known; }
 
 private:
     bool m_png;
+    QByteArray m_known; // the format the bytes are read as without guessing
     QBuffer m_buffer;
     QImageReader m_reader;
 };
@@ -91,6 +102,9 @@ std::optional<QImage> readPictureAtMost(QImageReader& reader, QSize natural, QSi
 
 std::optional<QSize> announcedSize(const QByteArray& bytes, qint64 maxPixels)
 {
+    // No picture (a configuration without a logo): nothing to guess at.
+    if (bytes.isEmpty())
+        return std::nullopt;
     if (PngChunks::isPng(bytes))
         return PngChunks::headerSize(bytes);
     PictureReader picture(bytes);
