@@ -26,6 +26,17 @@ void paintAway(QWidget& widget, QSize size)
     widget.render(&canvas);
 }
 
+// The first page built and painted as a showing builds and paints it.
+void showAway(const std::shared_ptr<TouchPage>& first, QSize pageSize)
+{
+    std::unique_ptr<QWidget> page;
+    if (first->layout && first->layout->type == TouchLayoutPositionType::matrix)
+        page = std::make_unique<UiMatrixLayout>(UiMatrixLayoutProps{.page = first, .title = first->friendlyName}, TouchPageCallbacks{});
+    else
+        page = std::make_unique<UiTouchLayout>(UiTouchLayoutProps{.layout = first->layout, .title = first->friendlyName}, TouchPageCallbacks{});
+    paintAway(*page, pageSize);
+}
+
 } // namespace
 
 void run(const TouchConfig& config, QSize area)
@@ -34,16 +45,18 @@ void run(const TouchConfig& config, QSize area)
         return;
     const std::shared_ptr<TouchPage>& first = config.pages.first();
     const QSize pageSize = PerformArea::pageFrameRect(area).size();
-    std::unique_ptr<QWidget> page;
-    if (first->layout && first->layout->type == TouchLayoutPositionType::matrix)
-        page = std::make_unique<UiMatrixLayout>(UiMatrixLayoutProps{.page = first, .title = first->friendlyName}, TouchPageCallbacks{});
-    else
-        page = std::make_unique<UiTouchLayout>(UiTouchLayoutProps{.layout = first->layout, .title = first->friendlyName}, TouchPageCallbacks{});
-    paintAway(*page, pageSize);
+    showAway(first, pageSize);
+    {
+        PageList list(PageListCallbacks{});
+        list.setProps({.pages = config.pages, .current = first, .editable = false});
+        paintAway(list, PerformArea::pageListRect(area, false).size());
+    }
 
-    PageList list(PageListCallbacks{});
-    list.setProps({.pages = config.pages, .current = first, .editable = false});
-    paintAway(list, PerformArea::pageListRect(area, false).size());
+    // Decoding the icons pushed out of the processor's caches what a
+    // showing reads: the cells' pictures, the page's memory, the painting
+    // code. Shown once more from the caches, the page is drawn last, so
+    // that its first showing finds them as a page shown again does.
+    showAway(first, pageSize);
 }
 
 } // namespace panel::FirstPageWarmUp
