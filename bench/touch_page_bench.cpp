@@ -423,23 +423,55 @@ void BM_GridPageLargestIconsInTurn(benchmark::State& state)
 }
 BENCHMARK(BM_GridPageLargestIconsInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The first showing of the first page after a load: the panel's loading
-// view has drawn it where nobody sees it (untimed, as it happens while
-// the loading view waits anyway).
-void BM_FirstPageAfterLoad(benchmark::State& state)
+// The first showing of the first page after a load against its showing
+// again, both in each round. The panel's loading view has drawn the page
+// where nobody sees it (untimed, as it happens while the loading view
+// waits anyway). A showing takes about half a millisecond, and the page
+// shown again in a benchmark of its own, a second later, took 0.45 to
+// 0.8 ms from run to run: the ratio read 0.93 to 1.45 with the code
+// unchanged. Each round times the showing after a load, shows the page
+// again until it is shown as in a loop of showings, and times one more;
+// the median of the rounds' ratios. The ratio measured as before, each
+// side's showings one after the other, prints as WAS.
+void BM_FirstPageAfterLoadInRounds(benchmark::State& state)
 {
+    constexpr int rounds = 41;
+    constexpr int showingsToSettle = 4;
     const auto layout = gridWithIcons(iconsOfTheFileSize(state, largestIconSide));
     TouchConfig config;
     config.pages << std::make_shared<TouchPage>(TouchPageOptions{.friendlyName = QStringLiteral("Room"), .layout = layout});
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto afterLoad = [&config, &layout] {
         forgetPictures();
         FirstPageWarmUp::run(config, DesktopGeometry::canvasSize);
-        state.ResumeTiming();
-        showLayout(layout);
+        return millisecondsOf([&layout] { showLayout(layout); });
+    };
+    const auto again = [&layout] { return millisecondsOf([&layout] { showLayout(layout); }); };
+    std::vector<double> firstShown;
+    std::vector<double> shownAgain;
+    std::vector<double> ratios;
+    std::vector<double> afterLoadApart;
+    std::vector<double> againApart;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            const double first = afterLoad();
+            for (int showing = 0; showing < showingsToSettle; ++showing)
+                again();
+            const double settled = again();
+            firstShown.push_back(first);
+            shownAgain.push_back(settled);
+            ratios.push_back(first / settled);
+        }
+        for (int round = 0; round < rounds; ++round)
+            afterLoadApart.push_back(afterLoad());
+        for (int round = 0; round < rounds; ++round)
+            againApart.push_back(again());
     }
+    state.counters["after_load_ms"] = median(firstShown);
+    state.counters["again_ms"] = median(shownAgain);
+    state.counters["again_apart_ms"] = median(againApart);
+    reportRatio("first_page_after_load", median(ratios), 1.2, OldBaseline{mean(afterLoadApart) / mean(againApart), 1.2});
 }
-BENCHMARK(BM_FirstPageAfterLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPageAfterLoadInRounds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_GridPageSmallIcons(benchmark::State& state)
 {
@@ -468,7 +500,6 @@ BENCHMARK(BM_GridPageLargestIconsShownAgain)->Unit(benchmark::kMillisecond);
 // The figure against the former baseline, a page of small icons, printed
 // beside the new one for a while.
 const RegisterRatio largestIconsFormerRatio({"grid_page_largest_icons_against_small_icons", "BM_GridPageLargestIcons", "BM_GridPageSmallIcons", 2});
-const RegisterRatio firstPageRatio({"first_page_after_load", "BM_FirstPageAfterLoad", "BM_GridPageLargestIconsShownAgain", 1.2});
 const RegisterRatio shownAgainRatio(
     {"grid_page_largest_icons_shown_again", "BM_GridPageLargestIconsShownAgain", "BM_GridPageSmallIconsShownAgain", 2});
 const RegisterRatio gridRatio({"grid_page", "BM_GridPage", "BM_PushButtons12", 2});
