@@ -425,8 +425,9 @@ BENCHMARK(BM_GridPageLargestIconsInTurn)->Iterations(1)->Unit(benchmark::kMillis
 
 // The first showing of the first page after a load against its showing
 // again, both in each round. The panel's loading view has drawn the page
-// where nobody sees it (untimed, as it happens while the loading view
-// waits anyway). A showing takes about half a millisecond, and the page
+// where nobody sees it as its wait began and again as it ended (untimed,
+// as it happens while the loading view waits anyway; the wait between the
+// two is left out). A showing takes about half a millisecond, and the page
 // shown again in a benchmark of its own, a second later, took 0.45 to
 // 0.8 ms from run to run: the ratio read 0.93 to 1.45 with the code
 // unchanged. Each round times the showing after a load, shows the page
@@ -443,6 +444,7 @@ void BM_FirstPageAfterLoadInRounds(benchmark::State& state)
     const auto afterLoad = [&config, &layout] {
         forgetPictures();
         FirstPageWarmUp::run(config, DesktopGeometry::canvasSize);
+        FirstPageWarmUp::drawAgain(config, DesktopGeometry::canvasSize);
         return millisecondsOf([&layout] { showLayout(layout); });
     };
     const auto again = [&layout] { return millisecondsOf([&layout] { showLayout(layout); }); };

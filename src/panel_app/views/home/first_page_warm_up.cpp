@@ -46,17 +46,16 @@ void run(const TouchConfig& config, QSize area)
     const std::shared_ptr<TouchPage>& first = config.pages.first();
     const QSize pageSize = PerformArea::pageFrameRect(area).size();
     showAway(first, pageSize);
-    {
-        PageList list(PageListCallbacks{});
-        list.setProps({.pages = config.pages, .current = first, .editable = false});
-        paintAway(list, PerformArea::pageListRect(area, false).size());
-    }
+    PageList list(PageListCallbacks{});
+    list.setProps({.pages = config.pages, .current = first, .editable = false});
+    paintAway(list, PerformArea::pageListRect(area, false).size());
+}
 
-    // Decoding the icons pushed out of the processor's caches what a
-    // showing reads: the cells' pictures, the page's memory, the painting
-    // code. Shown once more from the caches, the page is drawn last, so
-    // that its first showing finds them as a page shown again does.
-    showAway(first, pageSize);
+void drawAgain(const TouchConfig& config, QSize area)
+{
+    if (config.pages.isEmpty() || area.isEmpty())
+        return;
+    showAway(config.pages.first(), PerformArea::pageFrameRect(area).size());
 }
 
 } // namespace panel::FirstPageWarmUp
