@@ -2,6 +2,7 @@
 // push buttons built and painted in the same run.
 #include "bench/child_program.h"
 #include "bench/ratio.h"
+#include "bench/rounds_in_turn.h"
 
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
@@ -33,8 +34,11 @@
 #include <QImageReader>
 #include <QPushButton>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -355,42 +359,121 @@ void showPage(benchmark::State& state, int side, bool again)
 
 // The baseline of a page of the largest icons: Qt's image reader alone
 // decoding the same PNGs at the size a cell draws them.
-void BM_BareDecodeLargestIcons(benchmark::State& state)
+void bareDecode(const QList<QByteArray>& icons)
 {
-    const QList<QByteArray> icons = iconsOfTheFileSize(state, largestIconSide);
     const double side = TouchButtonMetrics::of(QSizeF(200, 200), true, QStringLiteral("Button 10").size(), false).iconSize;
     const QSize drawn(static_cast<int>(std::ceil(side)), static_cast<int>(std::ceil(side)));
-    for (auto _ : state) {
-        for (const QByteArray& bytes : icons) {
-            QBuffer buffer;
-            buffer.setData(bytes);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer, "png");
-            reader.setScaledSize(drawn);
-            const QImage image = reader.read();
-            benchmark::DoNotOptimize(image.constBits());
-        }
+    for (const QByteArray& bytes : icons) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "png");
+        reader.setScaledSize(drawn);
+        const QImage image = reader.read();
+        benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_BareDecodeLargestIcons)->Unit(benchmark::kMillisecond);
 
-// The first showing of the first page after a load: the panel's loading
-// view has drawn it once where nobody sees it (untimed, as it happens while
-// the loading view waits anyway).
-void BM_FirstPageAfterLoad(benchmark::State& state)
+template<typename Work>
+double millisecondsOf(Work&& work)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double mean(const std::vector<double>& values)
+{
+    return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+// The first showing of a page of the largest icons against the bare decode,
+// taken in turn. Each side runs a few tens of milliseconds, a dozen times,
+// and decodes on Qt's thread pool too; measured one side after the other,
+// the ratio read 0.9 to 1.4 with the code unchanged, as the machine's load
+// changed between the two. Rounds of one showing and one bare decode, the order
+// swapped every round; the median of the rounds' ratios. The ratio measured
+// as before, each side's rounds one after the other, prints as WAS.
+void BM_GridPageLargestIconsInTurn(benchmark::State& state)
+{
+    constexpr int rounds = 21;
+    const QList<QByteArray> icons = iconsOfTheFileSize(state, largestIconSide);
+    const auto layout = gridWithIcons(icons);
+    const auto showing = [&layout] {
+        return std::optional(millisecondsOf([&layout] {
+            forgetPictures();
+            showLayout(layout);
+        }));
+    };
+    const auto bare = [&icons] { return std::optional(millisecondsOf([&icons] { bareDecode(icons); })); };
+    std::optional<RoundsInTurn> taken;
+    std::vector<double> shownApart;
+    std::vector<double> bareApart;
+    for (auto _ : state) {
+        taken = roundsInTurn(rounds, showing, bare);
+        for (int round = 0; round < rounds; ++round)
+            shownApart.push_back(*showing());
+        for (int round = 0; round < rounds; ++round)
+            bareApart.push_back(*bare());
+    }
+    state.counters["shown_ms"] = median(taken->measured);
+    state.counters["bare_ms"] = median(taken->baseline);
+    reportRatio("grid_page_largest_icons", median(taken->ratios), 1.2, OldBaseline{mean(shownApart) / mean(bareApart), 1.2});
+}
+BENCHMARK(BM_GridPageLargestIconsInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The first showing of the first page after a load against its showing
+// again, both in each round. The panel's loading view has drawn the page
+// where nobody sees it as its wait began and again as it ended (untimed,
+// as it happens while the loading view waits anyway; the wait between the
+// two is left out). A showing takes about half a millisecond, and the page
+// shown again in a benchmark of its own, a second later, took 0.45 to
+// 0.8 ms from run to run: the ratio read 0.93 to 1.45 with the code
+// unchanged. Each round times the showing after a load, shows the page
+// again until it is shown as in a loop of showings, and times one more;
+// the median of the rounds' ratios. The ratio measured as before, each
+// side's showings one after the other, prints as WAS.
+void BM_FirstPageAfterLoadInRounds(benchmark::State& state)
+{
+    constexpr int rounds = 41;
+    constexpr int showingsToSettle = 4;
     const auto layout = gridWithIcons(iconsOfTheFileSize(state, largestIconSide));
     TouchConfig config;
     config.pages << std::make_shared<TouchPage>(TouchPageOptions{.friendlyName = QStringLiteral("Room"), .layout = layout});
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto afterLoad = [&config, &layout] {
         forgetPictures();
         FirstPageWarmUp::run(config, DesktopGeometry::canvasSize);
-        state.ResumeTiming();
-        showLayout(layout);
+        FirstPageWarmUp::drawAgain(config, DesktopGeometry::canvasSize);
+        return millisecondsOf([&layout] { showLayout(layout); });
+    };
+    const auto again = [&layout] { return millisecondsOf([&layout] { showLayout(layout); }); };
+    std::vector<double> firstShown;
+    std::vector<double> shownAgain;
+    std::vector<double> ratios;
+    std::vector<double> afterLoadApart;
+    std::vector<double> againApart;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            const double first = afterLoad();
+            for (int showing = 0; showing < showingsToSettle; ++showing)
+                again();
+            const double settled = again();
+            firstShown.push_back(first);
+            shownAgain.push_back(settled);
+            ratios.push_back(first / settled);
+        }
+        for (int round = 0; round < rounds; ++round)
+            afterLoadApart.push_back(afterLoad());
+        for (int round = 0; round < rounds; ++round)
+            againApart.push_back(again());
     }
+    state.counters["after_load_ms"] = median(firstShown);
+    state.counters["again_ms"] = median(shownAgain);
+    state.counters["again_apart_ms"] = median(againApart);
+    reportRatio("first_page_after_load", median(ratios), 1.2, OldBaseline{mean(afterLoadApart) / mean(againApart), 1.2});
 }
-BENCHMARK(BM_FirstPageAfterLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPageAfterLoadInRounds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_GridPageSmallIcons(benchmark::State& state)
 {
@@ -416,11 +499,9 @@ void BM_GridPageLargestIconsShownAgain(benchmark::State& state)
 }
 BENCHMARK(BM_GridPageLargestIconsShownAgain)->Unit(benchmark::kMillisecond);
 
-const RegisterRatio largestIconsRatio({"grid_page_largest_icons", "BM_GridPageLargestIcons", "BM_BareDecodeLargestIcons", 1.2});
 // The figure against the former baseline, a page of small icons, printed
 // beside the new one for a while.
 const RegisterRatio largestIconsFormerRatio({"grid_page_largest_icons_against_small_icons", "BM_GridPageLargestIcons", "BM_GridPageSmallIcons", 2});
-const RegisterRatio firstPageRatio({"first_page_after_load", "BM_FirstPageAfterLoad", "BM_GridPageLargestIconsShownAgain", 1.2});
 const RegisterRatio shownAgainRatio(
     {"grid_page_largest_icons_shown_again", "BM_GridPageLargestIconsShownAgain", "BM_GridPageSmallIconsShownAgain", 2});
 const RegisterRatio gridRatio({"grid_page", "BM_GridPage", "BM_PushButtons12", 2});

@@ -141,7 +141,10 @@ TEST_F(AppLogicLoadTest, TheFirstPagesIconsAreDecodedWhileTheLoadingViewShows)
     IconCache::clear();
     TouchCellCache::clear();
     // As the program's start wires it.
-    state->setWarmUp([](const TouchConfig& loaded) { FirstPageWarmUp::run(loaded, DesktopGeometry::canvasSize); });
+    state->setWarmUp({
+        .begin = [](const TouchConfig& loaded) { FirstPageWarmUp::run(loaded, DesktopGeometry::canvasSize); },
+        .end = [](const TouchConfig& loaded) { FirstPageWarmUp::drawAgain(loaded, DesktopGeometry::canvasSize); },
+    });
 
     load();
     ASSERT_TRUE(state->config());

@@ -130,12 +130,15 @@ QCoro::Task<> AppLogic::load(bool loadAssets)
     // is drawn meanwhile, so that its first showing costs no decoding.
     QElapsedTimer waited;
     waited.start();
-    if (Platform::isPanel() && m_config && m_warmUp)
-        m_warmUp(*m_config);
+    if (Platform::isPanel() && m_config && m_warmUp.begin)
+        m_warmUp.begin(*m_config);
     const auto warmedUp = std::chrono::milliseconds(waited.elapsed());
     co_await preciseSleep(std::max(std::chrono::milliseconds(0), Timings::current().loadingEnd - warmedUp));
-    if (self)
-        self->finishLoading();
+    if (!self)
+        co_return;
+    if (Platform::isPanel() && m_config && m_warmUp.end)
+        m_warmUp.end(*m_config);
+    finishLoading();
 }
 
 QCoro::Task<> AppLogic::loadPanelConfiguration()

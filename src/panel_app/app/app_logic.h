@@ -35,8 +35,12 @@ public:
     // Registers the home controller; run by init once the log is up.
     using HomeRegistration = std::function<void()>;
     // What the screens do with a configuration the panel has just loaded,
-    // while the loading view stays: they draw its first page once.
-    using WarmUp = std::function<void(const TouchConfig& config)>;
+    // while the loading view stays: they draw its first page where nobody
+    // sees it as the wait begins, and once more as it ends.
+    struct WarmUp {
+        std::function<void(const TouchConfig& config)> begin;
+        std::function<void(const TouchConfig& config)> end;
+    };
     // The panel's side light; by default through the native services (which
     // do nothing off the panel). Unset operations do nothing.
     struct SideLight {

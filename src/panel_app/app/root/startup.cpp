@@ -26,7 +26,10 @@ QCoro::Task<> runStartup(StartupHooks hooks)
     } else {
         state = &StateContainer::instance().put(std::make_unique<AppLogic>());
         state->setHomeRegistration([] { connectHome(registerHome()); });
-        state->setWarmUp([](const TouchConfig& config) { FirstPageWarmUp::run(config, DesktopGeometry::canvasSize); });
+        state->setWarmUp({
+            .begin = [](const TouchConfig& config) { FirstPageWarmUp::run(config, DesktopGeometry::canvasSize); },
+            .end = [](const TouchConfig& config) { FirstPageWarmUp::drawAgain(config, DesktopGeometry::canvasSize); },
+        });
     }
     if (hooks.init)
         co_await hooks.init(*state);

@@ -26,6 +26,17 @@ void paintAway(QWidget& widget, QSize size)
     widget.render(&canvas);
 }
 
+// The first page built and painted as a showing builds and paints it.
+void showAway(const std::shared_ptr<TouchPage>& first, QSize pageSize)
+{
+    std::unique_ptr<QWidget> page;
+    if (first->layout && first->layout->type == TouchLayoutPositionType::matrix)
+        page = std::make_unique<UiMatrixLayout>(UiMatrixLayoutProps{.page = first, .title = first->friendlyName}, TouchPageCallbacks{});
+    else
+        page = std::make_unique<UiTouchLayout>(UiTouchLayoutProps{.layout = first->layout, .title = first->friendlyName}, TouchPageCallbacks{});
+    paintAway(*page, pageSize);
+}
+
 } // namespace
 
 void run(const TouchConfig& config, QSize area)
@@ -34,16 +45,17 @@ void run(const TouchConfig& config, QSize area)
         return;
     const std::shared_ptr<TouchPage>& first = config.pages.first();
     const QSize pageSize = PerformArea::pageFrameRect(area).size();
-    std::unique_ptr<QWidget> page;
-    if (first->layout && first->layout->type == TouchLayoutPositionType::matrix)
-        page = std::make_unique<UiMatrixLayout>(UiMatrixLayoutProps{.page = first, .title = first->friendlyName}, TouchPageCallbacks{});
-    else
-        page = std::make_unique<UiTouchLayout>(UiTouchLayoutProps{.layout = first->layout, .title = first->friendlyName}, TouchPageCallbacks{});
-    paintAway(*page, pageSize);
-
+    showAway(first, pageSize);
     PageList list(PageListCallbacks{});
     list.setProps({.pages = config.pages, .current = first, .editable = false});
     paintAway(list, PerformArea::pageListRect(area, false).size());
+}
+
+void drawAgain(const TouchConfig& config, QSize area)
+{
+    if (config.pages.isEmpty() || area.isEmpty())
+        return;
+    showAway(config.pages.first(), PerformArea::pageFrameRect(area).size());
 }
 
 } // namespace panel::FirstPageWarmUp
