@@ -1,6 +1,7 @@
 #include "bench/upgrade_site.h"
 
 #include "bench/child_program.h"
+#include "bench/keep_on_other_cores.h"
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/json/json.h"
@@ -53,7 +54,7 @@ quint16 siteFreePort()
 
 } // namespace
 
-std::optional<SiteFigures> upgradeSite(int panels, const QString& pack)
+std::optional<SiteFigures> upgradeSite(int panels, const QString& pack, SiteOptions options)
 {
     QTemporaryDir folder;
     const quint16 panelPort = siteFreePort();
@@ -78,7 +79,8 @@ std::optional<SiteFigures> upgradeSite(int panels, const QString& pack)
         content->resize(1080, 600);
         content->show();
         panel::TransferManagementDialogLogic* logic = content->logic();
-        const bool listed = standIns.waitForOutput(QStringLiteral("ready"), 10s)
+        const bool ready = standIns.waitForOutput(QStringLiteral("ready"), 10s).has_value();
+        const bool listed = ready && (!options.standInsApart || keepOnOtherCores(standIns.pid()))
             && panel::bench::
                 runEventsUntil([&] { return panel::UdpSearchClient::getInstance().deviceList().size() == panels && logic->rowCount() == panels; },
                     20s);

@@ -17,8 +17,14 @@ struct SiteFigures {
     double rssGrowthKb = 0;
 };
 
+struct SiteOptions {
+    // The stand-ins run on a core of their own, this process on the others
+    // (keepOnOtherCores): for a designer process of its own.
+    bool standInsApart = false;
+};
+
 // Runs in this process; none when the upgrade did not end.
-std::optional<SiteFigures> upgradeSite(int panels, const QString& pack);
+std::optional<SiteFigures> upgradeSite(int panels, const QString& pack, SiteOptions options = {});
 
 // Writes a pack whose logo is `logoBytes` long: bytes that do not compress
 // (the same at every run) make a pack of about 1.3 times that, as the logo

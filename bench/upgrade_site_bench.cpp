@@ -1,9 +1,12 @@
 // An upgrade of a site: the designer's transfer dialog, shown, sends a
 // 2 MB pack to 256 stand-in panels that accept it at once, against the
 // same with 1 panel (bench/upgrade_site.h). Each run is a designer process
-// of its own (bench_upgrade_site). For a while the figures as measured
-// before also print, as WAS: every run in this process, one after another,
-// with a 2 MiB logo that packs to half a megabyte.
+// of its own (bench_upgrade_site), the stand-ins on a core of their own.
+// For a while the figures as measured before also print, as WAS: every
+// run in this process, one after another, with a 2 MiB logo that packs to
+// half a megabyte; and the stall with the stand-ins on the designer's
+// cores, as the counters stall_ms_cores_shared, one_stall_ms_cores_shared
+// and stall_ratio_cores_shared.
 #include "bench/child_program.h"
 #include "bench/ratio.h"
 #include "bench/upgrade_site.h"
@@ -22,11 +25,14 @@
 namespace {
 
 // The figures printed by a designer process of its own; none when its upgrade did not end.
-std::optional<panel::bench::SiteFigures> upgradeSiteAlone(int panels, const QString& pack)
+std::optional<panel::bench::SiteFigures> upgradeSiteAlone(int panels, const QString& pack, bool coresShared = false)
 {
     QProcess designer;
     designer.setStandardErrorFile(QProcess::nullDevice());
-    designer.start(QStringLiteral(PANEL_BENCH_UPGRADE_SITE), {QString::number(panels), pack});
+    QStringList arguments{QString::number(panels), pack};
+    if (coresShared)
+        arguments << QStringLiteral("shared");
+    designer.start(QStringLiteral(PANEL_BENCH_UPGRADE_SITE), arguments);
     if (!designer.waitForFinished(180'000) || designer.exitStatus() != QProcess::NormalExit || designer.exitCode() != 0)
         return std::nullopt;
     for (const QByteArray& line : designer.readAllStandardOutput().split('\n')) {
@@ -79,8 +85,10 @@ void BM_UpgradeSite(benchmark::State& state)
 
     SiteRatios alone;
     SiteRatios before;
+    SiteRatios coresShared;
     for (auto _ : state) {
         if (!runRounds([&](int panels) { return upgradeSiteAlone(panels, pack); }, alone)
+            || !runRounds([&](int panels) { return upgradeSiteAlone(panels, pack, true); }, coresShared)
             || !runRounds([&](int panels) { return panel::bench::upgradeSite(panels, packBefore); }, before)) {
             state.SkipWithError("an upgrade did not end");
             return;
@@ -91,6 +99,9 @@ void BM_UpgradeSite(benchmark::State& state)
     state.counters["rss_growth_kib"] = median(alone.growths);
     state.counters["one_stall_ms"] = median(alone.oneStalls);
     state.counters["one_rss_growth_kib"] = median(alone.oneGrowths);
+    state.counters["stall_ms_cores_shared"] = median(coresShared.stalls);
+    state.counters["one_stall_ms_cores_shared"] = median(coresShared.oneStalls);
+    state.counters["stall_ratio_cores_shared"] = median(coresShared.stall);
     panel::bench::reportRatio("upgrade_stall_256", median(alone.stall), 2, panel::bench::OldBaseline{median(before.stall), 2});
     panel::bench::reportRatio("upgrade_memory_256", median(alone.memory), 1.5, panel::bench::OldBaseline{median(before.memory), 1.5});
 }

@@ -2,7 +2,9 @@
 // figures start from a fresh process, as a designer's first upgrade does:
 // in a process that has run upgrades before, the allocator hands out pages
 // that an earlier run left resident, and the rise of memory misses them.
-// Arguments: the count of panels and the pack. Prints
+// Arguments: the count of panels, the pack and, to run the stand-in panels
+// on this process's cores as it was measured before, "shared" (they run on
+// a core of their own otherwise: bench/keep_on_other_cores.h). Prints
 // "site <longest stall ms> <RSS growth KiB>", or exits with 1 when the
 // upgrade did not end.
 #include "bench/upgrade_site.h"
@@ -18,10 +20,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 3)
+    if (arguments.size() != 3 && (arguments.size() != 4 || arguments.at(3) != QLatin1String("shared")))
         return 2;
     panel::Timings::set(panel::Timings());
-    const std::optional<panel::bench::SiteFigures> figures = panel::bench::upgradeSite(arguments.at(1).toInt(), arguments.at(2));
+    const std::optional<panel::bench::SiteFigures> figures
+        = panel::bench::upgradeSite(arguments.at(1).toInt(), arguments.at(2), {.standInsApart = arguments.size() == 3});
     if (!figures)
         return 1;
     std::printf("site %.3f %.0f\n", figures->longestStallMs, figures->rssGrowthKb);

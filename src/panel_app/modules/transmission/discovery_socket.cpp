@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QUdpSocket>
 
+#include <optional>
+
 #ifdef Q_OS_WIN
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -54,19 +56,33 @@ detail::LaterPtr<QUdpSocket> openDatagramSocket(quint16 port, const QString& log
         return nullptr;
     }
     QUdpSocket* raw = socket.get();
-    QObject::connect(raw, &QUdpSocket::readyRead, raw, [raw, logTag, onText = std::move(onText)] {
-        // A handler may close the socket: read on only while it is open.
-        const QPointer<QUdpSocket> alive(raw);
-        while (alive && raw->state() == QAbstractSocket::BoundState && raw->hasPendingDatagrams()) {
-            const QNetworkDatagram datagram = raw->receiveDatagram();
-            if (!datagram.isValid()) {
-                Log::info(logTag + QStringLiteral("Cannot receive data."), {.error = raw->errorString()});
-                return;
+    using Clock = std::chrono::steady_clock;
+    QObject::connect(raw, &QUdpSocket::readyRead, raw,
+        [raw, logTag, onText = std::move(onText), leftSince = std::optional<Clock::time_point>()]() mutable {
+            // A handler may close the socket: read on only while it is open.
+            // What is left of a burst makes the socket readable again at the
+            // next turn, unless it has waited past the limit: then each turn is
+            // long anyway, and slices would only delay the burst.
+            const QPointer<QUdpSocket> alive(raw);
+            const Clock::time_point start = Clock::now();
+            const bool whole = leftSince && start - *leftSince >= burstWaitsAtMost;
+            while (alive && raw->state() == QAbstractSocket::BoundState && raw->hasPendingDatagrams()) {
+                if (!whole && Clock::now() - start >= handingPerTurn) {
+                    if (!leftSince)
+                        leftSince = start;
+                    return;
+                }
+                const QNetworkDatagram datagram = raw->receiveDatagram();
+                if (!datagram.isValid()) {
+                    Log::info(logTag + QStringLiteral("Cannot receive data."), {.error = raw->errorString()});
+                    return;
+                }
+                if (!datagram.data().isEmpty())
+                    onText(QString::fromUtf8(datagram.data()), datagram.senderAddress().toString());
             }
-            if (!datagram.data().isEmpty())
-                onText(QString::fromUtf8(datagram.data()), datagram.senderAddress().toString());
-        }
-    });
+            if (alive)
+                leftSince.reset();
+        });
     QObject::connect(raw, &QUdpSocket::errorOccurred, raw,
         [raw, logTag](QAbstractSocket::SocketError) { Log::info(logTag + QStringLiteral("Data stream exception."), {.error = raw->errorString()}); });
     return socket;

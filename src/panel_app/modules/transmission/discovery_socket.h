@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class QUdpSocket;
@@ -21,10 +22,21 @@ bool bindDatagramSocket(QUdpSocket& socket, quint16 port);
 // it reports it, bookkeeping included).
 int setReceiveBuffer(QUdpSocket& socket, int bytes);
 
+// How long a socket of openDatagramSocket hands datagrams on in one turn of
+// the event loop (one at least). A site's panels answer a search, and
+// accept an announcement, all in the same moment: the burst waits in the
+// socket's receive buffer (sized for it) and is handed on over the next
+// turns, so that the window draws and answers between them.
+constexpr std::chrono::microseconds handingPerTurn{1000};
+// A burst left waiting this long (the event loop's turns are long: a list
+// of a thousand rows is being built) is handed on whole at the next turn.
+constexpr std::chrono::milliseconds burstWaitsAtMost{50};
+
 // Binds a protocol socket at `port` (above) and hands every non-empty
-// datagram, decoded as UTF-8, with its sender's address to `onText`; read
-// and stream errors are logged after `logTag`. Null, with the reason in
-// `error`, when the bind fails. Closing the socket ends the deliveries.
+// datagram, decoded as UTF-8, with its sender's address to `onText`, for
+// at most handingPerTurn in a turn (see burstWaitsAtMost); read and stream
+// errors are logged after `logTag`. Null, with the reason in `error`, when
+// the bind fails. Closing the socket ends the deliveries.
 detail::LaterPtr<QUdpSocket> openDatagramSocket(quint16 port, const QString& logTag,
     std::function<void(const QString& text, const QString& source)> onText, QString* error);
 

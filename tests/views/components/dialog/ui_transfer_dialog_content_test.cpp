@@ -1,6 +1,7 @@
 #include "panel_app/views/components/dialog/ui_transfer_dialog_content.h"
 
 #include "modules/transmission/transfer_test.h"
+#include "panel_app/domain/value/device_transfer_status.h"
 #include "panel_app/domain/value/enum_names.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
@@ -192,22 +193,30 @@ TEST_F(UiTransferDialogContentTest, EachRowShowsItsPanelsProgress)
     logic()->updateProgress(TransferProgressStatus::success, logic()->recordAt(0));
     ASSERT_TRUE(waitUntil([&] { return progress->text() == QStringLiteral("success"); }));
 
-    // Both texts of the Status cell are whole, side by side on its one line.
+    // Both texts of the Status cell are whole, side by side on its one line,
+    // whichever the status (the longer one moves the progress along).
     QLabel* status = find<QLabel>(QStringLiteral("transfer-cell-0-Status"));
     ASSERT_NE(status, nullptr);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(status->text(), QStringLiteral("online"));
-    const QRect statusBox(status->mapTo(window.get(), QPoint()), status->size());
-    const QRect progressBox(progress->mapTo(window.get(), QPoint()), progress->size());
-    EXPECT_FALSE(statusBox.intersects(progressBox));
-    EXPECT_EQ(statusBox.top(), progressBox.top());
-    EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()));
-    EXPECT_GE(progress->width(), progress->fontMetrics().horizontalAdvance(progress->text()));
+    for (const DeviceTransferStatus shown : {DeviceTransferStatus::online, DeviceTransferStatus::offline, DeviceTransferStatus::online}) {
+        SCOPED_TRACE(enumName(shown).toStdString());
+        logic()->recordAt(0)->status = shown;
+        logic()->update();
+        ASSERT_TRUE(waitUntil([&] { return status->text() == enumName(shown); }));
+        QCoreApplication::processEvents();
+        const QRect statusBox(status->mapTo(window.get(), QPoint()), status->size());
+        const QRect progressBox(progress->mapTo(window.get(), QPoint()), progress->size());
+        EXPECT_FALSE(statusBox.intersects(progressBox));
+        EXPECT_EQ(statusBox.top(), progressBox.top());
+        EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()));
+        EXPECT_GE(progress->width(), progress->fontMetrics().horizontalAdvance(progress->text()));
+    }
 }
 
 // Hundreds of rows change their progress during a site's upgrade: a change
-// lays out its cell alone, never its row nor the list of rows.
-TEST_F(UiTransferDialogContentTest, AChangeOfProgressLaysOutItsCellAlone)
+// repaints its text and lays out nothing, neither its cell nor its row nor
+// the list of rows (a layout would place every widget of the row again, and
+// the next repaint would look at each of them).
+TEST_F(UiTransferDialogContentTest, AChangeOfProgressLaysOutNothing)
 {
     openWithPanel();
     QWidget* row = find<QWidget>(QStringLiteral("transfer-row-0"));
@@ -215,7 +224,7 @@ TEST_F(UiTransferDialogContentTest, AChangeOfProgressLaysOutItsCellAlone)
     ASSERT_NE(row, nullptr);
     ASSERT_NE(progress, nullptr);
     QCoreApplication::processEvents();
-    LayoutRequests requests({row, row->parentWidget()});
+    LayoutRequests requests({progress->parentWidget(), row, row->parentWidget()});
     for (const TransferProgressStatus status : {TransferProgressStatus::uploading, TransferProgressStatus::success, TransferProgressStatus::error}) {
         logic()->updateProgress(status, logic()->recordAt(0));
         ASSERT_TRUE(waitUntil([&] { return progress->text() == enumName(status); }));

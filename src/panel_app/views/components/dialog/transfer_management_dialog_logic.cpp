@@ -24,6 +24,9 @@ namespace panel {
 namespace {
 
 constexpr int announcementsPerTurn = 16;
+// Hundreds of panels accept within a few turns: each upload starts with a
+// socket of its own, so a few start per turn, in the order they accepted.
+constexpr int uploadsStartedPerTurn = 8;
 // What the designer holds open besides the uploads: its window, log,
 // discovery and device sockets.
 constexpr int descriptorsBesideUploads = 64;
@@ -73,6 +76,7 @@ void TransferManagementDialogLogic::onClose()
     m_closed = true;
     UdpSearchClient::getInstance().closeBroadcastSocket();
     m_uploads.clear();
+    m_acceptedUploads.clear();
     m_lateAnswers.stop();
 }
 
@@ -139,12 +143,32 @@ void TransferManagementDialogLogic::uploadFile(const Record& record)
     }
     found->stage = Stage::uploading;
     found->deadline.reset();
-    const QByteArray bytes = std::exchange(found->bytes, {});
-    const QString path = found->path;
-    const quint64 id = found->id;
     updateProgress(TransferProgressStatus::uploading, record);
-    QPointer<TransferManagementDialogLogic> self(this);
-    QTimer::singleShot(0, this, [self, record, path, bytes, id] { detach(runUpload(self, record, path, bytes, id)); });
+    m_acceptedUploads.push_back({record->ip, found->id});
+    if (m_startsPosted)
+        return;
+    m_startsPosted = true;
+    QTimer::singleShot(0, this, [this] { startAcceptedUploads(); });
+}
+
+void TransferManagementDialogLogic::startAcceptedUploads()
+{
+    m_startsPosted = false;
+    int started = 0;
+    while (!m_closed && !m_acceptedUploads.empty() && started < uploadsStartedPerTurn) {
+        const auto [ip, id] = m_acceptedUploads.front();
+        m_acceptedUploads.pop_front();
+        // The panel may have been announced anew, or its upload ended, meanwhile.
+        const auto found = m_uploads.find(ip);
+        if (found == m_uploads.end() || found->id != id || found->stage != Stage::uploading)
+            continue;
+        detach(runUpload(this, found->record, found->path, std::exchange(found->bytes, {}), id));
+        ++started;
+    }
+    if (m_closed || m_acceptedUploads.empty())
+        return;
+    m_startsPosted = true;
+    QTimer::singleShot(0, this, [this] { startAcceptedUploads(); });
 }
 
 QCoro::Task<> TransferManagementDialogLogic::runUpload(QPointer<TransferManagementDialogLogic> self, Record record, QString path, QByteArray bytes,

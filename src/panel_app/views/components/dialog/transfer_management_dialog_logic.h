@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <deque>
 #include <optional>
 
 namespace panel {
@@ -107,6 +108,8 @@ private:
     void refreshSoon() override;
     void padChecks();
     static QCoro::Task<> runSelect(QPointer<TransferManagementDialogLogic> self);
+    // Starts the uploads of the panels that accepted, a few per turn.
+    void startAcceptedUploads();
     static QCoro::Task<> runUpload(QPointer<TransferManagementDialogLogic> self, Record record, QString path, QByteArray bytes, quint64 id);
     // A sent file that the panel does not confirm in time failed there.
     void awaitFileStatus(Upload& upload);
@@ -119,6 +122,9 @@ private:
     // Per panel address, the latest announcement and its upload.
     QHash<QString, Upload> m_uploads;
     quint64 m_uploadCounter = 0;
+    // The accepted uploads not started yet (panel address and upload), first accepted first.
+    std::deque<std::pair<QString, quint64>> m_acceptedUploads;
+    bool m_startsPosted = false;
     QTimer m_lateAnswers;
     bool m_updatePending = false;
     QPointer<QWidget> m_view;

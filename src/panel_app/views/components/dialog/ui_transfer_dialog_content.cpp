@@ -3,6 +3,7 @@
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
+#include "panel_app/views/components/dialog/transfer_status_cell.h"
 #include "panel_app/views/components/form/check_box_style.h"
 #include "panel_app/views/components/form/name_hor_input.h"
 #include "panel_app/views/components/internal/button_group.h"
@@ -30,6 +31,8 @@ constexpr int cellGap = 1;
 // per turn of the event loop, so that the dialog answers meanwhile.
 constexpr int rowsPerTurn = 8;
 constexpr int fieldButtonGap = 10;
+// Between a row's status and its progress.
+constexpr int progressGap = 6;
 
 const QString checkTitle = QStringLiteral("Check");
 const QString statusTitle = QStringLiteral("Status");
@@ -201,6 +204,8 @@ UiTransferDialogContent::Row UiTransferDialogContent::buildRow(int index)
             // The platform's box is a black square on the dialog's grey.
             row.check->setStyle(CheckBoxStyle::shared());
             connect(row.check, &QCheckBox::toggled, this, [this, index](bool checked) {
+                if (index < m_rows.size())
+                    m_rows[index].shownCheck = checked;
                 if (m_logic)
                     m_logic->changeCheck(index, checked);
             });
@@ -208,22 +213,16 @@ UiTransferDialogContent::Row UiTransferDialogContent::buildRow(int index)
         }
         QLabel* cell = textCell(cellKey(index, title), false);
         row.cells << cell;
+        row.shownTexts << QString();
         if (title != statusTitle)
             return cell;
         // The status and, on the same line after it, the latest upload's
         // progress: the cell is one line high. The progress stays shown
-        // while empty (it draws nothing then): hundreds of rows that show
-        // theirs in the same moment would each lay their row out anew.
-        auto* both = new QWidget;
-        auto* line = new QHBoxLayout(both);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(6);
-        line->addWidget(cell);
-        row.progress = textCell(QStringLiteral("transfer-progress-%1").arg(index), false);
-        row.progress->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: 14px;"));
-        row.progress->setMinimumWidth(0);
-        line->addWidget(row.progress, 1);
-        return both;
+        // while empty (it draws nothing then).
+        QLabel* progress = textCell(QStringLiteral("transfer-progress-%1").arg(index), false);
+        progress->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: 14px;"));
+        row.status = new TransferStatusCell(cell, progress, progressGap);
+        return row.status;
     });
     layout->addWidget(cells);
     auto* divider = new QFrame;
@@ -261,29 +260,38 @@ void UiTransferDialogContent::refresh()
         if (header.first != checkTitle)
             titles << header.first;
     }
+    const qsizetype statusColumn = titles.indexOf(statusTitle);
     for (int i = 0; i < m_rows.size(); ++i)
-        showRow(i, m_rows.at(i), titles);
+        showRow(i, m_rows[i], titles, statusColumn);
 }
 
-void UiTransferDialogContent::showRow(int index, const Row& row, const QStringList& titles)
+void UiTransferDialogContent::showRow(int index, Row& row, const QStringList& titles, qsizetype statusColumn)
 {
     // A notification comes for every change of any panel, hundreds of them
     // a second on a large site: only what differs from what the row shows
     // is set again, and only those widgets are drawn anew.
     const bool checked = m_logic->state().checkList.value(index);
-    if (row.check->isChecked() != checked) {
+    if (row.shownCheck != checked) {
+        row.shownCheck = checked;
         const QSignalBlocker blocker(row.check);
         row.check->setChecked(checked);
     }
     for (int c = 0; c < row.cells.size() && c < titles.size(); ++c) {
-        const QString text = m_logic->getValueOfKey(index, titles.at(c));
-        if (row.cells[c]->text() != text)
+        QString text = m_logic->getValueOfKey(index, titles.at(c));
+        if (row.shownTexts.at(c) == text)
+            continue;
+        if (c == statusColumn)
+            row.status->setStatus(text);
+        else
             row.cells[c]->setText(text);
+        row.shownTexts[c] = std::move(text);
     }
     const TransferManagementDialogLogic::Record record = m_logic->recordAt(index);
-    const QString progress = record ? record->progress : QString();
-    if (row.progress->text() != progress)
-        row.progress->setText(progress);
+    QString progress = record ? record->progress : QString();
+    if (row.shownProgress != progress) {
+        row.status->setProgress(progress);
+        row.shownProgress = std::move(progress);
+    }
 }
 
 void UiTransferDialogContent::refreshLater()

@@ -14,6 +14,7 @@ namespace panel {
 
 class ButtonBase;
 class TransferManagementDialogLogic;
+class TransferStatusCell;
 
 namespace detail {
 class ButtonGroup;
@@ -36,13 +37,18 @@ private:
         QWidget* widget = nullptr;
         QCheckBox* check = nullptr;
         QList<QLabel*> cells; // one per column after "Check"
-        QLabel* progress = nullptr;
+        TransferStatusCell* status = nullptr;
+        // What the row shows: a refresh compares the panel with these, not
+        // with its hundreds of widgets.
+        bool shownCheck = false;
+        QStringList shownTexts; // one per column after "Check"
+        QString shownProgress;
     };
 
     QWidget* buildHeader() const;
     Row buildRow(int index);
     void refresh();
-    void showRow(int index, const Row& row, const QStringList& titles);
+    void showRow(int index, Row& row, const QStringList& titles, qsizetype statusColumn);
     // Another refresh after the events that came meanwhile: rows remain to be built.
     void refreshLater();
 
