@@ -499,9 +499,6 @@ void BM_GridPageLargestIconsShownAgain(benchmark::State& state)
 }
 BENCHMARK(BM_GridPageLargestIconsShownAgain)->Unit(benchmark::kMillisecond);
 
-// The figure against the former baseline, a page of small icons, printed
-// beside the new one for a while.
-const RegisterRatio largestIconsFormerRatio({"grid_page_largest_icons_against_small_icons", "BM_GridPageLargestIcons", "BM_GridPageSmallIcons", 2});
 const RegisterRatio shownAgainRatio(
     {"grid_page_largest_icons_shown_again", "BM_GridPageLargestIconsShownAgain", "BM_GridPageSmallIconsShownAgain", 2});
 const RegisterRatio gridRatio({"grid_page", "BM_GridPage", "BM_PushButtons12", 2});
