@@ -221,6 +221,18 @@ public:
     bool ready() const { return m_ready; }
     static QString addressOf(int index) { return QStringLiteral("10.77.1.%1").arg(index + 1); }
     QProcess& process(int index) { return *m_processes.at(index); }
+    // What panel `index` did, for a failure's message: whether it runs, and its last lines.
+    QString account(int index)
+    {
+        const QProcess& panel = process(index);
+        const QByteArray output = test::readFile(m_root + QStringLiteral("/panel%1/output.txt").arg(index));
+        return QStringLiteral("panel %1 (%2): %3, exit %4; its output ends:\n%5")
+            .arg(index)
+            .arg(addressOf(index))
+            .arg(panel.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"))
+            .arg(panel.exitCode())
+            .arg(QString::fromUtf8(output.right(2000)));
+    }
 
     // Starts panel `index`; its namespace waits for its end of the link.
     bool start(int index)
@@ -301,13 +313,14 @@ TEST_F(TransferSiteNetnsTest, TwentyRealPanelsAreListedOnceAndEachGetsItsOwnOutc
     Timings::set(timings);
 
     ASSERT_TRUE(showTransferDialog().isOpen());
-    ASSERT_TRUE(waitUntil([&] { return client().deviceList().size() == count; }, 60000ms)) << client().deviceList().size();
+    const bool allListed = waitUntil([&] { return client().deviceList().size() == count; }, 60000ms);
     QSet<QString> listed;
     for (const UdpSearchClient::Record& record : client().deviceList())
         listed.insert(record->ip);
     EXPECT_EQ(listed.size(), count);
     for (int i = 0; i < count; ++i)
-        EXPECT_TRUE(listed.contains(RealPanels::addressOf(i))) << i;
+        EXPECT_TRUE(listed.contains(RealPanels::addressOf(i))) << panels.account(i).toStdString();
+    ASSERT_TRUE(allListed);
     tickAll();
 
     // One panel is gone once it has the announcement: it never accepts.
