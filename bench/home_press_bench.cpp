@@ -5,8 +5,10 @@
 // queries overlap, so the page costs about as much as its slowest query);
 // and a press behind the queries waiting on a device that never answers;
 // the keep-alive behind a stream of presses, and a press right after a hold.
+#include "bench/child_program.h"
 #include "bench/line_device.h"
 #include "bench/ratio.h"
+#include "bench/rounds_in_turn.h"
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/root/home_registration.h"
@@ -26,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -122,53 +125,81 @@ private:
     panel::NotifiableMemoryOutput::Subscriber m_reads;
 };
 
-void BM_PressToWire(benchmark::State& state)
+// A press of a set-only button until its bytes reach the device, against
+// a raw socket's write of the same line to a device of its own, taken in
+// turn: a round times a batch of presses and a batch of writes, the reply
+// of each awaited untimed. Taken as two benchmarks of their own, a few
+// seconds apart, the press side moved from 26 to 38 us beside a build
+// while the raw side held at 19 us; that figure prints as WAS, each side's
+// batches one after the other.
+void BM_PressToWireInTurn(benchmark::State& state)
 {
-    LineDevice device;
+    constexpr int rounds = 21;
+    constexpr int sendsPerRound = 300;
+
+    LineDevice pressed;
     QuietHome quiet;
     auto button = std::make_shared<panel::SetOnlyTouchButton>(panel::SetOnlyTouchButton::Options{.name = QStringLiteral("Power"),
         .devices = {QStringLiteral("uuid-0")},
         .commands = {QStringLiteral("PWR ON")}});
-    quiet.open({QuietHome::device(0, device.port())}, {button});
+    quiet.open({QuietHome::device(0, pressed.port())}, {button});
     const auto cell = quiet.home->currentPage()->layout->elements.first();
-    const auto press = [&] {
-        const qint64 before = device.received;
-        quiet.home->onLayoutElementTapEvent(panel::LayoutElementTapType::action, cell);
-        runUntil([&] { return device.received > before; });
-    };
     // The first press connects the client; its reply is awaited before every next press.
     int replies = quiet.replies;
-    press();
+    quiet.home->onLayoutElementTapEvent(panel::LayoutElementTapType::action, cell);
     runUntil([&] { return quiet.replies > replies; });
-    for (auto _ : state) {
-        press();
-        state.PauseTiming();
-        replies = quiet.replies;
-        runUntil([&] { return quiet.replies > replies; });
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_PressToWire)->Unit(benchmark::kMicrosecond);
+    const auto presses = [&] {
+        qint64 nanoseconds = 0;
+        for (int i = 0; i < sendsPerRound; ++i) {
+            const qint64 before = pressed.received;
+            replies = quiet.replies;
+            QElapsedTimer clock;
+            clock.start();
+            quiet.home->onLayoutElementTapEvent(panel::LayoutElementTapType::action, cell);
+            runUntil([&] { return pressed.received > before; });
+            nanoseconds += clock.nsecsElapsed();
+            runUntil([&] { return quiet.replies > replies; });
+        }
+        return std::optional(nanoseconds / 1000.0 / sendsPerRound);
+    };
 
-void BM_RawWriteToWire(benchmark::State& state)
-{
-    LineDevice device;
+    LineDevice written;
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, device.port());
+    socket.connectToHost(QHostAddress::LocalHost, written.port());
     runUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
     QByteArray reply;
     QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { reply += socket.readAll(); });
+    const auto writes = [&] {
+        qint64 nanoseconds = 0;
+        for (int i = 0; i < sendsPerRound; ++i) {
+            const qint64 before = written.received;
+            QElapsedTimer clock;
+            clock.start();
+            socket.write("PWR ON\r\n");
+            runUntil([&] { return written.received > before; });
+            nanoseconds += clock.nsecsElapsed();
+            runUntil([&] { return reply.endsWith("\r\n"); });
+            reply.clear();
+        }
+        return std::optional(nanoseconds / 1000.0 / sendsPerRound);
+    };
+
+    std::optional<panel::bench::RoundsInTurn> taken;
+    double pressesApart = 0;
+    double writesApart = 0;
     for (auto _ : state) {
-        const qint64 before = device.received;
-        socket.write("PWR ON\r\n");
-        runUntil([&] { return device.received > before; });
-        state.PauseTiming();
-        runUntil([&] { return reply.endsWith("\r\n"); });
-        reply.clear();
-        state.ResumeTiming();
+        taken = panel::bench::roundsInTurn(rounds, presses, writes);
+        for (int round = 0; round < rounds; ++round)
+            pressesApart += *presses();
+        for (int round = 0; round < rounds; ++round)
+            writesApart += *writes();
     }
+    using panel::bench::median;
+    state.counters["press_us"] = median(taken->measured);
+    state.counters["raw_write_us"] = median(taken->baseline);
+    panel::bench::reportRatio("press_to_wire", median(taken->ratios), 1.5, panel::bench::OldBaseline{pressesApart / writesApart, 1.5});
 }
-BENCHMARK(BM_RawWriteToWire)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressToWireInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Every device takes this long to answer, far above the program's own work,
 // so the comparison shows whether the queries wait for one another.
@@ -400,7 +431,6 @@ void BM_PressAfterHold(benchmark::State& state)
 }
 BENCHMARK(BM_PressAfterHold)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-const panel::bench::RegisterRatio pressRatio({"press_to_wire", "BM_PressToWire", "BM_RawWriteToWire", 1.5});
 const panel::bench::RegisterRatio refreshRatio({"refresh_overlap", "BM_RefreshTwelveDevices", "BM_RefreshOneDevice", 1.5});
 
 } // namespace
