@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace panel::test {
@@ -42,6 +44,41 @@ TEST(DiscoverySocketTest, ABurstIsHandedOnOverSeveralTurns)
     EXPECT_GT(beforeTheNextTurn, 0);
     EXPECT_LT(beforeTheNextTurn, sent.size());
     EXPECT_EQ(handed, sent);
+}
+
+// A sender that never stops (a flood, a broken panel) faster than its
+// datagrams are handled: the event loop still turns, a burst long left
+// waiting included.
+TEST(DiscoverySocketTest, AnEndlessFloodLeavesTheEventLoopItsTurns)
+{
+    QString error;
+    auto socket = DiscoveryProtocol::openDatagramSocket(
+        0, QStringLiteral("test "), [](const QString&, const QString&) { std::this_thread::sleep_for(std::chrono::microseconds(200)); }, &error);
+    ASSERT_TRUE(socket) << error.toStdString();
+    const quint16 port = socket->localPort();
+
+    std::atomic<bool> stop = false;
+    std::atomic<bool> gaveUp = false;
+    std::thread flood([&] {
+        QUdpSocket sender;
+        const auto until = std::chrono::steady_clock::now() + slowMachineLimit;
+        while (!stop) {
+            sender.writeDatagram(QByteArrayLiteral("answer"), QHostAddress::LocalHost, port);
+            if (std::chrono::steady_clock::now() > until) {
+                gaveUp = true;
+                return;
+            }
+        }
+    });
+    // Past the wait after which a burst is handed on whole, turns still come.
+    int turns = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
+    beat.start(2 * DiscoveryProtocol::burstWaitsAtMost);
+    const bool turned = waitUntil([&] { return turns >= 5 || gaveUp; });
+    stop = true;
+    flood.join();
+    EXPECT_TRUE(turned && !gaveUp) << turns;
 }
 
 } // namespace

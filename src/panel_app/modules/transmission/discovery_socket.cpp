@@ -62,15 +62,17 @@ detail::LaterPtr<QUdpSocket> openDatagramSocket(quint16 port, const QString& log
             // A handler may close the socket: read on only while it is open.
             // What is left of a burst makes the socket readable again at the
             // next turn, unless it has waited past the limit: then each turn is
-            // long anyway, and slices would only delay the burst. A turn reads
+            // long anyway, and slices would only delay the burst (up to a
+            // site's burst a turn, however long the sender goes on). A turn reads
             // one datagram at least, however late it starts: Qt stops watching
             // a datagram socket whose announced datagram was left unread, and
             // the socket would hear nothing more.
             const QPointer<QUdpSocket> alive(raw);
             const Clock::time_point start = Clock::now();
             const bool whole = leftSince && start - *leftSince >= burstWaitsAtMost;
-            for (bool first = true; alive && raw->state() == QAbstractSocket::BoundState && raw->hasPendingDatagrams(); first = false) {
-                if (!first && !whole && Clock::now() - start >= handingPerTurn) {
+            for (int handed = 0; alive && raw->state() == QAbstractSocket::BoundState && raw->hasPendingDatagrams(); ++handed) {
+                const bool spent = whole ? handed >= wholeBurstDatagrams : handed > 0 && Clock::now() - start >= handingPerTurn;
+                if (spent) {
                     if (!leftSince)
                         leftSince = start;
                     return;

@@ -29,8 +29,11 @@ int setReceiveBuffer(QUdpSocket& socket, int bytes);
 // turns, so that the window draws and answers between them.
 constexpr std::chrono::microseconds handingPerTurn{1000};
 // A burst left waiting this long (the event loop's turns are long: a list
-// of a thousand rows is being built) is handed on whole at the next turn.
+// of a thousand rows is being built) is handed on whole at the next turn:
+// as many datagrams as a site's burst holds, no more, so that a sender
+// that never stops still leaves the event loop its turns.
 constexpr std::chrono::milliseconds burstWaitsAtMost{50};
+constexpr int wholeBurstDatagrams = 1024;
 
 // Binds a protocol socket at `port` (above) and hands every non-empty
 // datagram, decoded as UTF-8, with its sender's address to `onText`, for
