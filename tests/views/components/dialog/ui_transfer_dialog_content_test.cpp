@@ -16,9 +16,11 @@
 #include "support/scripted_file_dialogs.h"
 #include "support/wait.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include <algorithm>
 
@@ -178,6 +180,45 @@ TEST_F(UiTransferDialogContentTest, AddIsDisabledWhileTheTypedAddressIsSearched)
     EXPECT_FALSE(add->isButtonEnabled());
     ASSERT_TRUE(waitUntil([&] { return add->isButtonEnabled(); }));
     EXPECT_EQ(logic()->state().addressController.text(), QStringLiteral("127.0.0.1"));
+}
+
+// The address typed as a person types it, cut and pasted back, added with
+// a click.
+TEST_F(UiTransferDialogContentTest, AnAddressTypedPastedAndAddedWithRealKeys)
+{
+    ASSERT_TRUE(UdpSearchServer::getInstance().openBroadcastSocketServer());
+    ASSERT_TRUE(showTransferDialog().isOpen());
+    QLineEdit* field = nullptr;
+    for (QLineEdit* edit : find<UiTransferDialogContent>(QString())->findChildren<QLineEdit*>()) {
+        if (!edit->isReadOnly())
+            field = edit;
+    }
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("127.0.0.1"));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QString());
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(logic()->state().addressController.text(), QStringLiteral("127.0.0.1"));
+
+    // Tab leaves the field for the next control; the typed text stays.
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(field->text(), QStringLiteral("127.0.0.1"));
+
+    auto* add = find<ButtonBase>(QStringLiteral("dialog-add"));
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return UdpSearchClient::getInstance().addedAddresses().contains(QStringLiteral("127.0.0.1")); }));
+
+    // Escape does what a tap outside does, and a form's dialog stays for
+    // that: nothing typed is lost to a stray key.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    processEventsFor(50ms);
+    ASSERT_NE(find<UiTransferDialogContent>(QString()), nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("127.0.0.1"));
 }
 
 TEST_F(UiTransferDialogContentTest, EachRowShowsItsPanelsProgress)
