@@ -52,6 +52,96 @@ QByteArray zipOf(const std::vector<std::pair<QByteArray, QByteArray>>& entries)
     return bytes;
 }
 
+// The CRC-32 of zip entries (the polynomial of the PKWARE note), bit by bit.
+quint32 zipCrc(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void appendLittleEndian(QByteArray& out, quint64 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A zip archive of `count` stored entries, written by hand: the first is
+// `first` holding `content`, the others empty and named by their number.
+// Past 65,535 entries its directory's count is in a zip64 end record, as
+// zip writers put it.
+QByteArray manyEntryZip(int count, const QByteArray& first, const QByteArray& content)
+{
+    QByteArray local;
+    QByteArray directory;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = i == 0 ? first : QByteArray::number(i).rightJustified(7, '0');
+        const QByteArray data = i == 0 ? content : QByteArray();
+        const quint32 crc = zipCrc(data);
+        const qsizetype offset = local.size();
+        local.append("PK\x03\x04", 4);
+        appendLittleEndian(local, 20, 2); // version needed
+        appendLittleEndian(local, 0, 2);  // flags
+        appendLittleEndian(local, 0, 2);  // stored
+        appendLittleEndian(local, 0, 4);  // time and date
+        appendLittleEndian(local, crc, 4);
+        appendLittleEndian(local, data.size(), 4);
+        appendLittleEndian(local, data.size(), 4);
+        appendLittleEndian(local, name.size(), 2);
+        appendLittleEndian(local, 0, 2); // extra field
+        local.append(name).append(data);
+        directory.append("PK\x01\x02", 4);
+        appendLittleEndian(directory, 20, 2); // made by
+        appendLittleEndian(directory, 20, 2); // version needed
+        appendLittleEndian(directory, 0, 2);
+        appendLittleEndian(directory, 0, 2);
+        appendLittleEndian(directory, 0, 4);
+        appendLittleEndian(directory, crc, 4);
+        appendLittleEndian(directory, data.size(), 4);
+        appendLittleEndian(directory, data.size(), 4);
+        appendLittleEndian(directory, name.size(), 2);
+        appendLittleEndian(directory, 0, 2); // extra field
+        appendLittleEndian(directory, 0, 2); // comment
+        appendLittleEndian(directory, 0, 2); // disk
+        appendLittleEndian(directory, 0, 2); // internal attributes
+        appendLittleEndian(directory, 0, 4); // external attributes
+        appendLittleEndian(directory, offset, 4);
+        directory.append(name);
+    }
+    QByteArray archive = local + directory;
+    const bool zip64 = count > 0xFFFF;
+    if (zip64) {
+        const qsizetype record = archive.size();
+        archive.append("PK\x06\x06", 4);
+        appendLittleEndian(archive, 44, 8); // the record's size after this field
+        appendLittleEndian(archive, 45, 2);
+        appendLittleEndian(archive, 45, 2);
+        appendLittleEndian(archive, 0, 4);
+        appendLittleEndian(archive, 0, 4);
+        appendLittleEndian(archive, count, 8);
+        appendLittleEndian(archive, count, 8);
+        appendLittleEndian(archive, directory.size(), 8);
+        appendLittleEndian(archive, local.size(), 8);
+        archive.append("PK\x06\x07", 4);
+        appendLittleEndian(archive, 0, 4);
+        appendLittleEndian(archive, record, 8);
+        appendLittleEndian(archive, 1, 4);
+    }
+    archive.append("PK\x05\x06", 4);
+    appendLittleEndian(archive, 0, 2);
+    appendLittleEndian(archive, 0, 2);
+    appendLittleEndian(archive, zip64 ? 0xFFFF : count, 2);
+    appendLittleEndian(archive, zip64 ? 0xFFFF : count, 2);
+    appendLittleEndian(archive, directory.size(), 4);
+    appendLittleEndian(archive, local.size(), 4);
+    appendLittleEndian(archive, 0, 2); // comment
+    return archive;
+}
+
 class PackTest : public test::AppTest {
 protected:
     std::string unpackError(const QString& path)
@@ -189,6 +279,33 @@ TEST_F(PackTest, BoundsWhatItReads)
     // The writer refuses what the reader would.
     EXPECT_THROW(Pack::pack(QByteArray(Pack::maxEntrySize + 1, ' '), tempPath(QStringLiteral("big.orvane"))), PackError);
     EXPECT_FALSE(QFile::exists(tempPath(QStringLiteral("big.orvane"))));
+}
+
+TEST_F(PackTest, AnArchiveOfTooManyEntriesIsRefusedFromItsDirectory)
+{
+    // Each entry of the directory is read and kept before any is looked
+    // for: the count the directory announces is checked first.
+    struct Case {
+        const char* name;
+        int entries;
+        const char* error; // none: the configuration is read
+    };
+    const Case cases[] = {
+        {"at the bound", static_cast<int>(PackArchive::maxEntries), nullptr},
+        {"one past it", static_cast<int>(PackArchive::maxEntries) + 1,
+            "The configuration archive holds 1025 entries, more than the 1024 a pack may hold."},
+        {"600,001 in a zip64 directory", 600001, "The configuration archive holds 600001 entries, more than the 1024 a pack may hold."},
+    };
+    for (const Case& c : cases) {
+        const QByteArray archive = manyEntryZip(c.entries, entryName(), R"({"a":1})");
+        try {
+            const QByteArray content = PackArchive::extract(archive, QString::fromUtf8(entryName()), Pack::maxEntrySize);
+            EXPECT_EQ(c.error, nullptr) << c.name;
+            EXPECT_EQ(content, QByteArray(R"({"a":1})")) << c.name;
+        } catch (const PackError& e) {
+            EXPECT_EQ(e.what(), std::string(c.error ? c.error : "(read)")) << c.name;
+        }
+    }
 }
 
 // Writes fail past this file size (the signal it would raise is ignored).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace panel::detail::PackArchive {
 
@@ -38,6 +39,56 @@ using Archive = std::unique_ptr<zip_t, ArchiveDiscard>;
 struct FileClose {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
+
+quint64 littleEndian(const QByteArray& bytes, qsizetype at, int size)
+{
+    quint64 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<quint8>(bytes[at + i]);
+    return value;
+}
+
+bool signatureAt(const QByteArray& bytes, qsizetype at, QByteArrayView signature)
+{
+    return at >= 0 && at + signature.size() <= bytes.size() && QByteArrayView(bytes).sliced(at, signature.size()) == signature;
+}
+
+// The most entries that a directory of the archive announces: the zip
+// reader may take any end record within the last 64 KiB (behind a comment),
+// and the zip64 record that one points to, so every one of them counts. A
+// count of 0xFFFF in an end record stands for its zip64 record's, when it
+// has one.
+quint64 announcedEntries(const QByteArray& bytes)
+{
+    constexpr qsizetype endRecordSize = 22;
+    constexpr qsizetype locatorSize = 20;
+    constexpr qsizetype zip64RecordSize = 56;
+    constexpr qsizetype longestComment = 0xFFFF;
+    constexpr quint64 inZip64Record = 0xFFFF;
+    quint64 most = 0;
+    const qsizetype lowest = std::max<qsizetype>(0, bytes.size() - endRecordSize - longestComment);
+    for (qsizetype at = bytes.size() - endRecordSize; at >= lowest; --at) {
+        if (!signatureAt(bytes, at, "PK\x05\x06"))
+            continue;
+        const quint64 onDisk = littleEndian(bytes, at + 8, 2);
+        const quint64 total = littleEndian(bytes, at + 10, 2);
+        std::optional<qsizetype> zip64;
+        const qsizetype locator = at - locatorSize;
+        if (signatureAt(bytes, locator, "PK\x06\x07")) {
+            const quint64 record = littleEndian(bytes, locator + 8, 8);
+            if (bytes.size() >= zip64RecordSize && record <= static_cast<quint64>(bytes.size() - zip64RecordSize)
+                && signatureAt(bytes, static_cast<qsizetype>(record), "PK\x06\x06"))
+                zip64 = static_cast<qsizetype>(record);
+        }
+        for (const quint64 count : {onDisk, total}) {
+            if (count != inZip64Record || !zip64)
+                most = std::max(most, count);
+        }
+        if (zip64)
+            most = std::max({most, littleEndian(bytes, *zip64 + 24, 8), littleEndian(bytes, *zip64 + 32, 8)});
+    }
+    return most;
+}
 
 // Logs nothing: an archive may be made off the window's thread, where the
 // log is not written; its caller logs the reason.
@@ -98,6 +149,8 @@ QByteArray extract(const QByteArray& archiveBytes, const QString& entryName, qin
     // libzip reads no bytes as an empty archive; a pack always holds one.
     if (archiveBytes.isEmpty())
         throw PackError(QStringLiteral("The decrypted file is not a zip archive."));
+    if (const quint64 entries = announcedEntries(archiveBytes); entries > static_cast<quint64>(maxEntries))
+        throw PackError(QStringLiteral("The configuration archive holds %1 entries, more than the %2 a pack may hold.").arg(entries).arg(maxEntries));
     zip_error_t error;
     zip_error_init(&error);
     Source source(zip_source_buffer_create(archiveBytes.constData(), static_cast<zip_uint64_t>(archiveBytes.size()), 0, &error));
