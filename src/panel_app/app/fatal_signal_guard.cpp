@@ -85,6 +85,11 @@ void install()
         if (previous[i].sa_handler == SIG_IGN)
             ::sigaction(guarded[i].signal, &previous[i], nullptr);
     }
+    // A write to a pipe or a socket whose reader is gone (a console piped
+    // into a program that has ended, a peer that closed) fails with EPIPE
+    // instead of ending the process: each writer hears its failure and goes
+    // on without that output.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 } // namespace panel::FatalSignalGuard

@@ -11,6 +11,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace panel {
 namespace {
 
@@ -175,6 +178,33 @@ TEST_F(LogFactoryTest, WhatASubscriberLogsGoesToTheConsoleOnly)
     EXPECT_TRUE(text.contains(QStringLiteral("outer")));
     EXPECT_FALSE(text.contains(QStringLiteral("from inside")));
     EXPECT_FALSE(text.contains(QStringLiteral("printed inside")));
+}
+
+TEST_F(LogFactoryTest, AConsoleWhoseReaderIsGoneIsLeftWithOneLineAndTheFileGoesOn)
+{
+    // The console is a pipe whose reader has ended (`… | tee log`, and tee
+    // ended): a write to it would end the process with SIGPIPE.
+    const QString path = *LogFactory::logFilePath();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    std::fflush(stdout);
+    const int console = ::dup(STDOUT_FILENO);
+    ASSERT_GE(console, 0);
+    ASSERT_GE(::dup2(ends[1], STDOUT_FILENO), 0);
+    ::close(ends[1]);
+    Log::info(QStringLiteral("first line"));
+    LogFactory::flush();
+    Log::info(QStringLiteral("second line"));
+    Log::info(QStringLiteral("third line"));
+    const QString text = fileText(path);
+    std::clearerr(stdout);
+    ::dup2(console, STDOUT_FILENO);
+    ::close(console);
+
+    for (const char* line : {"first line", "second line", "third line"})
+        EXPECT_THAT(text.toStdString(), HasSubstr(line));
+    EXPECT_EQ(text.count(QStringLiteral("The console can't be written (Broken pipe): the log goes on without it.")), 1) << text.toStdString();
 }
 
 TEST_F(LogFactoryTest, CheckStartsNewFileOnlyPastTenMebibytes)

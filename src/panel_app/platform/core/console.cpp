@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace panel::Console {
@@ -15,16 +17,20 @@ std::mutex& consoleMutex()
 }
 } // namespace
 
-void writeRaw(const QByteArray& bytes)
+std::optional<QString> writeRaw(const QByteArray& bytes)
 {
     std::lock_guard lock(consoleMutex());
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    errno = 0;
+    const std::size_t written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    if (std::fflush(stdout) == 0 && written == static_cast<std::size_t>(bytes.size()))
+        return std::nullopt;
+    const int error = errno;
+    return QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
 }
 
-void writeLine(const QString& text)
+std::optional<QString> writeLine(const QString& text)
 {
-    writeRaw(text.toUtf8() + '\n');
+    return writeRaw(text.toUtf8() + '\n');
 }
 
 } // namespace panel::Console

@@ -29,6 +29,9 @@ struct LogState {
     // The writer thread's: the file output's failure last told on the
     // console, so that a full disk is told once, not at every line.
     std::optional<QString> toldFailure;
+    // The writer thread's: the console could not be written (a pipe whose
+    // reader has ended), and is written no more.
+    bool consoleGone = false;
 
     // A process that ends without destroy (exit from anywhere) still gets
     // its queued lines written, while the outputs exist.
@@ -90,20 +93,27 @@ QByteArray utf8Lines(const std::vector<QString>& batch, std::vector<qsizetype>& 
     return bytes;
 }
 
-// The file and console outputs, in that order, on the writer thread. An
-// output that fails reports it on the console, never into the log itself.
+// The file and console outputs, in that order, on the writer thread. The
+// file's failure is told on the console, never into the log itself; a
+// console that fails is left, with one line in the log, while the file goes on.
 void writeBatch(const std::vector<QString>& batch)
 {
     std::vector<qsizetype> lineEnds;
     const QByteArray bytes = utf8Lines(batch, lineEnds);
-    if (FileOutput* file = state().file.get()) {
+    LogState& s = state();
+    if (FileOutput* file = s.file.get()) {
         std::optional<QString> error = file->write(bytes, lineEnds);
-        std::optional<QString>& told = state().toldFailure;
-        if (error && error != told)
+        std::optional<QString>& told = s.toldFailure;
+        if (error && error != told && !s.consoleGone)
             Console::writeLine(QStringLiteral("Log output failed: ") + *error);
         told = std::move(error);
     }
-    Console::writeRaw(bytes);
+    if (s.consoleGone)
+        return;
+    if (const std::optional<QString> error = Console::writeRaw(bytes)) {
+        s.consoleGone = true;
+        Log::warning(QStringLiteral("The console can't be written (%1): the log goes on without it.").arg(*error));
+    }
 }
 
 void closeNow()
@@ -143,6 +153,7 @@ void LogFactory::init(const QString& storagePath)
     s.memory = std::make_unique<NotifiableMemoryOutput>(200);
 
     s.toldFailure.reset();
+    s.consoleGone = false;
 
     std::optional<QString> fileError;
     // A link in the folder's place would put the logs, and the deletion of
