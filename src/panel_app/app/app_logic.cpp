@@ -14,6 +14,7 @@
 #include "panel_app/platform/core/console.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/core/error_sink.h"
+#include "panel_app/platform/core/pool_threads.h"
 #include "panel_app/platform/core/theme_colors.h"
 #include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/core/user_alerts.h"
@@ -91,6 +92,8 @@ QCoro::Task<> AppLogic::init()
     // desktop window has no system bars to hide and no orientation to lock.
     m_appInfo = AppInfo::collect();
     LogFactory::init(m_appInfo.storagePath);
+    // Before the window's first frame: its painting waits for the pool's threads.
+    PoolThreads::start();
     if (m_registerHome)
         m_registerHome();
     const qint64 took = m_launchAt.msecsTo(QDateTime::currentDateTime());
