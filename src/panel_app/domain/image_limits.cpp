@@ -18,17 +18,30 @@ bool isJpeg(const QByteArray& bytes)
     return bytes.startsWith(QByteArrayLiteral("\xFF\xD8\xFF"));
 }
 
+// An SVG document is XML text: its first character past a byte order mark
+// and blanks opens a tag (a declaration, a comment or the root). No other
+// format Qt reads begins so.
+bool isSvgText(const QByteArray& bytes)
+{
+    QByteArrayView text(bytes);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    return text.trimmed().startsWith('<');
+}
+
 // A reader of the bytes, which it keeps while it reads: a PNG without its
-// undrawn chunks and read as one, a JPEG (the default background) as one
-// (guessing would load every image plugin, a cost on the first frame and
-// in resident memory), anything else as Qt recognises it.
+// undrawn chunks and read as one, a JPEG (the default background) and an
+// SVG document (the glyphs, many icons) as one (guessing would load every
+// image plugin, a cost on the first frame and in resident memory), anything
+// else as Qt recognises it.
 class PictureReader {
 public:
     explicit PictureReader(const QByteArray& bytes)
         : m_png(PngChunks::isPng(bytes))
-        , m_known(m_png           ? QByteArray("png")
-                  : isJpeg(bytes) ? QByteArray("jpeg")
-                                  : QByteArray())
+        , m_known(m_png              ? QByteArray("png")
+                  : isJpeg(bytes)    ? QByteArray("jpeg")
+                  : isSvgText(bytes) ? QByteArray("svg")
+                                     : QByteArray())
     {
         m_buffer.setData(m_png ? PngChunks::drawnChunks(bytes) : bytes);
         m_buffer.open(QIODevice::ReadOnly);
@@ -75,16 +88,18 @@ std::optional<QString> svgDocumentRefusal(const QByteArray& format, const QByteA
 
 // Reads the image at `target` when that is smaller than `natural` on both
 // sides, else at its own size; none when the decoder gave more than
-// `maxPixels`. A format that can't decode at a smaller size (an ICO) is
-// read whole, so that what its container held is seen, and scaled after,
-// as Qt's reader would. So is a one-bit image, whose colours Qt's scaled
-// reading loses.
-std::optional<QImage> readPictureAtMost(QImageReader& reader, QSize natural, QSize target, qint64 maxPixels)
+// `maxPixels`. A drawing (an SVG document) is rendered at `target` whatever
+// its own size, when that fits `maxPixels`: scaled after, it would blur. A
+// format that can't decode at a smaller size (an ICO) is read whole, so
+// that what its container held is seen, and scaled after, as Qt's reader
+// would. So is a one-bit image, whose colours Qt's scaled reading loses.
+std::optional<QImage> readPictureAtMost(QImageReader& reader, bool drawing, QSize natural, QSize target, qint64 maxPixels)
 {
     const bool smaller = target.width() < natural.width() && target.height() < natural.height();
     const QImage::Format format = reader.imageFormat();
     const bool oneBit = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
-    const bool scaledByDecoder = smaller && !oneBit && reader.supportsOption(QImageIOHandler::ScaledSize);
+    const bool rendered = drawing && target != natural && fits(target, maxPixels);
+    const bool scaledByDecoder = (smaller || rendered) && !oneBit && reader.supportsOption(QImageIOHandler::ScaledSize);
     if (scaledByDecoder)
         reader.setScaledSize(target);
     QImage image = reader.read();
@@ -99,6 +114,11 @@ std::optional<QImage> readPictureAtMost(QImageReader& reader, QSize natural, QSi
 }
 
 } // namespace
+
+QList<QByteArray> readableFormats()
+{
+    return QImageReader::supportedImageFormats();
+}
 
 std::optional<QSize> announcedSize(const QByteArray& bytes, qint64 maxPixels)
 {
@@ -136,7 +156,8 @@ Decoded decode(const QByteArray& bytes, qint64 maxPixels, const DecodeOptions& o
     if (!fits(natural, maxPixels))
         return {.refusal = tooManyPixelsReason(natural, maxPixels)};
     const QSize target = options.drawnSize ? options.drawnSize(natural) : natural;
-    std::optional<QImage> image = readPictureAtMost(picture.reader(), natural, target.isEmpty() ? natural : target, maxPixels);
+    std::optional<QImage> image
+        = readPictureAtMost(picture.reader(), picture.format() == "svg", natural, target.isEmpty() ? natural : target, maxPixels);
     if (!image || limit.refused())
         return {.refusal = QStringLiteral("it holds more pixels than the %1 it may have, though its header announces %2 × %3")
                                .arg(maxPixels)

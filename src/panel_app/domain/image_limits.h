@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QImageReader>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
@@ -12,7 +12,9 @@
 
 namespace panel {
 
-// What a picture of a configuration may cost. Decoding costs its pixels,
+// The program's one reader of image bytes: every picture it draws (icons,
+// logos, backgrounds, its own glyphs, previews) is decoded here, under a
+// bound. What a picture of a configuration may cost. Decoding costs its pixels,
 // not its bytes: a PNG of a few KB may unfold into gigapixels, which Qt's
 // own decode limit (128 MiB) still lets through by the hundred million, and
 // a container may hold a larger picture than its header says (an ICO's
@@ -27,6 +29,9 @@ inline constexpr qint64 maxIconPixels = 512LL * 512LL;
 // The logo and backgrounds, pictures of the whole screen or of its strip:
 // a photograph of a large camera.
 inline constexpr qint64 maxPicturePixels = 8192LL * 8192LL;
+
+// The formats the reader reads, as Qt names them (lower case).
+QList<QByteArray> readableFormats();
 
 // The size the picture's header announces, without decoding its pixels (a
 // PNG's from its header chunk itself, whatever chunks follow); none when

@@ -1,6 +1,7 @@
 #include "panel_app/platform/ui/icon_cache.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,25 @@ TEST(IconCacheTest, GlyphsComeFromTheProgramsAssets)
     ASSERT_EQ(image.size(), QSize(48, 48));
     EXPECT_EQ(image.pixelColor(12, 40), QColor(Qt::green));
     EXPECT_EQ(image.pixelColor(46, 46).alpha(), 0);
+}
+
+TEST(IconCacheTest, EveryGlyphOfTheProgramIsDrawnWithinAnIconsBounds)
+{
+    // The program's own drawings go through the reader that bounds a
+    // stranger's icon: each of them holds to it, and shows.
+    const QStringList glyphs = QDir(QStringLiteral(":/assets/svg")).entryList({QStringLiteral("*.svg")}, QDir::Files);
+    ASSERT_GT(glyphs.size(), 10);
+    for (const QString& file : glyphs) {
+        const QString name = file.chopped(4);
+        const QImage image = IconCache::glyph(name, {32, 32}, QColor(Qt::white), 2.0).toImage();
+        ASSERT_EQ(image.size(), QSize(64, 64)) << name.toStdString();
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; ++y) {
+            for (int x = 0; x < image.width() && !drawn; ++x)
+                drawn = image.pixelColor(x, y).alpha() > 0;
+        }
+        EXPECT_TRUE(drawn) << name.toStdString();
+    }
 }
 
 TEST(IconCacheTest, UnreadableOrMissingIconsDrawNothing)

@@ -1,12 +1,12 @@
 #include "panel_app/modules/io/background_image_reader.h"
 
 #include "panel_app/domain/config/config_size.h"
+#include "panel_app/domain/image_limits.h"
 #include "panel_app/modules/io/picked_file_read.h"
 #include "panel_app/platform/core/file_dialogs.h"
 #include "panel_app/platform/core/user_alerts.h"
 #include "panel_app/utils/logger/logger.h"
 
-#include <QImageReader>
 #include <QLocale>
 
 namespace panel {
@@ -30,7 +30,7 @@ QString BackgroundImageReader::tooLargeMessage(qint64 room)
 QStringList BackgroundImageReader::imageExtensions()
 {
     QStringList extensions;
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+    for (const QByteArray& format : ImageLimits::readableFormats()) {
         const QString extension = QString::fromLatin1(format).toLower();
         // A compressed SVG can't be checked before it is drawn: it is never drawn.
         if (extension == QLatin1String("svgz"))

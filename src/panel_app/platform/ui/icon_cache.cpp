@@ -1,7 +1,6 @@
 #include "panel_app/platform/ui/icon_cache.h"
 
-#include "panel_app/domain/decode_allocation_limit.h"
-#include "panel_app/domain/svg_content_check.h"
+#include "panel_app/domain/image_limits.h"
 #include "panel_app/platform/core/assets.h"
 #include "panel_app/platform/ui/icon_turns.h"
 #include "panel_app/utils/logger/logger.h"
@@ -11,7 +10,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QSet>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
@@ -135,15 +133,28 @@ QPixmap cached(const QString& key, const std::function<QPixmap()>& make)
     return made;
 }
 
-QPixmap renderSvg(const QByteArray& xml, QSizeF size, const std::optional<QColor>& color, qreal dpr)
+// The picture decoded at the size it is drawn (a large one shown small
+// keeps only the pixels shown, a drawing is rendered at that size), drawn
+// into its box; null when the bytes are no picture, or refused for its
+// bound, which `onRefused` hears.
+QPixmap decoded(const QByteArray& bytes, QSizeF size, const std::optional<QColor>& color, qreal dpr, qint64 maxPixels,
+    const std::function<void(const QString& reason)>& onRefused)
 {
-    // The inline images are decoded when the document is read.
-    const DecodeAllocationLimit limit(ImageLimits::maxIconPixels);
-    QSvgRenderer renderer(xml);
-    if (!renderer.isValid())
+    QSize natural;
+    const ImageLimits::DecodeOptions options{.drawnSize = [&](QSize own) {
+        natural = own;
+        const QRectF target = fitted(own, boxFor(size, own));
+        return QSize(std::max(1, static_cast<int>(std::ceil(target.width() * dpr))), std::max(1, static_cast<int>(std::ceil(target.height() * dpr))));
+    }};
+    const ImageLimits::Decoded decoded = ImageLimits::decode(bytes, maxPixels, options);
+    if (decoded.refusal) {
+        onRefused(*decoded.refusal);
         return {};
-    return render(renderer.defaultSize(), size, color, dpr,
-        [&renderer](QPainter& painter, const QRectF& target) { renderer.render(&painter, target); });
+    }
+    if (decoded.image.isNull())
+        return {};
+    const QImage& source = decoded.image;
+    return render(natural, size, color, dpr, [&source](QPainter& painter, const QRectF& place) { painter.drawImage(place, source); });
 }
 
 // The icon under `key` as `make` renders it, now while this turn has time,
@@ -175,18 +186,23 @@ QPixmap inTurn(const QString& key, QSizeF size, qreal dpr, std::function<QPixmap
 
 QPixmap glyph(const QString& name, QSizeF size, std::optional<QColor> color, qreal devicePixelRatio)
 {
+    // Once per name: a glyph is painted very often.
+    const auto reportOnce = [&name](const QString& text) {
+        static QSet<QString> reported;
+        if (!reported.contains(name)) {
+            reported.insert(name);
+            Log::warning(text);
+        }
+    };
     return cached(keyOf(QStringLiteral("glyph:") + name, size, color, devicePixelRatio), [&]() -> QPixmap {
         const std::optional<QByteArray> xml = Assets::read(QStringLiteral("assets/svg/") + name + QStringLiteral(".svg"));
         if (!xml) {
-            // Once per name: a missing glyph is painted very often.
-            static QSet<QString> reported;
-            if (!reported.contains(name)) {
-                reported.insert(name);
-                Log::warning(QStringLiteral("The icon `%1` is not among the assets.").arg(name));
-            }
+            reportOnce(QStringLiteral("The icon `%1` is not among the assets.").arg(name));
             return {};
         }
-        return renderSvg(*xml, size, color, devicePixelRatio);
+        // The program's own drawings hold to an icon's bound too.
+        return decoded(*xml, size, color, devicePixelRatio, ImageLimits::maxIconPixels,
+            [&](const QString& reason) { reportOnce(QStringLiteral("The icon `%1` is not drawn: %2.").arg(name, reason)); });
     });
 }
 
@@ -197,11 +213,8 @@ QPixmap svg(const QByteArray& xml, QSizeF size, std::optional<QColor> color, qre
     if (refusedImages().contains(refused))
         return {};
     return cached(keyOf(QStringLiteral("svg:") + digest, size, color, devicePixelRatio), [&]() -> QPixmap {
-        if (const std::optional<QString> reason = SvgContentCheck::refusal(xml, ImageLimits::maxIconPixels)) {
-            reportRefused(refused, QStringLiteral("An SVG icon"), *reason);
-            return {};
-        }
-        return renderSvg(xml, size, color, devicePixelRatio);
+        return decoded(xml, size, color, devicePixelRatio, ImageLimits::maxIconPixels,
+            [&refused](const QString& reason) { reportRefused(refused, QStringLiteral("An SVG icon"), reason); });
     });
 }
 
@@ -212,25 +225,8 @@ QPixmap image(const QByteArray& bytes, QSizeF size, std::optional<QColor> color,
     if (refusedImages().contains(refused))
         return {};
     return cached(keyOf(QStringLiteral("image:") + digest, size, color, devicePixelRatio), [&]() -> QPixmap {
-        // Decoded at the size it is drawn: a large picture shown small
-        // keeps only the pixels shown.
-        QSize natural;
-        const ImageLimits::DecodeOptions options{.drawnSize = [&](QSize own) {
-            natural = own;
-            const QRectF target = fitted(own, boxFor(size, own));
-            return QSize(std::max(1, static_cast<int>(std::ceil(target.width() * devicePixelRatio))),
-                std::max(1, static_cast<int>(std::ceil(target.height() * devicePixelRatio))));
-        }};
-        const ImageLimits::Decoded decoded = ImageLimits::decode(bytes, maxPixels, options);
-        if (decoded.refusal) {
-            reportRefused(refused, QStringLiteral("An image"), *decoded.refusal);
-            return {};
-        }
-        if (decoded.image.isNull())
-            return {};
-        const QImage& source = decoded.image;
-        return render(natural, size, color, devicePixelRatio,
-            [&source](QPainter& painter, const QRectF& place) { painter.drawImage(place, source); });
+        return decoded(bytes, size, color, devicePixelRatio, maxPixels,
+            [&refused](const QString& reason) { reportRefused(refused, QStringLiteral("An image"), reason); });
     });
 }
 
@@ -254,14 +250,8 @@ QPixmap imageInTurn(const QByteArray& bytes, QSizeF size, std::optional<QColor> 
 
 std::optional<QSizeF> naturalSize(const QByteArray& xml)
 {
-    // Read only once it is known to ask nothing the renderer must not do.
-    if (SvgContentCheck::refusal(xml, ImageLimits::maxIconPixels))
-        return std::nullopt;
-    const DecodeAllocationLimit limit(ImageLimits::maxIconPixels);
-    QSvgRenderer renderer(xml);
-    if (!renderer.isValid())
-        return std::nullopt;
-    return QSizeF(renderer.defaultSize());
+    const std::optional<QSize> size = ImageLimits::announcedSize(xml, ImageLimits::maxIconPixels);
+    return size ? std::optional<QSizeF>(QSizeF(*size)) : std::nullopt;
 }
 
 int keptCount()

@@ -8,6 +8,8 @@
 #include "panel_app/views/components/dialog/ui_settings_dialog_content.h"
 #include "panel_app/views/components/form/address_input.h"
 #include "panel_app/views/components/form/image_uploader.h"
+#include "support/hostile_images.h"
+#include "support/one_colour_png.h"
 #include "support/scripted_file_dialogs.h"
 #include "views/components/dialog/editor_dialog_test.h"
 
@@ -262,6 +264,41 @@ TEST_F(SettingsDialogTest, PickedImagesAreValidatedBeforeSave)
     save();
     EXPECT_EQ(config->logo, bytesOf(logo));
     EXPECT_EQ(config->background->imageBytes, bytesOf(background));
+}
+
+TEST_F(SettingsDialogTest, AConfigurationsLogoIsPreviewedAsThePanelDecodesIt)
+{
+    // A configuration from elsewhere costs no more to preview than the
+    // panel spends drawing it: its text chunks never inflated, at most the
+    // screen's pixels (1920 x 1080 here, covered by a square), an SVG within
+    // its bounds or not read at all.
+    const QByteArray longText = QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\"><text x=\"0\" y=\"20\">")
+        + QByteArray(3000, 'A') + "</text></svg>";
+    struct Case {
+        const char* name;
+        QByteArray logo;
+        bool valid;
+        QSize decoded;
+    };
+    const Case cases[] = {
+        {"text chunks", test::pngWithTextChunks(test::oneColourPng(16, qRgb(255, 0, 0)), 4, 1024 * 1024), true, {16, 16}},
+        {"larger than the screen", test::oneColourPng(4000, qRgb(255, 0, 0)), true, {1920, 1920}},
+        {"SVG text past its bound", longText, false, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        config->logo = c.logo;
+        showSettings();
+        settle();
+        auto* uploader = top<panel::detail::ImageUploader>(QStringLiteral("settings-logo"));
+        ASSERT_NE(uploader, nullptr) << c.name;
+        ASSERT_TRUE(waitUntil([uploader] { return uploader->validity().has_value(); })) << c.name;
+        EXPECT_EQ(*uploader->validity(), c.valid) << c.name;
+        const QImage& image = uploader->preview()->image();
+        EXPECT_EQ(image.size(), c.decoded) << c.name;
+        EXPECT_TRUE(image.textKeys().isEmpty()) << c.name;
+        press(QStringLiteral("dialog-close"));
+        ASSERT_TRUE(waitUntil([this] { return openDialogs() == 0; })) << c.name;
+    }
 }
 
 TEST_F(SettingsDialogTest, AnImageThatWouldTakeTheConfigurationPastWhatAFileHoldsIsRefusedAtImport)

@@ -1,5 +1,6 @@
 #include "panel_app/views/components/form/image_uploader.h"
 
+#include "panel_app/domain/image_limits.h"
 #include "panel_app/modules/io/background_image_reader.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/ui/cursors.h"
@@ -8,11 +9,10 @@
 #include "panel_app/views/components/others/loading_dots.h"
 #include "panel_app/views/components/preview/ui_zoom_preview.h"
 
-#include <QBuffer>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -99,7 +99,10 @@ void ImageUploader::build()
         return;
 
     // Decoded before anything is told: "valid" means the image can be shown.
-    const QImage image = ImagePreviewBox::decode(*m_options.image);
+    // The enlarged preview fills the window at most: the screen's pixels.
+    const QScreen* shownOn = screen();
+    const QSize screenPixels = shownOn ? (QSizeF(shownOn->size()) * shownOn->devicePixelRatio()).toSize() : QSize();
+    const QImage image = ImagePreviewBox::decode(*m_options.image, screenPixels);
     m_preview = new ImagePreviewBox(image, m_options.size, m_options.alignment, m_options.fit, m_options.bordered);
     m_preview->setFixedSize(m_options.size);
     m_shown = m_preview;
@@ -214,19 +217,9 @@ QString ImagePreviewBox::shownText() const
     return m_image.isNull() ? invalidText : QString();
 }
 
-QImage ImagePreviewBox::decode(const QByteArray& bytes)
+QImage ImagePreviewBox::decode(const QByteArray& bytes, QSize room)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // The header says how large the picture is: a huge one is refused
-    // before any memory is taken for it (the reader's own allocation limit
-    // stands behind this).
-    const QSize size = reader.size();
-    if (size.isValid() && static_cast<qint64>(size.width()) * size.height() > ImageUploader::maxPixels)
-        return {};
-    return reader.read();
+    return ImageLimits::decodeCovering(bytes, room);
 }
 
 QRectF ImagePreviewBox::placed(QSizeF image, QRectF box, Qt::Alignment alignment, ImageFit fit)

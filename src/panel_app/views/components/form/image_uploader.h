@@ -1,7 +1,5 @@
 #pragma once
 
-#include "panel_app/domain/image_limits.h"
-
 #include <QByteArray>
 #include <QImage>
 #include <QPointer>
@@ -55,9 +53,6 @@ class UploadBox;
 class ImageUploader : public QWidget {
     Q_OBJECT
 public:
-    // Images above this many pixels are refused before they are decoded.
-    static constexpr qint64 maxPixels = ImageLimits::maxPicturePixels;
-
     explicit ImageUploader(ImageUploaderOptions options, QWidget* parent = nullptr);
 
     // The owner's rebuild: validity is known afresh and told again.
@@ -130,8 +125,10 @@ public:
 
     // The image's rectangle in the box for that fit and alignment.
     static QRectF placed(QSizeF image, QRectF box, Qt::Alignment alignment, ImageFit fit);
-    // The bytes as an image; null when they don't decode or are too large.
-    static QImage decode(const QByteArray& bytes);
+    // The bytes as an image, as the panel decodes its pictures: at most at
+    // the size that covers `room`, and null when they don't decode or are
+    // past a picture's bounds (a warning says which).
+    static QImage decode(const QByteArray& bytes, QSize room);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
