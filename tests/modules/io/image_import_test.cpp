@@ -1,4 +1,4 @@
-#include "panel_app/modules/io/background_image_reader.h"
+#include "panel_app/modules/io/background_io.h"
 #include "panel_app/modules/io/file_read_error.h"
 #include "panel_app/modules/io/icon_io.h"
 #include "panel_app/utils/logger/log_factory.h"
@@ -174,7 +174,7 @@ TEST_F(ImageImportTest, UnreadableIconFilesReachTheCaller)
 TEST_F(ImageImportTest, BackgroundBytesComeWholeAndUnchecked)
 {
     m_dialogs->answerOpen({});
-    EXPECT_FALSE(*test::runTask(BackgroundImageReader::open()));
+    EXPECT_FALSE(*test::runTask(BackgroundIO::open()));
     ASSERT_EQ(m_dialogs->openRequests().size(), 1u);
     EXPECT_EQ(m_dialogs->openRequests()[0].title, QStringLiteral("Select a background image file"));
 
@@ -184,17 +184,17 @@ TEST_F(ImageImportTest, BackgroundBytesComeWholeAndUnchecked)
     const QByteArray corrupt = png.left(20) + QByteArray(40, '\x13');
     for (const QByteArray& bytes : {png, large, corrupt}) {
         m_dialogs->answerOpen({file(QStringLiteral("image.png"), bytes)});
-        const std::optional<QByteArray> read = *test::runTask(BackgroundImageReader::open());
+        const std::optional<QByteArray> read = *test::runTask(BackgroundIO::open());
         ASSERT_TRUE(read);
         EXPECT_EQ(*read, bytes);
     }
     m_dialogs->answerOpen({tempPath(QStringLiteral("gone.jpg"))});
-    EXPECT_THROW(test::runTask(BackgroundImageReader::open()), FileReadError);
+    EXPECT_THROW(test::runTask(BackgroundIO::open()), FileReadError);
 }
 
 TEST_F(ImageImportTest, BackgroundFilterIsWhatTheDecoderReads)
 {
-    const QStringList extensions = BackgroundImageReader::imageExtensions();
+    const QStringList extensions = BackgroundIO::imageExtensions();
     EXPECT_THAT(extensions, Contains(QStringLiteral("png")));
     EXPECT_THAT(extensions, Contains(QStringLiteral("jpg")));
     const QList<QByteArray> formats = QImageReader::supportedImageFormats();
@@ -204,7 +204,7 @@ TEST_F(ImageImportTest, BackgroundFilterIsWhatTheDecoderReads)
         EXPECT_TRUE(std::any_of(formats.begin(), formats.end(), [&](const QByteArray& f) { return f.toLower() == extension.toLatin1(); }));
     }
     m_dialogs->answerOpen({});
-    test::runTask(BackgroundImageReader::open());
+    test::runTask(BackgroundIO::open());
     EXPECT_EQ(m_dialogs->openRequests().back().extensions, extensions);
 }
 

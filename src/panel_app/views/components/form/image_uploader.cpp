@@ -1,7 +1,7 @@
 #include "panel_app/views/components/form/image_uploader.h"
 
 #include "panel_app/domain/image_limits.h"
-#include "panel_app/modules/io/background_image_reader.h"
+#include "panel_app/modules/io/background_io.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/views/components/form/ui_labeled.h"
@@ -37,7 +37,7 @@ struct UploadRun {
         std::optional<QByteArray> bytes;
         try {
             // Asked as the file dialog opens, which holds every edit back meanwhile.
-            QCoro::Task<std::optional<QByteArray>> opening = BackgroundImageReader::open(room ? std::optional<qint64>(room()) : std::nullopt);
+            QCoro::Task<std::optional<QByteArray>> opening = BackgroundIO::open(room ? std::optional<qint64>(room()) : std::nullopt);
             bytes = co_await std::move(opening);
         } catch (...) {
             // The error goes to the error guard; the box is idle again.

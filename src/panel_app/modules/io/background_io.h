@@ -10,9 +10,9 @@ namespace panel {
 
 // Imports an image file for the panel's logo or background, or for a
 // get-only button's background.
-class BackgroundImageReader {
+class BackgroundIO {
 public:
-    BackgroundImageReader() = delete;
+    BackgroundIO() = delete;
 
     // Asks for an image file and returns all its bytes: the view that shows
     // them says whether they decode. With `room`, the characters of the

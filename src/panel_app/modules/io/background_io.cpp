@@ -1,4 +1,4 @@
-#include "panel_app/modules/io/background_image_reader.h"
+#include "panel_app/modules/io/background_io.h"
 
 #include "panel_app/domain/config/config_size.h"
 #include "panel_app/domain/image_limits.h"
@@ -20,14 +20,14 @@ QString sizeText(qint64 bytes)
 
 } // namespace
 
-QString BackgroundImageReader::tooLargeMessage(qint64 room)
+QString BackgroundIO::tooLargeMessage(qint64 room)
 {
     return QStringLiteral("This image is too large for the configuration, which can't be saved past %1 (images are stored at "
                           "about four times their size). An image of up to %2 fits.")
         .arg(sizeText(ConfigSize::maxTextSize), sizeText(ConfigSize::imageBytesFitting(room)));
 }
 
-QStringList BackgroundImageReader::imageExtensions()
+QStringList BackgroundIO::imageExtensions()
 {
     QStringList extensions;
     for (const QByteArray& format : ImageLimits::readableFormats()) {
@@ -41,7 +41,7 @@ QStringList BackgroundImageReader::imageExtensions()
     return extensions;
 }
 
-QCoro::Task<std::optional<QByteArray>> BackgroundImageReader::open(std::optional<qint64> room)
+QCoro::Task<std::optional<QByteArray>> BackgroundIO::open(std::optional<qint64> room)
 {
     const std::shared_ptr<FileDialogs> dialogs = FileDialogs::current();
     FileDialogRequest request{.title = QStringLiteral("Select a background image file"), .extensions = imageExtensions()};
