@@ -75,6 +75,27 @@ TEST_F(LogBudgetTest, AFloodOfLinesKeepsTheFolderWithinItsBudgetAndTheNewestLine
     EXPECT_LE(current.size(), budget.fileBytes + line.size() + 5);
 }
 
+TEST_F(LogBudgetTest, AWriteToAFullDiskSaysWhyAndWhatItDidNotTakeStartsNoNewFile)
+{
+    const auto full = std::make_unique<test::FullFolder>(folder());
+    if (!full->available())
+        GTEST_SKIP() << full->why().toStdString();
+    const LogBudget budget{.fileBytes = 10'000, .totalBytes = 40'000};
+    FileOutput output(budget, nextNames());
+    const QString first = folder() + QStringLiteral("/20300101000000.log");
+    ASSERT_EQ(output.open(first), std::nullopt);
+    ASSERT_EQ(output.write("before\n", {7}), std::nullopt);
+    full->fill();
+
+    const QByteArray line = QByteArray(20'000, 'l') + '\n';
+    const std::optional<QString> failed = output.write(line, {line.size()});
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_TRUE(failed->contains(QStringLiteral("No space left on device"))) << failed->toStdString();
+    EXPECT_EQ(output.path(), first);
+    EXPECT_EQ(output.write("after\n", {6}).has_value(), true) << "the disk is still full";
+    EXPECT_EQ(output.path(), first) << "lines never written count for nothing";
+}
+
 TEST_F(LogBudgetTest, TheBudgetIsAShareOfASmallVolumeAndCappedOnALargeOne)
 {
     EXPECT_EQ(LogBudget::forFolder(tempPath()).totalBytes, LogBudget::maxTotalBytes) << "the test folder lies on a volume of 320 MiB or more";

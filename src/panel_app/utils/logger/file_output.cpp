@@ -2,14 +2,48 @@
 
 #include <QFileInfo>
 
-#include <spdlog/details/file_helper.h>
+#include <spdlog/logger.h>
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/basic_file_sink.h>
 
 namespace panel {
+
+namespace {
+
+// A log file as spdlog appends to it. The lines come printed, with their
+// line breaks: the sink writes each batch as it stands. spdlog's logger
+// hands a failing write to its error handler instead of its caller, so the
+// handler keeps the reason for write() to report.
+struct AppendedFile {
+    explicit AppendedFile(const QString& path)
+        : logger("file", std::make_shared<spdlog::sinks::basic_file_sink_st>(path.toStdString()))
+    {
+        logger.set_formatter(std::make_unique<spdlog::pattern_formatter>("%v", spdlog::pattern_time_type::local, std::string()));
+        logger.set_level(spdlog::level::trace);
+        logger.flush_on(spdlog::level::off);
+        logger.set_error_handler([this](const std::string& message) { failure = QString::fromStdString(message); });
+    }
+
+    // Writes and flushes `text`; the reason on failure.
+    std::optional<QString> append(const spdlog::memory_buf_t& text)
+    {
+        failure.reset();
+        logger.log(spdlog::level::info, spdlog::string_view_t(text.data(), text.size()));
+        if (!failure)
+            logger.flush();
+        return failure;
+    }
+
+    spdlog::logger logger;
+    std::optional<QString> failure;
+};
+
+} // namespace
 
 struct FileOutput::Impl {
     LogBudget budget;
     std::function<QString()> nextPath;
-    std::unique_ptr<spdlog::details::file_helper> file;
+    std::unique_ptr<AppendedFile> file;
     qint64 size = 0;             // of the current file, as written
     spdlog::memory_buf_t buffer; // kept for its room
 };
@@ -30,25 +64,22 @@ std::optional<QString> FileOutput::open(const QString& path)
 
 std::optional<QString> FileOutput::switchTo(const QString& path)
 {
-    auto next = std::make_unique<spdlog::details::file_helper>();
-    qint64 size = 0;
+    std::unique_ptr<AppendedFile> next;
     try {
-        next->open(path.toStdString());
-        size = static_cast<qint64>(next->size());
+        next = std::make_unique<AppendedFile>(path);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
-    std::unique_ptr<spdlog::details::file_helper> previous = std::move(m_impl->file);
+    const qint64 size = QFileInfo(path).size();
+    std::unique_ptr<AppendedFile> previous = std::move(m_impl->file);
     m_impl->file = std::move(next);
     m_impl->size = size;
     {
         std::lock_guard lock(m_pathMutex);
         m_path = path;
     }
-    if (previous) {
-        previous->flush();
-        previous->close();
-    }
+    if (previous)
+        previous->logger.flush();
     m_impl->budget.makeRoomBeside(QFileInfo(path).absolutePath(), path);
     return std::nullopt;
 }
@@ -63,15 +94,12 @@ std::optional<QString> FileOutput::write(const QByteArray& text, const std::vect
     const auto writeBuffer = [&] {
         if (buffer.size() == 0)
             return;
-        try {
-            m_impl->file->write(buffer);
-            m_impl->file->flush();
+        // What a full disk did not take does not count: no new file is
+        // started for lines that were never written.
+        if (auto failed = m_impl->file->append(buffer))
+            error = std::move(failed);
+        else
             m_impl->size += static_cast<qint64>(buffer.size());
-        } catch (const std::exception& e) {
-            // What a full disk did not take does not count: no new file
-            // is started for lines that were never written.
-            error = QString::fromUtf8(e.what());
-        }
         buffer.clear();
     };
     bool switchFailed = false;
@@ -96,8 +124,7 @@ void FileOutput::close()
 {
     if (!m_impl->file)
         return;
-    m_impl->file->flush();
-    m_impl->file->close();
+    m_impl->file->logger.flush();
     m_impl->file.reset();
 }
 

@@ -243,11 +243,6 @@ const std::shared_ptr<SourceTouchButton>& HomeLogic::selectedSource() const
     return m_runtime->heldSource().button();
 }
 
-void HomeLogic::unsetSelectedProvider()
-{
-    m_runtime->heldSource().release();
-}
-
 void HomeLogic::onLayoutElementTapEvent(LayoutElementTapType type, std::shared_ptr<TouchLayoutElement> element)
 {
     if (!element)

@@ -108,9 +108,6 @@ public:
     // The "Exception" toast.
     static void notifyException(const QString& message);
 
-    // Forgets the held source and turns its light off.
-    void unsetSelectedProvider();
-
     const std::shared_ptr<TouchPage>& currentPage() const;
     const std::shared_ptr<SourceTouchButton>& selectedSource() const;
     QTimer* ipTimer() const { return m_ipTimer.get(); }

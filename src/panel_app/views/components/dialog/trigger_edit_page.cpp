@@ -417,11 +417,6 @@ void TriggerEditPage::onDelayIntervalChanged(double position, int k)
         label->setText(delayText(row.delay));
 }
 
-double TriggerEditPage::getDelyIntervalRate(int k) const
-{
-    return double(m_rows.at(static_cast<std::size_t>(k)).delay) / maxDelay;
-}
-
 void TriggerEditPage::scrollToEndSoon()
 {
     QPointer<TriggerEditPage> self(this);

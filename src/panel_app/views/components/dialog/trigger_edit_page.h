@@ -49,8 +49,6 @@ public:
     void onStatusAdd(int k, bool redraw = true);
     void onStatusRemove(int k);
     void onDelayIntervalChanged(double position, int k);
-    // Row k's slider position, its delay / 30 (the name is the file format's own spelling).
-    double getDelyIntervalRate(int k) const;
 
     // Whether Save is enabled: every reported field valid and at least one row.
     bool saveEnabled() const;

@@ -164,11 +164,6 @@ void AllInOneButtonDialogContent::onDelayIntervalChanged(double position, qsizet
     redraw();
 }
 
-double AllInOneButtonDialogContent::getDelyIntervalRate(qsizetype index) const
-{
-    return m_delays.value(index) / double(maxDelay);
-}
-
 void AllInOneButtonDialogContent::onIconChanged(std::optional<TouchIcon> icon)
 {
     m_icon = std::move(icon);

@@ -36,8 +36,6 @@ public:
     void onReorder(int oldIndex, int newIndex);
     // The slider of row `index` (from 1) moved to `position`.
     void onDelayIntervalChanged(double position, qsizetype index);
-    // The slider position of row `index`.
-    double getDelyIntervalRate(qsizetype index) const;
     void onIconChanged(std::optional<TouchIcon> icon);
 
     // The name and icon shown for a member's button.
