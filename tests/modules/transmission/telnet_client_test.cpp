@@ -160,6 +160,83 @@ TEST_F(TelnetClientTest, AnEchoAloneDoesNotEndAReplyOnceThePromptIsKnown)
     }
 }
 
+// Routers and switches show a notice before the login prompt and a banner
+// after it, in pieces as a slow link brings them: only the line a console
+// waits on is a prompt or a verdict, and every reply of the session is clean.
+TEST_F(TelnetClientTest, NoticesAndBannersAroundTheLoginAreNeitherPromptsNorVerdicts)
+{
+    // Forty lines, one of them framed in "#".
+    QByteArray banner;
+    for (int line = 1; line <= 40; ++line)
+        banner += line == 20 ? QByteArray("# Unauthorised access to this device is prohibited #\r\n")
+                             : "Line " + QByteArray::number(line) + " of the site's terms of use.\r\n";
+    // Three pieces, the first ending inside the framed line.
+    const qsizetype firstEnd = banner.indexOf("# Unauthorised") + 9;
+    const qsizetype secondEnd = firstEnd + (banner.size() - firstEnd) / 2;
+    const QList<QByteArray> pieces{banner.left(firstEnd), banner.mid(firstEnd, secondEnd - firstEnd), banner.mid(secondEnd)};
+    struct Case {
+        const char* name;
+        QByteArray notice;
+        QList<QByteArray> banner;
+    };
+    const Case cases[] = {
+        {"notice framed in #", "\r\n# Authorised access only #\r\n\r\n", {}},
+        {"notice with a welcome", "Welcome to SW-CORE-01\r\n", {}},
+        {"notice holding a failure word", "Notice: invalid logins are recorded.\r\n", {}},
+        {"banner in one piece", {}, {banner}},
+        {"banner in three pieces", {}, pieces},
+        {"notice and banner", "Welcome to SW-CORE-01\r\n# Authorised access only #\r\n", pieces},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::GearConsole console({.prompt = "SW-CORE-01# ", .userPrompt = "Username: ", .notice = c.notice, .banner = c.banner, .bannerGap = 400ms});
+        console.setValue("PWR", "ON");
+        auto client = makeClient(console.port());
+        const bool loggedIn = logIn(*client);
+        EXPECT_TRUE(loggedIn);
+        if (!loggedIn)
+            continue;
+        EXPECT_EQ(client->prompt(), QStringLiteral("SW-CORE-01# "));
+        for (int sent = 0; sent < 3; ++sent) {
+            const TransportResult result = send(*client, QStringLiteral("GET PWR"), {.timeout = slowMachineLimit, .trimResponse = true});
+            EXPECT_EQ(result.status, ResultStatus::ok) << result.toString().toStdString();
+            EXPECT_EQ(result.data, QStringLiteral("PWR=ON"));
+        }
+        EXPECT_EQ(console.lines(), QStringList(3, QStringLiteral("GET PWR")));
+    }
+}
+
+// After "conf t" a switch prompts "SW-CORE-01(config)# ", after "end" as
+// before: the line that ends the output is the prompt from then on.
+TEST_F(TelnetClientTest, APromptThatChangesWithTheModeStaysOutOfReplies)
+{
+    const QString plain = QStringLiteral("SW-CORE-01# ");
+    const QString config = QStringLiteral("SW-CORE-01(config)# ");
+    test::GearConsole console({.prompt = plain.toUtf8(), .modePrompts = {{"conf t", config.toUtf8()}, {"end", plain.toUtf8()}}});
+    console.setValue("PWR", "ON");
+    auto client = makeClient(console.port());
+    ASSERT_TRUE(logIn(*client));
+    const struct {
+        QString command;
+        QString answer;
+        QString prompt;
+    } exchanges[] = {
+        {QStringLiteral("GET PWR"), QStringLiteral("PWR=ON"), plain},
+        {QStringLiteral("conf t"), QString(""), config},
+        {QStringLiteral("GET PWR"), QStringLiteral("PWR=ON"), config},
+        {QStringLiteral("SET PWR OFF"), QStringLiteral("OK"), config},
+        {QStringLiteral("end"), QString(""), plain},
+        {QStringLiteral("GET PWR"), QStringLiteral("PWR=OFF"), plain},
+    };
+    for (const auto& exchange : exchanges) {
+        SCOPED_TRACE(exchange.command.toStdString());
+        const TransportResult result = send(*client, exchange.command, {.timeout = slowMachineLimit, .trimResponse = true});
+        EXPECT_EQ(result.status, ResultStatus::ok) << result.toString().toStdString();
+        EXPECT_EQ(result.data, exchange.answer);
+        EXPECT_EQ(client->prompt(), exchange.prompt);
+    }
+}
+
 TEST_F(TelnetClientTest, RefusedLogins)
 {
     struct Case {
@@ -202,6 +279,14 @@ TEST_F(TelnetClientTest, RefusedLogins)
         EXPECT_EQ(log.disconnects, 1);
         EXPECT_EQ(send(*client, QStringLiteral("status")).message, QStringLiteral("The target is not connected"));
     }
+    // A console that hangs up right after its verdict.
+    log = {};
+    test::GearConsole console({});
+    auto client = makeClient(console.port(), QStringLiteral("wrong"));
+    ASSERT_TRUE(runTask(client->connect()).value_or(ConnectionResult::timeout({})).isOk());
+    EXPECT_FALSE(runTask(client->waitLogin(slowMachineLimit)).value_or(true));
+    EXPECT_EQ(log.errors, QStringList{QStringLiteral("ClientException: Login Incorrect.")});
+    EXPECT_EQ(log.disconnects, 1);
 }
 
 TEST_F(TelnetClientTest, CustomLoginFollowsTheMapsInTheirOrder)

@@ -42,8 +42,9 @@ TelnetConnection::TelnetConnection()
             onError(*m_lastError);
     });
     connect(&m_socket, &QAbstractSocket::disconnected, this, [this] {
-        if (onClosed)
-            onClosed();
+        // A copy: the handler may end the connection, and drop itself.
+        if (const auto handler = onClosed)
+            handler();
     });
 }
 
