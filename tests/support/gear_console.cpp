@@ -90,6 +90,8 @@ void GearConsole::takeLine(QTcpSocket& client, Session& session, const QByteArra
         client.write(session.prompt);
         return;
     }
+    if (!m_options.answers)
+        return;
     // Carried out and answered once the work is done.
     QTimer::singleShot(m_options.answerDelay, &client, [this, socket = QPointer<QTcpSocket>(&client), line] {
         const QByteArray answer = gearAnswer(m_values, line);

@@ -38,6 +38,8 @@ public:
         // Commands that change the prompt (a switch's configuration mode)
         // and the prompt they change it to: answered by the prompt alone.
         QHash<QByteArray, QByteArray> modePrompts;
+        // False: a command is echoed and nothing follows, no answer and no prompt.
+        bool answers = true;
     };
 
     explicit GearConsole(Options options);

@@ -237,6 +237,23 @@ TEST_F(TelnetClientTest, APromptThatChangesWithTheModeStaysOutOfReplies)
     }
 }
 
+// A console that carries a command out and only echoes it: the command
+// went through, with an empty reply, once the limit has passed.
+TEST_F(TelnetClientTest, ACommandAnsweredByItsEchoAloneIsSent)
+{
+    test::GearConsole console({.prompt = "PJ# ", .answers = false});
+    auto client = makeClient(console.port());
+    ASSERT_TRUE(logIn(*client));
+    ASSERT_EQ(client->prompt(), QStringLiteral("PJ# "));
+    const TransportResult trimmed = send(*client, QStringLiteral("SET PWR ON"), {.timeout = 3s, .trimResponse = true});
+    EXPECT_EQ(trimmed.status, ResultStatus::ok) << trimmed.toString().toStdString();
+    EXPECT_EQ(trimmed.data, QString(""));
+    const TransportResult whole = send(*client, QStringLiteral("SET PWR OFF"), {.timeout = 3s});
+    EXPECT_EQ(whole.status, ResultStatus::ok) << whole.toString().toStdString();
+    EXPECT_EQ(whole.data, QStringLiteral("SET PWR OFF\r\n"));
+    EXPECT_EQ(console.lines(), (QStringList{QStringLiteral("SET PWR ON"), QStringLiteral("SET PWR OFF")}));
+}
+
 TEST_F(TelnetClientTest, RefusedLogins)
 {
     struct Case {

@@ -576,6 +576,14 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
     case detail::ReplyEnd::timedOut:
         break;
     }
+    // The console took the command and had nothing to say: its echo is an
+    // empty reply, not a failure.
+    if (onlyEcho(exchange->buffer)) {
+        Log::info(QStringLiteral("%1 echoed %2 and answered nothing within %3 ms: sent, with an empty reply.")
+                      .arg(link->endpoint.toString(), Log::quoted(StringExtension::escape(command)))
+                      .arg(timeout.count()));
+        co_return complete();
+    }
     finishExchange();
     co_return TransportResult::timeout(QStringLiteral("Response timed out"), dataOf(exchange->buffer), elapsed());
 }
