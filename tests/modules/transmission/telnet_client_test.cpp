@@ -566,6 +566,39 @@ TEST_F(TelnetOverRawPeerTest, RepliesEndAfterQuiet)
     EXPECT_EQ(send(*client, QStringLiteral("q"), {.timeout = slowMachineLimit, .trimResponse = true}).data, QString(""));
 }
 
+// Compression is refused in the negotiation: a device that starts a
+// compressed stream all the same loses its link before any of it is inflated.
+TEST_F(TelnetOverRawPeerTest, CompressionNobodyAskedForClosesTheLink)
+{
+    const QByteArray begin("\xff\xfa\x56\xff\xf0", 5); // IAC SB COMPRESS2 IAC SE
+    // qCompress puts the length before the zlib stream.
+    const QByteArray stream = qCompress(QByteArray("inflated text\r\n").repeated(4096)).mid(4);
+    struct Case {
+        const char* name;
+        QByteArray first;
+        QByteArray second;
+    };
+    const Case cases[] = {
+        {"in one read", "hello\r\n" + begin + stream, {}},
+        {"its end in the next read", "hello\r\n" + begin.left(4), begin.mid(4) + stream},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log = {};
+        LocalTcpPeer peer(LocalTcpPeer::silent());
+        auto client = openClient(peer);
+        ASSERT_TRUE(waitUntil([&] { return peer.openClients().size() == 1; }));
+        QTcpSocket* device = peer.openClients().first();
+        device->write(c.first);
+        ASSERT_TRUE(waitUntil([&] { return log.receivedText().startsWith(QStringLiteral("hello\r\n")); }));
+        if (!c.second.isEmpty())
+            device->write(c.second);
+        EXPECT_TRUE(waitUntil([&] { return !client->isConnected(); }));
+        EXPECT_EQ(log.disconnects, 1);
+        EXPECT_EQ(log.receivedText(), QStringLiteral("hello\r\n"));
+    }
+}
+
 TEST_F(TelnetOverRawPeerTest, DisconnectAsksToLogOutAndClosesAtOnce)
 {
     LocalTcpPeer peer(LocalTcpPeer::silent());
