@@ -36,13 +36,13 @@ GearConsole::GearConsole(Options options)
         throw std::runtime_error("GearConsole: cannot listen: " + m_server.errorString().toStdString());
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* client = m_server.nextPendingConnection()) {
-            m_sessions.insert(client, Session{});
+            m_sessions.insert(client, Session{.prompt = m_options.prompt});
             connect(client, &QTcpSocket::readyRead, this, [this, client] { take(*client, client->readAll()); });
             connect(client, &QTcpSocket::disconnected, this, [this, client] {
                 m_sessions.remove(client);
                 client->deleteLater();
             });
-            client->write("login: ");
+            client->write(m_options.notice + m_options.userPrompt);
         }
     });
 }
@@ -79,16 +79,42 @@ void GearConsole::takeLine(QTcpSocket& client, Session& session, const QByteArra
             return;
         }
         session.stage = 2;
-        client.write("\r\n" + m_options.prompt);
+        client.write("\r\n");
+        showBanner(client, 0);
         return;
     }
     m_lines << QString::fromUtf8(line);
     client.write(line + "\r\n");
+    if (const auto mode = m_options.modePrompts.constFind(line); mode != m_options.modePrompts.constEnd()) {
+        session.prompt = *mode;
+        client.write(session.prompt);
+        return;
+    }
+    if (!m_options.answers)
+        return;
     // Carried out and answered once the work is done.
     QTimer::singleShot(m_options.answerDelay, &client, [this, socket = QPointer<QTcpSocket>(&client), line] {
         const QByteArray answer = gearAnswer(m_values, line);
+        const auto found = m_sessions.constFind(socket.data());
+        if (socket && found != m_sessions.constEnd())
+            socket->write(answer + "\r\n" + found->prompt);
+    });
+}
+
+void GearConsole::showBanner(QTcpSocket& client, qsizetype piece)
+{
+    if (piece >= m_options.banner.size()) {
+        client.write(m_options.prompt);
+        return;
+    }
+    client.write(m_options.banner[piece]);
+    if (piece + 1 == m_options.banner.size()) {
+        client.write(m_options.prompt);
+        return;
+    }
+    QTimer::singleShot(m_options.bannerGap, &client, [this, socket = QPointer<QTcpSocket>(&client), piece] {
         if (socket)
-            socket->write(answer + "\r\n" + m_options.prompt);
+            showBanner(*socket, piece + 1);
     });
 }
 

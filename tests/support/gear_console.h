@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -13,13 +14,13 @@
 namespace panel::test {
 
 // The Telnet console of a DSP, a camera or a router, as far as the panel's
-// tests need one. It asks for a user name ("login: ") and a password
-// ("Password: "), then shows its named prompt ("DSP# ") on a line of its
-// own. Every command line is echoed at once, as a terminal does, and
-// answered after the console's delay (the time the work takes) with what a
-// GearDevice answers (gearAnswer), a CR LF and the prompt again. It speaks
-// plain text and negotiates no Telnet option: the Telnet bytes a client
-// sends are skipped.
+// tests need one. It shows its notice, asks for a user name ("login: ")
+// and a password ("Password: "), shows its banner, then its named prompt
+// ("DSP# ") on a line of its own. Every command line is echoed at once, as
+// a terminal does, and answered after the console's delay (the time the
+// work takes) with what a GearDevice answers (gearAnswer), a CR LF and the
+// prompt again. It speaks plain text and negotiates no Telnet option: the
+// Telnet bytes a client sends are skipped.
 class GearConsole : public QObject {
 public:
     struct Options {
@@ -27,6 +28,18 @@ public:
         QByteArray user = "admin";
         QByteArray password = "secret";
         std::chrono::milliseconds answerDelay{0};
+        QByteArray userPrompt = "login: ";
+        // Shown before the user-name prompt, in the same write.
+        QByteArray notice;
+        // Shown after the login and before the first prompt, a piece at a
+        // time, bannerGap apart (the prompt in the last piece's write).
+        QList<QByteArray> banner;
+        std::chrono::milliseconds bannerGap{0};
+        // Commands that change the prompt (a switch's configuration mode)
+        // and the prompt they change it to: answered by the prompt alone.
+        QHash<QByteArray, QByteArray> modePrompts;
+        // False: a command is echoed and nothing follows, no answer and no prompt.
+        bool answers = true;
     };
 
     explicit GearConsole(Options options);
@@ -41,7 +54,10 @@ private:
     struct Session {
         QByteArray buffer;
         int stage = 0; // 0: user name, 1: password, 2: logged in
+        QByteArray prompt;
     };
+
+    void showBanner(QTcpSocket& client, qsizetype piece);
 
     void take(QTcpSocket& client, const QByteArray& chunk);
     void takeLine(QTcpSocket& client, Session& session, const QByteArray& line);

@@ -160,6 +160,100 @@ TEST_F(TelnetClientTest, AnEchoAloneDoesNotEndAReplyOnceThePromptIsKnown)
     }
 }
 
+// Routers and switches show a notice before the login prompt and a banner
+// after it, in pieces as a slow link brings them: only the line a console
+// waits on is a prompt or a verdict, and every reply of the session is clean.
+TEST_F(TelnetClientTest, NoticesAndBannersAroundTheLoginAreNeitherPromptsNorVerdicts)
+{
+    // Forty lines, one of them framed in "#".
+    QByteArray banner;
+    for (int line = 1; line <= 40; ++line)
+        banner += line == 20 ? QByteArray("# Unauthorised access to this device is prohibited #\r\n")
+                             : "Line " + QByteArray::number(line) + " of the site's terms of use.\r\n";
+    // Three pieces, the first ending inside the framed line.
+    const qsizetype firstEnd = banner.indexOf("# Unauthorised") + 9;
+    const qsizetype secondEnd = firstEnd + (banner.size() - firstEnd) / 2;
+    const QList<QByteArray> pieces{banner.left(firstEnd), banner.mid(firstEnd, secondEnd - firstEnd), banner.mid(secondEnd)};
+    struct Case {
+        const char* name;
+        QByteArray notice;
+        QList<QByteArray> banner;
+    };
+    const Case cases[] = {
+        {"notice framed in #", "\r\n# Authorised access only #\r\n\r\n", {}},
+        {"notice with a welcome", "Welcome to SW-CORE-01\r\n", {}},
+        {"notice holding a failure word", "Notice: invalid logins are recorded.\r\n", {}},
+        {"banner in one piece", {}, {banner}},
+        {"banner in three pieces", {}, pieces},
+        {"notice and banner", "Welcome to SW-CORE-01\r\n# Authorised access only #\r\n", pieces},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::GearConsole console({.prompt = "SW-CORE-01# ", .userPrompt = "Username: ", .notice = c.notice, .banner = c.banner, .bannerGap = 400ms});
+        console.setValue("PWR", "ON");
+        auto client = makeClient(console.port());
+        const bool loggedIn = logIn(*client);
+        EXPECT_TRUE(loggedIn);
+        if (!loggedIn)
+            continue;
+        EXPECT_EQ(client->prompt(), QStringLiteral("SW-CORE-01# "));
+        for (int sent = 0; sent < 3; ++sent) {
+            const TransportResult result = send(*client, QStringLiteral("GET PWR"), {.timeout = slowMachineLimit, .trimResponse = true});
+            EXPECT_EQ(result.status, ResultStatus::ok) << result.toString().toStdString();
+            EXPECT_EQ(result.data, QStringLiteral("PWR=ON"));
+        }
+        EXPECT_EQ(console.lines(), QStringList(3, QStringLiteral("GET PWR")));
+    }
+}
+
+// After "conf t" a switch prompts "SW-CORE-01(config)# ", after "end" as
+// before: the line that ends the output is the prompt from then on.
+TEST_F(TelnetClientTest, APromptThatChangesWithTheModeStaysOutOfReplies)
+{
+    const QString plain = QStringLiteral("SW-CORE-01# ");
+    const QString config = QStringLiteral("SW-CORE-01(config)# ");
+    test::GearConsole console({.prompt = plain.toUtf8(), .modePrompts = {{"conf t", config.toUtf8()}, {"end", plain.toUtf8()}}});
+    console.setValue("PWR", "ON");
+    auto client = makeClient(console.port());
+    ASSERT_TRUE(logIn(*client));
+    const struct {
+        QString command;
+        QString answer;
+        QString prompt;
+    } exchanges[] = {
+        {QStringLiteral("GET PWR"), QStringLiteral("PWR=ON"), plain},
+        {QStringLiteral("conf t"), QString(""), config},
+        {QStringLiteral("GET PWR"), QStringLiteral("PWR=ON"), config},
+        {QStringLiteral("SET PWR OFF"), QStringLiteral("OK"), config},
+        {QStringLiteral("end"), QString(""), plain},
+        {QStringLiteral("GET PWR"), QStringLiteral("PWR=OFF"), plain},
+    };
+    for (const auto& exchange : exchanges) {
+        SCOPED_TRACE(exchange.command.toStdString());
+        const TransportResult result = send(*client, exchange.command, {.timeout = slowMachineLimit, .trimResponse = true});
+        EXPECT_EQ(result.status, ResultStatus::ok) << result.toString().toStdString();
+        EXPECT_EQ(result.data, exchange.answer);
+        EXPECT_EQ(client->prompt(), exchange.prompt);
+    }
+}
+
+// A console that carries a command out and only echoes it: the command
+// went through, with an empty reply, once the limit has passed.
+TEST_F(TelnetClientTest, ACommandAnsweredByItsEchoAloneIsSent)
+{
+    test::GearConsole console({.prompt = "PJ# ", .answers = false});
+    auto client = makeClient(console.port());
+    ASSERT_TRUE(logIn(*client));
+    ASSERT_EQ(client->prompt(), QStringLiteral("PJ# "));
+    const TransportResult trimmed = send(*client, QStringLiteral("SET PWR ON"), {.timeout = 3s, .trimResponse = true});
+    EXPECT_EQ(trimmed.status, ResultStatus::ok) << trimmed.toString().toStdString();
+    EXPECT_EQ(trimmed.data, QString(""));
+    const TransportResult whole = send(*client, QStringLiteral("SET PWR OFF"), {.timeout = 3s});
+    EXPECT_EQ(whole.status, ResultStatus::ok) << whole.toString().toStdString();
+    EXPECT_EQ(whole.data, QStringLiteral("SET PWR OFF\r\n"));
+    EXPECT_EQ(console.lines(), (QStringList{QStringLiteral("SET PWR ON"), QStringLiteral("SET PWR OFF")}));
+}
+
 TEST_F(TelnetClientTest, RefusedLogins)
 {
     struct Case {
@@ -202,6 +296,14 @@ TEST_F(TelnetClientTest, RefusedLogins)
         EXPECT_EQ(log.disconnects, 1);
         EXPECT_EQ(send(*client, QStringLiteral("status")).message, QStringLiteral("The target is not connected"));
     }
+    // A console that hangs up right after its verdict.
+    log = {};
+    test::GearConsole console({});
+    auto client = makeClient(console.port(), QStringLiteral("wrong"));
+    ASSERT_TRUE(runTask(client->connect()).value_or(ConnectionResult::timeout({})).isOk());
+    EXPECT_FALSE(runTask(client->waitLogin(slowMachineLimit)).value_or(true));
+    EXPECT_EQ(log.errors, QStringList{QStringLiteral("ClientException: Login Incorrect.")});
+    EXPECT_EQ(log.disconnects, 1);
 }
 
 TEST_F(TelnetClientTest, CustomLoginFollowsTheMapsInTheirOrder)
@@ -462,6 +564,39 @@ TEST_F(TelnetOverRawPeerTest, RepliesEndAfterQuiet)
     // Trimmed to nothing stays an empty text.
     peer.setHandler(LocalTcpPeer::answer(" \r\n\t"));
     EXPECT_EQ(send(*client, QStringLiteral("q"), {.timeout = slowMachineLimit, .trimResponse = true}).data, QString(""));
+}
+
+// Compression is refused in the negotiation: a device that starts a
+// compressed stream all the same loses its link before any of it is inflated.
+TEST_F(TelnetOverRawPeerTest, CompressionNobodyAskedForClosesTheLink)
+{
+    const QByteArray begin("\xff\xfa\x56\xff\xf0", 5); // IAC SB COMPRESS2 IAC SE
+    // qCompress puts the length before the zlib stream.
+    const QByteArray stream = qCompress(QByteArray("inflated text\r\n").repeated(4096)).mid(4);
+    struct Case {
+        const char* name;
+        QByteArray first;
+        QByteArray second;
+    };
+    const Case cases[] = {
+        {"in one read", "hello\r\n" + begin + stream, {}},
+        {"its end in the next read", "hello\r\n" + begin.left(4), begin.mid(4) + stream},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log = {};
+        LocalTcpPeer peer(LocalTcpPeer::silent());
+        auto client = openClient(peer);
+        ASSERT_TRUE(waitUntil([&] { return peer.openClients().size() == 1; }));
+        QTcpSocket* device = peer.openClients().first();
+        device->write(c.first);
+        ASSERT_TRUE(waitUntil([&] { return log.receivedText().startsWith(QStringLiteral("hello\r\n")); }));
+        if (!c.second.isEmpty())
+            device->write(c.second);
+        EXPECT_TRUE(waitUntil([&] { return !client->isConnected(); }));
+        EXPECT_EQ(log.disconnects, 1);
+        EXPECT_EQ(log.receivedText(), QStringLiteral("hello\r\n"));
+    }
 }
 
 TEST_F(TelnetOverRawPeerTest, DisconnectAsksToLogOutAndClosesAtOnce)

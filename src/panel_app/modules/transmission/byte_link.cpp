@@ -390,7 +390,7 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
     ReplyEnd end;
     for (;;) {
         milliseconds step{};
-        if (const std::optional<ReplyEnd> found = replyEnd(*exchange, start, timeout, quiet, endsLine, step)) {
+        if (const std::optional<ReplyEnd> found = replyEnd(*exchange, start, timeout, endsLine, QuietTime{quiet}, step)) {
             end = *found;
             break;
         }

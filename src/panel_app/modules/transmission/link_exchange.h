@@ -182,21 +182,26 @@ enum class ReplyEnd {
     released,
 };
 
-// Any output may end at a quiet pause.
-struct AnyOutputEndsQuietly {
+// How long a pause after the latest chunk ends output that is held so
+// far; none: no pause ends it. This one: any output, after the link's
+// quiet time.
+struct QuietTime {
+    std::chrono::milliseconds quiet;
+
     template<typename Buffer>
-    bool operator()(const Buffer&) const
+    std::optional<std::chrono::milliseconds> operator()(const Buffer&) const
     {
-        return true;
+        return quiet;
     }
 };
 
 // Where the reply of a send started at `start` stands: its end, or none and
 // in `step` how long to sleep (or less, woken by a chunk) before looking again.
-// A quiet pause ends only a buffer that `endsQuietly` lets end so.
-template<typename Buffer, typename EndsReply, typename EndsQuietly = AnyOutputEndsQuietly>
+// A pause after a chunk ends the reply once it is as long as `pauseEnding`
+// gives for the buffer.
+template<typename Buffer, typename EndsReply, typename PauseEnding>
 std::optional<ReplyEnd> replyEnd(const Exchange<Buffer>& exchange, std::chrono::steady_clock::time_point start, std::chrono::milliseconds timeout,
-    std::chrono::milliseconds quiet, const EndsReply& endsReply, std::chrono::milliseconds& step, const EndsQuietly& endsQuietly = {})
+    const EndsReply& endsReply, const PauseEnding& pauseEnding, std::chrono::milliseconds& step)
 {
     using std::chrono::duration_cast;
     using std::chrono::microseconds;
@@ -214,12 +219,13 @@ std::optional<ReplyEnd> replyEnd(const Exchange<Buffer>& exchange, std::chrono::
     if (exchange.lastChunk) {
         if (endsReply(exchange.buffer))
             return ReplyEnd::complete;
-        if (!endsQuietly(exchange.buffer))
+        const std::optional<milliseconds> pause = pauseEnding(exchange.buffer);
+        if (!pause)
             return std::nullopt;
         const auto silent = now - *exchange.lastChunk;
-        if (silent > quiet)
+        if (silent > *pause)
             return ReplyEnd::complete;
-        step = std::min(step, duration_cast<milliseconds>(quiet - silent) + milliseconds(1));
+        step = std::min(step, duration_cast<milliseconds>(*pause - silent) + milliseconds(1));
     }
     return std::nullopt;
 }
@@ -245,15 +251,14 @@ bool releasedWait(const Exchange<Buffer>& exchange, std::chrono::steady_clock::t
 
 // Waits for the reply of a send started at `start`, waking on every chunk
 // and at the end of the send's scope.
-template<typename Buffer, typename EndsReply, typename EndsQuietly = AnyOutputEndsQuietly>
+template<typename Buffer, typename EndsReply, typename PauseEnding>
 QCoro::Task<ReplyEnd> awaitReply(LinkWakeup& wakeup, std::shared_ptr<Exchange<Buffer>> exchange, std::chrono::steady_clock::time_point start,
-    std::chrono::milliseconds timeout, std::chrono::milliseconds quiet, EndsReply endsReply, std::shared_ptr<SendScope> scope,
-    EndsQuietly endsQuietly = {})
+    std::chrono::milliseconds timeout, EndsReply endsReply, PauseEnding pauseEnding, std::shared_ptr<SendScope> scope)
 {
     const SendScope::Waiter scoped(scope.get(), wakeup);
     for (;;) {
         std::chrono::milliseconds step{};
-        if (const std::optional<ReplyEnd> end = replyEnd(*exchange, start, timeout, quiet, endsReply, step, endsQuietly))
+        if (const std::optional<ReplyEnd> end = replyEnd(*exchange, start, timeout, endsReply, pauseEnding, step))
             co_return *end;
         if (releasedWait(*exchange, start, scope.get(), step))
             co_return ReplyEnd::released;

@@ -11,6 +11,7 @@
 #include "panel_app/utils/logger/logger.h"
 
 #include <QStringDecoder>
+#include <QTimer>
 
 namespace panel {
 
@@ -63,23 +64,33 @@ std::optional<QString> firstContained(const QStringList& words, const QString& t
     return std::nullopt;
 }
 
+// What follows the last line break of a console's output: the line it
+// waits on once the output pauses. A line that a line break follows is
+// banner or answer, whatever words it holds.
+QString telnetLastLine(const QString& output)
+{
+    const qsizetype lineStart = std::max(output.lastIndexOf(QLatin1Char('\n')), output.lastIndexOf(QLatin1Char('\r'))) + 1;
+    return output.mid(lineStart);
+}
+
 // Routers, switches and DSPs name their prompts ("DSP# ", "core-sw1# "): the
-// prompt is the whole last line of the output that holds a prompt word, so
-// that a reply is cut where the prompt line begins and keeps no name. A last
-// line longer than this is no prompt, and only the word is taken.
+// prompt is the whole last line of the output when it ends with a prompt
+// word, so that a reply is cut where the prompt line begins and keeps no
+// name. A last line longer than this is output, not a prompt.
 constexpr qsizetype maxPromptLine = 256;
 
-// The prompt that output holding a prompt word shows; none without a word.
+// The prompt that a console's output ends with; none when its last line
+// ends with no prompt word.
 std::optional<QString> promptIn(const QString& output)
 {
-    const std::optional<QString> word = firstContained(promptWords(), output);
-    if (!word)
+    const QString lastLine = telnetLastLine(output);
+    if (lastLine.size() > maxPromptLine)
         return std::nullopt;
-    const qsizetype lineStart = std::max(output.lastIndexOf(QLatin1Char('\n')), output.lastIndexOf(QLatin1Char('\r'))) + 1;
-    const QString lastLine = output.mid(lineStart);
-    if (lastLine.size() <= maxPromptLine && lastLine.contains(*word))
-        return lastLine;
-    return word;
+    for (const QString& word : promptWords()) {
+        if (lastLine.endsWith(word))
+            return lastLine;
+    }
+    return std::nullopt;
 }
 
 const QString lineEnd = QStringLiteral("\r\n");
@@ -100,6 +111,8 @@ public:
         , userName(std::move(linkUserName))
         , options(std::move(loginOptions))
     {
+        outputPause.setSingleShot(true);
+        QObject::connect(&outputPause, &QTimer::timeout, [this] { outputPaused(); });
     }
 
     const Endpoint endpoint;
@@ -119,6 +132,11 @@ public:
     QStringDecoder decoder{QStringDecoder::Utf8};
     QString buffer; // output read during the login and while learning the prompt
     QString prompt;
+    // An answer of the login dialogue has been written on this link: what
+    // the console shows after it answers it, banner lines included.
+    bool answered = false;
+    // The buffer is looked at once the console's output has paused.
+    QTimer outputPause;
     std::shared_ptr<TextExchange> exchange;
     TurnQueue turns; // the sends waiting behind it
     LinkWakeup wakeup;
@@ -173,9 +191,7 @@ public:
                 wakeup.notify();
             } else if (prompt.isEmpty()) {
                 tell(events, &LinkEvents::received, text);
-                buffer += text;
-                prompt = promptIn(buffer).value_or(QString());
-                buffer.clear();
+                hold(text);
             } else {
                 tell(events, &LinkEvents::received, text);
             }
@@ -184,33 +200,66 @@ public:
         tell(events, &LinkEvents::received, redacted(text));
         if (destroyed || !connection)
             return;
+        hold(text);
+        Log::info(QStringLiteral("unLogined receive:") + redacted(buffer));
+    }
+
+    // Output is read as a console shows it: what it waits on is its last
+    // line once it has paused; a chunk may end anywhere in a line, and a
+    // banner arrives in pieces.
+    void hold(const QString& text)
+    {
         buffer += text;
         // A dialogue that never ends keeps only its latest output.
         if (buffer.size() > maxReplySize)
             buffer = buffer.right(maxReplySize);
-        Log::info(QStringLiteral("unLogined receive:") + redacted(buffer));
-        login();
+        outputPause.start(Timings::current().telnetPromptPause);
+    }
+
+    void outputPaused()
+    {
+        if (destroyed || !connected || !connection)
+            return;
+        const auto keep = shared_from_this();
+        if (!loggedIn) {
+            login();
+            return;
+        }
+        // A send under way reads its reply, and the prompt with it.
+        if (!prompt.isEmpty() || exchange)
+            return;
+        if (const std::optional<QString> shown = promptIn(buffer)) {
+            prompt = *shown;
+            buffer.clear();
+        }
     }
 
     void login()
     {
-        if (const std::optional<QString> shown = promptIn(buffer)) {
+        const QString waitedOn = telnetLastLine(buffer);
+        if (const std::optional<QString> shown = promptIn(waitedOn)) {
             loggedIn = true;
             prompt = *shown;
+            buffer.clear();
             Log::info(QStringLiteral("init _prompt:") + prompt);
             wakeup.notify();
             return;
         }
         const bool custom = options.deviceTelnetMode != DeviceTelnetMode::normal;
-        const bool refused = custom ? buffer.contains(options.unSuccessfulEcho) : firstContained(failureWords(), buffer).has_value();
+        // A verdict answers an answer: before the first one, a notice
+        // ("invalid logins are recorded", "Welcome to ...") is banner.
+        const QString& verdict = answered ? buffer : waitedOn;
+        const bool refused = custom ? buffer.contains(options.unSuccessfulEcho) : firstContained(failureWords(), verdict).has_value();
         if (refused) {
             reportError(ClientException(QStringLiteral("Login Incorrect")));
             close(false);
             return;
         }
-        const bool accepted = custom ? buffer.contains(options.successfulEcho) : firstContained(successWords(), buffer).has_value();
+        const bool accepted = custom ? buffer.contains(options.successfulEcho) : firstContained(successWords(), verdict).has_value();
         if (accepted) {
+            // The prompt is still to come: a line begun stays to be learned.
             loggedIn = true;
+            buffer = waitedOn;
             wakeup.notify();
             return;
         }
@@ -226,14 +275,15 @@ public:
                 if (answer)
                     break;
             }
-        } else if (firstContained(userNamePrompts(), buffer)) {
+        } else if (firstContained(userNamePrompts(), waitedOn)) {
             answer = userName;
-        } else if (firstContained(passwordPrompts(), buffer)) {
+        } else if (firstContained(passwordPrompts(), waitedOn)) {
             answer = password;
         }
         if (!answer)
             return;
         buffer.clear();
+        answered = true;
         if (connection)
             connection->write(*answer + lineEnd);
     }
@@ -251,6 +301,17 @@ public:
         if (connection)
             connection->terminate();
         endOfLink(byPeer);
+    }
+
+    // A console that hangs up has paused for good: its last words (a
+    // verdict) are read first.
+    void peerClosed()
+    {
+        if (outputPause.isActive()) {
+            outputPause.stop();
+            outputPaused();
+        }
+        endOfLink(true);
     }
 
     void endOfLink(bool byPeer)
@@ -275,6 +336,8 @@ public:
         }
         prompt.clear();
         buffer.clear();
+        answered = false;
+        outputPause.stop();
         wakeup.notify();
         turns.wakeAll();
         const auto keep = shared_from_this();
@@ -374,7 +437,7 @@ QCoro::Task<ConnectionResult> connectTelnet(std::shared_ptr<TelnetLink> link)
     };
     connection->onClosed = [weak] {
         if (const auto l = weak.lock())
-            l->endOfLink(true);
+            l->peerClosed();
     };
     connection->onBudgetClosed = [weak] {
         if (const auto l = weak.lock())
@@ -420,6 +483,11 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
     if (options.waitResponse && !echoesOnly) {
         exchange = std::make_shared<detail::TextExchange>();
         link->exchange = exchange;
+        // What the console has shown before the command ends with its
+        // prompt, if any: the reply holds what comes from now on.
+        if (link->prompt.isEmpty())
+            link->prompt = promptIn(link->buffer).value_or(QString());
+        link->buffer.clear();
     }
     link->connection->write(command);
     tell(link->events, &LinkEvents::sent, command);
@@ -444,6 +512,14 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
     };
     const auto complete = [&] {
         QString reply = exchange->buffer;
+        // A console changes its prompt with its mode ("SW(config)# "): the
+        // line that ends the output is the prompt from now on.
+        if (link->exchange == exchange && !link->promptEnding(reply)) {
+            if (const std::optional<QString> shown = promptIn(reply)) {
+                Log::info(QStringLiteral("The prompt of %1 is now %2.").arg(link->endpoint.toString(), Log::quoted(*shown)));
+                link->prompt = *shown;
+            }
+        }
         if (options.trimResponse) {
             if (reply.startsWith(command))
                 reply = reply.mid(command.size());
@@ -462,14 +538,23 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
     // work (a camera, a DSP): with the prompt known, output that is only the
     // echo so far waits for the prompt or the limit, or the answer would be
     // taken by the next command and every reply on the link be one behind.
-    const auto endsQuietly = [&link, echo = StringExtension::strip(command)](const QString& buffer) {
+    const auto onlyEcho = [&link, echo = StringExtension::strip(command)](const QString& buffer) {
         if (link->prompt.isEmpty())
-            return true;
+            return false;
         const QString held = StringExtension::strip(buffer);
-        return held.isEmpty() || !echo.startsWith(held);
+        return !held.isEmpty() && echo.startsWith(held);
     };
-    QCoro::Task<detail::ReplyEnd> reply
-        = detail::awaitReply(link->wakeup, exchange, start, timeout, Timings::current().replyQuietTelnet, endsOutput, options.scope, endsQuietly);
+    // Another prompt than the known one (a changed mode, or the first one
+    // seen) ends the output once the console has paused on it.
+    const auto pauseEnding = [&onlyEcho, promptPause = Timings::current().telnetPromptPause, quiet = Timings::current().replyQuietTelnet](
+                                 const QString& buffer) -> std::optional<milliseconds> {
+        if (promptIn(buffer))
+            return promptPause;
+        if (onlyEcho(buffer))
+            return std::nullopt;
+        return quiet;
+    };
+    QCoro::Task<detail::ReplyEnd> reply = detail::awaitReply(link->wakeup, exchange, start, timeout, endsOutput, pauseEnding, options.scope);
     const detail::ReplyEnd end = co_await std::move(reply);
     switch (end) {
     case detail::ReplyEnd::complete:
@@ -490,6 +575,14 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
             std::nullopt, elapsed());
     case detail::ReplyEnd::timedOut:
         break;
+    }
+    // The console took the command and had nothing to say: its echo is an
+    // empty reply, not a failure.
+    if (onlyEcho(exchange->buffer)) {
+        Log::info(QStringLiteral("%1 echoed %2 and answered nothing within %3 ms: sent, with an empty reply.")
+                      .arg(link->endpoint.toString(), Log::quoted(StringExtension::escape(command)))
+                      .arg(timeout.count()));
+        co_return complete();
     }
     finishExchange();
     co_return TransportResult::timeout(QStringLiteral("Response timed out"), dataOf(exchange->buffer), elapsed());

@@ -42,8 +42,9 @@ TelnetConnection::TelnetConnection()
             onError(*m_lastError);
     });
     connect(&m_socket, &QAbstractSocket::disconnected, this, [this] {
-        if (onClosed)
-            onClosed();
+        // A copy: the handler may end the connection, and drop itself.
+        if (const auto handler = onClosed)
+            handler();
     });
 }
 
@@ -117,7 +118,7 @@ void TelnetConnection::readAvailable()
     if (bytes.isEmpty())
         return;
     const qint64 taken = m_readBudget.take(bytes.size());
-    telnet_recv(m_telnet, bytes.constData(), static_cast<size_t>(taken));
+    receiveProtocol(QByteArrayView(bytes).first(taken));
     // Handed over only now that libtelnet is out of its callback: the
     // handlers may end the connection.
     const QByteArray data = std::exchange(m_received, {});
@@ -137,6 +138,13 @@ void TelnetConnection::readAvailable()
     if (m_socket.state() != QAbstractSocket::ConnectedState)
         return;
     const QString where = m_host + QLatin1Char(':') + QString::number(m_port);
+    if (m_compressionStarted) {
+        Log::warning(QStringLiteral("The Telnet device at %1 sent compressed data, which the panel never asked for: the link is closed; "
+                                    "it connects again when it is next used.")
+                         .arg(where));
+        closeForReading(false);
+        return;
+    }
     if (!m_readBudget.exhausted()) {
         if (const std::optional<qint64> dropped = m_readBudget.takeEndedRun())
             Log::warning(QStringLiteral("The link to %1 read more than %2 bytes a second: %3 bytes were dropped.")
@@ -152,13 +160,40 @@ void TelnetConnection::readAvailable()
                      .arg(LinkReadBudget::windowsOverBeforeClose)
                      .arg(m_readBudget.droppedInRun()));
     m_readBudget = LinkReadBudget();
+    closeForReading(true);
+}
+
+void TelnetConnection::receiveProtocol(QByteArrayView bytes)
+{
+    // libtelnet inflates what follows a subnegotiation that starts
+    // compression (COMPRESS2) within the same call, before it reports it:
+    // each call ends at the end of a subnegotiation (IAC SE, or a byte
+    // pair that looks like one), so that nothing after it is inflated.
+    constexpr char iac = static_cast<char>(TELNET_IAC);
+    constexpr char se = static_cast<char>(TELNET_SE);
+    while (!bytes.isEmpty() && !m_compressionStarted) {
+        qsizetype end = bytes.size();
+        if (m_lastWasIac && bytes.front() == se) {
+            end = 1;
+        } else if (const qsizetype pair = bytes.indexOf(QByteArrayView("\xff\xf0", 2)); pair >= 0) {
+            end = pair + 2;
+        }
+        const QByteArrayView part = bytes.first(end);
+        telnet_recv(m_telnet, part.data(), static_cast<size_t>(part.size()));
+        m_lastWasIac = part.back() == iac;
+        bytes = bytes.sliced(end);
+    }
+}
+
+void TelnetConnection::closeForReading(bool forBudget)
+{
     const auto closed = onClosed;
     const auto budgetClosed = onBudgetClosed;
     dropHandlers();
     m_socket.abort();
     if (closed)
         closed();
-    if (budgetClosed)
+    if (forBudget && budgetClosed)
         budgetClosed();
 }
 
@@ -191,6 +226,11 @@ void TelnetConnection::handleEvent(telnet_t*, telnet_event_t* event, void* self)
         break;
     case TELNET_EV_SEND:
         connection->sendRaw(event->data.buffer, static_cast<qint64>(event->data.size));
+        break;
+    case TELNET_EV_COMPRESS:
+        // Refused in the negotiation, and sent anyway: the stream that
+        // follows is not read (see receiveProtocol).
+        connection->m_compressionStarted = true;
         break;
     case TELNET_EV_ERROR:
         connection->m_protocolError = SocketException(QStringLiteral("Telnet protocol error: ") + QString::fromUtf8(event->error.msg),

@@ -18,10 +18,12 @@ namespace panel::detail {
 
 // A Telnet connection over a QTcpSocket, the protocol handled by libtelnet:
 // the server's WILL ECHO and WILL SGA are accepted, every other option is
-// refused; what is left of the stream is data. What it reads is bounded by
-// a link's read budget (a connection over it too long is closed, reported
-// as its end), and so is what it writes back: a device that reads none of
-// the answers to its negotiation gets no more once maxUnsent wait unsent.
+// refused; what is left of the stream is data. A device that starts a
+// compressed stream all the same (never agreed) has its connection closed
+// before a byte of it is inflated. What it reads is bounded by a link's
+// read budget (a connection over it too long is closed, reported as its
+// end), and so is what it writes back: a device that reads none of the
+// answers to its negotiation gets no more once maxUnsent wait unsent.
 // Owners delete it with deleteLater(), never from inside its handlers.
 class TelnetConnection : public QObject {
 public:
@@ -58,6 +60,10 @@ public:
 private:
     static void handleEvent(telnet_t* telnet, telnet_event_t* event, void* self);
     void readAvailable();
+    void receiveProtocol(QByteArrayView bytes);
+    // Ends the connection for what it read (reported as its end), and
+    // `forBudget`: for reading past the budget.
+    void closeForReading(bool forBudget);
     bool pauseWhileSpent();
     void sendRaw(const char* bytes, qint64 size);
     void deliverQueued();
@@ -70,6 +76,8 @@ private:
     QByteArray m_received;                          // data events of the current read
     std::optional<SocketException> m_protocolError; // of the current read
     bool m_afterCr = false;                         // the last data byte was CR (a following NUL is dropped)
+    bool m_lastWasIac = false;                      // the last byte handed to libtelnet was IAC
+    bool m_compressionStarted = false;              // the device began a compressed stream
     bool m_wasOpen = false;
     LinkReadBudget m_readBudget;
     bool m_readResumeDue = false;

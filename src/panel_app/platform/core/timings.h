@@ -14,6 +14,7 @@ struct Timings {
     milliseconds replyLimit{5000};          // default time limit of a command's reply
     milliseconds replyQuietTcpUdp{150};     // quiet after a chunk that ends a TCP or UDP reply
     milliseconds replyQuietTelnet{250};     // quiet that ends a Telnet reply
+    milliseconds telnetPromptPause{100};    // a Telnet console waits on its last line once its output has paused this long
     milliseconds telnetEchoWait{50};        // echo-mode login pause
     milliseconds linkConnectAttempt{15000}; // a client's connection attempt gives up after this
     milliseconds linkSendDefault{10000};    // a send's reply limit when the caller gives none

@@ -1,6 +1,7 @@
 #include "panel_app/domain/button/all_in_one_touch_button.h"
 #include "panel_app/domain/button/get_only_touch_button.h"
 #include "panel_app/domain/button/set_and_get_touch_button.h"
+#include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
 
@@ -487,6 +488,60 @@ TEST_F(GearRepliesTest, ATelnetConsoleWithANamedPromptGivesRepliesWithoutIt)
     press(muteCell);
     ASSERT_TRUE(waitUntil([&] { return mute->status.value() == 0; }));
     EXPECT_EQ(dsp.value("MUTE1"), "ON");
+    EXPECT_EQ(noticeCount(), 0);
+}
+
+// A switch's console as it is: a notice before the login prompt, a banner
+// after it in pieces, a configuration mode with a prompt of its own; and a
+// projector's console that only echoes what it carries out. Every reply is
+// clean, every command goes out, and nothing is reported.
+TEST_F(GearRepliesTest, ConsolesWithBannersModesAndBareEchoesGiveCleanReplies)
+{
+    QByteArray banner;
+    for (int line = 1; line <= 12; ++line)
+        banner += line == 6 ? QByteArray("# Unauthorised access is prohibited #\r\n") : "Line " + QByteArray::number(line) + " of the terms.\r\n";
+    const qsizetype split = banner.indexOf("# Unauth") + 5;
+    GearConsole sw({.prompt = "SW-CORE-01# ",
+        .userPrompt = "Username: ",
+        .notice = "# Authorised access only #\r\nWelcome to SW-CORE-01\r\n",
+        .banner = {banner.left(split), banner.mid(split)},
+        .bannerGap = 400ms,
+        .modePrompts = {{"conf t", "SW-CORE-01(config)# "}}});
+    sw.setValue("PWR", "OFF");
+    GearConsole projector({.prompt = "PJ# ", .answers = false});
+    TouchDevice swDevice = device(QStringLiteral("sw"), Protocol::telnet, sw.port());
+    TouchDevice pjDevice = device(QStringLiteral("pj"), Protocol::telnet, projector.port());
+    for (TouchDevice* console : {&swDevice, &pjDevice}) {
+        console->username = QStringLiteral("admin");
+        console->password = QStringLiteral("secret");
+    }
+    auto reading = std::make_shared<GetOnlyTouchButton>(GetOnlyTouchButton::Options{.device = QStringLiteral("sw"),
+        .message = QStringLiteral("Power: $GO1"),
+        .commands = {QStringLiteral("GET PWR")}});
+    auto configure = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("sw"), QStringLiteral("sw")},
+        .commands = {QStringLiteral("conf t"), QStringLiteral("SET PWR ON")}});
+    auto show = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.devices = {QStringLiteral("pj"), QStringLiteral("pj")},
+        .commands = {QStringLiteral("PWR ON"), QStringLiteral("INPUT HDMI1")}});
+    const auto readingCell = element(reading);
+    const auto configureCell = element(configure);
+    const auto showCell = element(show);
+    open({swDevice, pjDevice}, {page({readingCell, configureCell, showCell})});
+
+    press(showCell);
+    EXPECT_TRUE(waitUntil([&] { return loggedCount(QStringLiteral("and answered nothing within")) == 2; }));
+    EXPECT_EQ(projector.lines(), (QStringList{QStringLiteral("PWR ON"), QStringLiteral("INPUT HDMI1")}));
+
+    press(readingCell);
+    ASSERT_TRUE(waitUntil([&] { return reading->reply.value().has_value(); }));
+    EXPECT_EQ(reading->reply.value(), QStringLiteral("Power: PWR=OFF"));
+    press(configureCell);
+    ASSERT_TRUE(waitUntil([&] { return sw.value("PWR") == "ON"; }));
+    press(readingCell);
+    EXPECT_TRUE(waitUntil([&] { return reading->reply.value() != QStringLiteral("Power: PWR=OFF"); }));
+    EXPECT_EQ(reading->reply.value(), QStringLiteral("Power: PWR=ON"));
+
+    EXPECT_EQ(sw.lines(),
+        (QStringList{QStringLiteral("GET PWR"), QStringLiteral("conf t"), QStringLiteral("SET PWR ON"), QStringLiteral("GET PWR")}));
     EXPECT_EQ(noticeCount(), 0);
 }
 
