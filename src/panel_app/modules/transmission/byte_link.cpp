@@ -294,7 +294,7 @@ QString ByteLink::textOf(const QByteArray& bytes, bool hex) const
 QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QString command, bool hex, SendOptions options)
 {
     if (!link->connected)
-        co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
+        co_return TransportResult::linkGone(QStringLiteral("The target is not connected"), currentStackTrace());
     const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
     if (options.scope && options.scope->withdrawn())
         co_return TransportResult::error(SendScope::withdrawnMessage(), currentStackTrace());
@@ -303,7 +303,7 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
         QCoro::Task<Turn> turn = awaitTurn(link, options, timeout);
         const Turn taken = co_await std::move(turn);
         if (taken == Turn::linkEnded)
-            co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
+            co_return TransportResult::linkGone(QStringLiteral("Socket has been closed"), currentStackTrace());
         if (taken == Turn::withdrawn)
             co_return TransportResult::error(SendScope::withdrawnMessage(), currentStackTrace());
     }

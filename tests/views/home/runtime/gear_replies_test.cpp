@@ -1,6 +1,7 @@
 #include "panel_app/domain/button/all_in_one_touch_button.h"
 #include "panel_app/domain/button/get_only_touch_button.h"
 #include "panel_app/domain/button/set_and_get_touch_button.h"
+#include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
 
@@ -488,6 +489,49 @@ TEST_F(GearRepliesTest, ATelnetConsoleWithANamedPromptGivesRepliesWithoutIt)
     ASSERT_TRUE(waitUntil([&] { return mute->status.value() == 0; }));
     EXPECT_EQ(dsp.value("MUTE1"), "ON");
     EXPECT_EQ(noticeCount(), 0);
+}
+
+// A switcher that resets its link on a command it chokes on: a press that
+// waited behind that command on the link goes on the link opened anew, or
+// fails with its own toast when the link cannot be opened again.
+TEST_F(GearRepliesTest, APressWaitingBehindAnExchangeWhoseLinkDropsIsSentOrTold)
+{
+    struct Case {
+        const char* name;
+        bool refuses;
+    };
+    for (const Case c : {Case{"takes the link again at once", false}, Case{"takes no link after", true}}) {
+        SCOPED_TRACE(c.name);
+        GearDevice gear;
+        auto camera = source("Camera", "IN2");
+        auto screen = sink("Screen", QStringLiteral("OUT1"));
+        auto power = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.name = QStringLiteral("Power"),
+            .devices = {QStringLiteral("g")},
+            .commands = {QStringLiteral("SET PWR ON")}});
+        const auto cameraCell = element(camera);
+        const auto screenCell = element(screen);
+        const auto powerCell = element(power);
+        open({gearDevice(gear)}, {page({cameraCell, screenCell, powerCell})});
+        settle(gear);
+        gear.dropOn("SET OUT1 IN2", c.refuses);
+        clearNotices();
+        const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(gear.port());
+
+        // The route goes out at once; the power waits behind it on the link.
+        press(cameraCell);
+        press(screenCell);
+        press(powerCell);
+        if (c.refuses) {
+            ASSERT_TRUE(waitUntil([&] { return noticeTexts().contains(QStringLiteral("Failed to connect to ") + endpoint); }));
+            EXPECT_FALSE(gear.lines().contains(QStringLiteral("SET PWR ON")));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return gear.value("PWR") == "ON"; }));
+            EXPECT_EQ(gear.connectionCount(), 2);
+        }
+        // The route's own exchange ended with its link: that is told too.
+        EXPECT_TRUE(noticeTexts().contains(QStringLiteral("Failed to send message to ") + endpoint));
+        runTask(runtime->releaseAll());
+    }
 }
 
 } // namespace
