@@ -54,6 +54,32 @@ protected:
     {
         return std::count_if(gear.lines().begin(), gear.lines().end(), [](const QString& line) { return line.startsWith(QStringLiteral("CLR")); });
     }
+    // The routes written to the switcher, set and set-null commands, oldest first.
+    static QStringList writes(const GearDevice& gear)
+    {
+        QStringList written;
+        for (const QString& line : gear.lines()) {
+            if (line.startsWith(QStringLiteral("SET")) || line.startsWith(QStringLiteral("CLR")))
+                written << line;
+        }
+        return written;
+    }
+    // Whether every sink shows the input the switcher routes its output to
+    // (`outputs`: the sinks' outputs in order), unbound where that is none
+    // of the sources.
+    static bool showTheSwitcher(const GearDevice& gear, const QList<std::shared_ptr<SinkTouchButton>>& sinks,
+        const QList<std::shared_ptr<SourceTouchButton>>& sources)
+    {
+        for (qsizetype k = 0; k < sinks.size(); ++k) {
+            const QByteArray input = gear.value(QStringLiteral("OUT%1").arg(k + 1).toUtf8());
+            std::shared_ptr<SourceTouchButton> expected;
+            for (const auto& each : sources)
+                expected = each->value.toUtf8() == input ? each : expected;
+            if (!shows(*sinks[k], expected))
+                return false;
+        }
+        return true;
+    }
     void SetUp() override
     {
         RuntimeTest::SetUp();
@@ -347,8 +373,7 @@ TEST_F(GearRepliesTest, RoutesChangedFromOutsideBetweenRefreshesNeverSendASetNul
         EXPECT_TRUE(waitUntil(showsTheSwitcher));
     }
     // A stray line (a route change announced unasked) while a query waits
-    // shifts the answers by one: a refresh or two of wrong borders at most,
-    // and nothing written.
+    // costs that answer at most, and nothing is written.
     gear.holdAnswers();
     ASSERT_TRUE(waitUntil([&] { return gear.heldCount() == 1; }));
     gear.announce("OUT2=IN3");
@@ -490,6 +515,88 @@ TEST_F(GearRepliesTest, ATelnetConsoleWithANamedPromptGivesRepliesWithoutIt)
     EXPECT_EQ(dsp.value("MUTE1"), "ON");
     EXPECT_EQ(noticeCount(), 0);
 }
+
+// A switcher that announces route changes unasked: a line that comes while
+// an answer is awaited costs that answer at most, never the answers of the
+// exchanges after it; one that comes while nothing is awaited costs none.
+struct AnnouncementCase {
+    const char* name;
+    QByteArray line;
+    // Before the answer of every query of the refresh, not only the first.
+    bool beforeEveryAnswer;
+};
+
+void PrintTo(const AnnouncementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GearAnnouncementTest : public GearRepliesTest, public testing::WithParamInterface<AnnouncementCase> {};
+
+TEST_P(GearAnnouncementTest, ALineSentUnaskedCostsNoAnswerAfterIt)
+{
+    const AnnouncementCase& c = GetParam();
+    // Long enough that no reply ends at its quiet pause while the test
+    // holds the switcher's answer back.
+    Timings timings = Timings::current();
+    timings.replyQuietTcpUdp = 3s;
+    Timings::set(timings);
+    GearDevice gear;
+    gear.setValue("OUT1", "IN1");
+    gear.setValue("OUT2", "IN2");
+    gear.setValue("OUT3", "IN3");
+    const QList<std::shared_ptr<SourceTouchButton>> sources{source("PC", "IN1"), source("Camera", "IN2"), source("Wireless", "IN3")};
+    QList<std::shared_ptr<SinkTouchButton>> sinks;
+    QList<std::shared_ptr<TouchLayoutElement>> cells;
+    for (const auto& each : sources)
+        cells << element(each);
+    for (int k = 1; k <= 4; ++k) {
+        sinks << sink("Screen", QStringLiteral("OUT%1").arg(k));
+        cells << element(sinks.last());
+    }
+    const auto shown = page(cells);
+    open({gearDevice(gear)}, {shown});
+    ASSERT_TRUE(waitUntil([&] { return showTheSwitcher(gear, sinks, sources); }));
+    settle(gear);
+    const QString read = QStringLiteral("[Read] ") + QString::fromUtf8(c.line);
+    const auto announce = [&] {
+        const qsizetype before = loggedCount(read);
+        gear.announce(c.line);
+        return waitUntil([&] { return loggedCount(read) > before; });
+    };
+    // While nothing is awaited.
+    ASSERT_TRUE(announce());
+
+    // The next refresh's four queries, each answer held back until the
+    // announcement has come and a reply that ended at it has had time to
+    // let the next query go out.
+    gear.holdAnswers();
+    const QString status = QStringLiteral("(TouchButtonType.sink | Screen) status is: ");
+    const qsizetype statuses = loggedCount(status);
+    const qsizetype unconfirmed = loggedCount(status + QStringLiteral("false"));
+    show(shown);
+    for (int answered = 0; answered < sinks.size(); ++answered) {
+        SCOPED_TRACE(answered);
+        ASSERT_TRUE(waitUntil([&] { return gear.heldCount() > 0; }));
+        if (answered == 0 || c.beforeEveryAnswer) {
+            ASSERT_TRUE(announce());
+            test::processEventsFor(100ms);
+        }
+        ASSERT_TRUE(gear.answerHeld());
+    }
+    gear.holdAnswers(false);
+    ASSERT_TRUE(waitUntil([&] { return loggedCount(status) >= statuses + sinks.size(); }));
+    EXPECT_TRUE(showTheSwitcher(gear, sinks, sources));
+    EXPECT_EQ(loggedCount(status + QStringLiteral("false")), unconfirmed);
+    EXPECT_TRUE(loggedContaining(QStringLiteral("bytes that came while no command waited for a reply."), LogLevel::debug));
+    EXPECT_TRUE(writes(gear).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Announcements, GearAnnouncementTest,
+    testing::Values(AnnouncementCase{"AnotherOutputBeforeTheFirstAnswer", "OUT4 IN3", false},
+        AnnouncementCase{"AnotherOutputBeforeEveryAnswer", "OUT4 IN3", true},
+        AnnouncementCase{"ARouteInTheAnswersFormBeforeTheFirstAnswer", "OUT3=IN3", false}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A switcher that resets its link on a command it chokes on: a press that
 // waited behind that command on the link goes on the link opened anew, or

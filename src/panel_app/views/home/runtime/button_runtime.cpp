@@ -28,6 +28,7 @@
 
 #include <array>
 #include <charconv>
+#include <functional>
 
 namespace panel {
 
@@ -72,11 +73,18 @@ struct Run {
 
 // One command of the button's to a device of the open configuration by its
 // UUID; `name` goes into the log tag with the button.
+// `answers` tells a reply that holds the command's answer (none: any).
 QCoro::Task<CommandOutcome> response(const Run& run, const ITouchButton& button, const std::optional<QString>& deviceUuid, const QString& name,
-    const QString& command, bool waitResponse = true, SendPriority priority = SendPriority::interactive)
+    const QString& command, bool waitResponse = true, SendPriority priority = SendPriority::interactive,
+    std::function<bool(const QString&)> answers = {})
 {
     return run.runtime().links().send(deviceUuid,
-        {.tag = ButtonLogText::commandTag(button, name), .command = command, .waitResponse = waitResponse, .priority = priority, .scope = run.hold});
+        {.tag = ButtonLogText::commandTag(button, name),
+            .command = command,
+            .waitResponse = waitResponse,
+            .priority = priority,
+            .scope = run.hold,
+            .answers = std::move(answers)});
 }
 
 QCoro::Task<> waitSeconds(int seconds)
@@ -203,14 +211,30 @@ QCoro::Task<> handleGetOnlyButton(Run run, std::shared_ptr<GetOnlyTouchButton> b
     button->reply.set(message);
 }
 
-// The index of the first expected text the reply matches; -1 for none.
+// The index of the first expected text the reply answers; -1 for none.
 int statusOf(const QStringList& expResponses, const QString& received)
 {
     // Stripped once: a stripped text strips again without a copy.
     const QString reply = StringExtension::strip(received);
     const auto found = std::find_if(expResponses.begin(), expResponses.end(),
-        [&reply](const QString& expected) { return ReceivedText::matches(reply, expected); });
+        [&reply](const QString& expected) { return ReceivedText::answers(reply, expected); });
     return found == expResponses.end() ? SetAndGetTouchButton::unknownStatus : static_cast<int>(found - expResponses.begin());
+}
+
+// A reply that holds one of the button's states holds the answer to its
+// query; none when it has no state to answer.
+std::function<bool(const QString&)> answersAState(const SetAndGetTouchButton& button)
+{
+    QStringList states;
+    for (const QString& expected : button.expResponses) {
+        if (!StringExtension::strip(expected).isEmpty())
+            states << expected;
+    }
+    if (states.isEmpty())
+        return {};
+    return [states](const QString& reply) {
+        return std::any_of(states.begin(), states.end(), [&reply](const QString& state) { return ReceivedText::answers(reply, state); });
+    };
 }
 
 // The models whose state settles a moment after a set command.
@@ -244,7 +268,8 @@ QString statusLine(const SetAndGetTouchButton& button, int status)
 QCoro::Task<std::optional<int>> queryStatus(Run run, std::shared_ptr<SetAndGetTouchButton> button)
 {
     const quint64 generation = run.runtime().nextQueryGeneration();
-    QCoro::Task<CommandOutcome> sending = response(run, *button, button->device, button->name, button->getCommand, true, run.priority);
+    QCoro::Task<CommandOutcome> sending
+        = response(run, *button, button->device, button->name, button->getCommand, true, run.priority, answersAState(*button));
     const CommandOutcome outcome = co_await std::move(sending);
     // A query its hold withdrew tells nothing about the status.
     if (!run.live() || outcome.withdrawn)
@@ -345,7 +370,7 @@ std::shared_ptr<SourceTouchButton> sourceAnswered(const SinkTouchButton& sink, c
     const QString expected = StringExtension::strip(sink.expResponse);
     for (const std::shared_ptr<TouchLayoutElement>& element : page->layout->elements) {
         auto source = std::dynamic_pointer_cast<SourceTouchButton>(element ? element->button : nullptr);
-        if (source && ReceivedText::matches(answer, QString(expected).replace(QStringLiteral("$SRC"), source->value)))
+        if (source && ReceivedText::answers(answer, QString(expected).replace(QStringLiteral("$SRC"), source->value)))
             return source;
     }
     return nullptr;
@@ -356,8 +381,7 @@ std::shared_ptr<SourceTouchButton> sourceAnswered(const SinkTouchButton& sink, c
 // what the device answered, on `page` (the page the press or the refresh
 // ran on): bound to the page's source that the answer names, or unbound.
 // Nothing is written to the device for an answer: another panel, the
-// switcher's front panel or a scheduler may have made that route, and a
-// stray line on the link costs at most one answer of wrong borders. A send
+// switcher's front panel or a scheduler may have made that route. A send
 // that got no answer tells nothing about the route, which stays as it is.
 QCoro::Task<> updateSinkButtonStatus(Run run, std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<TouchPage> page, bool queryOnly)
 {
@@ -392,7 +416,15 @@ QCoro::Task<> updateSinkButtonStatus(Run run, std::shared_ptr<SinkTouchButton> s
             co_return;
         }
     }
-    QCoro::Task<CommandOutcome> getting = response(run, *sink, sink->device, sink->name, withValue(sink->getCommand), true, run.priority);
+    // An answer about this sink has the form of its expected text, whichever
+    // source it names: a line of another form (a route change the switcher
+    // announces about another output) is no answer to this question.
+    const QString expected = StringExtension::strip(sink->expResponse);
+    std::function<bool(const QString&)> aboutThisSink;
+    if (!expected.isEmpty())
+        aboutThisSink = [expected](const QString& reply) { return ReceivedText::hasForm(reply, expected, u"$SRC"); };
+    QCoro::Task<CommandOutcome> getting
+        = response(run, *sink, sink->device, sink->name, withValue(sink->getCommand), true, run.priority, std::move(aboutThisSink));
     const CommandOutcome outcome = co_await std::move(getting);
     if (!run.live() || !stillAsAsked())
         co_return;
@@ -400,7 +432,7 @@ QCoro::Task<> updateSinkButtonStatus(Run run, std::shared_ptr<SinkTouchButton> s
         unanswered("get");
         co_return;
     }
-    const bool confirmed = ReceivedText::matches(*outcome.reply, withValue(StringExtension::strip(sink->expResponse)));
+    const bool confirmed = ReceivedText::answers(*outcome.reply, withValue(expected));
     Log::info(QStringLiteral("The button2 %1 status is: %2.").arg(describe(*sink), confirmed ? QStringLiteral("true") : QStringLiteral("false")));
     if (confirmed)
         co_return;

@@ -173,6 +173,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             .waitResponse = request.waitResponse,
             .priority = request.priority,
             .scope = request.scope,
+            .answers = request.answers,
         };
         QCoro::Task<TransportResult> sending = client->send(request.command, device.commandFormat == CommandFormat::hex, options);
         result = co_await std::move(sending);
