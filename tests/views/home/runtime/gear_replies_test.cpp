@@ -5,6 +5,8 @@
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
 
+#include "panel_app/app/source_and_sink_bindings.h"
+#include "panel_app/domain/value/enum_names.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 #include "panel_app/views/home/runtime/links/device_links.h"
@@ -12,13 +14,20 @@
 
 #include "support/gear_console.h"
 #include "support/gear_device.h"
+#include "support/local_peers.h"
 #include "views/home/runtime/runtime_test.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkDatagram>
 
 namespace panel {
 namespace {
 
 using test::GearConsole;
 using test::GearDevice;
+using test::LocalUdpPeer;
 using test::runTask;
 using test::waitUntil;
 using namespace std::chrono_literals;
@@ -516,6 +525,144 @@ TEST_F(GearRepliesTest, ATelnetConsoleWithANamedPromptGivesRepliesWithoutIt)
     EXPECT_EQ(noticeCount(), 0);
 }
 
+// A tap writes one route, the tapped sink's: a route the panel only saw (made
+// at the switcher's front panel, by another panel, by a scheduler) is read
+// again where it may have changed, never written back.
+TEST_F(GearRepliesTest, ATapWritesOnlyTheTappedSinksRouteAndReadsTheOthers)
+{
+    GearDevice gear;
+    // Routed at the front panel before the panel starts: its first refresh shows it.
+    gear.setValue("OUT1", "IN1");
+    auto pc = source("PC", "IN1");
+    auto camera = source("Camera", "IN2");
+    auto left = sink("Left", QStringLiteral("OUT1"));
+    auto right = sink("Right", QStringLiteral("OUT2"));
+    const auto pcCell = element(pc);
+    const auto cameraCell = element(camera);
+    const auto rightCell = element(right);
+    open({gearDevice(gear)}, {page({pcCell, cameraCell, element(left), rightCell})});
+    ASSERT_TRUE(waitUntil([&] { return shows(*left, pc) && shows(*right, nullptr); }));
+    settle(gear);
+
+    // The front panel routes the camera to the left screen; the panel has
+    // not seen that yet when its person routes the PC to the right one.
+    gear.setValue("OUT1", "IN2");
+    press(pcCell);
+    press(rightCell);
+    ASSERT_TRUE(waitUntil([&] { return shows(*right, pc) && shows(*left, camera); }));
+    // The right screen moves from the PC to the camera: the left one, seen
+    // on both, is read again and stays.
+    press(cameraCell);
+    press(rightCell);
+    ASSERT_TRUE(waitUntil([&] { return shows(*right, camera) && gear.lines().count(QStringLiteral("GET OUT1")) >= 2; }));
+    // Unbound without a source held: its own set-null command only.
+    press(rightCell);
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("CLR OUT2")); }));
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().count(QStringLiteral("GET OUT1")) >= 3; }));
+    test::processEventsFor(200ms);
+    EXPECT_EQ(writes(gear), (QStringList{QStringLiteral("SET OUT2 IN1"), QStringLiteral("SET OUT2 IN2"), QStringLiteral("CLR OUT2")}));
+    EXPECT_EQ(gear.value("OUT1"), "IN2");
+    EXPECT_TRUE(shows(*left, camera));
+    EXPECT_TRUE(shows(*right, nullptr));
+    EXPECT_EQ(noticeCount(), 0);
+}
+
+// One panel's page on the switcher "g": three sources and three sinks.
+struct RoomPage {
+    QList<std::shared_ptr<SourceTouchButton>> sources;
+    QList<std::shared_ptr<SinkTouchButton>> sinks;
+    QList<std::shared_ptr<TouchLayoutElement>> sourceCells;
+    QList<std::shared_ptr<TouchLayoutElement>> sinkCells;
+    std::shared_ptr<TouchPage> shown;
+};
+
+// Two panels of one room on one switcher, with its front panel between
+// them, each refreshing every 100 ms: every route written is one a person
+// tapped, and both panels show the switcher's routes.
+TEST_F(GearRepliesTest, TwoPanelsAndTheFrontPanelWriteOnlyTheRoutesTheirPeopleTap)
+{
+    GearDevice gear;
+    const auto roomPage = [this] {
+        RoomPage made;
+        QList<std::shared_ptr<TouchLayoutElement>> cells;
+        const char* inputs[][2] = {{"PC", "IN1"}, {"Camera", "IN2"}, {"Wireless", "IN3"}};
+        for (const auto& input : inputs) {
+            made.sources << source(input[0], input[1]);
+            made.sourceCells << element(made.sources.last());
+            cells << made.sourceCells.last();
+        }
+        for (int k = 1; k <= 3; ++k) {
+            made.sinks << sink("Screen", QStringLiteral("OUT%1").arg(k));
+            made.sinkCells << element(made.sinks.last());
+            cells << made.sinkCells.last();
+        }
+        made.shown = page(cells);
+        return made;
+    };
+    const RoomPage a = roomPage();
+    auto config = open({gearDevice(gear)}, {a.shown});
+    refreshOften(*config);
+
+    const RoomPage b = roomPage();
+    QStringList otherNotices;
+    PanelRuntime other({.failureNotice = [&otherNotices](const QString& message) { otherNotices << message; }});
+    auto otherConfig = std::make_shared<TouchConfig>();
+    otherConfig->devices.insert(QStringLiteral("g"), gearDevice(gear));
+    otherConfig->pages = {b.shown};
+    otherConfig->stateRefreshInterval = 2;
+    other.setOpenConfig(otherConfig);
+    other.showPage(b.shown);
+    other.refreshShownPage();
+    other.running().startOrStopRefreshTimer();
+
+    // Who acts: a person at panel A or B taps a source (-1: none) and a
+    // sink, or the front panel routes an input (empty: none) to an output.
+    struct Act {
+        char who;
+        int input;
+        int output;
+    };
+    const Act acts[] = {
+        {'A', 0, 0},
+        {'B', 0, 1},
+        {'F', 1, 0},
+        {'B', 2, 2},
+        {'A', 0, 2},
+        {'F', 2, 1},
+        {'A', -1, 0},
+        {'B', 1, 0},
+        {'F', -1, 2},
+        {'A', 1, 1},
+        {'B', 0, 0},
+        {'A', 2, 2},
+        {'F', 0, 1},
+        {'B', -1, 1},
+    };
+    QStringList tapped;
+    for (const Act& act : acts) {
+        SCOPED_TRACE(testing::Message() << act.who << " " << act.input << " " << act.output);
+        const QByteArray output = QStringLiteral("OUT%1").arg(act.output + 1).toUtf8();
+        const QByteArray input = act.input < 0 ? QByteArray() : QStringLiteral("IN%1").arg(act.input + 1).toUtf8();
+        if (act.who == 'F') {
+            gear.setValue(output, input);
+        } else {
+            const RoomPage& at = act.who == 'A' ? a : b;
+            PanelRuntime& panel = act.who == 'A' ? *runtime : other;
+            if (act.input >= 0)
+                panel.press(at.sourceCells[act.input]->button);
+            panel.press(at.sinkCells[act.output]->button);
+            tapped << (act.input < 0 ? QStringLiteral("CLR ") + QString::fromUtf8(output)
+                                     : QStringLiteral("SET %1 %2").arg(QString::fromUtf8(output), QString::fromUtf8(input)));
+            ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(tapped.last()) && gear.value(output) == input; }));
+        }
+        EXPECT_TRUE(waitUntil([&] { return showTheSwitcher(gear, a.sinks, a.sources) && showTheSwitcher(gear, b.sinks, b.sources); }));
+    }
+    EXPECT_EQ(writes(gear), tapped);
+    EXPECT_EQ(noticeCount(), 0);
+    EXPECT_TRUE(otherNotices.isEmpty());
+    runTask(other.releaseAll());
+}
+
 // A switcher that announces route changes unasked: a line that comes while
 // an answer is awaited costs that answer at most, never the answers of the
 // exchanges after it; one that comes while nothing is awaited costs none.
@@ -637,6 +784,56 @@ TEST_F(GearRepliesTest, APressWaitingBehindAnExchangeWhoseLinkDropsIsSentOrTold)
         }
         // The route's own exchange ended with its link: that is told too.
         EXPECT_TRUE(noticeTexts().contains(QStringLiteral("Failed to send message to ") + endpoint));
+        runTask(runtime->releaseAll());
+    }
+}
+
+// A one-way matrix: its sinks have a set and a set-null command and nothing
+// to read, over UDP (which answers nothing) as over TCP.
+TEST_F(GearRepliesTest, ASinkWithoutAGetCommandKeepsTheRouteItsPersonMade)
+{
+    for (const Protocol protocol : {Protocol::udp, Protocol::tcp}) {
+        SCOPED_TRACE(enumText(protocol).toStdString());
+        LocalUdpPeer silent(LocalUdpPeer::silent());
+        GearDevice gear;
+        const auto received = [&] {
+            if (protocol == Protocol::tcp)
+                return gear.lines();
+            QStringList lines;
+            for (const QNetworkDatagram& datagram : silent.received())
+                lines << QString::fromUtf8(datagram.data()).trimmed();
+            return lines;
+        };
+        auto pc = source("PC", "IN1");
+        auto screen = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.name = QStringLiteral("Screen"),
+            .device = QStringLiteral("g"),
+            .setCommand = QStringLiteral("SET OUT1 $SRC"),
+            .setNullCommand = QStringLiteral("CLR OUT1")});
+        // A sink that reads its route, after the one-way one on the same
+        // link: once its answer is in, the one-way sink's refresh is over.
+        auto witness = sink("Witness", QStringLiteral("OUT2"));
+        const auto pcCell = element(pc);
+        const auto screenCell = element(screen);
+        const auto shown = page({pcCell, screenCell, element(witness)});
+        auto config = open({device(QStringLiteral("g"), protocol, protocol == Protocol::udp ? silent.port() : gear.port())}, {shown});
+        const QString witnessed = QStringLiteral("(TouchButtonType.sink | Witness) status is: ");
+        ASSERT_TRUE(waitUntil([&] { return loggedCount(witnessed) >= 1; }));
+
+        press(pcCell);
+        press(screenCell);
+        ASSERT_TRUE(waitUntil([&] { return received().contains(QStringLiteral("SET OUT1 IN1")); }));
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            const qsizetype before = loggedCount(witnessed);
+            show(shown);
+            ASSERT_TRUE(waitUntil([&] { return loggedCount(witnessed) > before; }));
+        }
+        EXPECT_TRUE(shows(*screen, pc));
+        EXPECT_FALSE(received().contains(QStringLiteral("CLR OUT1")));
+        const QString bindings = tempPath(QStringLiteral("bindings-%1.json").arg(enumText(protocol)));
+        ASSERT_EQ(SourceAndSinkBindings::save(config.get(), bindings), std::nullopt);
+        QFile file(bindings);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value(screen->id).toString(), pc->id);
         runTask(runtime->releaseAll());
     }
 }

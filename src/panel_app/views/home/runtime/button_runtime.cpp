@@ -382,15 +382,21 @@ std::shared_ptr<SourceTouchButton> sourceAnswered(const SinkTouchButton& sink, c
 // ran on): bound to the page's source that the answer names, or unbound.
 // Nothing is written to the device for an answer: another panel, the
 // switcher's front panel or a scheduler may have made that route. A send
-// that got no answer tells nothing about the route, which stays as it is.
-QCoro::Task<> updateSinkButtonStatus(Run run, std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<TouchPage> page, bool queryOnly)
+// that got no answer tells nothing about the route, which stays as it is,
+// and a sink without a get command has nothing to read: it keeps the route
+// its person made (a one-way matrix answers nothing). False when the run
+// ended or a command failed: the sequence that asked ends.
+QCoro::Task<bool> updateSinkButtonStatus(Run run, std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<TouchPage> page, bool queryOnly)
 {
     if (!run.live())
-        co_return;
+        co_return false;
     const std::shared_ptr<SourceTouchButton> source = sink->source.value().lock();
     const QString value = source ? source->value : QString();
     const auto withValue = [&value](QString text) { return text.replace(QStringLiteral("$SRC"), value); };
     const quint64 routing = sink->routings;
+    const bool readable = !StringExtension::strip(sink->getCommand).isEmpty();
+    if (queryOnly && !readable)
+        co_return true;
 
     // An answer is about the routing it asked about: when the sink was routed
     // anew while it waited (a slow switcher, a press meanwhile, even to the
@@ -409,11 +415,17 @@ QCoro::Task<> updateSinkButtonStatus(Run run, std::shared_ptr<SinkTouchButton> s
     if (!queryOnly) {
         QCoro::Task<CommandOutcome> setting = response(run, *sink, sink->device, sink->name, withValue(sink->setCommand));
         const CommandOutcome outcome = co_await std::move(setting);
-        if (!run.live() || !stillAsAsked())
-            co_return;
+        if (!run.live())
+            co_return false;
+        if (!stillAsAsked())
+            co_return !outcome.failed;
         if (!outcome.reply) {
             unanswered("set");
-            co_return;
+            co_return !outcome.failed;
+        }
+        if (!readable) {
+            Log::info(QStringLiteral("The button2 %1 has no get command: its route is kept.").arg(describe(*sink)));
+            co_return true;
         }
     }
     // An answer about this sink has the form of its expected text, whichever
@@ -426,24 +438,40 @@ QCoro::Task<> updateSinkButtonStatus(Run run, std::shared_ptr<SinkTouchButton> s
     QCoro::Task<CommandOutcome> getting
         = response(run, *sink, sink->device, sink->name, withValue(sink->getCommand), true, run.priority, std::move(aboutThisSink));
     const CommandOutcome outcome = co_await std::move(getting);
-    if (!run.live() || !stillAsAsked())
-        co_return;
+    if (!run.live())
+        co_return false;
+    if (!stillAsAsked())
+        co_return !outcome.failed;
     if (!outcome.reply) {
         unanswered("get");
-        co_return;
+        co_return !outcome.failed;
     }
     const bool confirmed = ReceivedText::answers(*outcome.reply, withValue(expected));
     Log::info(QStringLiteral("The button2 %1 status is: %2.").arg(describe(*sink), confirmed ? QStringLiteral("true") : QStringLiteral("false")));
     if (confirmed)
-        co_return;
+        co_return true;
     const std::shared_ptr<SourceTouchButton> answered = sourceAnswered(*sink, page.get(), *outcome.reply);
     if (answered)
         Log::info(QStringLiteral("The device routes the sink button %1 to source button %2.").arg(describe(*sink), describe(*answered)));
     else
         Log::info(QStringLiteral("The device routes the sink button %1 to no source of its page.").arg(describe(*sink)));
     routeSink(sink, answered);
+    co_return true;
 }
 
+// updateSinkButtonStatus without its result: the refresh of one sink.
+QCoro::Task<> refreshSink(Run run, std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<TouchPage> page)
+{
+    QCoro::Task<bool> asking = updateSinkButtonStatus(std::move(run), std::move(sink), std::move(page), true);
+    co_await std::move(asking);
+}
+
+// A person's tap writes one route, the tapped sink's: its set command, or
+// its set-null command when no source is held. The other sinks of the old
+// and the new source are only read, as the refresh reads them: the panel
+// may only have seen their routes (made by another panel, the switcher's
+// front panel or a scheduler), and writing them back would undo routes
+// made elsewhere since.
 QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<SourceTouchButton> newSource,
     std::shared_ptr<TouchPage> page)
 {
@@ -451,6 +479,9 @@ QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, s
     routeSink(sink, newSource);
     if (newSource) {
         Log::info(QStringLiteral("The sink button %1 will bind to source button %2.").arg(describe(*sink), describe(*newSource)));
+        QCoro::Task<bool> setting = updateSinkButtonStatus(run, sink, page, false);
+        if (!co_await std::move(setting))
+            co_return;
     } else {
         Log::info(QStringLiteral("The sink button %1 will unbind from its source button.").arg(describe(*sink)));
         if (!sink->setNullCommand.isEmpty()) {
@@ -460,15 +491,23 @@ QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, s
                 co_return;
         }
     }
-    QList<std::shared_ptr<SinkTouchButton>> toUpdate;
-    if (oldSource)
-        toUpdate << oldSource->sinks.value().buttons();
-    if (newSource)
-        toUpdate << newSource->sinks.value().buttons();
-    for (const std::shared_ptr<SinkTouchButton>& each : toUpdate) {
-        QCoro::Task<> updating = updateSinkButtonStatus(run, each, page, false);
-        co_await std::move(updating);
-        if (!run.live())
+    QList<std::shared_ptr<SinkTouchButton>> others;
+    for (const std::shared_ptr<SourceTouchButton>& source : {oldSource, newSource}) {
+        if (!source)
+            continue;
+        for (const std::shared_ptr<SinkTouchButton>& each : source->sinks.value().buttons()) {
+            if (each != sink && !others.contains(each))
+                others << each;
+        }
+    }
+    // Other buttons' states: they give way to presses, and are neither the
+    // tap's hold's to end nor to wait for.
+    Run reading = run;
+    reading.priority = SendPriority::background;
+    reading.hold.reset();
+    for (const std::shared_ptr<SinkTouchButton>& each : others) {
+        QCoro::Task<bool> asking = updateSinkButtonStatus(reading, each, page, true);
+        if (!co_await std::move(asking))
             co_return;
     }
 }
@@ -685,7 +724,7 @@ QCoro::Task<> ButtonRuntime::refreshSetAndGetButton(std::shared_ptr<SetAndGetTou
 
 QCoro::Task<> ButtonRuntime::refreshSinkButton(std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<TouchPage> page)
 {
-    return updateSinkButtonStatus(Run{shared_from_this(), SendPriority::background}, std::move(sink), std::move(page), true);
+    return refreshSink(Run{shared_from_this(), SendPriority::background}, std::move(sink), std::move(page));
 }
 
 } // namespace panel
