@@ -46,6 +46,14 @@ void GearDevice::take(QTcpSocket& client, const QByteArray& chunk)
         m_lines << QString::fromUtf8(line);
         if (!m_keepAliveLine.isEmpty() && line == m_keepAliveLine)
             m_lastKept[&client] = Clock::now();
+        if (!m_dropLine.isEmpty() && line == m_dropLine) {
+            m_buffer.clear();
+            if (m_refuseAfterDrop)
+                m_peer.close();
+            else
+                client.abort();
+            return;
+        }
         if (m_holding) {
             m_held.append({QPointer<QTcpSocket>(&client), line});
             continue;

@@ -67,6 +67,15 @@ public:
     void dropSilent(const QByteArray& line, std::chrono::milliseconds limit);
     // How many connections it dropped for their silence.
     int droppedCount() const { return m_dropped; }
+    // A connection that sends `line` is closed at once, the line neither
+    // carried out nor answered, as a switcher that chokes on a command
+    // resets its link. It takes connections again at once, or, with
+    // `refuseAfter`, no more.
+    void dropOn(const QByteArray& line, bool refuseAfter = false)
+    {
+        m_dropLine = line;
+        m_refuseAfterDrop = refuseAfter;
+    }
 
     // The command lines received, oldest first, without their CR LF.
     const QStringList& lines() const { return m_lines; }
@@ -87,6 +96,8 @@ private:
     QTimer m_silenceCheck;
     int m_dropped = 0;
     QByteArray m_buffer;
+    QByteArray m_dropLine;
+    bool m_refuseAfterDrop = false;
     QHash<QByteArray, QByteArray> m_values;
     QStringList m_lines;
     std::chrono::milliseconds m_delay{0};

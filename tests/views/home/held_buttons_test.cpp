@@ -112,7 +112,14 @@ protected:
         config->pages << page;
         runTask(app().setConfig(config));
         home->onPageSelected(page);
-        grid = new UiTouchLayout({.layout = layout, .title = page->friendlyName}, homePageCallbacks(*home), content);
+        TouchPageCallbacks callbacks = homePageCallbacks(*home);
+        // Every action the page reports, a hold's repeats among them.
+        callbacks.onTapEvent = [this, tap = callbacks.onTapEvent](LayoutElementTapType type, const std::shared_ptr<TouchLayoutElement>& element) {
+            if (type == LayoutElementTapType::action)
+                ++actions;
+            tap(type, element);
+        };
+        grid = new UiTouchLayout({.layout = layout, .title = page->friendlyName}, callbacks, content);
         grid->show();
     }
     QPoint cellAt(int i) const { return centreInWindow(grid->cells().at(i)); }
@@ -124,6 +131,7 @@ protected:
     }
 
     static constexpr std::chrono::milliseconds replyLimit{1500};
+    int actions = 0;
     HomeLogic* home = nullptr;
     UiTouchLayout* grid = nullptr;
 };
@@ -160,6 +168,34 @@ TEST_F(HeldButtonsTest, RepeatsOnADeviceThatNeverAnswersNeverPileUpAndStopAtTheR
         grid = nullptr;
         runTask(home->releaseAllResource());
     }
+}
+
+// Counted where the repeats wait, not on the wire: the link's one exchange
+// at a time and the release's withdrawal keep the wire to one repeat per
+// reply anyway, while every tick would leave one more send waiting.
+TEST_F(HeldButtonsTest, ARepeatIsLeftOutWhileTheLastOneStillWaits)
+{
+    // Every 60 ms, against a reply limit that no slow machine reaches here.
+    Timings timings = Timings::current();
+    timings.replyLimit = 20s;
+    Timings::set(timings);
+    SilentDevice gear(Protocol::tcp);
+    showGrid(gear, {command(QStringLiteral("VOL UP"), 2)});
+    const auto sendsStarted = [] {
+        qsizetype count = 0;
+        for (const OutputEvent& event : LogFactory::memoryOutput()->events())
+            count += event.lines.first().contains(QStringLiteral("Sending message `VOL UP`")) ? 1 : 0;
+        return count;
+    };
+    press(cellAt(0));
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("VOL UP")) && actions >= 8; }));
+    // The first repeat still waits for its reply.
+    EXPECT_EQ(gear.lines().count(QStringLiteral("VOL UP")), 1);
+    EXPECT_EQ(sendsStarted(), 1);
+    release(cellAt(0));
+    processEventsFor(100ms);
+    EXPECT_EQ(sendsStarted(), 1);
+    EXPECT_EQ(gear.lines(), QStringList{QStringLiteral("VOL UP")});
 }
 
 TEST_F(HeldButtonsTest, AReleaseGoesOutAtOnceAlthoughItsPressIsNeverAnswered)

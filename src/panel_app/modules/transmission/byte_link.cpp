@@ -207,6 +207,8 @@ void ByteLink::receive(const QByteArray& chunk)
     if (exchange) {
         exchange->append(chunk);
         wakeup.notify();
+    } else {
+        unaskedBytes += chunk.size();
     }
     if (!events || !events->receivedHeard())
         return;
@@ -294,7 +296,7 @@ QString ByteLink::textOf(const QByteArray& bytes, bool hex) const
 QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QString command, bool hex, SendOptions options)
 {
     if (!link->connected)
-        co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
+        co_return TransportResult::linkGone(QStringLiteral("The target is not connected"), currentStackTrace());
     const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
     if (options.scope && options.scope->withdrawn())
         co_return TransportResult::error(SendScope::withdrawnMessage(), currentStackTrace());
@@ -303,7 +305,7 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
         QCoro::Task<Turn> turn = awaitTurn(link, options, timeout);
         const Turn taken = co_await std::move(turn);
         if (taken == Turn::linkEnded)
-            co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
+            co_return TransportResult::linkGone(QStringLiteral("Socket has been closed"), currentStackTrace());
         if (taken == Turn::withdrawn)
             co_return TransportResult::error(SendScope::withdrawnMessage(), currentStackTrace());
     }
@@ -328,6 +330,14 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
         command += hex ? QStringLiteral("0D 0A") : QStringLiteral("\r\n");
     }
 
+    // What came while no command waited for a reply answers none: it is
+    // no part of this command's reply either.
+    if (link->unaskedBytes > 0) {
+        Log::debug(QStringLiteral("The link to %1 dropped %2 bytes that came while no command waited for a reply.")
+                       .arg(link->endpoint.toString())
+                       .arg(link->unaskedBytes));
+        link->unaskedBytes = 0;
+    }
     std::shared_ptr<ByteExchange> exchange;
     if (options.waitResponse) {
         exchange = std::make_shared<ByteExchange>();
@@ -382,7 +392,11 @@ QCoro::Task<TransportResult> ByteLink::send(std::shared_ptr<ByteLink> link, QStr
         return TransportResult::ok(replyText(reply), since(start));
     };
 
-    const auto endsLine = [](const QByteArray& buffer) { return buffer.size() > 2 && ListExtension::endsWith(buffer, LinkBytes::terminator()); };
+    // A line end ends the reply once the reply holds the command's answer.
+    const auto endsLine = [&link, &options, hex](const QByteArray& buffer) {
+        return buffer.size() > 2 && ListExtension::endsWith(buffer, LinkBytes::terminator())
+            && (!options.answers || options.answers(link->textOf(buffer, hex)));
+    };
     // The reply is awaited here, not in a coroutine of its own: a send is
     // most often one sleep, and a frame per send would cost more than it.
     const milliseconds quiet = Timings::current().replyQuietTcpUdp;

@@ -67,7 +67,10 @@ public:
     LaterPtr<QAbstractSocket> socket;        // the open link
     LaterPtr<QAbstractSocket> pendingSocket; // a TCP connection attempt
     std::shared_ptr<ByteExchange> exchange;  // set while a send waits for its reply
-    TurnQueue turns;                         // the sends waiting behind it
+    // What came while no send waited for a reply, dropped: counted in the
+    // debug log before the next command goes out.
+    qint64 unaskedBytes = 0;
+    TurnQueue turns; // the sends waiting behind it
     LinkWakeup wakeup;
     // What the open link has read this second; reading waits past it.
     LinkReadBudget readBudget;

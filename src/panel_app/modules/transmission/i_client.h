@@ -8,6 +8,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,14 @@ struct SendOptions {
     SendPriority priority = SendPriority::interactive;
     // The hold of a button the send belongs to; none: its own.
     std::shared_ptr<SendScope> scope;
+    // Whether the reply read so far (as text, every line of it) holds the
+    // command's answer; none: any line does. A reply that does not is read
+    // on past its line end, until a line that does comes or the reply ends
+    // at its quiet pause: a line the device sent unasked (a route change it
+    // announces) stays with the reply it landed in, instead of ending it and
+    // leaving the answer to the next command on the link. TCP and UDP; a
+    // console's reply ends at its prompt.
+    std::function<bool(const QString& reply)> answers;
 };
 
 // What all device clients offer. Clients never throw from connect or send:

@@ -460,7 +460,7 @@ QCoro::Task<ConnectionResult> connectTelnet(std::shared_ptr<TelnetLink> link)
 QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QString command, SendOptions options)
 {
     if (!link->connected)
-        co_return TransportResult::error(QStringLiteral("The target is not connected"), currentStackTrace());
+        co_return TransportResult::linkGone(QStringLiteral("The target is not connected"), currentStackTrace());
     if (!link->loggedIn)
         co_return TransportResult::error(QStringLiteral("The target is not logged in"), currentStackTrace());
     const milliseconds timeout = options.timeout.value_or(Timings::current().linkSendDefault);
@@ -469,7 +469,7 @@ QCoro::Task<TransportResult> sendTelnet(std::shared_ptr<TelnetLink> link, QStrin
     QCoro::Task<detail::Turn> turn = detail::awaitTurn(link, options, timeout);
     const detail::Turn taken = co_await std::move(turn);
     if (taken == detail::Turn::linkEnded)
-        co_return TransportResult::error(QStringLiteral("Socket has been closed"), currentStackTrace());
+        co_return TransportResult::linkGone(QStringLiteral("Socket has been closed"), currentStackTrace());
     if (taken == detail::Turn::withdrawn)
         co_return TransportResult::error(SendScope::withdrawnMessage(), currentStackTrace());
     // No co_await from here until the exchange is set below.

@@ -33,6 +33,13 @@ TransportResult TransportResult::error(QString message, QString stackTrace, std:
     return result;
 }
 
+TransportResult TransportResult::linkGone(QString message, QString stackTrace)
+{
+    TransportResult result = error(std::move(message), std::move(stackTrace));
+    result.unwritten = true;
+    return result;
+}
+
 QString TransportResult::toString() const
 {
     return fieldsText() + QStringLiteral(", data: \"") + (data ? StringExtension::escape(*data) : QStringLiteral("null")) + QStringLiteral("\"}");

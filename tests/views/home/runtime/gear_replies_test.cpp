@@ -5,6 +5,8 @@
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
 
+#include "panel_app/app/source_and_sink_bindings.h"
+#include "panel_app/domain/value/enum_names.h"
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 #include "panel_app/views/home/runtime/links/device_links.h"
@@ -12,13 +14,20 @@
 
 #include "support/gear_console.h"
 #include "support/gear_device.h"
+#include "support/local_peers.h"
 #include "views/home/runtime/runtime_test.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkDatagram>
 
 namespace panel {
 namespace {
 
 using test::GearConsole;
 using test::GearDevice;
+using test::LocalUdpPeer;
 using test::runTask;
 using test::waitUntil;
 using namespace std::chrono_literals;
@@ -53,6 +62,32 @@ protected:
     static qsizetype clears(const GearDevice& gear)
     {
         return std::count_if(gear.lines().begin(), gear.lines().end(), [](const QString& line) { return line.startsWith(QStringLiteral("CLR")); });
+    }
+    // The routes written to the switcher, set and set-null commands, oldest first.
+    static QStringList writes(const GearDevice& gear)
+    {
+        QStringList written;
+        for (const QString& line : gear.lines()) {
+            if (line.startsWith(QStringLiteral("SET")) || line.startsWith(QStringLiteral("CLR")))
+                written << line;
+        }
+        return written;
+    }
+    // Whether every sink shows the input the switcher routes its output to
+    // (`outputs`: the sinks' outputs in order), unbound where that is none
+    // of the sources.
+    static bool showTheSwitcher(const GearDevice& gear, const QList<std::shared_ptr<SinkTouchButton>>& sinks,
+        const QList<std::shared_ptr<SourceTouchButton>>& sources)
+    {
+        for (qsizetype k = 0; k < sinks.size(); ++k) {
+            const QByteArray input = gear.value(QStringLiteral("OUT%1").arg(k + 1).toUtf8());
+            std::shared_ptr<SourceTouchButton> expected;
+            for (const auto& each : sources)
+                expected = each->value.toUtf8() == input ? each : expected;
+            if (!shows(*sinks[k], expected))
+                return false;
+        }
+        return true;
     }
     void SetUp() override
     {
@@ -347,8 +382,7 @@ TEST_F(GearRepliesTest, RoutesChangedFromOutsideBetweenRefreshesNeverSendASetNul
         EXPECT_TRUE(waitUntil(showsTheSwitcher));
     }
     // A stray line (a route change announced unasked) while a query waits
-    // shifts the answers by one: a refresh or two of wrong borders at most,
-    // and nothing written.
+    // costs that answer at most, and nothing is written.
     gear.holdAnswers();
     ASSERT_TRUE(waitUntil([&] { return gear.heldCount() == 1; }));
     gear.announce("OUT2=IN3");
@@ -543,6 +577,319 @@ TEST_F(GearRepliesTest, ConsolesWithBannersModesAndBareEchoesGiveCleanReplies)
     EXPECT_EQ(sw.lines(),
         (QStringList{QStringLiteral("GET PWR"), QStringLiteral("conf t"), QStringLiteral("SET PWR ON"), QStringLiteral("GET PWR")}));
     EXPECT_EQ(noticeCount(), 0);
+}
+
+// A tap writes one route, the tapped sink's: a route the panel only saw (made
+// at the switcher's front panel, by another panel, by a scheduler) is read
+// again where it may have changed, never written back.
+TEST_F(GearRepliesTest, ATapWritesOnlyTheTappedSinksRouteAndReadsTheOthers)
+{
+    GearDevice gear;
+    // Routed at the front panel before the panel starts: its first refresh shows it.
+    gear.setValue("OUT1", "IN1");
+    auto pc = source("PC", "IN1");
+    auto camera = source("Camera", "IN2");
+    auto left = sink("Left", QStringLiteral("OUT1"));
+    auto right = sink("Right", QStringLiteral("OUT2"));
+    const auto pcCell = element(pc);
+    const auto cameraCell = element(camera);
+    const auto rightCell = element(right);
+    open({gearDevice(gear)}, {page({pcCell, cameraCell, element(left), rightCell})});
+    ASSERT_TRUE(waitUntil([&] { return shows(*left, pc) && shows(*right, nullptr); }));
+    settle(gear);
+
+    // The front panel routes the camera to the left screen; the panel has
+    // not seen that yet when its person routes the PC to the right one.
+    gear.setValue("OUT1", "IN2");
+    press(pcCell);
+    press(rightCell);
+    ASSERT_TRUE(waitUntil([&] { return shows(*right, pc) && shows(*left, camera); }));
+    // The right screen moves from the PC to the camera: the left one, seen
+    // on both, is read again and stays.
+    press(cameraCell);
+    press(rightCell);
+    ASSERT_TRUE(waitUntil([&] { return shows(*right, camera) && gear.lines().count(QStringLiteral("GET OUT1")) >= 2; }));
+    // Unbound without a source held: its own set-null command only.
+    press(rightCell);
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(QStringLiteral("CLR OUT2")); }));
+    ASSERT_TRUE(waitUntil([&] { return gear.lines().count(QStringLiteral("GET OUT1")) >= 3; }));
+    test::processEventsFor(200ms);
+    EXPECT_EQ(writes(gear), (QStringList{QStringLiteral("SET OUT2 IN1"), QStringLiteral("SET OUT2 IN2"), QStringLiteral("CLR OUT2")}));
+    EXPECT_EQ(gear.value("OUT1"), "IN2");
+    EXPECT_TRUE(shows(*left, camera));
+    EXPECT_TRUE(shows(*right, nullptr));
+    EXPECT_EQ(noticeCount(), 0);
+}
+
+// One panel's page on the switcher "g": three sources and three sinks.
+struct RoomPage {
+    QList<std::shared_ptr<SourceTouchButton>> sources;
+    QList<std::shared_ptr<SinkTouchButton>> sinks;
+    QList<std::shared_ptr<TouchLayoutElement>> sourceCells;
+    QList<std::shared_ptr<TouchLayoutElement>> sinkCells;
+    std::shared_ptr<TouchPage> shown;
+};
+
+// Two panels of one room on one switcher, with its front panel between
+// them, each refreshing every 100 ms: every route written is one a person
+// tapped, and both panels show the switcher's routes.
+TEST_F(GearRepliesTest, TwoPanelsAndTheFrontPanelWriteOnlyTheRoutesTheirPeopleTap)
+{
+    GearDevice gear;
+    const auto roomPage = [this] {
+        RoomPage made;
+        QList<std::shared_ptr<TouchLayoutElement>> cells;
+        const char* inputs[][2] = {{"PC", "IN1"}, {"Camera", "IN2"}, {"Wireless", "IN3"}};
+        for (const auto& input : inputs) {
+            made.sources << source(input[0], input[1]);
+            made.sourceCells << element(made.sources.last());
+            cells << made.sourceCells.last();
+        }
+        for (int k = 1; k <= 3; ++k) {
+            made.sinks << sink("Screen", QStringLiteral("OUT%1").arg(k));
+            made.sinkCells << element(made.sinks.last());
+            cells << made.sinkCells.last();
+        }
+        made.shown = page(cells);
+        return made;
+    };
+    const RoomPage a = roomPage();
+    auto config = open({gearDevice(gear)}, {a.shown});
+    refreshOften(*config);
+
+    const RoomPage b = roomPage();
+    QStringList otherNotices;
+    PanelRuntime other({.failureNotice = [&otherNotices](const QString& message) { otherNotices << message; }});
+    auto otherConfig = std::make_shared<TouchConfig>();
+    otherConfig->devices.insert(QStringLiteral("g"), gearDevice(gear));
+    otherConfig->pages = {b.shown};
+    otherConfig->stateRefreshInterval = 2;
+    other.setOpenConfig(otherConfig);
+    other.showPage(b.shown);
+    other.refreshShownPage();
+    other.running().startOrStopRefreshTimer();
+
+    // Who acts: a person at panel A or B taps a source (-1: none) and a
+    // sink, or the front panel routes an input (empty: none) to an output.
+    struct Act {
+        char who;
+        int input;
+        int output;
+    };
+    const Act acts[] = {
+        {'A', 0, 0},
+        {'B', 0, 1},
+        {'F', 1, 0},
+        {'B', 2, 2},
+        {'A', 0, 2},
+        {'F', 2, 1},
+        {'A', -1, 0},
+        {'B', 1, 0},
+        {'F', -1, 2},
+        {'A', 1, 1},
+        {'B', 0, 0},
+        {'A', 2, 2},
+        {'F', 0, 1},
+        {'B', -1, 1},
+    };
+    QStringList tapped;
+    for (const Act& act : acts) {
+        SCOPED_TRACE(testing::Message() << act.who << " " << act.input << " " << act.output);
+        const QByteArray output = QStringLiteral("OUT%1").arg(act.output + 1).toUtf8();
+        const QByteArray input = act.input < 0 ? QByteArray() : QStringLiteral("IN%1").arg(act.input + 1).toUtf8();
+        if (act.who == 'F') {
+            gear.setValue(output, input);
+        } else {
+            const RoomPage& at = act.who == 'A' ? a : b;
+            PanelRuntime& panel = act.who == 'A' ? *runtime : other;
+            if (act.input >= 0)
+                panel.press(at.sourceCells[act.input]->button);
+            panel.press(at.sinkCells[act.output]->button);
+            tapped << (act.input < 0 ? QStringLiteral("CLR ") + QString::fromUtf8(output)
+                                     : QStringLiteral("SET %1 %2").arg(QString::fromUtf8(output), QString::fromUtf8(input)));
+            ASSERT_TRUE(waitUntil([&] { return gear.lines().contains(tapped.last()) && gear.value(output) == input; }));
+        }
+        EXPECT_TRUE(waitUntil([&] { return showTheSwitcher(gear, a.sinks, a.sources) && showTheSwitcher(gear, b.sinks, b.sources); }));
+    }
+    EXPECT_EQ(writes(gear), tapped);
+    EXPECT_EQ(noticeCount(), 0);
+    EXPECT_TRUE(otherNotices.isEmpty());
+    runTask(other.releaseAll());
+}
+
+// A switcher that announces route changes unasked: a line that comes while
+// an answer is awaited costs that answer at most, never the answers of the
+// exchanges after it; one that comes while nothing is awaited costs none.
+struct AnnouncementCase {
+    const char* name;
+    QByteArray line;
+    // Before the answer of every query of the refresh, not only the first.
+    bool beforeEveryAnswer;
+};
+
+void PrintTo(const AnnouncementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GearAnnouncementTest : public GearRepliesTest, public testing::WithParamInterface<AnnouncementCase> {};
+
+TEST_P(GearAnnouncementTest, ALineSentUnaskedCostsNoAnswerAfterIt)
+{
+    const AnnouncementCase& c = GetParam();
+    // Long enough that no reply ends at its quiet pause while the test
+    // holds the switcher's answer back.
+    Timings timings = Timings::current();
+    timings.replyQuietTcpUdp = 3s;
+    Timings::set(timings);
+    GearDevice gear;
+    gear.setValue("OUT1", "IN1");
+    gear.setValue("OUT2", "IN2");
+    gear.setValue("OUT3", "IN3");
+    const QList<std::shared_ptr<SourceTouchButton>> sources{source("PC", "IN1"), source("Camera", "IN2"), source("Wireless", "IN3")};
+    QList<std::shared_ptr<SinkTouchButton>> sinks;
+    QList<std::shared_ptr<TouchLayoutElement>> cells;
+    for (const auto& each : sources)
+        cells << element(each);
+    for (int k = 1; k <= 4; ++k) {
+        sinks << sink("Screen", QStringLiteral("OUT%1").arg(k));
+        cells << element(sinks.last());
+    }
+    const auto shown = page(cells);
+    open({gearDevice(gear)}, {shown});
+    ASSERT_TRUE(waitUntil([&] { return showTheSwitcher(gear, sinks, sources); }));
+    settle(gear);
+    const QString read = QStringLiteral("[Read] ") + QString::fromUtf8(c.line);
+    const auto announce = [&] {
+        const qsizetype before = loggedCount(read);
+        gear.announce(c.line);
+        return waitUntil([&] { return loggedCount(read) > before; });
+    };
+    // While nothing is awaited.
+    ASSERT_TRUE(announce());
+
+    // The next refresh's four queries, each answer held back until the
+    // announcement has come and a reply that ended at it has had time to
+    // let the next query go out.
+    gear.holdAnswers();
+    const QString status = QStringLiteral("(TouchButtonType.sink | Screen) status is: ");
+    const qsizetype statuses = loggedCount(status);
+    const qsizetype unconfirmed = loggedCount(status + QStringLiteral("false"));
+    show(shown);
+    for (int answered = 0; answered < sinks.size(); ++answered) {
+        SCOPED_TRACE(answered);
+        ASSERT_TRUE(waitUntil([&] { return gear.heldCount() > 0; }));
+        if (answered == 0 || c.beforeEveryAnswer) {
+            ASSERT_TRUE(announce());
+            test::processEventsFor(100ms);
+        }
+        ASSERT_TRUE(gear.answerHeld());
+    }
+    gear.holdAnswers(false);
+    ASSERT_TRUE(waitUntil([&] { return loggedCount(status) >= statuses + sinks.size(); }));
+    EXPECT_TRUE(showTheSwitcher(gear, sinks, sources));
+    EXPECT_EQ(loggedCount(status + QStringLiteral("false")), unconfirmed);
+    EXPECT_TRUE(loggedContaining(QStringLiteral("bytes that came while no command waited for a reply."), LogLevel::debug));
+    EXPECT_TRUE(writes(gear).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Announcements, GearAnnouncementTest,
+    testing::Values(AnnouncementCase{"AnotherOutputBeforeTheFirstAnswer", "OUT4 IN3", false},
+        AnnouncementCase{"AnotherOutputBeforeEveryAnswer", "OUT4 IN3", true},
+        AnnouncementCase{"ARouteInTheAnswersFormBeforeTheFirstAnswer", "OUT3=IN3", false}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A switcher that resets its link on a command it chokes on: a press that
+// waited behind that command on the link goes on the link opened anew, or
+// fails with its own toast when the link cannot be opened again.
+TEST_F(GearRepliesTest, APressWaitingBehindAnExchangeWhoseLinkDropsIsSentOrTold)
+{
+    struct Case {
+        const char* name;
+        bool refuses;
+    };
+    for (const Case c : {Case{"takes the link again at once", false}, Case{"takes no link after", true}}) {
+        SCOPED_TRACE(c.name);
+        GearDevice gear;
+        auto camera = source("Camera", "IN2");
+        auto screen = sink("Screen", QStringLiteral("OUT1"));
+        auto power = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.name = QStringLiteral("Power"),
+            .devices = {QStringLiteral("g")},
+            .commands = {QStringLiteral("SET PWR ON")}});
+        const auto cameraCell = element(camera);
+        const auto screenCell = element(screen);
+        const auto powerCell = element(power);
+        open({gearDevice(gear)}, {page({cameraCell, screenCell, powerCell})});
+        settle(gear);
+        gear.dropOn("SET OUT1 IN2", c.refuses);
+        clearNotices();
+        const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(gear.port());
+
+        // The route goes out at once; the power waits behind it on the link.
+        press(cameraCell);
+        press(screenCell);
+        press(powerCell);
+        if (c.refuses) {
+            ASSERT_TRUE(waitUntil([&] { return noticeTexts().contains(QStringLiteral("Failed to connect to ") + endpoint); }));
+            EXPECT_FALSE(gear.lines().contains(QStringLiteral("SET PWR ON")));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return gear.value("PWR") == "ON"; }));
+            EXPECT_EQ(gear.connectionCount(), 2);
+        }
+        // The route's own exchange ended with its link: that is told too.
+        EXPECT_TRUE(noticeTexts().contains(QStringLiteral("Failed to send message to ") + endpoint));
+        runTask(runtime->releaseAll());
+    }
+}
+
+// A one-way matrix: its sinks have a set and a set-null command and nothing
+// to read, over UDP (which answers nothing) as over TCP.
+TEST_F(GearRepliesTest, ASinkWithoutAGetCommandKeepsTheRouteItsPersonMade)
+{
+    for (const Protocol protocol : {Protocol::udp, Protocol::tcp}) {
+        SCOPED_TRACE(enumText(protocol).toStdString());
+        LocalUdpPeer silent(LocalUdpPeer::silent());
+        GearDevice gear;
+        const auto received = [&] {
+            if (protocol == Protocol::tcp)
+                return gear.lines();
+            QStringList lines;
+            for (const QNetworkDatagram& datagram : silent.received())
+                lines << QString::fromUtf8(datagram.data()).trimmed();
+            return lines;
+        };
+        auto pc = source("PC", "IN1");
+        auto screen = std::make_shared<SinkTouchButton>(SinkTouchButton::Options{.name = QStringLiteral("Screen"),
+            .device = QStringLiteral("g"),
+            .setCommand = QStringLiteral("SET OUT1 $SRC"),
+            .setNullCommand = QStringLiteral("CLR OUT1")});
+        // A sink that reads its route, after the one-way one on the same
+        // link: once its answer is in, the one-way sink's refresh is over.
+        auto witness = sink("Witness", QStringLiteral("OUT2"));
+        const auto pcCell = element(pc);
+        const auto screenCell = element(screen);
+        const auto shown = page({pcCell, screenCell, element(witness)});
+        auto config = open({device(QStringLiteral("g"), protocol, protocol == Protocol::udp ? silent.port() : gear.port())}, {shown});
+        const QString witnessed = QStringLiteral("(TouchButtonType.sink | Witness) status is: ");
+        ASSERT_TRUE(waitUntil([&] { return loggedCount(witnessed) >= 1; }));
+
+        press(pcCell);
+        press(screenCell);
+        ASSERT_TRUE(waitUntil([&] { return received().contains(QStringLiteral("SET OUT1 IN1")); }));
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            const qsizetype before = loggedCount(witnessed);
+            show(shown);
+            ASSERT_TRUE(waitUntil([&] { return loggedCount(witnessed) > before; }));
+        }
+        EXPECT_TRUE(shows(*screen, pc));
+        EXPECT_FALSE(received().contains(QStringLiteral("CLR OUT1")));
+        const QString bindings = tempPath(QStringLiteral("bindings-%1.json").arg(enumText(protocol)));
+        ASSERT_EQ(SourceAndSinkBindings::save(config.get(), bindings), std::nullopt);
+        QFile file(bindings);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value(screen->id).toString(), pc->id);
+        runTask(runtime->releaseAll());
+    }
 }
 
 } // namespace

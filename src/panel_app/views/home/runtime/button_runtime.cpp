@@ -28,6 +28,7 @@
 
 #include <array>
 #include <charconv>
+#include <functional>
 
 namespace panel {
 
@@ -72,11 +73,18 @@ struct Run {
 
 // One command of the button's to a device of the open configuration by its
 // UUID; `name` goes into the log tag with the button.
+// `answers` tells a reply that holds the command's answer (none: any).
 QCoro::Task<CommandOutcome> response(const Run& run, const ITouchButton& button, const std::optional<QString>& deviceUuid, const QString& name,
-    const QString& command, bool waitResponse = true, SendPriority priority = SendPriority::interactive)
+    const QString& command, bool waitResponse = true, SendPriority priority = SendPriority::interactive,
+    std::function<bool(const QString&)> answers = {})
 {
     return run.runtime().links().send(deviceUuid,
-        {.tag = ButtonLogText::commandTag(button, name), .command = command, .waitResponse = waitResponse, .priority = priority, .scope = run.hold});
+        {.tag = ButtonLogText::commandTag(button, name),
+            .command = command,
+            .waitResponse = waitResponse,
+            .priority = priority,
+            .scope = run.hold,
+            .answers = std::move(answers)});
 }
 
 QCoro::Task<> waitSeconds(int seconds)
@@ -203,14 +211,30 @@ QCoro::Task<> handleGetOnlyButton(Run run, std::shared_ptr<GetOnlyTouchButton> b
     button->reply.set(message);
 }
 
-// The index of the first expected text the reply matches; -1 for none.
+// The index of the first expected text the reply answers; -1 for none.
 int statusOf(const QStringList& expResponses, const QString& received)
 {
     // Stripped once: a stripped text strips again without a copy.
     const QString reply = StringExtension::strip(received);
     const auto found = std::find_if(expResponses.begin(), expResponses.end(),
-        [&reply](const QString& expected) { return ReceivedText::matches(reply, expected); });
+        [&reply](const QString& expected) { return ReceivedText::answers(reply, expected); });
     return found == expResponses.end() ? SetAndGetTouchButton::unknownStatus : static_cast<int>(found - expResponses.begin());
+}
+
+// A reply that holds one of the button's states holds the answer to its
+// query; none when it has no state to answer.
+std::function<bool(const QString&)> answersAState(const SetAndGetTouchButton& button)
+{
+    QStringList states;
+    for (const QString& expected : button.expResponses) {
+        if (!StringExtension::strip(expected).isEmpty())
+            states << expected;
+    }
+    if (states.isEmpty())
+        return {};
+    return [states](const QString& reply) {
+        return std::any_of(states.begin(), states.end(), [&reply](const QString& state) { return ReceivedText::answers(reply, state); });
+    };
 }
 
 // The models whose state settles a moment after a set command.
@@ -244,7 +268,8 @@ QString statusLine(const SetAndGetTouchButton& button, int status)
 QCoro::Task<std::optional<int>> queryStatus(Run run, std::shared_ptr<SetAndGetTouchButton> button)
 {
     const quint64 generation = run.runtime().nextQueryGeneration();
-    QCoro::Task<CommandOutcome> sending = response(run, *button, button->device, button->name, button->getCommand, true, run.priority);
+    QCoro::Task<CommandOutcome> sending
+        = response(run, *button, button->device, button->name, button->getCommand, true, run.priority, answersAState(*button));
     const CommandOutcome outcome = co_await std::move(sending);
     // A query its hold withdrew tells nothing about the status.
     if (!run.live() || outcome.withdrawn)
@@ -345,7 +370,7 @@ std::shared_ptr<SourceTouchButton> sourceAnswered(const SinkTouchButton& sink, c
     const QString expected = StringExtension::strip(sink.expResponse);
     for (const std::shared_ptr<TouchLayoutElement>& element : page->layout->elements) {
         auto source = std::dynamic_pointer_cast<SourceTouchButton>(element ? element->button : nullptr);
-        if (source && ReceivedText::matches(answer, QString(expected).replace(QStringLiteral("$SRC"), source->value)))
+        if (source && ReceivedText::answers(answer, QString(expected).replace(QStringLiteral("$SRC"), source->value)))
             return source;
     }
     return nullptr;
@@ -356,17 +381,22 @@ std::shared_ptr<SourceTouchButton> sourceAnswered(const SinkTouchButton& sink, c
 // what the device answered, on `page` (the page the press or the refresh
 // ran on): bound to the page's source that the answer names, or unbound.
 // Nothing is written to the device for an answer: another panel, the
-// switcher's front panel or a scheduler may have made that route, and a
-// stray line on the link costs at most one answer of wrong borders. A send
-// that got no answer tells nothing about the route, which stays as it is.
-QCoro::Task<> updateSinkButtonStatus(Run run, std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<TouchPage> page, bool queryOnly)
+// switcher's front panel or a scheduler may have made that route. A send
+// that got no answer tells nothing about the route, which stays as it is,
+// and a sink without a get command has nothing to read: it keeps the route
+// its person made (a one-way matrix answers nothing). False when the run
+// ended or a command failed: the sequence that asked ends.
+QCoro::Task<bool> updateSinkButtonStatus(Run run, std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<TouchPage> page, bool queryOnly)
 {
     if (!run.live())
-        co_return;
+        co_return false;
     const std::shared_ptr<SourceTouchButton> source = sink->source.value().lock();
     const QString value = source ? source->value : QString();
     const auto withValue = [&value](QString text) { return text.replace(QStringLiteral("$SRC"), value); };
     const quint64 routing = sink->routings;
+    const bool readable = !StringExtension::strip(sink->getCommand).isEmpty();
+    if (queryOnly && !readable)
+        co_return true;
 
     // An answer is about the routing it asked about: when the sink was routed
     // anew while it waited (a slow switcher, a press meanwhile, even to the
@@ -385,33 +415,63 @@ QCoro::Task<> updateSinkButtonStatus(Run run, std::shared_ptr<SinkTouchButton> s
     if (!queryOnly) {
         QCoro::Task<CommandOutcome> setting = response(run, *sink, sink->device, sink->name, withValue(sink->setCommand));
         const CommandOutcome outcome = co_await std::move(setting);
-        if (!run.live() || !stillAsAsked())
-            co_return;
+        if (!run.live())
+            co_return false;
+        if (!stillAsAsked())
+            co_return !outcome.failed;
         if (!outcome.reply) {
             unanswered("set");
-            co_return;
+            co_return !outcome.failed;
+        }
+        if (!readable) {
+            Log::info(QStringLiteral("The button2 %1 has no get command: its route is kept.").arg(describe(*sink)));
+            co_return true;
         }
     }
-    QCoro::Task<CommandOutcome> getting = response(run, *sink, sink->device, sink->name, withValue(sink->getCommand), true, run.priority);
+    // An answer about this sink has the form of its expected text, whichever
+    // source it names: a line of another form (a route change the switcher
+    // announces about another output) is no answer to this question.
+    const QString expected = StringExtension::strip(sink->expResponse);
+    std::function<bool(const QString&)> aboutThisSink;
+    if (!expected.isEmpty())
+        aboutThisSink = [expected](const QString& reply) { return ReceivedText::hasForm(reply, expected, u"$SRC"); };
+    QCoro::Task<CommandOutcome> getting
+        = response(run, *sink, sink->device, sink->name, withValue(sink->getCommand), true, run.priority, std::move(aboutThisSink));
     const CommandOutcome outcome = co_await std::move(getting);
-    if (!run.live() || !stillAsAsked())
-        co_return;
+    if (!run.live())
+        co_return false;
+    if (!stillAsAsked())
+        co_return !outcome.failed;
     if (!outcome.reply) {
         unanswered("get");
-        co_return;
+        co_return !outcome.failed;
     }
-    const bool confirmed = ReceivedText::matches(*outcome.reply, withValue(StringExtension::strip(sink->expResponse)));
+    const bool confirmed = ReceivedText::answers(*outcome.reply, withValue(expected));
     Log::info(QStringLiteral("The button2 %1 status is: %2.").arg(describe(*sink), confirmed ? QStringLiteral("true") : QStringLiteral("false")));
     if (confirmed)
-        co_return;
+        co_return true;
     const std::shared_ptr<SourceTouchButton> answered = sourceAnswered(*sink, page.get(), *outcome.reply);
     if (answered)
         Log::info(QStringLiteral("The device routes the sink button %1 to source button %2.").arg(describe(*sink), describe(*answered)));
     else
         Log::info(QStringLiteral("The device routes the sink button %1 to no source of its page.").arg(describe(*sink)));
     routeSink(sink, answered);
+    co_return true;
 }
 
+// updateSinkButtonStatus without its result: the refresh of one sink.
+QCoro::Task<> refreshSink(Run run, std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<TouchPage> page)
+{
+    QCoro::Task<bool> asking = updateSinkButtonStatus(std::move(run), std::move(sink), std::move(page), true);
+    co_await std::move(asking);
+}
+
+// A person's tap writes one route, the tapped sink's: its set command, or
+// its set-null command when no source is held. The other sinks of the old
+// and the new source are only read, as the refresh reads them: the panel
+// may only have seen their routes (made by another panel, the switcher's
+// front panel or a scheduler), and writing them back would undo routes
+// made elsewhere since.
 QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<SourceTouchButton> newSource,
     std::shared_ptr<TouchPage> page)
 {
@@ -419,6 +479,9 @@ QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, s
     routeSink(sink, newSource);
     if (newSource) {
         Log::info(QStringLiteral("The sink button %1 will bind to source button %2.").arg(describe(*sink), describe(*newSource)));
+        QCoro::Task<bool> setting = updateSinkButtonStatus(run, sink, page, false);
+        if (!co_await std::move(setting))
+            co_return;
     } else {
         Log::info(QStringLiteral("The sink button %1 will unbind from its source button.").arg(describe(*sink)));
         if (!sink->setNullCommand.isEmpty()) {
@@ -428,15 +491,23 @@ QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, s
                 co_return;
         }
     }
-    QList<std::shared_ptr<SinkTouchButton>> toUpdate;
-    if (oldSource)
-        toUpdate << oldSource->sinks.value().buttons();
-    if (newSource)
-        toUpdate << newSource->sinks.value().buttons();
-    for (const std::shared_ptr<SinkTouchButton>& each : toUpdate) {
-        QCoro::Task<> updating = updateSinkButtonStatus(run, each, page, false);
-        co_await std::move(updating);
-        if (!run.live())
+    QList<std::shared_ptr<SinkTouchButton>> others;
+    for (const std::shared_ptr<SourceTouchButton>& source : {oldSource, newSource}) {
+        if (!source)
+            continue;
+        for (const std::shared_ptr<SinkTouchButton>& each : source->sinks.value().buttons()) {
+            if (each != sink && !others.contains(each))
+                others << each;
+        }
+    }
+    // Other buttons' states: they give way to presses, and are neither the
+    // tap's hold's to end nor to wait for.
+    Run reading = run;
+    reading.priority = SendPriority::background;
+    reading.hold.reset();
+    for (const std::shared_ptr<SinkTouchButton>& each : others) {
+        QCoro::Task<bool> asking = updateSinkButtonStatus(reading, each, page, true);
+        if (!co_await std::move(asking))
             co_return;
     }
 }
@@ -653,7 +724,7 @@ QCoro::Task<> ButtonRuntime::refreshSetAndGetButton(std::shared_ptr<SetAndGetTou
 
 QCoro::Task<> ButtonRuntime::refreshSinkButton(std::shared_ptr<SinkTouchButton> sink, std::shared_ptr<TouchPage> page)
 {
-    return updateSinkButtonStatus(Run{shared_from_this(), SendPriority::background}, std::move(sink), std::move(page), true);
+    return refreshSink(Run{shared_from_this(), SendPriority::background}, std::move(sink), std::move(page));
 }
 
 } // namespace panel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace panel {
 
@@ -14,6 +15,14 @@ namespace ReceivedText {
 // has at its ends. The received text itself stays as it came for the log and
 // the texts that show it.
 bool matches(const QString& received, const QString& typed);
+// A device's reply answers an expected text when it matches it whole or one
+// of its lines does: a line the device sent unasked (a route change it
+// announces) may come in one reply with the answer's line, before or after it.
+bool answers(const QString& reply, const QString& expected);
+// Whether a line of the reply (or the whole of it) has the form of
+// `expected` with any text in place of `placeholder`: the answer to a
+// question about one sink, whichever source it names.
+bool hasForm(const QString& reply, const QString& expected, QStringView placeholder);
 } // namespace ReceivedText
 
 } // namespace panel

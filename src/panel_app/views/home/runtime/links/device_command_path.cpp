@@ -132,43 +132,60 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         };
     };
 
-    if (!client->isConnected()) {
-        const LinkOpening how = opening();
-        QCoro::Task<bool> connecting = LinkOpen::connect(client, how);
-        if (!co_await std::move(connecting))
-            co_return CommandOutcome{.failed = true};
-        if (telnet) {
-            QCoro::Task<bool> login = LinkOpen::login(client, how);
+    // A command still waiting for its turn when its link ended (the device
+    // dropped the link on the exchange before it) was never written: it
+    // goes on the link opened anew, once, and fails with the opening's own
+    // toast when that link cannot be opened. A press must never be dropped
+    // without a word.
+    TransportResult result;
+    for (bool again = false;; again = true) {
+        if (!client->isConnected()) {
+            const LinkOpening how = opening();
+            QCoro::Task<bool> connecting = LinkOpen::connect(client, how);
+            if (!co_await std::move(connecting))
+                co_return CommandOutcome{.failed = true};
+            if (telnet) {
+                QCoro::Task<bool> login = LinkOpen::login(client, how);
+                if (!co_await std::move(login))
+                    co_return CommandOutcome{.failed = true};
+            }
+        } else if (telnet && !request.triggerStep) {
+            const LinkOpening how = opening();
+            QCoro::Task<bool> login = LinkOpen::login(client, how, QStringLiteral("Connected:"));
             if (!co_await std::move(login))
                 co_return CommandOutcome{.failed = true};
         }
-    } else if (telnet && !request.triggerStep) {
-        const LinkOpening how = opening();
-        QCoro::Task<bool> login = LinkOpen::login(client, how, QStringLiteral("Connected:"));
-        if (!co_await std::move(login))
+
+        if (!again && request.delayBeforeSend.count() > 0)
+            co_await preciseSleep(request.delayBeforeSend);
+        if (request.triggerStep)
+            Log::info(sendingLine(tag, request.command, endpoint));
+        if (telnet)
+            co_await preciseSleep(Timings::current().telnetSendPause);
+        if (withdrawn())
+            co_return CommandOutcome{.failed = true, .withdrawn = true};
+        if (!request.triggerStep)
+            Log::info(sendingLine(tag, request.command, endpoint));
+
+        const SendOptions options{
+            .timeout = Timings::current().replyLimit,
+            .trimResponse = device.protocol == Protocol::telnet,
+            .waitResponse = request.waitResponse,
+            .priority = request.priority,
+            .scope = request.scope,
+            .answers = request.answers,
+        };
+        QCoro::Task<TransportResult> sending = client->send(request.command, device.commandFormat == CommandFormat::hex, options);
+        result = co_await std::move(sending);
+        if (!result.unwritten || again)
+            break;
+        if (letGo())
             co_return CommandOutcome{.failed = true};
+        if (withdrawn())
+            co_return CommandOutcome{.failed = true, .withdrawn = true};
+        Log::info(QStringLiteral("%1 The link to %2 ended before the command %3 went out: it goes on the link opened anew.")
+                      .arg(tag, Log::quoted(endpoint), Log::quoted(StringExtension::escape(request.command))));
     }
-
-    if (request.delayBeforeSend.count() > 0)
-        co_await preciseSleep(request.delayBeforeSend);
-    if (request.triggerStep)
-        Log::info(sendingLine(tag, request.command, endpoint));
-    if (telnet)
-        co_await preciseSleep(Timings::current().telnetSendPause);
-    if (withdrawn())
-        co_return CommandOutcome{.failed = true, .withdrawn = true};
-    if (!request.triggerStep)
-        Log::info(sendingLine(tag, request.command, endpoint));
-
-    const SendOptions options{
-        .timeout = Timings::current().replyLimit,
-        .trimResponse = device.protocol == Protocol::telnet,
-        .waitResponse = request.waitResponse,
-        .priority = request.priority,
-        .scope = request.scope,
-    };
-    QCoro::Task<TransportResult> sending = client->send(request.command, device.commandFormat == CommandFormat::hex, options);
-    const TransportResult result = co_await std::move(sending);
     if (withdrawn())
         co_return CommandOutcome{.failed = true, .withdrawn = true};
     if (!result.isOk()) {

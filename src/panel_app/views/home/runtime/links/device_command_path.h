@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -54,6 +55,8 @@ struct DeviceCommandRequest {
     // The hold of a button the command belongs to (its press, its repeats);
     // none: its own.
     std::shared_ptr<SendScope> scope;
+    // Whether a reply holds the command's answer (SendOptions::answers).
+    std::function<bool(const QString& reply)> answers;
 };
 
 namespace DeviceCommandPath {
