@@ -615,6 +615,7 @@ TEST_F(TransferPanelReloadTest, AnUploadRunsAfterAPackDatedAheadOfTheClockAndAft
 TEST_F(TransferPanelReloadTest, AJunkUploadUnderTheRunningFilesNameIsDroppedAndTheDesignerToldItFailed)
 {
     Timings timings = Timings::current();
+    timings.receptionIdleLimit = 500ms;
     timings.fileStatusWait = 300ms;
     Timings::set(timings);
     const QString running = storage->internal() + QStringLiteral("/hall.orvane");

@@ -35,9 +35,9 @@ public:
     // file at `path` as read when it was announced, so that the panel gets
     // the size it was told; shared with the other uploads of the same
     // announcing, never copied) in pieces, flushes and closes; the open transfer
-    // dialog shows the progress meanwhile. A failure is logged and marks the
-    // panel `error`. True when every byte went out; success is the panel's
-    // to report.
+    // dialog shows the progress meanwhile. A failure is logged. True when
+    // every byte went out (success is the panel's to report); on false the
+    // caller marks the panel `error` when this is still the upload it awaits.
     QCoro::Task<bool> uploadTouchFile(QString path, QByteArray bytes, Record panel);
 
     // Panel: receives the announced file from `announcer` on the panel's
