@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QProcess>
+#include <QScrollArea>
 #include <QSet>
 
 #include <memory>
@@ -150,6 +151,39 @@ TEST_F(TransferSiteNetnsTest, OneBurstOfAnswersListsEveryPanelOnceAndNoRowChange
     EXPECT_EQ(shownAddresses(rows), first);
     EXPECT_TRUE(logged(QStringLiteral("%1 answers came from panels beyond the list of %2").arg(panels - rows).arg(rows)));
     EXPECT_EQ(receiveBufferDrops(), dropsBefore);
+}
+
+// A thousand panels answer at once: each row is placed by its index below
+// those built before, and nothing places every row again at each one added
+// (a layout of the list would, at a cost of every row built so far).
+TEST_F(TransferSiteNetnsTest, AThousandRowsAreEachPlacedByTheirIndexAndNoneAgain)
+{
+    const int panels = static_cast<int>(UdpSearchClient::maxPanels);
+    const std::unique_ptr<StandInPanels> site = standIns(panels);
+    ASSERT_TRUE(showTransferDialog().isOpen());
+    QWidget* list = nullptr;
+    for (const OverlayHandle& entry : host->entries()) {
+        if (entry.widget() && !list) {
+            if (auto* scroll = entry.widget()->findChild<QScrollArea*>(QStringLiteral("transfer-list")))
+                list = scroll->widget();
+        }
+    }
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->layout(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return client().deviceList().size() == panels; }));
+    QStringList expected;
+    for (int row = 0; row < panels; ++row)
+        expected << logic()->recordAt(row)->ip;
+    ASSERT_TRUE(waitUntil([&] { return shownAddresses(panels) == expected; }));
+    const QWidget* first = list->findChild<QWidget*>(QStringLiteral("transfer-row-0"));
+    ASSERT_NE(first, nullptr);
+    for (const int row : {1, panels / 2, panels - 1}) {
+        const QWidget* shown = list->findChild<QWidget*>(QStringLiteral("transfer-row-%1").arg(row));
+        ASSERT_NE(shown, nullptr) << row;
+        EXPECT_EQ(shown->geometry(), first->geometry().translated(0, row * first->height())) << row;
+    }
+    // The list grows to hold them all once the scroll area has taken its new height.
+    EXPECT_TRUE(waitUntil([&] { return list->height() == panels * first->height(); })) << list->height();
 }
 
 TEST_F(TransferSiteNetnsTest, ABurstOfAcceptsGivesEachRowItsOwnOutcomeAndALaterUploadNoEarlierSuccess)
