@@ -10,7 +10,6 @@
 #include "panel_app/modules/transmission/os_error.h"
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
 #include "panel_app/modules/transmission/texts/discovery_protocol.h"
-#include "panel_app/modules/transmission/udp_search_server.h"
 #include "panel_app/modules/transmission/upload_connection.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/core/timings.h"
@@ -327,7 +326,7 @@ void TcpUpLoadClient::onStored(TouchFileReception* reception)
     const QString cacheFile = QDir(Settings::current().dataDir).absolutePath() + QStringLiteral("/cache/config.orvane");
     if (const std::optional<QString> failure = ConfigFileFinder::dateAsNewest(target, cacheFile))
         Log::warning(QStringLiteral("`%1` can't be dated after the panel's other configurations: %2").arg(target, *failure));
-    UdpSearchServer::getInstance().sendCustomMsg(DiscoveryProtocol::fileStatusPrefix + DiscoveryProtocol::receivedValue, announcer);
+    Q_EMIT fileStored(announcer);
     if (reception == m_reception.get())
         closeServerSocket();
     Log::info(QStringLiteral("server close."));
