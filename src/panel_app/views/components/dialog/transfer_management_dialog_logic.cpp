@@ -429,6 +429,13 @@ QCoro::Task<> TransferManagementDialogLogic::runAnnounce(QPointer<TransferManage
     // The panels are taken as they are now: the list may have changed while the file was read.
     const QList<Record> targets = self->announceTargets();
     self->markSkipped();
+    // The press starts every target's progress anew at once, though the
+    // announcements take turns: no row shows an earlier press's outcome
+    // meanwhile, nor gets one from that press's upload.
+    for (const Record& record : targets) {
+        record->progress.clear();
+        self->m_uploads.remove(record->ip);
+    }
     const TouchFileAnnouncement announcement{baseName(path), file.bytes.size()};
     int inTurn = 0;
     for (const Record& record : targets) {
@@ -440,8 +447,6 @@ QCoro::Task<> TransferManagementDialogLogic::runAnnounce(QPointer<TransferManage
                 co_return;
         }
         Log::info(QStringLiteral("onUpgrade:") + announcement.name);
-        // The announcement starts the panel's progress anew.
-        record->progress.clear();
         const quint64 id = ++self->m_uploadCounter;
         Upload& upload = *self->m_uploads.insert(record->ip, Upload{Stage::announced, path, file.bytes, file.bytes.size(), id, record, std::nullopt});
         UdpSearchClient::getInstance().sendCustomMsg(announcement.toText(), record->ip);
