@@ -21,8 +21,8 @@ namespace panel {
 
 // The transfer dialog's controller, registered by type while the dialog is
 // open. It starts and stops the discovery, sends the announcements and
-// starts each upload; the discovery and upload clients call back into it
-// as their transfer listener.
+// starts each upload, whose result it awaits; the discovery client calls
+// back into it as its transfer listener.
 //
 // An upload goes only to a panel that has a pending announcement, once per
 // announcement, and carries the bytes read once for the press that announced
@@ -58,13 +58,15 @@ public:
     // The removal: pending starts and delayed actions end, discovery stops.
     void onClose() override;
 
-    // Called by the discovery and upload clients.
+    // Sets the panel's progress to the status's value name.
+    void updateProgress(TransferProgressStatus status, const Record& record);
+
+    // Called by the discovery client.
     void addCheckItem() override;
     // Whether the panel at `index` must stay listed: ticked, or with an
     // announcement or upload under way.
     bool holds(int index) const override;
     void uploadFile(const Record& record) override;
-    void updateProgress(TransferProgressStatus status, const Record& record) override;
     // The panel's answer to its pending announcement: refused.
     void onUploadRejected(const Record& record) override;
     // The panel's report that it stored the file of its upload.
