@@ -16,7 +16,9 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QRandomGenerator>
+#include <QScrollArea>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,28 +54,112 @@ quint16 siteFreePort()
     return tcp.isListening() ? udp.localPort() : siteFreePort();
 }
 
+// The ports, folders and clients of one site's run, put back at its end.
+class SiteRun {
+public:
+    SiteRun()
+        : panelPort(siteFreePort())
+        , designerPort(siteFreePort())
+        , transferPort(siteFreePort())
+    {
+        qputenv("VELMORA_PANEL_UDP_PORT", QByteArray::number(panelPort));
+        qputenv("VELMORA_DESIGNER_UDP_PORT", QByteArray::number(designerPort));
+        qputenv("VELMORA_TRANSFER_PORT", QByteArray::number(transferPort));
+        qputenv("VELMORA_BROADCAST", "127.0.0.1");
+        qputenv("VELMORA_DATA_DIR", m_folder.filePath(QStringLiteral("data")).toUtf8());
+        panel::Settings::reload();
+        panel::UdpSearchClient::resetInstance();
+        panel::TcpUpLoadClient::resetInstance();
+        panel::LogFactory::init(m_folder.filePath(QStringLiteral("data")));
+    }
+    ~SiteRun()
+    {
+        panel::StateContainer::instance().reset();
+        panel::UdpSearchClient::resetInstance();
+        panel::TcpUpLoadClient::resetInstance();
+        QCoro::waitFor(panel::LogFactory::destroy());
+        for (const char* name :
+            {"VELMORA_PANEL_UDP_PORT", "VELMORA_DESIGNER_UDP_PORT", "VELMORA_TRANSFER_PORT", "VELMORA_BROADCAST", "VELMORA_DATA_DIR"})
+            qunsetenv(name);
+        panel::Settings::reload();
+    }
+    SiteRun(const SiteRun&) = delete;
+    SiteRun& operator=(const SiteRun&) = delete;
+
+    QStringList standInArguments(int panels) const
+    {
+        return {QString::number(panels), QString::number(panelPort), QString::number(designerPort), QString::number(transferPort)};
+    }
+
+    const quint16 panelPort;
+    const quint16 designerPort;
+    const quint16 transferPort;
+
+private:
+    QTemporaryDir m_folder;
+};
+
 } // namespace
+
+std::optional<ListFigures> listSite(int panels)
+{
+    const SiteRun run;
+    panel::bench::ChildProgram standIns(QStringLiteral(PANEL_BENCH_STAND_INS), run.standInArguments(panels),
+        QProcessEnvironment::systemEnvironment());
+    if (!standIns.waitForOutput(QStringLiteral("ready"), 10s))
+        return std::nullopt;
+    const std::unique_ptr<panel::UiTransferDialogContent> content(new panel::UiTransferDialogContent);
+    content->resize(1080, 600);
+    content->show();
+    const panel::TransferManagementDialogLogic* logic = content->logic();
+    // The rows lie directly on the list's widget: counting them costs nothing.
+    const auto* list = content->findChild<QScrollArea*>(QStringLiteral("transfer-list"));
+    if (!list || !list->widget())
+        return std::nullopt;
+    const QWidget* rows = list->widget();
+    const QString lastKey = QStringLiteral("transfer-cell-%1-IP Address").arg(panels - 1);
+    const QLabel* last = nullptr;
+    const auto shown = [&] {
+        if (!last && rows->children().size() >= panels)
+            last = rows->findChild<QLabel*>(lastKey);
+        return last && logic->recordAt(panels - 1) && last->text() == logic->recordAt(panels - 1)->ip;
+    };
+
+    double longest = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    std::optional<qint64> lastBeat;
+    std::optional<qint64> allListed;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        // The stalls count from the first answer on.
+        if (lastBeat && logic->rowCount() > 0)
+            longest = std::max(longest, (now - *lastBeat) / 1e6);
+        lastBeat = now;
+    });
+    beat.start(1);
+    const bool done = panel::bench::runEventsUntil(
+        [&] {
+            if (!allListed && panel::UdpSearchClient::getInstance().deviceList().size() == panels)
+                allListed = clock.nsecsElapsed();
+            return allListed && shown();
+        },
+        120s);
+    const qint64 end = clock.nsecsElapsed();
+    beat.stop();
+    if (!done)
+        return std::nullopt;
+    return ListFigures{(end - *allListed) / 1e6, longest};
+}
 
 std::optional<SiteFigures> upgradeSite(int panels, const QString& pack, SiteOptions options)
 {
-    QTemporaryDir folder;
-    const quint16 panelPort = siteFreePort();
-    const quint16 designerPort = siteFreePort();
-    const quint16 transferPort = siteFreePort();
-    qputenv("VELMORA_PANEL_UDP_PORT", QByteArray::number(panelPort));
-    qputenv("VELMORA_DESIGNER_UDP_PORT", QByteArray::number(designerPort));
-    qputenv("VELMORA_TRANSFER_PORT", QByteArray::number(transferPort));
-    qputenv("VELMORA_BROADCAST", "127.0.0.1");
-    qputenv("VELMORA_DATA_DIR", folder.filePath(QStringLiteral("data")).toUtf8());
-    panel::Settings::reload();
-    panel::UdpSearchClient::resetInstance();
-    panel::TcpUpLoadClient::resetInstance();
-    panel::LogFactory::init(folder.filePath(QStringLiteral("data")));
-
+    const SiteRun run;
     std::optional<SiteFigures> figures;
     {
-        panel::bench::ChildProgram standIns(QStringLiteral(PANEL_BENCH_STAND_INS),
-            {QString::number(panels), QString::number(panelPort), QString::number(designerPort), QString::number(transferPort)},
+        panel::bench::ChildProgram standIns(QStringLiteral(PANEL_BENCH_STAND_INS), run.standInArguments(panels),
             QProcessEnvironment::systemEnvironment());
         auto* content = new panel::UiTransferDialogContent;
         content->resize(1080, 600);
@@ -123,14 +209,7 @@ std::optional<SiteFigures> upgradeSite(int panels, const QString& pack, SiteOpti
                 figures = SiteFigures{longest, static_cast<double>(peak - before)};
         }
         delete content;
-        panel::StateContainer::instance().reset();
     }
-    panel::UdpSearchClient::resetInstance();
-    panel::TcpUpLoadClient::resetInstance();
-    QCoro::waitFor(panel::LogFactory::destroy());
-    for (const char* name : {"VELMORA_PANEL_UDP_PORT", "VELMORA_DESIGNER_UDP_PORT", "VELMORA_TRANSFER_PORT", "VELMORA_BROADCAST", "VELMORA_DATA_DIR"})
-        qunsetenv(name);
-    panel::Settings::reload();
     return figures;
 }
 

@@ -26,6 +26,20 @@ struct SiteOptions {
 // Runs in this process; none when the upgrade did not end.
 std::optional<SiteFigures> upgradeSite(int panels, const QString& pack, SiteOptions options = {});
 
+// The listing of a site in the shown transfer dialog, from its opening
+// until the row of every one of `panels` stand-in panels (a process of
+// their own, answering every search at once) shows its panel.
+struct ListFigures {
+    // From the moment every panel is listed to the moment every row shows it.
+    double shownMs = 0;
+    // The longest the event loop went without turning from the first panel
+    // listed until every row shows: a click waits that long at most.
+    double longestStallMs = 0;
+};
+
+// Runs in this process; none when the rows did not all show.
+std::optional<ListFigures> listSite(int panels);
+
 // Writes a pack whose logo is `logoBytes` long: bytes that do not compress
 // (the same at every run) make a pack of about 1.3 times that, as the logo
 // is written in Base64; `compressible` ones one of about a quarter.

@@ -58,6 +58,8 @@ void StandInPanels::send(int index, const QByteArray& text, const QHostAddress& 
 void StandInPanels::answerAll(const QHostAddress& designer)
 {
     for (int i = 0; i < m_panels.size(); ++i) {
+        if (m_panels.at(i).gone)
+            continue;
         const QByteArray text = QStringLiteral("Tavela:Info_{\"ip\":\"%1\",\"name\":\"Room %2\",\"version\":\"1.0\",\"fileName\":\"site.orvane\","
                                                "\"status\":\"online\",\"progress\":\"\",\"lastTime\":0}")
                                     .arg(address(i))
@@ -82,6 +84,8 @@ void StandInPanels::onDatagrams()
         if (index < 0 || !data.startsWith(filePrefix))
             continue;
         Panel& panel = m_panels[index];
+        if (panel.gone)
+            continue;
         ++panel.announcements;
         panel.announcedSize = data.mid(data.lastIndexOf('_') + 1).toLongLong();
         panel.received = 0;
@@ -106,10 +110,10 @@ void StandInPanels::onConnection()
         connect(connection, &QTcpSocket::readyRead, this, [this, connection, index, designer] {
             Panel& panel = m_panels[index];
             panel.received += connection->skip(connection->bytesAvailable());
-            if (panel.received == panel.announcedSize) {
-                ++panel.stored;
-                send(index, "Tavela:file_status_close", designer);
-            }
+            if (panel.received != panel.announcedSize)
+                return;
+            ++panel.stored;
+            QTimer::singleShot(panel.fileStatusDelay, this, [this, index, designer] { send(index, "Tavela:file_status_close", designer); });
         });
         connect(connection, &QTcpSocket::disconnected, connection, &QObject::deleteLater);
     }

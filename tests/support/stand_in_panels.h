@@ -43,6 +43,9 @@ public:
         qint64 received = 0;
         int stored = 0;
         bool silent = false; // never answers an announcement
+        bool gone = false;   // answers nothing: off the network
+        // The file status follows the whole file this much later.
+        std::chrono::milliseconds fileStatusDelay{0};
     };
 
     explicit StandInPanels(const Options& options, QObject* parent = nullptr);
@@ -53,8 +56,10 @@ public:
     int indexOf(const QString& address) const { return m_indexes.value(address, -1); }
     const Panel& panel(int index) const { return m_panels.at(index); }
     void setSilent(int index, bool silent) { m_panels[index].silent = silent; }
+    void setGone(int index, bool gone) { m_panels[index].gone = gone; }
+    void setFileStatusDelay(int index, std::chrono::milliseconds delay) { m_panels[index].fileStatusDelay = delay; }
     int searchesAnswered() const { return m_searches; }
-    // Every panel's answer, from its own address, to `designer` now.
+    // Every panel's answer (but those gone), from its own address, to `designer` now.
     void answerAll(const QHostAddress& designer);
     qint64 storedTotal() const;
 

@@ -517,8 +517,11 @@ TEST_F(TransferLoopbackTest, EachAnnouncementClearsTheProgressAndOneNeverAnswere
     EXPECT_EQ(panel->progress, QString());
     QElapsedTimer waited;
     waited.start();
-    ASSERT_TRUE(waitUntil([&] { return panel->progress == QStringLiteral("error"); }));
-    EXPECT_GE(waited.elapsed(), Timings::current().acceptStatusWait.count() - 100);
+    // Not before the wait, and once it is over: a busy machine delays the
+    // timer by a moment, never by seconds.
+    const std::chrono::milliseconds wait = Timings::current().acceptStatusWait;
+    ASSERT_TRUE(waitUntil([&] { return panel->progress == QStringLiteral("error"); }, wait + 5s));
+    EXPECT_GE(waited.elapsed(), wait.count() - 100);
     EXPECT_TRUE(logged(QStringLiteral("did not answer the announcement")));
     // A late accept finds no announcement pending.
     client().handleResponseData(QStringLiteral("Tavela:accept_status_true"), QStringLiteral("127.0.0.1"));
@@ -615,6 +618,7 @@ TEST_F(TransferPanelReloadTest, AnUploadRunsAfterAPackDatedAheadOfTheClockAndAft
 TEST_F(TransferPanelReloadTest, AJunkUploadUnderTheRunningFilesNameIsDroppedAndTheDesignerToldItFailed)
 {
     Timings timings = Timings::current();
+    timings.receptionIdleLimit = 500ms;
     timings.fileStatusWait = 300ms;
     Timings::set(timings);
     const QString running = storage->internal() + QStringLiteral("/hall.orvane");

@@ -4,6 +4,7 @@
 
 #include "modules/transmission/transfer_test.h"
 
+#include "panel_app/modules/transmission/touch_file_reception.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/platform/settings.h"
 #include "panel_app/platform/state_container.h"
@@ -16,10 +17,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QMap>
 #include <QProcess>
+#include <QScrollArea>
 #include <QSet>
 
 #include <memory>
@@ -79,8 +82,9 @@ protected:
         return panels;
     }
 
-    // The addresses the rows show (empty for a row not drawn yet).
-    QStringList shownAddresses(int rows) const
+    // The texts of the labels whose keys `key` gives for rows 0 to `rows` - 1
+    // (empty for a row not drawn yet).
+    QStringList shownTexts(int rows, const QString& key) const
     {
         QHash<QString, QString> texts;
         for (const OverlayHandle& entry : host->entries()) {
@@ -91,8 +95,19 @@ protected:
         }
         QStringList shown;
         for (int row = 0; row < rows; ++row)
-            shown << texts.value(QStringLiteral("transfer-cell-%1-IP Address").arg(row));
+            shown << texts.value(key.arg(row));
         return shown;
+    }
+    // The addresses the rows show.
+    QStringList shownAddresses(int rows) const { return shownTexts(rows, QStringLiteral("transfer-cell-%1-IP Address")); }
+
+    int rowOf(const QString& ip) const
+    {
+        for (int row = 0; row < logic()->rowCount(); ++row) {
+            if (logic()->recordAt(row)->ip == ip)
+                return row;
+        }
+        return -1;
     }
 
     void tickAll()
@@ -136,6 +151,39 @@ TEST_F(TransferSiteNetnsTest, OneBurstOfAnswersListsEveryPanelOnceAndNoRowChange
     EXPECT_EQ(shownAddresses(rows), first);
     EXPECT_TRUE(logged(QStringLiteral("%1 answers came from panels beyond the list of %2").arg(panels - rows).arg(rows)));
     EXPECT_EQ(receiveBufferDrops(), dropsBefore);
+}
+
+// A thousand panels answer at once: each row is placed by its index below
+// those built before, and nothing places every row again at each one added
+// (a layout of the list would, at a cost of every row built so far).
+TEST_F(TransferSiteNetnsTest, AThousandRowsAreEachPlacedByTheirIndexAndNoneAgain)
+{
+    const int panels = static_cast<int>(UdpSearchClient::maxPanels);
+    const std::unique_ptr<StandInPanels> site = standIns(panels);
+    ASSERT_TRUE(showTransferDialog().isOpen());
+    QWidget* list = nullptr;
+    for (const OverlayHandle& entry : host->entries()) {
+        if (entry.widget() && !list) {
+            if (auto* scroll = entry.widget()->findChild<QScrollArea*>(QStringLiteral("transfer-list")))
+                list = scroll->widget();
+        }
+    }
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->layout(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return client().deviceList().size() == panels; }));
+    QStringList expected;
+    for (int row = 0; row < panels; ++row)
+        expected << logic()->recordAt(row)->ip;
+    ASSERT_TRUE(waitUntil([&] { return shownAddresses(panels) == expected; }));
+    const QWidget* first = list->findChild<QWidget*>(QStringLiteral("transfer-row-0"));
+    ASSERT_NE(first, nullptr);
+    for (const int row : {1, panels / 2, panels - 1}) {
+        const QWidget* shown = list->findChild<QWidget*>(QStringLiteral("transfer-row-%1").arg(row));
+        ASSERT_NE(shown, nullptr) << row;
+        EXPECT_EQ(shown->geometry(), first->geometry().translated(0, row * first->height())) << row;
+    }
+    // The list grows to hold them all once the scroll area has taken its new height.
+    EXPECT_TRUE(waitUntil([&] { return list->height() == panels * first->height(); })) << list->height();
 }
 
 TEST_F(TransferSiteNetnsTest, ABurstOfAcceptsGivesEachRowItsOwnOutcomeAndALaterUploadNoEarlierSuccess)
@@ -192,6 +240,102 @@ TEST_F(TransferSiteNetnsTest, ABurstOfAcceptsGivesEachRowItsOwnOutcomeAndALaterU
     }
     EXPECT_EQ(site->storedTotal(), 2 * panels - silent);
     EXPECT_TRUE(logged(QStringLiteral("did not answer the announcement")));
+}
+
+// A press clears the outcome of the press before on every ticked row: a
+// row it sent nothing to (its panel is offline) says so, and only the rows
+// it was not part of keep theirs.
+TEST_F(TransferSiteNetnsTest, APressLeavesNoTickedRowWithTheOutcomeOfAnEarlierPress)
+{
+    constexpr int panels = 12;
+    Timings timings = Timings::current();
+    timings.offlineAge = 1500ms;
+    Timings::set(timings);
+    const std::unique_ptr<StandInPanels> site = standIns(panels);
+    ASSERT_TRUE(showTransferDialog().isOpen());
+    ASSERT_TRUE(waitUntil([&] { return client().deviceList().size() == panels; }));
+    const QString pack = writeConfigPack(QStringLiteral("site.orvane"));
+    logic()->state().filePathController.setText(pack);
+    tickAll();
+    const auto outcome = [&](int panel) { return client().findByIp(site->address(panel))->progress; };
+    // The outcome of each panel after `round` presses, as its record holds it and as its row shows it.
+    const auto settled = [&](int round, const QHash<int, QString>& skipped) {
+        const QStringList shown = shownTexts(panels, QStringLiteral("transfer-progress-%1"));
+        for (int panel = 0; panel < panels; ++panel) {
+            const QString expected = skipped.value(panel, QStringLiteral("success"));
+            if (outcome(panel) != expected || shown.value(rowOf(site->address(panel))) != expected)
+                return false;
+            if (!skipped.contains(panel) && site->panel(panel).stored != round)
+                return false;
+        }
+        return true;
+    };
+    upgrade(pack);
+    ASSERT_TRUE(waitUntil([&] { return settled(1, {}); }));
+
+    // Two panels leave the network; their rows turn offline.
+    constexpr int first = 3;
+    constexpr int second = 8;
+    site->setGone(first, true);
+    site->setGone(second, true);
+    ASSERT_TRUE(waitUntil([&] {
+        return client().findByIp(site->address(first))->status == DeviceTransferStatus::offline
+            && client().findByIp(site->address(second))->status == DeviceTransferStatus::offline;
+    }));
+
+    // The first alone ticked: the press sends nothing, and its row says so;
+    // the second, unticked, keeps the outcome of the press it was part of.
+    for (int row = 0; row < panels; ++row)
+        logic()->changeCheck(row, row == rowOf(site->address(first)));
+    ASSERT_TRUE(waitUntil([&] { return logic()->state().submitBtnStatus; }));
+    upgrade(pack);
+    const QString notSent = QStringLiteral("not sent");
+    ASSERT_TRUE(waitUntil([&] { return settled(1, {{first, notSent}}); }));
+
+    // Every row ticked: the online panels get the file; the second's row too says it was not sent.
+    tickAll();
+    ASSERT_TRUE(waitUntil([&] { return logic()->state().submitBtnStatus; }));
+    upgrade(pack);
+    ASSERT_TRUE(waitUntil([&] { return settled(2, {{first, notSent}, {second, notSent}}); }));
+    EXPECT_EQ(site->panel(first).announcements, 1);
+    EXPECT_EQ(site->panel(second).announcements, 1);
+}
+
+// The designer waits for a panel's file status as long as the panel may
+// still be receiving the file (its reception's allowance) and a little
+// more; a status that comes later still sets the row of that upload.
+TEST_F(TransferSiteNetnsTest, AFileStatusWithinThePanelsReceptionOrAfterTheWaitSetsItsRow)
+{
+    Timings timings = Timings::current();
+    timings.receptionIdleLimit = 1000ms;
+    timings.fileStatusWait = 500ms;
+    Timings::set(timings);
+    constexpr int panels = 3;
+    const std::unique_ptr<StandInPanels> site = standIns(panels);
+    ASSERT_TRUE(showTransferDialog().isOpen());
+    ASSERT_TRUE(waitUntil([&] { return client().deviceList().size() == panels; }));
+    const QString pack = writeConfigPack(QStringLiteral("site.orvane"), 1, 64 * 1024);
+    const std::chrono::milliseconds wait = TouchFileReception::allowance(QFileInfo(pack).size()) + timings.fileStatusWait;
+    // At once; within the wait, long after the file status wait alone; after the wait.
+    site->setFileStatusDelay(1, wait / 2);
+    site->setFileStatusDelay(2, wait + 1500ms);
+    tickAll();
+    upgrade(pack);
+
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (int panel = 0; panel < panels; ++panel) {
+                if (client().findByIp(site->address(panel))->progress != QStringLiteral("success"))
+                    return false;
+            }
+            return true;
+        },
+        wait + 30s));
+    const auto gaveUp = [&](int panel) { return logged(QStringLiteral("`%1` did not report the file as stored").arg(site->address(panel))); };
+    EXPECT_FALSE(gaveUp(0));
+    EXPECT_FALSE(gaveUp(1));
+    EXPECT_TRUE(gaveUp(2));
+    EXPECT_FALSE(logged(QStringLiteral("without an upload under way is dropped")));
 }
 
 #if defined(PANEL_RUNNER_PATH)

@@ -1,6 +1,7 @@
 #include "modules/transmission/transfer_test.h"
 
 #include "modules/transmission/link_test_support.h"
+#include "panel_app/app/root/panel_transfer_wiring.h"
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/json/json.h"
@@ -96,6 +97,8 @@ void TransferTest::SetUp()
     Timings::set(timings);
 
     resetTransferSingletons();
+    // The panel's discovery server and upload client, connected as the program connects them.
+    PanelTransferWiring::connectReception();
     TcpUpLoadClient::getInstance().setReload([this]() -> QCoro::Task<> {
         ++reloads;
         co_return;

@@ -51,10 +51,12 @@ private:
     bool m_listening = false;
 };
 
-QCoro::Task<> countWhenEnded(QCoro::Task<bool> upload, int* ended)
+QCoro::Task<> countWhenEnded(QCoro::Task<bool> upload, int* ended, int* failed = nullptr)
 {
-    co_await std::move(upload);
+    const bool sent = co_await std::move(upload);
     ++*ended;
+    if (failed && !sent)
+        ++*failed;
 }
 
 using TransferUploadConnectionTest = TransferTest;
@@ -78,8 +80,9 @@ TEST_F(TransferUploadConnectionTest, AnUploadWaitingForItsPanelHoldsUnderThreeKi
     const std::size_t before = mallinfo2().uordblks;
     std::vector<QCoro::Task<>> running;
     int ended = 0;
+    int failed = 0;
     for (int i = 0; i < uploads; ++i)
-        running.push_back(countWhenEnded(client.uploadTouchFile(QStringLiteral("site.orvane"), bytes, record), &ended));
+        running.push_back(countWhenEnded(client.uploadTouchFile(QStringLiteral("site.orvane"), bytes, record), &ended, &failed));
     // Every connection is open once its upload names the file.
     ASSERT_TRUE(waitUntil([&] { return logLines.filter(QStringLiteral("filebytes:")).size() == uploads; }));
     const std::size_t during = mallinfo2().uordblks;
@@ -90,7 +93,8 @@ TEST_F(TransferUploadConnectionTest, AnUploadWaitingForItsPanelHoldsUnderThreeKi
     // Their panels gone, every upload ends as failed.
     panels.close();
     ASSERT_TRUE(waitUntil([&] { return ended == uploads; }));
-    EXPECT_EQ(logLines.filter(QStringLiteral("File uploaded failed")).size(), uploads);
+    EXPECT_EQ(failed, uploads);
+    EXPECT_TRUE(logged(QStringLiteral("File uploaded failed")));
 }
 
 TEST_F(TransferUploadConnectionTest, AnUploadWhosePanelStopsTakingFailsAfterTheAttemptLimit)

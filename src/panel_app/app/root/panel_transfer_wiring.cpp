@@ -4,6 +4,7 @@
 #include "panel_app/app/root/app_loading.h"
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/modules/transmission/udp_search_server.h"
+#include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/views/home/home_logic.h"
 #include "panel_app/views/home/runtime/panel_runtime.h"
@@ -23,6 +24,20 @@ void connect(HomeLogic& home, PanelRuntime& runtime)
         return UdpSearchServer::Identity{state->appInfo().appName, state->appInfo().version};
     });
     TcpUpLoadClient::getInstance().setReload([reloaded = QPointer<PanelRuntime>(&runtime)] { return reload(reloaded); });
+    connectReception();
+}
+
+void connectReception()
+{
+    UdpSearchServer& server = UdpSearchServer::getInstance();
+    TcpUpLoadClient& transfer = TcpUpLoadClient::getInstance();
+    QObject::disconnect(&server, &UdpSearchServer::fileAccepted, &transfer, nullptr);
+    QObject::disconnect(&transfer, &TcpUpLoadClient::fileStored, &server, nullptr);
+    QObject::connect(&server, &UdpSearchServer::fileAccepted, &transfer,
+        [&transfer](const QString& target, const QString& sizeText, const QString& announcer) {
+            detach(transfer.receiveTouchFile(target, sizeText, announcer));
+        });
+    QObject::connect(&transfer, &TcpUpLoadClient::fileStored, &server, &UdpSearchServer::reportFileStored);
 }
 
 QCoro::Task<> reload(QPointer<PanelRuntime> runtime)

@@ -15,8 +15,14 @@ class PanelRuntime;
 namespace PanelTransferWiring {
 
 // Gives `home` the discovery server, the server the application's facts
-// and the upload client its reload of `runtime`.
+// and the upload client its reload of `runtime`; connects the reception
+// (connectReception).
 void connect(HomeLogic& home, PanelRuntime& runtime);
+
+// Lets the discovery server's accept start the upload client's reception,
+// and the reception's stored file send the server's file status. The
+// instances of this moment; connecting again replaces the connections.
+void connectReception();
 
 // The reload after a received file is stored: the loading view, the
 // runtime's links released, the configuration loaded anew (the assets are

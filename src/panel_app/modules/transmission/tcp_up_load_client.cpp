@@ -10,8 +10,6 @@
 #include "panel_app/modules/transmission/os_error.h"
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
 #include "panel_app/modules/transmission/texts/discovery_protocol.h"
-#include "panel_app/modules/transmission/transfer_listener.h"
-#include "panel_app/modules/transmission/udp_search_server.h"
 #include "panel_app/modules/transmission/upload_connection.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/core/timings.h"
@@ -132,11 +130,10 @@ std::unique_ptr<TcpUpLoadClient>& slot()
     return instance;
 }
 
-void markFailed(const TcpUpLoadClient::Record& panel, const QString& reason)
+// The caller marks the panel: only an upload it still awaits shows the failure.
+void logFailed(const QString& reason)
 {
     Log::info(QStringLiteral("File uploaded failed"), {.error = reason});
-    if (TransferListener* logic = TransferListener::find())
-        logic->updateProgress(TransferProgressStatus::error, panel);
 }
 
 // The upload's connection with the wakeup of its waits for room.
@@ -157,7 +154,7 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
 {
     const std::optional<QHostAddress> address = Ipv4Address::toHostAddress(panel->ip);
     if (!address) {
-        markFailed(panel, QStringLiteral("`%1` is not an IPv4 address").arg(panel->ip));
+        logFailed(QStringLiteral("`%1` is not an IPv4 address").arg(panel->ip));
         co_return false;
     }
     UploadLink link;
@@ -172,7 +169,7 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
         failure = link.connection.isWatching() ? OsError::fromCode(ETIMEDOUT) : link.connection.error();
     }
     if (failure) {
-        markFailed(panel, failure->message);
+        logFailed(failure->message);
         co_return false;
     }
     Log::info(QStringLiteral("filePath:") + path);
@@ -213,7 +210,7 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
             failure = OsError::fromCode(ETIMEDOUT);
     }
     if (failure) {
-        markFailed(panel, failure->message);
+        logFailed(failure->message);
         co_return false;
     }
     Log::info(QStringLiteral("File uploaded with size: %1").arg(bytes.size()));
@@ -329,7 +326,7 @@ void TcpUpLoadClient::onStored(TouchFileReception* reception)
     const QString cacheFile = QDir(Settings::current().dataDir).absolutePath() + QStringLiteral("/cache/config.orvane");
     if (const std::optional<QString> failure = ConfigFileFinder::dateAsNewest(target, cacheFile))
         Log::warning(QStringLiteral("`%1` can't be dated after the panel's other configurations: %2").arg(target, *failure));
-    UdpSearchServer::getInstance().sendCustomMsg(DiscoveryProtocol::fileStatusPrefix + DiscoveryProtocol::receivedValue, announcer);
+    Q_EMIT fileStored(announcer);
     if (reception == m_reception.get())
         closeServerSocket();
     Log::info(QStringLiteral("server close."));

@@ -17,7 +17,9 @@ namespace panel {
 // The transfer of a configuration file over TCP: the designer's upload to a
 // panel that accepted it, and the panel's reception, storing and reload.
 // One instance per process; the transfer port comes from the settings when
-// the instance is made.
+// the instance is made. The panel's discovery server neither calls it nor
+// is called by it: the composition root starts a reception at the server's
+// accept and has the server report each stored file (fileStored).
 class TcpUpLoadClient : public QObject {
     Q_OBJECT
 public:
@@ -35,15 +37,15 @@ public:
     // file at `path` as read when it was announced, so that the panel gets
     // the size it was told; shared with the other uploads of the same
     // announcing, never copied) in pieces, flushes and closes; the open transfer
-    // dialog shows the progress meanwhile. A failure is logged and marks the
-    // panel `error`. True when every byte went out; success is the panel's
-    // to report.
+    // dialog shows the progress meanwhile. A failure is logged. True when
+    // every byte went out (success is the panel's to report); on false the
+    // caller marks the panel `error` when this is still the upload it awaits.
     QCoro::Task<bool> uploadTouchFile(QString path, QByteArray bytes, Record panel);
 
     // Panel: receives the announced file from `announcer` on the panel's
     // own address and, once it has arrived whole and reads as a
-    // configuration, stores it at `target`; then tells the announcer,
-    // closes the server and reloads. A file that does not read is dropped
+    // configuration, stores it at `target`; then emits fileStored, closes
+    // the server and reloads. A file that does not read is dropped
     // without a word to the announcer. The reception of an earlier
     // announcement is closed first.
     QCoro::Task<> receiveTouchFile(QString target, QString sizeText, QString announcer);
@@ -61,6 +63,10 @@ public:
     void keepDescriptorsInReserve();
     // The descriptors a reception takes, with room to spare.
     static constexpr int reservedDescriptors = 16;
+
+Q_SIGNALS:
+    // A received file now stands at its target: `announcer` is due its file status.
+    void fileStored(const QString& announcer);
 
 private:
     TcpUpLoadClient();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "panel_app/domain/discovery/udp_search_response_entity.h"
-#include "panel_app/domain/value/transfer_progress_status.h"
 
 #include <QString>
 
@@ -9,9 +8,10 @@
 
 namespace panel {
 
-// What the designer's discovery and uploads tell the transfer screen while
-// it is open. The clients reach the screen only through here: its
-// controller gives the way to find it (setLookup) when it is first made.
+// What the designer's discovery tells the transfer screen while it is open
+// (an upload's end is the result the screen awaits). The clients reach the
+// screen only through here: its controller gives the way to find it
+// (setLookup) when it is first made.
 class TransferListener {
 public:
     using Record = std::shared_ptr<UdpSearchResponseEntity>;
@@ -35,7 +35,6 @@ public:
     virtual bool holds(int index) const = 0;
     // The panel accepted its announcement.
     virtual void uploadFile(const Record& record) = 0;
-    virtual void updateProgress(TransferProgressStatus status, const Record& record) = 0;
     // The panel refused its announcement.
     virtual void onUploadRejected(const Record& record) = 0;
     // The panel reported that it stored the file of its upload.

@@ -4,7 +4,6 @@
 #include "panel_app/domain/json/json.h"
 #include "panel_app/modules/transmission/discovery_socket.h"
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
-#include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/modules/transmission/texts/designer_request.h"
 #include "panel_app/modules/transmission/texts/discovery_protocol.h"
 #include "panel_app/modules/transmission/texts/touch_file_announcement.h"
@@ -253,9 +252,14 @@ QString UdpSearchServer::targetPath(const QString& name)
 
 void UdpSearchServer::acceptFile(const QString& sizeText, const QString& name, const QString& address)
 {
-    detach(TcpUpLoadClient::getInstance().receiveTouchFile(targetPath(name), sizeText, address));
+    Q_EMIT fileAccepted(targetPath(name), sizeText, address);
     QTimer::singleShot(Timings::current().transferReportDelay, this,
         [this, address] { sendCustomMsg(DiscoveryProtocol::acceptStatusPrefix + DiscoveryProtocol::acceptedValue, address); });
+}
+
+void UdpSearchServer::reportFileStored(const QString& announcer)
+{
+    sendCustomMsg(DiscoveryProtocol::fileStatusPrefix + DiscoveryProtocol::receivedValue, announcer);
 }
 
 QCoro::Task<> UdpSearchServer::answerSearch(QPointer<UdpSearchServer> self, QString source)

@@ -23,7 +23,10 @@ namespace panel {
 // their file announcements (fewer still). An announcement shows a notice
 // that accepts by its button, a tap outside or by itself after the accept
 // timeout; a newer announcement replaces the notice and the timer. One
-// instance per process; ports come from the settings when it is made.
+// instance per process; ports come from the settings when it is made. The
+// reception of an accepted file is not its own: it announces the accept
+// (fileAccepted), and the composition root starts the reception there and
+// has this server report the stored file (reportFileStored).
 class UdpSearchServer : public QObject {
     Q_OBJECT
 public:
@@ -62,9 +65,12 @@ public:
     // Shows the accept notice for `name` from `address`; `onAccept` runs when
     // the user closes it, never when the program does.
     void noticeAcceptFile(const QString& name, const QString& address, std::function<void()> onAccept);
-    // Chooses where the file goes, starts its reception and tells the
-    // announcer a moment later that the file is accepted.
+    // Chooses where the file goes, has its reception started
+    // (fileAccepted) and tells the announcer a moment later that the file
+    // is accepted.
     void acceptFile(const QString& sizeText, const QString& name, const QString& address);
+    // Tells the announcer that its file is stored.
+    void reportFileStored(const QString& announcer);
     // One datagram to the designer's port at `address`.
     void sendCustomMsg(const QString& text, const QString& address);
 
@@ -83,6 +89,11 @@ public:
 
     bool noticeShowing() const { return m_notice.isOpen(); }
     bool acceptPending() const { return m_acceptTimer.isActive(); }
+
+Q_SIGNALS:
+    // The file of `sizeText` bytes that `announcer` announced is to be
+    // received and stored at `target`.
+    void fileAccepted(const QString& target, const QString& sizeText, const QString& announcer);
 
 private:
     UdpSearchServer();

@@ -32,7 +32,7 @@ struct Timings {
     milliseconds transferReportDelay{1000}; // the panel's accept and file statuses follow their cause this much later
     milliseconds panelReloadDelay{100};     // the panel reloads this long after its transfer server has closed
     milliseconds receptionIdleLimit{15000}; // the panel ends a reception that has received nothing for this long
-    milliseconds fileStatusWait{15000};     // the designer gives up on the panel's file status this long after sending
+    milliseconds fileStatusWait{5000};      // the designer waits for the panel's file status this long past its reception's allowance
     milliseconds acceptStatusWait{15000};   // and on its answer to an announcement: the panel's accept timeout and 5 s
     milliseconds uploadRefreshPeriod{300};  // the transfer dialog shows an upload's progress this often
     milliseconds addAgainAtOnce{100};       // "Add" comes back after a request that ended at once

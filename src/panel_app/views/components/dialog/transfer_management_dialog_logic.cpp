@@ -5,6 +5,7 @@
 #include "panel_app/modules/transmission/tcp_up_load_client.h"
 #include "panel_app/modules/transmission/texts/discovery_protocol.h"
 #include "panel_app/modules/transmission/texts/touch_file_announcement.h"
+#include "panel_app/modules/transmission/touch_file_reception.h"
 #include "panel_app/modules/transmission/udp_search_client.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/core/timings.h"
@@ -183,7 +184,9 @@ QCoro::Task<> TransferManagementDialogLogic::runUpload(QPointer<TransferManageme
     if (found == self->m_uploads.end() || found->id != id)
         co_return;
     if (!sent) {
+        // The upload client logged why.
         self->m_uploads.erase(found);
+        self->updateProgress(TransferProgressStatus::error, record);
         co_return;
     }
     found->stage = Stage::sent;
@@ -193,8 +196,10 @@ QCoro::Task<> TransferManagementDialogLogic::runUpload(QPointer<TransferManageme
 void TransferManagementDialogLogic::awaitFileStatus(Upload& upload)
 {
     // A panel stores only a file that it can run: one it refuses, or one it
-    // can't store, gets no status, as from a panel that is gone.
-    upload.deadline = Clock::now() + Timings::current().fileStatusWait;
+    // can't store, gets no status, as from a panel that is gone. Its
+    // reception may go on for its allowance after it accepted, which lies
+    // before now; the status follows the stored file, and a little later.
+    upload.deadline = Clock::now() + TouchFileReception::allowance(upload.size) + Timings::current().fileStatusWait;
     watchDeadline(*upload.deadline);
 }
 
@@ -215,7 +220,15 @@ void TransferManagementDialogLogic::failLateUploads()
     for (auto it = m_uploads.begin(); it != m_uploads.end();) {
         if (it->deadline && *it->deadline <= now) {
             late << *it;
-            it = m_uploads.erase(it);
+            // The file may have been stored all the same, its status lost
+            // or late: a status for this upload still counts.
+            if (it->stage == Stage::sent) {
+                it->stage = Stage::unconfirmed;
+                it->deadline.reset();
+                ++it;
+            } else {
+                it = m_uploads.erase(it);
+            }
             continue;
         }
         if (it->deadline)
@@ -254,6 +267,8 @@ void TransferManagementDialogLogic::onFileReceived(const Record& record)
         Log::info(QStringLiteral("A file status from `%1` without an upload under way is dropped.").arg(record->ip));
         return;
     }
+    if (found->stage == Stage::unconfirmed)
+        Log::info(QStringLiteral("`%1` reported the file as stored after the wait for it.").arg(record->ip));
     m_uploads.erase(found);
     updateProgress(TransferProgressStatus::success, record);
 }
@@ -363,6 +378,22 @@ QList<TransferManagementDialogLogic::Record> TransferManagementDialogLogic::anno
     return targets;
 }
 
+void TransferManagementDialogLogic::markSkipped()
+{
+    bool marked = false;
+    for (int i = 0; i < m_state.checkList.size(); ++i) {
+        const Record record = recordAt(i);
+        if (!m_state.checkList.at(i) || !record || record->status == DeviceTransferStatus::online)
+            continue;
+        // An upload of an earlier press that ends now would show an outcome of that press.
+        m_uploads.remove(record->ip);
+        record->progress = notSentProgress;
+        marked = true;
+    }
+    if (marked)
+        refreshSoon();
+}
+
 void TransferManagementDialogLogic::enableUpgradeAfter(bool announced)
 {
     const auto enable = [this] {
@@ -378,6 +409,7 @@ void TransferManagementDialogLogic::enableUpgradeAfter(bool announced)
 QCoro::Task<> TransferManagementDialogLogic::runAnnounce(QPointer<TransferManagementDialogLogic> self, QString path)
 {
     if (self->announceTargets().isEmpty()) {
+        self->markSkipped();
         self->enableUpgradeAfter(false);
         co_return;
     }
@@ -396,6 +428,14 @@ QCoro::Task<> TransferManagementDialogLogic::runAnnounce(QPointer<TransferManage
     }
     // The panels are taken as they are now: the list may have changed while the file was read.
     const QList<Record> targets = self->announceTargets();
+    self->markSkipped();
+    // The press starts every target's progress anew at once, though the
+    // announcements take turns: no row shows an earlier press's outcome
+    // meanwhile, nor gets one from that press's upload.
+    for (const Record& record : targets) {
+        record->progress.clear();
+        self->m_uploads.remove(record->ip);
+    }
     const TouchFileAnnouncement announcement{baseName(path), file.bytes.size()};
     int inTurn = 0;
     for (const Record& record : targets) {
@@ -407,10 +447,8 @@ QCoro::Task<> TransferManagementDialogLogic::runAnnounce(QPointer<TransferManage
                 co_return;
         }
         Log::info(QStringLiteral("onUpgrade:") + announcement.name);
-        // The announcement starts the panel's progress anew.
-        record->progress.clear();
         const quint64 id = ++self->m_uploadCounter;
-        Upload& upload = *self->m_uploads.insert(record->ip, Upload{Stage::announced, path, file.bytes, id, record, std::nullopt});
+        Upload& upload = *self->m_uploads.insert(record->ip, Upload{Stage::announced, path, file.bytes, file.bytes.size(), id, record, std::nullopt});
         UdpSearchClient::getInstance().sendCustomMsg(announcement.toText(), record->ip);
         self->awaitAcceptStatus(upload);
     }

@@ -21,21 +21,24 @@ namespace panel {
 
 // The transfer dialog's controller, registered by type while the dialog is
 // open. It starts and stops the discovery, sends the announcements and
-// starts each upload; the discovery and upload clients call back into it
-// as their transfer listener.
+// starts each upload, whose result it awaits; the discovery client calls
+// back into it as its transfer listener.
 //
 // An upload goes only to a panel that has a pending announcement, once per
 // announcement, and carries the bytes read once for the press that announced
 // it (shared by every panel of that press), under the announced name and
 // size; the panel's "received" counts only for that upload, and an
 // announcement it does not answer, or an upload it does not confirm, in time
-// has failed.
+// has failed. A row shows only the outcome of the latest press it was
+// ticked at: one that press sent nothing to says so.
 class TransferManagementDialogLogic : public Controller, public TransferListener {
     Q_OBJECT
 public:
     using Record = TransferListener::Record;
 
     static inline const QString unreadableFileMessage = QStringLiteral("Can't read the selected file.");
+    // The progress of a ticked row whose panel the latest press skipped (it was offline).
+    static inline const QString notSentProgress = QStringLiteral("not sent");
 
     TransferManagementDialogLogic();
     ~TransferManagementDialogLogic() override;
@@ -55,13 +58,15 @@ public:
     // The removal: pending starts and delayed actions end, discovery stops.
     void onClose() override;
 
-    // Called by the discovery and upload clients.
+    // Sets the panel's progress to the status's value name.
+    void updateProgress(TransferProgressStatus status, const Record& record);
+
+    // Called by the discovery client.
     void addCheckItem() override;
     // Whether the panel at `index` must stay listed: ticked, or with an
     // announcement or upload under way.
     bool holds(int index) const override;
     void uploadFile(const Record& record) override;
-    void updateProgress(TransferProgressStatus status, const Record& record) override;
     // The panel's answer to its pending announcement: refused.
     void onUploadRejected(const Record& record) override;
     // The panel's report that it stored the file of its upload.
@@ -86,12 +91,16 @@ public:
     static QString baseName(const QString& path);
 
 private:
-    enum class Stage { announced, uploading, sent };
+    // After `sent`, `unconfirmed`: the wait for the panel's file status
+    // ended without one; a status that comes later still counts.
+    enum class Stage { announced, uploading, sent, unconfirmed };
     using Clock = std::chrono::steady_clock;
     struct Upload {
         Stage stage = Stage::announced;
         QString path;
         QByteArray bytes;
+        // The announced size: the bytes go with the upload when it starts.
+        qint64 size = 0;
         quint64 id = 0;
         Record record;
         // When the panel's answer to an announcement, or its report of a
@@ -101,6 +110,9 @@ private:
 
     // The checked panels that are online, in the list's order.
     QList<Record> announceTargets() const;
+    // Marks the checked panels that are offline as not sent to: what an
+    // earlier press did for them is no outcome of this one.
+    void markSkipped();
     void enableUpgradeAfter(bool announced);
     static QCoro::Task<> runAnnounce(QPointer<TransferManagementDialogLogic> self, QString path);
     // An announcement the panel does not answer in time failed.
@@ -111,7 +123,8 @@ private:
     // Starts the uploads of the panels that accepted, a few per turn.
     void startAcceptedUploads();
     static QCoro::Task<> runUpload(QPointer<TransferManagementDialogLogic> self, Record record, QString path, QByteArray bytes, quint64 id);
-    // A sent file that the panel does not confirm in time failed there.
+    // A sent file that the panel does not confirm while it may still be
+    // receiving it, and a while more, has failed as far as the row shows.
     void awaitFileStatus(Upload& upload);
     // Hundreds of panels wait for their answers at once: one timer, for
     // the earliest deadline, fails every upload whose answer is late.

@@ -3,6 +3,7 @@
 #include "panel_app/platform/state_container.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/components/dialog/transfer_management_dialog_logic.h"
+#include "panel_app/views/components/dialog/transfer_rows.h"
 #include "panel_app/views/components/dialog/transfer_status_cell.h"
 #include "panel_app/views/components/form/check_box_style.h"
 #include "panel_app/views/components/form/name_hor_input.h"
@@ -11,6 +12,7 @@
 #include "panel_app/views/components/others/ui_button.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,13 +28,19 @@ constexpr int sideMargin = 42;
 constexpr int endMargin = 20;
 constexpr int transferCellHeight = 32;
 constexpr int cellGap = 1;
-// A row takes milliseconds to build and lay out, and a burst of answers can
-// list hundreds of panels at once: the rows come a few at a time, one batch
-// per turn of the event loop, so that the dialog answers meanwhile.
-constexpr int rowsPerTurn = 8;
+constexpr int dividerHeight = 5;
+// A burst of answers can list a thousand panels at once: their rows are
+// built for this long a turn of the event loop, the rest in the turns
+// after, so that the dialog answers meanwhile.
+constexpr std::chrono::milliseconds rowsBuildTurn{10};
 constexpr int fieldButtonGap = 10;
 // Between a row's status and its progress.
 constexpr int progressGap = 6;
+
+constexpr int textPixels = 14;
+const QColor textColour(0xF2, 0xF2, 0xF2);
+const QColor progressColour(0xBD, 0xBD, 0xBD);
+const QColor dividerColour(255, 255, 255, 60);
 
 const QString checkTitle = QStringLiteral("Check");
 const QString statusTitle = QStringLiteral("Status");
@@ -63,14 +71,22 @@ QWidget* cellRow(const TransferManagementDialogState& state, MakeCell makeCell)
     return row;
 }
 
-QLabel* textCell(const QString& key, bool bold)
+// A cell's text. The rows' cells take their colour and size from the list
+// (TransferRows): a style sheet of each of their thousands of labels would
+// be matched anew for each of them; the header's few are in bold.
+QLabel* textCell(const QString& key)
 {
     auto* label = new QLabel;
     label->setObjectName(key);
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(
-        bold ? QStringLiteral("color: #F2F2F2; font-size: 14px; font-weight: bold;") : QStringLiteral("color: #F2F2F2; font-size: 14px;"));
     return label;
+}
+
+void colourText(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
 }
 
 QString cellKey(int index, const QString& title)
@@ -133,15 +149,17 @@ UiTransferDialogContent::UiTransferDialogContent(QWidget* parent)
     scroll->setObjectName(QStringLiteral("transfer-list"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    // The rows lie on the dialog's own grey: nothing of the list fills a ground.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     ScrollArea::useThinBars(scroll);
-    auto* rows = new QWidget;
-    m_rowsLayout = new QVBoxLayout(rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    m_rowsLayout->addStretch(1);
-    scroll->setWidget(rows);
+    m_rowsList = new TransferRows(transferCellHeight + dividerHeight);
+    colourText(m_rowsList, textColour);
+    QFont font = m_rowsList->font();
+    font.setPixelSize(textPixels);
+    m_rowsList->setFont(font);
+    scroll->setWidget(m_rowsList);
+    // The rows lie on the dialog's own grey: neither the list nor its view
+    // fills a ground (the scroll area has its widget fill one).
+    scroll->viewport()->setAutoFillBackground(false);
+    m_rowsList->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     column->addSpacing(10);
@@ -162,6 +180,19 @@ UiTransferDialogContent::UiTransferDialogContent(QWidget* parent)
     });
     column->addWidget(m_buttons);
 
+    for (const auto& header : state.tableHeaders) {
+        if (header.first != checkTitle)
+            m_titles << header.first;
+    }
+    m_statusColumn = m_titles.indexOf(statusTitle);
+
+    // A timer, not a posted call: the dialog's own timers and input come
+    // between two turns of building, where a chain of posted calls would run
+    // turn after turn before them.
+    m_buildTurn.setSingleShot(true);
+    m_buildTurn.setInterval(0);
+    connect(&m_buildTurn, &QTimer::timeout, this, [this] { buildRows(); });
+
     m_subscription = logic.subscribe(this, [this] { refresh(); });
     refresh();
     logic.onInit();
@@ -177,7 +208,8 @@ UiTransferDialogContent::~UiTransferDialogContent()
 QWidget* UiTransferDialogContent::buildHeader() const
 {
     QWidget* header = cellRow(m_logic->state(), [](const QString& title) {
-        QLabel* cell = textCell(QStringLiteral("transfer-header-") + title, true);
+        QLabel* cell = textCell(QStringLiteral("transfer-header-") + title);
+        cell->setStyleSheet(QStringLiteral("color: #F2F2F2; font-size: 14px; font-weight: bold;"));
         cell->setText(title);
         return cell;
     });
@@ -188,12 +220,8 @@ QWidget* UiTransferDialogContent::buildHeader() const
 UiTransferDialogContent::Row UiTransferDialogContent::buildRow(int index)
 {
     Row row;
-    row.widget = new QWidget;
+    row.widget = new TransferRow;
     row.widget->setObjectName(QStringLiteral("transfer-row-%1").arg(index));
-    row.widget->setAttribute(Qt::WA_Hover);
-    row.widget->setAttribute(Qt::WA_StyledBackground);
-    // A flat button: it highlights under the pointer and does nothing when pressed.
-    row.widget->setStyleSheet(QStringLiteral("#transfer-row-%1:hover { background: rgba(255, 255, 255, 20); }").arg(index));
     auto* layout = new QVBoxLayout(row.widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -211,7 +239,7 @@ UiTransferDialogContent::Row UiTransferDialogContent::buildRow(int index)
             });
             return row.check;
         }
-        QLabel* cell = textCell(cellKey(index, title), false);
+        QLabel* cell = textCell(cellKey(index, title));
         row.cells << cell;
         row.shownTexts << QString();
         if (title != statusTitle)
@@ -219,17 +247,17 @@ UiTransferDialogContent::Row UiTransferDialogContent::buildRow(int index)
         // The status and, on the same line after it, the latest upload's
         // progress: the cell is one line high. The progress stays shown
         // while empty (it draws nothing then).
-        QLabel* progress = textCell(QStringLiteral("transfer-progress-%1").arg(index), false);
-        progress->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: 14px;"));
+        QLabel* progress = textCell(QStringLiteral("transfer-progress-%1").arg(index));
+        colourText(progress, progressColour);
         row.status = new TransferStatusCell(cell, progress, progressGap);
         return row.status;
     });
     layout->addWidget(cells);
     auto* divider = new QFrame;
-    divider->setFixedHeight(5);
+    divider->setFixedHeight(dividerHeight);
     divider->setFrameShape(QFrame::HLine);
     divider->setLineWidth(1);
-    divider->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 60);"));
+    colourText(divider, dividerColour);
     layout->addWidget(divider);
     return row;
 }
@@ -244,29 +272,36 @@ void UiTransferDialogContent::refresh()
 
     const int count = m_logic->rowCount();
     while (m_rows.size() > count) {
-        Row row = m_rows.takeLast();
-        row.widget->hide();
-        row.widget->deleteLater();
+        m_rows.removeLast();
+        m_rowsList->takeLast()->deleteLater();
     }
-    for (int built = 0; m_rows.size() < count && built < rowsPerTurn; ++built) {
-        Row row = buildRow(static_cast<int>(m_rows.size()));
-        m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row.widget);
-        m_rows << row;
-    }
-    if (m_rows.size() < count)
-        refreshLater();
-    QStringList titles;
-    for (const auto& header : state.tableHeaders) {
-        if (header.first != checkTitle)
-            titles << header.first;
-    }
-    const qsizetype statusColumn = titles.indexOf(statusTitle);
     for (int i = 0; i < m_rows.size(); ++i)
-        showRow(i, m_rows[i], titles, statusColumn);
+        showRow(i, m_rows[i]);
+    if (m_rows.size() < count && !m_buildTurn.isActive())
+        m_buildTurn.start();
 }
 
-void UiTransferDialogContent::showRow(int index, Row& row, const QStringList& titles, qsizetype statusColumn)
+void UiTransferDialogContent::buildRows()
 {
+    if (!m_logic)
+        return;
+    const int count = m_logic->rowCount();
+    QElapsedTimer turn;
+    turn.start();
+    while (m_rows.size() < count && !turn.hasExpired(rowsBuildTurn.count())) {
+        const int index = static_cast<int>(m_rows.size());
+        m_rows << buildRow(index);
+        m_rowsList->append(m_rows.last().widget);
+        showRow(index, m_rows.last());
+    }
+    if (m_rows.size() < count)
+        m_buildTurn.start();
+}
+
+void UiTransferDialogContent::showRow(int index, Row& row)
+{
+    const QStringList& titles = m_titles;
+    const qsizetype statusColumn = m_statusColumn;
     // A notification comes for every change of any panel, hundreds of them
     // a second on a large site: only what differs from what the row shows
     // is set again, and only those widgets are drawn anew.
@@ -292,17 +327,6 @@ void UiTransferDialogContent::showRow(int index, Row& row, const QStringList& ti
         row.status->setProgress(progress);
         row.shownProgress = std::move(progress);
     }
-}
-
-void UiTransferDialogContent::refreshLater()
-{
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
 }
 
 } // namespace panel

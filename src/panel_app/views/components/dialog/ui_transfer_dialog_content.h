@@ -5,15 +5,16 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 class QCheckBox;
 class QLabel;
-class QVBoxLayout;
 
 namespace panel {
 
 class ButtonBase;
 class TransferManagementDialogLogic;
+class TransferRows;
 class TransferStatusCell;
 
 namespace detail {
@@ -47,17 +48,23 @@ private:
 
     QWidget* buildHeader() const;
     Row buildRow(int index);
+    // At a notification: the buttons, and every row built so far set to its panel.
     void refresh();
-    void showRow(int index, Row& row, const QStringList& titles, qsizetype statusColumn);
-    // Another refresh after the events that came meanwhile: rows remain to be built.
-    void refreshLater();
+    // Builds the rows still missing for a turn's time, each set to its
+    // panel as it is built; the rest in the turns after, the dialog
+    // answering between them.
+    void buildRows();
+    void showRow(int index, Row& row);
 
     QPointer<TransferManagementDialogLogic> m_logic;
     ButtonBase* m_add = nullptr;
     detail::ButtonGroup* m_buttons = nullptr;
-    QVBoxLayout* m_rowsLayout = nullptr;
+    TransferRows* m_rowsList = nullptr;
     QList<Row> m_rows;
-    bool m_refreshPending = false;
+    // The column titles after "Check", and where "Status" is among them.
+    QStringList m_titles;
+    qsizetype m_statusColumn = -1;
+    QTimer m_buildTurn;
     QMetaObject::Connection m_subscription;
 };
 
