@@ -9,9 +9,12 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/platform/ui/button_base.h"
+#include "panel_app/platform/ui/guide_controller.h"
+#include "panel_app/platform/ui/guide_overlay.h"
 #include "panel_app/views/components/dialog/ui_dialog.h"
 #include "panel_app/views/components/form/dropdown.h"
 #include "panel_app/views/components/form/ui_input.h"
+#include "panel_app/views/guide/guide.h"
 #include "panel_app/views/home/home_page_editing.h"
 #include "panel_app/views/home/loading_placeholder.h"
 
@@ -641,6 +644,37 @@ TEST_F(DialogKeyboardTest, EnterPressesTheFocusedButton)
     press(Qt::Key_Return, {}, QStringLiteral("\r"));
     settle();
     EXPECT_TRUE(waitUntil([&layer] { return !layer || !layer->isVisible(); })) << "Enter on the focused Close left the alert open";
+}
+
+// The edit help, once closed, lets the next click through: a click on the
+// dialog it highlights closes the one-step help, and a click on Cancel right
+// after it, while the help fades out, closes the editor.
+TEST_F(DialogKeyboardTest, TheFirstClickAfterTheEditHelpReachesItsTarget)
+{
+    Timings timings = Timings::current();
+    timings.animationScale = 1;
+    Timings::set(timings);
+    startLoaded();
+    openConfig(demandingConfig());
+    const std::shared_ptr<TouchPage> page = state->config()->pages.first();
+    home->onLayoutElementTapEvent(LayoutElementTapType::edit, page->layout->elements.at(0));
+    ASSERT_TRUE(dialogShows(QStringLiteral("editor-cancel")));
+    QPointer<QWidget> layer = topLayer();
+    GuideController& help = Guide::editCtrl();
+    ASSERT_TRUE(clickKey(QStringLiteral("dialog-help")));
+    ASSERT_TRUE(waitUntil([&help] { return help.isRunning() && !help.isMoving() && help.overlay(); }));
+    processEventsFor(Timings::current().guideAnimation * 2);
+    // A fade-out long enough that the click on Cancel comes while it runs.
+    timings.guideAnimation = std::chrono::seconds(5);
+    Timings::set(timings);
+    QWidget* cancel = inDialog(QStringLiteral("editor-cancel"));
+    ASSERT_NE(cancel, nullptr);
+    const QPoint onCancel = cancel->mapTo(main.window.get(), cancel->rect().center());
+    QTest::mouseClick(main.window->windowHandle(), Qt::LeftButton, {}, onCancel);
+    ASSERT_TRUE(waitUntil([&help] { return !help.isRunning() || help.isMoving(); })) << "the click on the dialog left the help open";
+    ASSERT_TRUE(layer) << "the click that closed the help closed the editor";
+    QTest::mouseClick(main.window->windowHandle(), Qt::LeftButton, {}, onCancel);
+    EXPECT_TRUE(waitUntil([&layer] { return !layer; })) << "the click on Cancel after the help did nothing";
 }
 
 // After loading, and again after a dialog closed, keys on the main screen
