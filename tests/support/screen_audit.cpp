@@ -729,6 +729,26 @@ QList<AuditFailure> ScreenAudit::check(QWidget* window, const QString& screen)
             }
         }
     }
+    // Every stop that Tab reaches in the dialog on top shows that it has the
+    // focus: its pixels (and a ring's around it) change when it takes it.
+    const OverlayHandle top = host ? host->topBlockingEntry() : OverlayHandle();
+    if (QWidget* layer = top.isOpen() ? top.widget() : nullptr; layer && layer->isVisible()) {
+        for (QWidget* stop : OverlayHost::tabStops(layer)) {
+            if (unreachable.contains(stop) || isSlidAway(stop, window) || isUnderBarrier(stop, window))
+                continue;
+            scrollIntoView(stop);
+            layer->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            const QRect around = QRect(stop->mapTo(window, QPoint()), stop->size()).adjusted(-3, -3, 3, 3).intersected(window->rect());
+            const QImage unfocused = window->grab(around).toImage();
+            stop->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            if (window->grab(around).toImage() == unfocused) {
+                const std::optional<ShownText> shown = shownTextOf(stop);
+                fail(stop, shown ? shown->text : QString(), QStringLiteral("ring: Tab stops here and nothing shows it"));
+            }
+        }
+    }
     for (const auto& [bar, value] : positions) {
         if (bar)
             bar->setValue(value);

@@ -34,7 +34,8 @@ struct AuditFailure {
 // its boundary against its ground at 3 : 1, that a field whose message line
 // comes and goes keeps that line's room (so nothing below it moves), and
 // that no light ground of the system's palette and no see-through widget
-// shows in the dark design.
+// shows in the dark design, and that every stop Tab reaches in the dialog on
+// top shows it when it has the focus.
 class ScreenAudit {
 public:
     // Checks `window` as it is shown now and returns what fails. When

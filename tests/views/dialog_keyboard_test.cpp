@@ -9,7 +9,12 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/platform/ui/button_base.h"
+#include "panel_app/platform/ui/guide_controller.h"
+#include "panel_app/platform/ui/guide_overlay.h"
+#include "panel_app/views/components/dialog/ui_dialog.h"
+#include "panel_app/views/components/form/dropdown.h"
 #include "panel_app/views/components/form/ui_input.h"
+#include "panel_app/views/guide/guide.h"
 #include "panel_app/views/home/home_page_editing.h"
 #include "panel_app/views/home/loading_placeholder.h"
 
@@ -18,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 
 namespace panel::test {
@@ -218,15 +224,66 @@ protected:
         ASSERT_NO_FATAL_FAILURE(space("a space after Shift+Tab"));
     }
 
+    // Where `widget` reads in `layer`: the place of the outermost scroll area
+    // around it (or its own) in the layer, then within that area's content
+    // the place of the next area around it (or its own), and so on inwards.
+    static QList<std::pair<const QWidget*, QRect>> readingPlaces(QWidget* widget, const QWidget* layer)
+    {
+        QList<const QWidget*> blocks{widget};
+        QList<const QWidget*> contents{};
+        for (QWidget* up = widget->parentWidget(); up && up != layer; up = up->parentWidget()) {
+            const auto* area = qobject_cast<const QAbstractScrollArea*>(up);
+            if (!area || !area->viewport()->isAncestorOf(widget))
+                continue;
+            const auto* scroll = qobject_cast<const QScrollArea*>(area);
+            contents.prepend(scroll && scroll->widget() && scroll->widget()->isAncestorOf(widget) ? scroll->widget() : area->viewport());
+            blocks.prepend(area);
+        }
+        contents.prepend(layer);
+        QList<std::pair<const QWidget*, QRect>> places;
+        for (qsizetype level = 0; level < blocks.size(); ++level)
+            places.append({contents.at(level), QRect(blocks.at(level)->mapTo(contents.at(level), QPoint()), blocks.at(level)->size())});
+        return places;
+    }
+
+    // Whether `next` reads before `previous`: on its line (their heights
+    // overlap) and wholly left of it, or above it by more than half its
+    // height (the controls of one row may stand a little higher or lower,
+    // as their labels lie over or beside them).
+    static bool readsBefore(const QList<std::pair<const QWidget*, QRect>>& next, const QList<std::pair<const QWidget*, QRect>>& previous)
+    {
+        for (qsizetype level = 0; level < std::min(next.size(), previous.size()); ++level) {
+            if (next.at(level).first != previous.at(level).first)
+                return false;
+            const QRect b = next.at(level).second;
+            const QRect a = previous.at(level).second;
+            if (a == b)
+                continue;
+            const bool onTheLine = b.top() <= a.bottom() && b.bottom() >= a.top();
+            return onTheLine ? b.right() < a.left() : b.bottom() + a.height() / 2 < a.top();
+        }
+        return false;
+    }
+
     // Tab walks every control of the dialog on top: each one Tab reaches
     // shows where it is (a button draws its focus ring), lies in the view
-    // of every scrolling area around it, and Enter on a button presses
-    // nothing unless it is the dialog's main button.
+    // of every scrolling area around it, and comes after the one before it
+    // in reading order (top to bottom, each line from the left) until Tab
+    // goes round to the first again.
     void tabThroughEveryControl(const QString& dialog)
     {
         QPointer<QWidget> layer = topLayer();
         ASSERT_NE(layer, nullptr) << dialog.toStdString();
         QList<QWidget*> seen;
+        QList<std::pair<const QWidget*, QRect>> previous;
+        QString previousName;
+        if (QWidget* first = QApplication::focusWidget(); first && layer->isAncestorOf(first)) {
+            seen << first;
+            previous = readingPlaces(first, layer);
+            previousName = focusName();
+        }
+        // Tab goes back against the reading order once: from the last stop round to the first.
+        QStringList backwards;
         for (int step = 0; step < 200; ++step) {
             press(Qt::Key_Tab);
             settle();
@@ -248,6 +305,18 @@ protected:
                 EXPECT_TRUE(area->viewport()->rect().contains(middle)) << where << ": focused out of view at " << middle.x() << "," << middle.y()
                                                                        << " of " << area->viewport()->width() << "x" << area->viewport()->height();
             }
+            // Reading order: not wholly above the stop before, nor left of it on its line.
+            const QList<std::pair<const QWidget*, QRect>> place = readingPlaces(focused, layer);
+            if (!previous.isEmpty() && readsBefore(place, previous))
+                backwards << QStringLiteral("%1 (%2,%3) → %4 (%5,%6)")
+                                 .arg(previousName)
+                                 .arg(previous.last().second.x())
+                                 .arg(previous.last().second.y())
+                                 .arg(focusName())
+                                 .arg(place.last().second.x())
+                                 .arg(place.last().second.y());
+            previous = place;
+            previousName = focusName();
             auto* button = qobject_cast<ButtonBase*>(focused);
             if (!button)
                 continue;
@@ -255,17 +324,98 @@ protected:
             const QImage shot = button->grab().toImage();
             const QColor edge = shot.pixelColor(1, shot.height() / 2);
             EXPECT_GT(edge.lightness(), 200) << where << ": the focused button shows no ring (" << edge.name().toStdString() << ")";
-            if (button->isMainButton())
-                continue;
-            QSignalSpy clicks(button, &ButtonBase::clicked);
-            press(Qt::Key_Return, {}, QStringLiteral("\r"));
-            settle();
-            ASSERT_EQ(topLayer(), layer.data()) << where << ": Enter closed the dialog";
-            EXPECT_EQ(clicks.count(), 0) << where << ": Enter pressed a button that is not the dialog's main one";
-            if (QApplication::focusWidget() != focused)
-                return;
         }
         EXPECT_FALSE(seen.isEmpty()) << dialog.toStdString() << ": Tab reaches nothing";
+        EXPECT_LE(backwards.size(), 1) << dialog.toStdString()
+                                       << ": Tab goes against the reading order: " << backwards.join(QStringLiteral(", ")).toStdString();
+    }
+
+    // The controls of the dialog on top that open a popup (dropdowns, the
+    // icon picker, the menus of preset commands).
+    QList<QPointer<QWidget>> dropdownFields() const
+    {
+        QList<QPointer<QWidget>> fields;
+        for (auto* dropdown : topLayer()->findChildren<panel::detail::Dropdown*>()) {
+            auto* button = qobject_cast<ButtonBase*>(dropdown->anchor());
+            if (!button)
+                button = qobject_cast<ButtonBase*>(dropdown->child());
+            if (button && button->isVisible() && button->isButtonEnabled())
+                fields << button;
+        }
+        return fields;
+    }
+
+    // Tab until `target` has the focus; false when Tab never reaches it.
+    bool tabTo(const QWidget* target)
+    {
+        for (int step = 0; step < 100; ++step) {
+            if (QApplication::focusWidget() == target)
+                return true;
+            press(Qt::Key_Tab);
+            settle();
+        }
+        return QApplication::focusWidget() == target;
+    }
+
+    // On every dropdown of the dialog on top: Tab to it, Space opens its
+    // popup, Escape closes it and the focus is back on the field, so a
+    // second Space opens the popup again instead of pressing whatever the
+    // focus fell to; then a click on the popup's first row picks it and the
+    // focus is on the field again (on the one that took its place in the tab
+    // order when the pick rebuilt the form).
+    void everyDropdownKeepsTheFocus(const QString& dialog)
+    {
+        QPointer<QWidget> layer = topLayer();
+        ASSERT_NE(layer, nullptr);
+        const qsizetype count = dropdownFields().size();
+        ASSERT_GT(count, 0) << dialog.toStdString() << ": no dropdown";
+        for (qsizetype index = 0; index < count; ++index) {
+            const QList<QPointer<QWidget>> fields = dropdownFields();
+            if (index >= fields.size())
+                break;
+            QPointer<QWidget> field = fields.at(index);
+            const QPoint place = field->mapTo(main.window.get(), QPoint());
+            const std::string where = dialog.toStdString() + " / dropdown at " + std::to_string(place.x()) + "," + std::to_string(place.y());
+            scrollIntoView(field);
+            ASSERT_TRUE(tabTo(field)) << where << ": Tab never reaches it";
+            for (int round = 0; round < 2; ++round) {
+                press(Qt::Key_Space, {}, QStringLiteral(" "));
+                settle();
+                ASSERT_NE(topLayer(), layer.data())
+                    << where << ": Space (round " << round << ") opened no popup; the focus is on " << focusName().toStdString();
+                ASSERT_TRUE(layer) << where << ": Space closed the dialog";
+                press(Qt::Key_Escape);
+                settle();
+                ASSERT_EQ(topLayer(), layer.data()) << where << ": Escape left the popup open or closed the dialog";
+                ASSERT_EQ(QApplication::focusWidget(), field.data())
+                    << where << ": after the popup closed the focus is on " << focusName().toStdString();
+            }
+            const qsizetype stop = OverlayHost::tabStops(layer).indexOf(field.data());
+            press(Qt::Key_Space, {}, QStringLiteral(" "));
+            settle();
+            QWidget* popup = topLayer();
+            ASSERT_NE(popup, layer.data()) << where;
+            QWidget* row = nullptr;
+            for (auto* button : popup->findChildren<ButtonBase*>()) {
+                if (button->isVisible() && button->isButtonEnabled()) {
+                    row = button;
+                    break;
+                }
+            }
+            ASSERT_NE(row, nullptr) << where << ": the popup has no row";
+            clickAt(row);
+            settle();
+            if (topLayer() != layer.data()) {
+                // A row that picks nothing by itself (a tab of the icon picker).
+                press(Qt::Key_Escape);
+                settle();
+            }
+            ASSERT_EQ(topLayer(), layer.data()) << where << ": the pick closed the dialog";
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr) << where << ": after a pick no widget has the focus";
+            EXPECT_TRUE(qobject_cast<ButtonBase*>(focused) && OverlayHost::tabStops(layer).indexOf(focused) == stop)
+                << where << ": after a pick the focus is on " << focusName().toStdString();
+        }
     }
 
     // Space as the keyboard sends it: to the focused widget, else to the window.
@@ -283,7 +433,7 @@ protected:
     }
 };
 
-TEST_F(DialogKeyboardTest, TabShowsEveryControlAndEnterPressesOnlyTheMainButton)
+TEST_F(DialogKeyboardTest, TabShowsEveryControlInReadingOrder)
 {
     startLoaded();
     // The create dialog first, while no configuration is open (else "New"
@@ -301,6 +451,13 @@ TEST_F(DialogKeyboardTest, TabShowsEveryControlAndEnterPressesOnlyTheMainButton)
                 ASSERT_TRUE(dialogShows(QStringLiteral("create-third-party")));
                 ASSERT_TRUE(clickKey(QStringLiteral("create-third-party")));
                 ASSERT_TRUE(dialogShows(QStringLiteral("create-device-address")));
+            }},
+        {QStringLiteral("create from the template"),
+            [this] {
+                clickAt(windowView()->toolbarButtons()[0]);
+                ASSERT_TRUE(dialogShows(QStringLiteral("create-template")));
+                ASSERT_TRUE(clickKey(QStringLiteral("create-template")));
+                ASSERT_TRUE(dialogShows(QStringLiteral("create-template-page")));
             }},
         {QStringLiteral("page dialog"),
             [this, &page] {
@@ -327,6 +484,15 @@ TEST_F(DialogKeyboardTest, TabShowsEveryControlAndEnterPressesOnlyTheMainButton)
                 ASSERT_NE(row, nullptr);
                 clickAt(row->findChild<QWidget*>(QStringLiteral("device-edit")));
                 ASSERT_TRUE(dialogShows(QStringLiteral("device-name-input")));
+            }},
+        {QStringLiteral("keep-alive"),
+            [this] {
+                openManagement(0);
+                ASSERT_TRUE(dialogShows(QStringLiteral("device-add")));
+                auto* row = inDialog(QStringLiteral("device-row-") + state->config()->devices.begin()->first);
+                ASSERT_NE(row, nullptr);
+                clickAt(row->findChild<QWidget*>(QStringLiteral("device-keep-alive")));
+                settle();
             }},
         {QStringLiteral("trigger edit"),
             [this] {
@@ -421,6 +587,94 @@ TEST_F(DialogKeyboardTest, SettingsDialog)
     clickAt(windowView()->settingsButton());
     ASSERT_TRUE(dialogShows(QStringLiteral("dialog-close")));
     typeIntoEveryField(QStringLiteral("settings"));
+}
+
+// A filled create dialog survives every dropdown opened by Space and closed
+// by Escape or by a pick: the focus goes back to the dropdown, never to the
+// close button, where the next Space would throw the dialog away. The dialog
+// opened with the focus on its first field.
+TEST_F(DialogKeyboardTest, AFilledCreateDialogKeepsTheFocusOnItsDropdowns)
+{
+    startLoaded();
+    clickAt(windowView()->toolbarButtons()[0]);
+    ASSERT_TRUE(dialogShows(QStringLiteral("create-third-party")));
+    ASSERT_TRUE(clickKey(QStringLiteral("create-third-party")));
+    ASSERT_TRUE(dialogShows(QStringLiteral("create-device-address")));
+    QPointer<QWidget> layer = topLayer();
+    const auto fieldOf = [this](const char* key) { return inDialog(QString::fromLatin1(key))->findChild<QLineEdit*>(); };
+    EXPECT_EQ(QApplication::focusWidget(), fieldOf("create-device-name")) << "the dialog opens with the focus on " << focusName().toStdString();
+    const QList<std::pair<const char*, QString>> typed{{"create-device-name", QStringLiteral("Projector")},
+        {"create-device-address", QStringLiteral("10.0.0.5")}, {"create-device-port", QStringLiteral("23")}};
+    for (const auto& [key, text] : typed) {
+        QLineEdit* field = fieldOf(key);
+        ASSERT_NE(field, nullptr) << key;
+        clickAt(field);
+        QTest::keyClicks(field, text);
+    }
+    everyDropdownKeepsTheFocus(QStringLiteral("create third party"));
+    ASSERT_EQ(topLayer(), layer.data());
+    for (const auto& [key, text] : typed)
+        EXPECT_EQ(fieldOf(key)->text(), text) << key;
+}
+
+// The button editors open on their first field, and their icon pickers and
+// dropdowns hand the focus back as the create dialog's do.
+TEST_F(DialogKeyboardTest, ButtonEditorsOpenOnTheirFirstFieldAndKeepTheFocusOnTheirPickers)
+{
+    startLoaded();
+    openConfig(demandingConfig());
+    const std::shared_ptr<TouchPage> page = state->config()->pages.first();
+    home->onLayoutElementTapEvent(LayoutElementTapType::edit, page->layout->elements.at(0));
+    ASSERT_TRUE(dialogShows(QStringLiteral("button-editor")));
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_NE(qobject_cast<QLineEdit*>(focused), nullptr) << "the editor opens with the focus on " << focusName().toStdString();
+    everyDropdownKeepsTheFocus(QStringLiteral("set-only editor"));
+}
+
+// Enter presses the focused button, which shows its ring, as Space does: the
+// alert's only button closes it.
+TEST_F(DialogKeyboardTest, EnterPressesTheFocusedButton)
+{
+    startLoaded();
+    UiDialog::alert(QStringLiteral("Saved."));
+    ASSERT_TRUE(dialogShows(QStringLiteral("dialog-close")));
+    QPointer<QWidget> layer = topLayer();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), inDialog(QStringLiteral("dialog-close"))) << "Tab reaches " << focusName().toStdString();
+    press(Qt::Key_Return, {}, QStringLiteral("\r"));
+    settle();
+    EXPECT_TRUE(waitUntil([&layer] { return !layer || !layer->isVisible(); })) << "Enter on the focused Close left the alert open";
+}
+
+// The edit help, once closed, lets the next click through: a click on the
+// dialog it highlights closes the one-step help, and a click on Cancel right
+// after it, while the help fades out, closes the editor.
+TEST_F(DialogKeyboardTest, TheFirstClickAfterTheEditHelpReachesItsTarget)
+{
+    Timings timings = Timings::current();
+    timings.animationScale = 1;
+    Timings::set(timings);
+    startLoaded();
+    openConfig(demandingConfig());
+    const std::shared_ptr<TouchPage> page = state->config()->pages.first();
+    home->onLayoutElementTapEvent(LayoutElementTapType::edit, page->layout->elements.at(0));
+    ASSERT_TRUE(dialogShows(QStringLiteral("editor-cancel")));
+    QPointer<QWidget> layer = topLayer();
+    GuideController& help = Guide::editCtrl();
+    ASSERT_TRUE(clickKey(QStringLiteral("dialog-help")));
+    ASSERT_TRUE(waitUntil([&help] { return help.isRunning() && !help.isMoving() && help.overlay(); }));
+    processEventsFor(Timings::current().guideAnimation * 2);
+    // A fade-out long enough that the click on Cancel comes while it runs.
+    timings.guideAnimation = std::chrono::seconds(5);
+    Timings::set(timings);
+    QWidget* cancel = inDialog(QStringLiteral("editor-cancel"));
+    ASSERT_NE(cancel, nullptr);
+    const QPoint onCancel = cancel->mapTo(main.window.get(), cancel->rect().center());
+    QTest::mouseClick(main.window->windowHandle(), Qt::LeftButton, {}, onCancel);
+    ASSERT_TRUE(waitUntil([&help] { return !help.isRunning() || help.isMoving(); })) << "the click on the dialog left the help open";
+    ASSERT_TRUE(layer) << "the click that closed the help closed the editor";
+    QTest::mouseClick(main.window->windowHandle(), Qt::LeftButton, {}, onCancel);
+    EXPECT_TRUE(waitUntil([&layer] { return !layer; })) << "the click on Cancel after the help did nothing";
 }
 
 // After loading, and again after a dialog closed, keys on the main screen

@@ -6,9 +6,12 @@
 
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_layout_element.h"
 #include "panel_app/domain/config/touch_page.h"
+#include "panel_app/domain/layout_preset.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/simulated_panel_device.h"
+#include "panel_app/views/components/touch/ui_touch_button.h"
 #include "panel_app/views/components/touch/ui_touch_layout.h"
 #include "panel_app/views/home/back_pressed.h"
 #include "panel_app/views/home/home_button_editing.h"
@@ -75,6 +78,28 @@ TEST_F(DesignerScreenAudit, WorkspaceInEditAndPreviewWithItsPanels)
     home->onPageSelected(state->config()->pages.at(1));
     settle();
     audit(QStringLiteral("designer/preview-slide"));
+}
+
+// The hover tools of a half-height cell of a 4 x 3 page, each whole inside it.
+TEST_F(DesignerScreenAudit, TheHoverToolsOfAHalfHeightCell)
+{
+    startLoaded();
+    std::shared_ptr<TouchConfig> config = demandingConfig();
+    const std::shared_ptr<TouchPage> page = config->pages.first();
+    const std::shared_ptr<ITouchButton> button = page->layout->elements.at(0)->button;
+    page->layout = LayoutPreset::specific4x3(
+        {.buttonBuilder = [button](int row, int column) { return row == 2 && column == 0 ? button : std::shared_ptr<ITouchButton>(); }});
+    openConfig(config);
+    UiTouchButton* cell = nullptr;
+    for (UiTouchButton* each : main.window->findChildren<UiTouchButton*>()) {
+        if (each->isVisible() && each->props().element && each->props().element->button == button)
+            cell = each;
+    }
+    ASSERT_NE(cell, nullptr);
+    ASSERT_LT(cell->height(), 100);
+    QTest::mouseMove(main.window->windowHandle(), cell->mapTo(main.window.get(), cell->rect().center()));
+    ASSERT_TRUE(waitUntil([cell] { return cell->tool(QStringLiteral("tool-delete")) != nullptr; }));
+    audit(QStringLiteral("designer/workspace-half-height-cell"));
 }
 
 TEST_F(DesignerScreenAudit, CreateDialogPages)

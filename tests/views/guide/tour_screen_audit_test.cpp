@@ -6,9 +6,15 @@
 #include "panel_app/domain/config/touch_layout.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/platform/ui/guide_overlay.h"
+#include "panel_app/views/guide/guide_text_view.h"
 #include "panel_app/views/home/home_page_editing.h"
 #include "support/screen_audit.h"
 #include "support/screen_walk.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace panel::test {
 namespace {
@@ -29,6 +35,33 @@ protected:
                 ADD_FAILURE() << failure.line().toStdString();
         }
     }
+    // The card's text shows whole at the card's size, with nothing to
+    // scroll, and no line of it begins with the closing bracket or the
+    // comma of a word wrapped away from it (an icon's words go with it).
+    static void expectWholeText(const QWidget* card, int order)
+    {
+        ASSERT_NE(card, nullptr) << order;
+        const auto* scroll = card->findChild<QScrollArea*>(QStringLiteral("guide-card-scroll"));
+        ASSERT_NE(scroll, nullptr) << order;
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "card " << order << " shows a scroll bar";
+        for (const GuideTextView* view : scroll->widget()->findChildren<GuideTextView*>()) {
+            const int bottom = view->mapTo(scroll->viewport(), QPoint(0, view->height() - GuideTextView::shadowReach)).y();
+            EXPECT_LE(bottom, scroll->viewport()->height()) << "card " << order << " cuts its text \"" << view->text().left(40).toStdString()
+                                                            << "\" by " << bottom - scroll->viewport()->height() << " px";
+        }
+        for (const GuideTextView* view : card->findChildren<GuideTextView*>()) {
+            const QTextDocument& document = view->document();
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+                const QTextLayout* layout = block.layout();
+                for (int index = 1; index < layout->lineCount(); ++index) {
+                    const QTextLine line = layout->lineAt(index);
+                    const QString start = block.text().mid(line.textStart(), line.textLength()).trimmed();
+                    EXPECT_FALSE(start.startsWith(QLatin1Char(')')) || start.startsWith(QLatin1Char(',')))
+                        << "card " << order << " has a line that begins \"" << start.toStdString() << "\"";
+                }
+            }
+        }
+    }
     void clickAt(QWidget* widget)
     {
         QTest::mouseClick(main.window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(main.window.get(), widget->rect().center()));
@@ -42,6 +75,9 @@ TEST_F(TourScreenAudit, EveryCardOfTheTour)
     for (int order = 1; order <= 34; ++order) {
         ASSERT_TRUE(shows(tour(), order)) << order;
         audit(QStringLiteral("designer/tour-%1").arg(order, 2, 10, QLatin1Char('0')));
+        // The last card is the tour's own closing page, no card of text.
+        if (order < 34)
+            expectWholeText(tour().overlay() ? tour().overlay()->findChild<QWidget*>(QStringLiteral("guide-card")) : nullptr, order);
         if (order == 34)
             break;
         QWidget* next = tour().overlay() ? tour().overlay()->findChild<QWidget*>(QStringLiteral("guide-card-next")) : nullptr;

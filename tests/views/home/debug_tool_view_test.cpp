@@ -3,6 +3,7 @@
 #include "panel_app/domain/config/touch_config.h"
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/terminal_view.h"
+#include "panel_app/views/components/internal/scroll_area.h"
 #include "panel_app/views/home/debug_info_box.h"
 #include "panel_app/views/home/debug_log_box.h"
 #include "panel_app/views/home/debug_tool_box.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 namespace panel::test {
@@ -364,6 +367,28 @@ TEST_F(DebugToolViewTest, LogPanelReplaysTheLast200EventsThenFollows)
     ASSERT_TRUE(waitUntil([&] { return log->terminal()->toPlainText().contains(QStringLiteral("live line.")); }));
     EXPECT_EQ(log->terminal()->toPlainText().count(QStringLiteral("live line.")), 1);
     EXPECT_EQ(log->terminal()->toPlainText().count(QStringLiteral("#0 first\n#1 second\n")), 1);
+}
+
+// The log scrolls with the thin bar of every list of the program, without
+// arrow buttons: a bar no wider than the lists' own.
+TEST_F(DebugToolViewTest, TheLogScrollsWithTheThinBarOfTheLists)
+{
+    for (int i = 1; i <= 250; ++i)
+        Log::info(QStringLiteral("event %1.").arg(i));
+    DebugToolView* view = opened();
+    ASSERT_NE(view, nullptr);
+    clickIcon(view);
+    clickIcon(view);
+    auto* log = qobject_cast<DebugLogBox*>(view->panel());
+    ASSERT_NE(log, nullptr);
+    QScrollBar* bar = log->terminal()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([bar] { return bar->isVisible() && bar->maximum() > 0; }));
+    QScrollArea list;
+    ScrollArea::useThinBars(&list);
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list.resize(200, 200);
+    list.show();
+    EXPECT_LE(bar->width(), list.verticalScrollBar()->sizeHint().width()) << "the log's bar is " << bar->width() << " px wide";
 }
 
 TEST_F(DebugToolViewTest, TheLivePanelShowsADevicesTextEscapedAndIsNotClearedByIt)

@@ -1,5 +1,6 @@
 #include "panel_app/platform/ui/button_base.h"
 
+#include "panel_app/platform/platform.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/platform/ui/icon_cache.h"
 #include "panel_app/platform/ui/painted_effects.h"
@@ -27,7 +28,8 @@ bool isActivationKey(const QKeyEvent* event, bool main)
 {
     if (event->isAutoRepeat())
         return false;
-    return event->key() == Qt::Key_Space || (main && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter));
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    return event->key() == Qt::Key_Space || (enter && (main || Platform::isDesktop()));
 }
 
 // The focus ring: light on the dark screens and on a filled button alike.
@@ -60,9 +62,16 @@ void ButtonBase::setButtonEnabled(bool enabled)
         if (hasFocus())
             clearFocus();
     }
-    setFocusPolicy(enabled ? Qt::TabFocus : Qt::NoFocus);
+    setFocusPolicy(enabled ? m_enabledFocus : Qt::NoFocus);
     updateCursor();
     update();
+}
+
+void ButtonBase::setEnabledFocusPolicy(Qt::FocusPolicy policy)
+{
+    m_enabledFocus = policy;
+    if (m_enabled)
+        setFocusPolicy(policy);
 }
 
 void ButtonBase::setEnabledCursor(Qt::CursorShape shape)

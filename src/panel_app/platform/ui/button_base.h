@@ -73,10 +73,14 @@ public:
     // The label's and icon's colour in the present state.
     QColor contentColor() const;
 
-    // The main button of its dialog (Save, Create), drawn filled: Enter
-    // presses it while it has the focus, as Space does. Enter presses no
-    // other button, so that no key acts on a button nobody sees as the one
-    // it acts on.
+    // How the button takes the focus while enabled (Tab alone unless set;
+    // a disabled button takes none).
+    void setEnabledFocusPolicy(Qt::FocusPolicy policy);
+
+    // The main button of its dialog (Save, Create), drawn filled. On the
+    // desktop Enter presses whichever button has the focus (and shows its
+    // ring), as Space does; on the panel, which has no ring to follow, Enter
+    // presses only the main button.
     void setMainButton(bool main) { m_main = main; }
     bool isMainButton() const { return m_main; }
 
@@ -125,6 +129,7 @@ private:
     // The pointer's press that began the present hold; none for a key's.
     std::optional<quint64> m_pressTime;
     bool m_enabled = true;
+    Qt::FocusPolicy m_enabledFocus = Qt::TabFocus;
     bool m_down = false;
     bool m_hovered = false;
     Qt::CursorShape m_enabledCursor;

@@ -272,6 +272,11 @@ void GuideOverlay::fadeOut(std::function<void()> done)
 {
     m_fadingOut = true;
     m_tracker.stop();
+    // Closed, it takes no more clicks while it fades: the next one goes to
+    // what lies under it, as a person who sees the help go expects.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPointer<GuideOverlay> self(this);
     Animation::animate(this, "fade", 0.0, Timings::current().guideAnimation, [self, done = std::move(done)] {
         if (self) {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QShortcut>
 
 namespace panel {
@@ -98,15 +99,33 @@ bool InWindowModality::filterKey(QWidget* receiver, QEvent* event)
 
 void InWindowModality::keepFocusShown(QWidget* hidden)
 {
-    // Qt moves the focus off a widget it hides only while the window is
-    // active. Hidden while another window has the keyboard (a file dialog),
-    // it would keep the window's focus and get its keys once it is back.
     if (!m_host || hidden->isWindow() || hidden->window() != m_host->window())
         return;
     QWidget* held = hidden->window()->focusWidget();
-    if (!held || held == QApplication::focusWidget() || !(held == hidden || hidden->isAncestorOf(held)))
+    if (!held || !(held == hidden || hidden->isAncestorOf(held)))
         return;
-    m_host->restoreFocus();
+    // Qt moves the focus off a widget it hides only while the window is
+    // active. Hidden while another window has the keyboard (a file dialog),
+    // it would keep the window's focus and get its keys once it is back.
+    if (held != QApplication::focusWidget()) {
+        m_host->restoreFocus();
+        return;
+    }
+    // A page of the dialog on top gives way to another (the next step, the
+    // other page of a stack). Qt would hand the focus on along the focus
+    // chain to whatever comes next, often the close button, where the next
+    // Space throws the dialog away. It waits on the dialog's layer, which
+    // acts on no key, until the new page shows, and then goes to its first
+    // field; unless something has taken it meanwhile.
+    const OverlayHandle top = m_host->topBlockingEntry();
+    QWidget* layer = top.isOpen() ? top.widget() : nullptr;
+    if (layer && hidden != layer && layer->isAncestorOf(hidden) && layer->isVisible()) {
+        layer->setFocus(Qt::OtherFocusReason);
+        OverlayHost::afterRebuild(m_host.data(), [host = m_host, layer = QPointer<QWidget>(layer)] {
+            if (host && layer && layer->window()->focusWidget() == layer)
+                host->focusInto(layer);
+        });
+    }
 }
 
 bool InWindowModality::filterShortcut(QObject* shortcut)

@@ -14,6 +14,9 @@ namespace panel {
 
 namespace {
 
+// The property that marks a control of a dialog's frame.
+constexpr char frameControlProperty[] = "panelFrameControl";
+
 constexpr OverlayBand bandOrder[] = {OverlayBand::toasts, OverlayBand::guide, OverlayBand::debugTool, OverlayBand::dragGhost};
 
 QList<QPointer<OverlayHost>>& liveHosts()
@@ -33,17 +36,102 @@ bool holds(const QWidget* outer, const QWidget* inner)
     return outer && inner && (outer == inner || outer->isAncestorOf(inner));
 }
 
-// The widgets of `layer` that Tab may reach, in focus-chain order.
-QList<QWidget*> tabStops(QWidget* layer)
+// The scroll area between `root` and `stop` nearest to `root` whose
+// content holds `stop`, and that content (null when there is none).
+std::pair<QAbstractScrollArea*, QWidget*> outermostScrolling(const QWidget* root, QWidget* stop)
 {
+    std::pair<QAbstractScrollArea*, QWidget*> found{nullptr, nullptr};
+    for (QWidget* up = stop->parentWidget(); up && up != root; up = up->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(up);
+        if (!area || !area->viewport()->isAncestorOf(stop))
+            continue;
+        auto* scroll = qobject_cast<QScrollArea*>(area);
+        QWidget* content = scroll && scroll->widget() && scroll->widget()->isAncestorOf(stop) ? scroll->widget() : area->viewport();
+        found = {area, content};
+    }
+    return found;
+}
+
+// Appends `stops` (all inside `root`) to `ordered` in reading order: line by
+// line from the top, each line from the left. A line takes, from the top,
+// what has its middle above the lowest bottom of what it holds, so the
+// fields and buttons of one row read together however their heights and
+// their labels differ. What lies in a scroll area reads
+// as one item at the area's place, and within it by its places in the
+// content, however far it is scrolled.
+void appendInReadingOrder(QWidget* root, const QList<QWidget*>& stops, QList<QWidget*>& ordered)
+{
+    struct Item {
+        QRect place;
+        QWidget* stop = nullptr;
+        QWidget* content = nullptr;
+        QList<QWidget*> inner;
+    };
+    std::vector<Item> items;
+    for (QWidget* stop : stops) {
+        const auto [area, content] = outermostScrolling(root, stop);
+        if (!area) {
+            items.push_back({QRect(stop->mapTo(root, QPoint()), stop->size()), stop, nullptr, {}});
+            continue;
+        }
+        auto group = std::find_if(items.begin(), items.end(), [content](const Item& item) { return item.content == content; });
+        if (group == items.end())
+            group = items.insert(items.end(), {QRect(area->mapTo(root, QPoint()), area->size()), nullptr, content, {}});
+        group->inner << stop;
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.place.top() < b.place.top(); });
+    for (auto line = items.begin(); line != items.end();) {
+        int bottom = line->place.bottom();
+        auto end = std::next(line);
+        for (; end != items.end() && end->place.center().y() <= bottom; ++end)
+            bottom = std::max(bottom, end->place.bottom());
+        std::stable_sort(line, end, [](const Item& a, const Item& b) { return a.place.left() < b.place.left(); });
+        for (auto it = line; it != end; ++it) {
+            if (it->stop)
+                ordered << it->stop;
+            else
+                appendInReadingOrder(it->content, it->inner, ordered);
+        }
+        line = end;
+    }
+}
+
+} // namespace
+
+QList<QWidget*> OverlayHost::tabStops(QWidget* layer)
+{
+    // A scroll area that holds the stops is none itself: it shows no focus,
+    // and the focus that Tab moves into it scrolls it anyway.
     QList<QWidget*> stops;
     QWidget* widget = layer;
     do {
-        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled() && holds(layer, widget))
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled() && holds(layer, widget)
+            && !qobject_cast<QScrollArea*>(widget))
             stops << widget;
         widget = widget->nextInFocusChain();
     } while (widget && widget != layer);
-    return stops;
+    QList<QWidget*> ordered;
+    appendInReadingOrder(layer, stops, ordered);
+    return ordered;
+}
+
+namespace {
+
+// The focus that a key moves goes where the person looks: every scrolling
+// view around the focused widget scrolls it into view (Qt does so only when
+// the scroll area itself handles the Tab, and the layer handles it here).
+void revealFocused(QWidget* focused, const QWidget* layer)
+{
+    for (QWidget* up = focused->parentWidget(); up && up != layer; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(focused))
+            continue;
+        // The whole widget, not only a field's text cursor (which is all that
+        // ensureWidgetVisible shows of a field), with a little room around it.
+        const QRect rect(focused->mapTo(area->widget(), QPoint()), focused->size());
+        const QPoint centre = rect.center();
+        area->ensureVisible(centre.x(), centre.y(), rect.width() / 2 + 10, rect.height() / 2 + 10);
+    }
 }
 
 } // namespace
@@ -325,12 +413,17 @@ void OverlayHost::close(quint64 id)
     disconnect(entry.destroyedConnection);
     // Focus moves before the layer hides: hiding would hand it on along the
     // focus chain by itself (as a Tab would, selecting a field's text).
+    // It goes back to the control that had it when the entry opened (the
+    // field whose popup this was) while that control may take input again;
+    // else into the entry now on top.
     if (entry.options.blocksInput) {
         const OverlayHandle top = topBlockingEntry();
-        if (top.isOpen())
+        QWidget* before = entry.focusBefore;
+        if (before && !holds(entry.widget, before) && before->isVisible() && before->isEnabled() && acceptsInput(before)) {
+            before->setFocus(Qt::OtherFocusReason);
+            keepFocusThroughRebuild(before);
+        } else if (top.isOpen())
             focusInto(top.widget());
-        else if (entry.focusBefore && entry.focusBefore->isVisible())
-            entry.focusBefore->setFocus(Qt::OtherFocusReason);
         else if (QWidget* focused = window()->focusWidget(); focused && holds(entry.widget, focused))
             focused->clearFocus();
     }
@@ -342,6 +435,40 @@ void OverlayHost::close(quint64 id)
     Q_EMIT entriesChanged();
     if (entry.options.onClosed)
         entry.options.onClosed();
+}
+
+void OverlayHost::afterRebuild(QObject* context, std::function<void()> step)
+{
+    // The rebuild runs in the present event's handling, and a widget it adds
+    // to a shown layout shows only by a call it posts: queued twice, the step
+    // comes after both.
+    QMetaObject::invokeMethod(
+        context, [context, step = std::move(step)]() mutable { QMetaObject::invokeMethod(context, std::move(step), Qt::QueuedConnection); },
+        Qt::QueuedConnection);
+}
+
+void OverlayHost::keepFocusThroughRebuild(QWidget* control)
+{
+    // What the closing entry chose may rebuild the form that holds the
+    // control (a dropdown's pick redraws its editor), and Qt then hands the
+    // focus on along the focus chain, or out of the dialog. The focus goes to
+    // the control that took its place in the tab order instead.
+    const OverlayHandle top = topBlockingEntry();
+    QWidget* layer = top.isOpen() ? top.widget() : nullptr;
+    const qsizetype index = layer ? tabStops(layer).indexOf(control) : -1;
+    if (index < 0)
+        return;
+    afterRebuild(this, [this, kept = QPointer<QWidget>(control), layer = QPointer<QWidget>(layer), index, id = top.id()] {
+        const OverlayHandle now = topBlockingEntry();
+        if (!layer || !now.isOpen() || now.id() != id || (kept && kept->isVisible()))
+            return;
+        const QList<QWidget*> stops = tabStops(layer);
+        if (stops.isEmpty())
+            return;
+        QWidget* successor = stops.at(std::min(index, stops.size() - 1));
+        successor->setFocus(Qt::OtherFocusReason);
+        revealFocused(successor, layer);
+    });
 }
 
 QWidget* OverlayHost::widgetOf(quint64 id) const
@@ -381,34 +508,29 @@ void OverlayHost::restack()
     d->restacking = false;
 }
 
-namespace {
-
-// The focus that a key moves goes where the person looks: every scrolling
-// view around the focused widget scrolls it into view (Qt does so only when
-// the scroll area itself handles the Tab, and the layer handles it here).
-void revealFocused(QWidget* focused, const QWidget* layer)
+void OverlayHost::markFrameControl(QWidget* control)
 {
-    for (QWidget* up = focused->parentWidget(); up && up != layer; up = up->parentWidget()) {
-        auto* area = qobject_cast<QScrollArea*>(up);
-        if (!area || !area->widget() || !area->widget()->isAncestorOf(focused))
-            continue;
-        // The whole widget, not only a field's text cursor (which is all that
-        // ensureWidgetVisible shows of a field), with a little room around it.
-        const QRect rect(focused->mapTo(area->widget(), QPoint()), focused->size());
-        const QPoint centre = rect.center();
-        area->ensureVisible(centre.x(), centre.y(), rect.width() / 2 + 10, rect.height() / 2 + 10);
-    }
+    control->setProperty(frameControlProperty, true);
 }
-
-} // namespace
 
 void OverlayHost::focusInto(QWidget* layer)
 {
     if (!layer)
         return;
+    // The first field (a control that a click focuses too: a text field, a
+    // dropdown, a check box), else the first control of the content, not
+    // the frame's close or help button that reads before them: a key typed
+    // or a Space pressed at once must not throw the dialog away.
     const QList<QWidget*> stops = tabStops(layer);
-    if (!stops.isEmpty())
-        stops.first()->setFocus(Qt::TabFocusReason);
+    const auto content = [](const QWidget* stop) { return !stop->property(frameControlProperty).toBool(); };
+    auto first = std::find_if(stops.begin(), stops.end(),
+        [&content](const QWidget* stop) { return content(stop) && (stop->focusPolicy() & Qt::ClickFocus); });
+    if (first == stops.end())
+        first = std::find_if(stops.begin(), stops.end(), content);
+    if (first == stops.end())
+        first = stops.begin();
+    if (first != stops.end())
+        (*first)->setFocus(Qt::TabFocusReason);
     else
         layer->setFocus(Qt::OtherFocusReason);
 }

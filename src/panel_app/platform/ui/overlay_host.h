@@ -78,6 +78,18 @@ public:
     // Whether `widget` may take input now: no blocking entry is open, or it
     // lies in the top blocking entry or in a band above the stack.
     bool acceptsInput(const QWidget* widget) const;
+    // The widgets of `layer` that Tab reaches, in the order it reaches them:
+    // the reading order of the screen (top to bottom, each line from the left).
+    static QList<QWidget*> tabStops(QWidget* layer);
+    // Marks a control of a dialog's frame (its help and close buttons): a
+    // dialog that opens, or shows another page, starts with the focus on its
+    // first field, else on its first other control, and on these only when
+    // it has nothing else.
+    static void markFrameControl(QWidget* control);
+    // Runs `step` on `context` once what the present event's handling
+    // rebuilds (a form redrawn by a pick, a page of a dialog shown for
+    // another) has shown.
+    static void afterRebuild(QObject* context, std::function<void()> step);
     // Puts the window's focus on a shown widget that may take input:
     // `preferred` when it still can, else the first stop of the top blocking
     // entry; with no entry open the focus leaves a widget that can't have it.
@@ -106,6 +118,7 @@ private:
     void restack();
     void focusInto(QWidget* layer);
     void focusNextIn(QWidget* layer, bool backward);
+    void keepFocusThroughRebuild(QWidget* control);
 
     std::unique_ptr<Private> d;
 };

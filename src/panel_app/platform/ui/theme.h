@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QString>
 
 namespace panel {
 
@@ -15,6 +16,12 @@ public:
     static constexpr QRgb defaultPrimary = 0xFF57B994;
     // Controls that lead nowhere (white at 38 %), whatever the primary colour.
     static constexpr QRgb disabled = 0x61FFFFFF;
+    // The red of error texts and of a required field's star: a light red
+    // that reads at 4.7 : 1 on the dialogs' grey (#424242), where the
+    // saturated reds of the look (#F44336, #FF3B30) read at under 3 : 1.
+    static constexpr QRgb errorText = 0xFFFF958C;
+    // `errorText` as a style sheet's colour.
+    static QString errorTextCss() { return QColor::fromRgba(errorText).name(); }
 
     static Theme& current();
 

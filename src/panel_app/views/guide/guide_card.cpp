@@ -103,6 +103,7 @@ GuideCard::GuideCard(QWidget* content, Options options, QWidget* parent)
 void GuideCard::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    fitText();
     // The scroll area decides on its bar at the width it has, which the bar
     // itself narrows: a text that fits the card's full width would keep a
     // bar with nothing to scroll. The bar comes only for a text longer than
@@ -112,6 +113,32 @@ void GuideCard::resizeEvent(QResizeEvent* event)
     const int needed = inset->hasHeightForWidth() ? inset->totalHeightForWidth(width) : inset->totalSizeHint().height();
     m_scroll->setVerticalScrollBarPolicy(
         needed - inset->contentsMargins().bottom() > m_scroll->height() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void GuideCard::fitText()
+{
+    // The card keeps its size, whatever font the system sets its text in:
+    // a text longer than the card is set a pixel smaller at a time until it
+    // shows whole (its last line's blank inset aside), and scrolls only
+    // below the smallest size.
+    QLayout* inset = m_scroll->widget()->layout();
+    const QList<GuideTextView*> texts = m_scroll->widget()->findChildren<GuideTextView*>();
+    const int room = m_scroll->height() + inset->contentsMargins().bottom();
+    const auto needed = [this, inset] {
+        inset->invalidate();
+        const int width = m_scroll->width();
+        return inset->hasHeightForWidth() ? inset->totalHeightForWidth(width) : inset->totalSizeHint().height();
+    };
+    for (int size = GuideText::font().pixelSize(); size >= GuideText::smallestPixelSize; --size) {
+        for (GuideTextView* text : texts) {
+            text->setTextPixelSize(size);
+            // The sizes the layouts hold of what holds the text go stale with it.
+            for (QWidget* up = text->parentWidget(); up && up != m_scroll->widget(); up = up->parentWidget())
+                up->updateGeometry();
+        }
+        if (needed() <= room)
+            return;
+    }
 }
 
 QString GuideCard::counterText(int order, int count)

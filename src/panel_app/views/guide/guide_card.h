@@ -41,6 +41,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitText();
     QWidget* buildFooter();
 
     Options m_options;

@@ -21,6 +21,9 @@ namespace GuideText {
 
 // The card text style: "Segoe UI", 14 px, white at 80 % with a black shadow.
 QFont font();
+// The card texts' smallest size: a text too long for its card is set
+// smaller, down to this, before its card scrolls it.
+constexpr int smallestPixelSize = 11;
 QColor color();
 
 struct Span {

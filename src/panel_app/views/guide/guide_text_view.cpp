@@ -12,6 +12,8 @@
 #include <QUrl>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace panel {
 
@@ -57,6 +59,9 @@ GuideTextView::GuideTextView(std::unique_ptr<QTextDocument> document, bool wrap,
     if (!m_wrap)
         m_document->setTextWidth(-1);
     m_shadow = shadowOf(*m_document);
+    // Its own line breaks (see layOut) are no edits to undo.
+    m_document->setUndoRedoEnabled(false);
+    m_shadow->setUndoRedoEnabled(false);
     // A wrapped text's height follows its width: a fixed height would hold
     // the lines counted at some other width and cut the rest off.
     QSizePolicy policy(m_wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed, m_wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed);
@@ -69,8 +74,22 @@ GuideTextView::~GuideTextView() = default;
 
 QString GuideTextView::text() const
 {
-    // Its inline icons are no words.
-    return m_document->toPlainText().remove(QChar::ObjectReplacementCharacter);
+    // Its inline icons are no words, and its line breaks are blanks.
+    return m_document->toPlainText().remove(QChar::ObjectReplacementCharacter).replace(QChar::LineSeparator, QLatin1Char(' '));
+}
+
+void GuideTextView::setTextPixelSize(int size)
+{
+    QTextCharFormat sized;
+    sized.setProperty(QTextFormat::FontPixelSize, size);
+    for (QTextDocument* document : {m_document.get(), m_shadow.get()}) {
+        QTextCursor cursor(document);
+        cursor.select(QTextCursor::Document);
+        cursor.mergeCharFormat(sized);
+    }
+    if (m_wrap)
+        layOut(m_document->textWidth());
+    updateGeometry();
 }
 
 void GuideTextView::setShadowRoom(bool room)
@@ -86,9 +105,9 @@ int GuideTextView::heightForWidth(int width) const
     // Measured at `width`, then laid out again at its own width, so that
     // painting never has to lay it out.
     const qreal own = m_document->textWidth();
-    m_document->setTextWidth(width);
+    layOut(width);
     const int height = static_cast<int>(std::ceil(m_document->size().height() + (m_shadowRoom ? shadowOffset.y() : 0)));
-    m_document->setTextWidth(own);
+    layOut(own);
     return height;
 }
 
@@ -115,9 +134,53 @@ QSize GuideTextView::minimumSizeHint() const
 void GuideTextView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_wrap) {
-        m_document->setTextWidth(width());
-        m_shadow->setTextWidth(width());
+    if (m_wrap)
+        layOut(width());
+}
+
+void GuideTextView::layOut(qreal width) const
+{
+    // Qt may break a line right after an inline icon, which leaves the
+    // word it stands in ("Paste(", icon, "),") cut in two, its end alone on
+    // the next line. Such a line breaks instead at the blank before the
+    // word, made a line break of its own in both documents; the breaks made
+    // for another width are blanks again first.
+    const auto setAt = [this](int position, QChar character) {
+        for (QTextDocument* document : {m_document.get(), m_shadow.get()}) {
+            QTextCursor cursor(document);
+            cursor.setPosition(position);
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+            cursor.insertText(QString(character), cursor.charFormat());
+        }
+    };
+    for (int position : std::exchange(m_breaks, {}))
+        setAt(position, QLatin1Char(' '));
+    m_document->setTextWidth(width);
+    m_shadow->setTextWidth(width);
+    if (width <= 0)
+        return;
+    for (int round = 0; round < 16; ++round) {
+        std::optional<int> blank;
+        for (QTextBlock block = m_document->begin(); block.isValid() && !blank; block = block.next()) {
+            const QString text = block.text();
+            const QTextLayout* layout = block.layout();
+            for (int index = 1; layout && index < layout->lineCount() && !blank; ++index) {
+                const int start = layout->lineAt(index).textStart();
+                if (start <= 0 || text.at(start - 1) != QChar::ObjectReplacementCharacter || text.at(start).isSpace())
+                    continue;
+                const int from = layout->lineAt(index - 1).textStart();
+                for (int at = start - 1; at > from && !blank; --at) {
+                    if (text.at(at) == QLatin1Char(' '))
+                        blank = block.position() + at;
+                }
+            }
+        }
+        if (!blank)
+            return;
+        setAt(*blank, QChar::LineSeparator);
+        m_breaks << *blank;
+        m_document->setTextWidth(width);
+        m_shadow->setTextWidth(width);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QTextDocument>
 #include <QTextFormat>
 #include <QWidget>
@@ -23,6 +24,9 @@ public:
     QString text() const;
     const QTextDocument& document() const { return *m_document; }
 
+    // Sets every glyph's size (the inline icons keep theirs).
+    void setTextPixelSize(int size);
+
     // Whether the view's height holds its shadow's reach below the glyphs;
     // a line with another line right under it needs no room for it.
     void setShadowRoom(bool room);
@@ -44,11 +48,15 @@ protected:
 
 private:
     void paintUnderlines(QPainter& painter) const;
+    // Lays the text out `width` wide (none: on one line).
+    void layOut(qreal width) const;
 
     std::unique_ptr<QTextDocument> m_document;
     std::unique_ptr<QTextDocument> m_shadow;
     bool m_wrap;
     bool m_shadowRoom = true;
+    // Where blanks were made line breaks for the present width.
+    mutable QList<int> m_breaks;
 };
 
 } // namespace panel

@@ -2,6 +2,7 @@
 
 #include "panel_app/platform/ui/terminal_view.h"
 #include "panel_app/utils/logger/log_factory.h"
+#include "panel_app/views/components/internal/scroll_area.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,6 +19,8 @@ DebugLogBox::DebugLogBox(QWidget* parent)
     m_terminal->setObjectName(QStringLiteral("debug-log-terminal"));
     m_terminal->setFixedSize(terminalWidth, terminalHeight);
     m_terminal->document()->setDocumentMargin(5);
+    // The thin bar of every list, not the style's with its arrow buttons.
+    ScrollArea::useThinBars(m_terminal);
     layout->addWidget(m_terminal);
     // Right after the first frame.
     QTimer::singleShot(0, this, &DebugLogBox::start);

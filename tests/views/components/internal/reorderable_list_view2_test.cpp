@@ -103,6 +103,54 @@ TEST_F(ReorderableListView2Test, OnADesktopTheHandleStartsTheDragAtOnce)
     EXPECT_EQ(view->child(0)->objectName(), QStringLiteral("button-1"));
 }
 
+// A release over a row puts the dragged row at that row, wherever over it
+// the pointer is; while the drag runs, a placeholder line shows that place:
+// above the row when the dragged one comes from below, under it when it
+// comes from above, none over its own place.
+TEST_F(ReorderableListView2Test, ARowLandsAtTheRowItIsReleasedOverWhichTheDragShows)
+{
+    struct Case {
+        int from;
+        int over;
+        int at; // the height within the row released over
+        std::pair<int, int> move;
+        bool lineAbove;
+    };
+    const Case cases[] = {
+        {2, 0, 30, {2, 0}, true},
+        {2, 0, 5, {2, 0}, true},
+        {3, 1, 35, {3, 1}, true},
+        {0, 2, 10, {0, 3}, false},
+        {0, 2, 35, {0, 3}, false},
+        {1, 3, 2, {1, 4}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from * 100 + c.over * 10 + c.at);
+        moves.clear();
+        ReorderableListView2* view = list(4);
+        QWidget* handle = view->dragHandle(c.from);
+        const QPoint start = inWindow(handle, handle->rect().center());
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, start);
+        ASSERT_TRUE(view->isDragging());
+        QTest::mouseMove(window->windowHandle(), inWindow(view->item(c.from), {20, 20}));
+        const auto* placeholder = view->findChild<QWidget*>(QStringLiteral("reorder-placeholder"));
+        EXPECT_TRUE(!placeholder || !placeholder->isVisible()) << "a placeholder shows over the row's own place";
+        const QPoint end = inWindow(view->item(c.over), {20, c.at});
+        QTest::mouseMove(window->windowHandle(), end);
+        placeholder = view->findChild<QWidget*>(QStringLiteral("reorder-placeholder"));
+        ASSERT_NE(placeholder, nullptr);
+        EXPECT_TRUE(placeholder->isVisible());
+        const QRect row = view->item(c.over)->geometry();
+        const int middle = placeholder->geometry().center().y();
+        EXPECT_LE(std::abs(middle - (c.lineAbove ? row.top() : row.bottom())), 3)
+            << "the line lies at " << middle << " by the row " << row.top() << "-" << row.bottom();
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, end);
+        EXPECT_FALSE(placeholder->isVisible());
+        EXPECT_EQ(moves, (QList<std::pair<int, int>>{c.move}));
+        delete view;
+    }
+}
+
 TEST_F(ReorderableListView2Test, ABuiltHandleTakesThePlaceOfTheMenuGlyph)
 {
     QList<int> built;

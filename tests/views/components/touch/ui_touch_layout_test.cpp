@@ -333,6 +333,49 @@ TEST_P(UiTouchLayoutWindowLeaveTest, LeavingTheWindowDropsTheCellsHover)
 
 INSTANTIATE_TEST_SUITE_P(Cases, UiTouchLayoutWindowLeaveTest, testing::Values(WindowLeaveCase{"edit mode", true}, WindowLeaveCase{"preview", false}));
 
+// The hover tools of a cell of any height lie whole inside it, in their
+// order, each the same size: at their own sizes where these fit (a full
+// cell), scaled down together where they don't (the half-height cells of a
+// 4 x 3 page, 126 px high, and lower ones). A click on each does its part.
+TEST_F(UiTouchLayoutTest, TheHoverToolsFitCellsOfEveryHeight)
+{
+    for (const int height : {300, 126, 90, 60}) {
+        SCOPED_TRACE(height);
+        delete page;
+        layout = std::make_shared<TouchLayout>();
+        layout->elements = {element({40, 100, 440, 100.0 + height}, setOnly("A"), TouchButtonShape::entire)};
+        reports.elements = layout->elements;
+        page = new UiTouchLayout({.layout = layout, .editable = true}, reports.callbacks(), content);
+        page->show();
+        moveTo(centreInWindow(cell(0)));
+        ASSERT_TRUE(cell(0)->isHovered());
+        for (const QStringList& column : {QStringList{"tool-edit", "tool-copy", "tool-delete"}, QStringList{"tool-split", "tool-paste"}}) {
+            std::optional<QRect> above;
+            for (const QString& key : column) {
+                const ButtonBase* tool = cell(0)->tool(key);
+                ASSERT_NE(tool, nullptr) << key.toStdString();
+                const QRect place = tool->geometry();
+                EXPECT_TRUE(cell(0)->rect().contains(place)) << key.toStdString() << " lies outside its " << height << " px cell";
+                if (above) {
+                    EXPECT_GT(place.top(), above->bottom()) << key.toStdString() << " overlaps the tool above it";
+                    EXPECT_EQ(place.size(), above->size()) << key.toStdString();
+                }
+                above = place;
+            }
+        }
+        if (height == 300) {
+            EXPECT_EQ(cell(0)->tool("tool-edit")->geometry(), QRect(400 - 6 - 40, 6, 40, 40));
+            EXPECT_EQ(cell(0)->tool("tool-copy")->geometry().top(), 6 + 40 + 4);
+        }
+        reports.events.clear();
+        for (const char* key : {"tool-edit", "tool-copy", "tool-delete"}) {
+            moveTo(centreInWindow(cell(0)));
+            clickInWindow(centreInWindow(cell(0)->tool(QString::fromLatin1(key))));
+        }
+        EXPECT_EQ(reports.events, (QStringList{"edit:0", "copy:0", "delete:0"}));
+    }
+}
+
 TEST_F(UiTouchLayoutTest, AHalfCellsExpandToolFollowsItsPartner)
 {
     layout = std::make_shared<TouchLayout>();

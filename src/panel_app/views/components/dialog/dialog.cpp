@@ -154,6 +154,7 @@ DialogBox::DialogBox(Dialog* frame, QWidget* child, const DialogSettings& settin
                                            .hoverColor = QColor::fromRgb(0xFFCDCDCD)},
             bar);
         m_help->setObjectName(QStringLiteral("dialog-help"));
+        OverlayHost::markFrameControl(m_help);
         GuideController* controller = settings.introController;
         QPointer<Dialog> context(frame);
         m_help->setPressAction([controller, context] {
@@ -170,6 +171,7 @@ DialogBox::DialogBox(Dialog* frame, QWidget* child, const DialogSettings& settin
                                             .hoverColor = Qt::white},
             bar);
         m_close->setObjectName(QStringLiteral("dialog-close"));
+        OverlayHost::markFrameControl(m_close);
         QPointer<Dialog> owner(frame);
         m_close->setPressAction([owner, onClose = settings.onClose] {
             if (owner)

@@ -156,7 +156,7 @@ CommandTestInput::CommandTestInput(CommandTestInputOptions options, QWidget* par
     m_result->setObjectName(QStringLiteral("command-test-result"));
     m_result->setFixedWidth(fieldWidth);
     m_result->setWordWrap(true);
-    m_result->setStyleSheet(QStringLiteral("color: #FF3B30; font-size: 14px; font-weight: bold; font-style: italic;"));
+    m_result->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: bold; font-style: italic;").arg(Theme::errorTextCss()));
     m_result->hide();
 
     auto* block = new QWidget;

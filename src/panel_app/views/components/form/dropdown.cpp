@@ -3,6 +3,7 @@
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/platform/ui/icon_cache.h"
 #include "panel_app/platform/ui/painted_effects.h"
+#include "panel_app/platform/ui/theme.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -29,13 +30,16 @@ int px(qreal value)
 } // namespace
 
 // The pressable field: a flat button with the child view on its left and
-// the arrow on its right, outlined in red while an error is shown.
+// the arrow on its right, outlined in red while an error is shown. A field,
+// not a button: a click gives it the focus, as it does a text field, so the
+// focus comes back to it when its popup closes.
 class DropdownField : public ButtonBase {
 public:
     explicit DropdownField(QWidget* parent)
         : ButtonBase(parent)
     {
         setObjectName(QStringLiteral("dropdown-field"));
+        setEnabledFocusPolicy(Qt::StrongFocus);
         setLook({.fill = QColor(0, 0, 0, 64),
             .disabledFill = QColor(0, 0, 0, 51),
             .hover = QColor(0, 0, 0, 31),
@@ -95,7 +99,7 @@ Dropdown::Dropdown(DropdownDescription description, QWidget* parent)
 {
     m_errorLine = new QLabel(this);
     m_errorLine->setObjectName(QStringLiteral("dropdown-error"));
-    m_errorLine->setStyleSheet(QStringLiteral("color: #F44336; font-size: 14px; font-weight: bold; font-style: italic;"));
+    m_errorLine->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: bold; font-style: italic;").arg(Theme::errorTextCss()));
     m_errorLine->hide();
     connect(m_controller.get(), &DropdownController::openChanged, this, [this](bool open) {
         if (m_field)

@@ -290,7 +290,9 @@ void UiInput::relayout()
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
     m_note->setGeometry(0, height + 5, width, noteLines);
-    m_note->setStyleSheet(m_message ? QStringLiteral("color: #F44336; font-size: 14px; font-weight: bold; font-style: italic;")
+    // Named apart, so that what reads the screen tells the red message from the grey count.
+    m_note->setObjectName(m_message ? QStringLiteral("input-message") : QStringLiteral("input-note"));
+    m_note->setStyleSheet(m_message ? QStringLiteral("color: %1; font-size: 14px; font-weight: bold; font-style: italic;").arg(Theme::errorTextCss())
                                     : QStringLiteral("color: #9E9E9E; font-size: 14px; font-style: italic;"));
     // The line under the field takes room only while it shows something.
     setFixedSize(width, height + (note.isEmpty() ? 0 : noteLines + 5));

@@ -1,5 +1,7 @@
 #include "panel_app/views/components/form/ui_labeled.h"
 
+#include "panel_app/platform/ui/theme.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -19,7 +21,7 @@ UiLabeled::UiLabeled(UiLabeledOptions options, QWidget* parent)
     starColumn->setFixedWidth(10);
     m_star = new QLabel(QStringLiteral("*"), starColumn);
     m_star->setObjectName(QStringLiteral("labeled-star"));
-    m_star->setStyleSheet(QStringLiteral("color: #F44336; font-size: 16px; font-weight: bold;"));
+    m_star->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: bold;").arg(Theme::errorTextCss()));
     m_star->move(0, 5);
     m_star->setVisible(options.required);
     row->addWidget(starColumn, 0);

@@ -4,6 +4,7 @@
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/ui/cursors.h"
 #include "panel_app/platform/ui/painted_effects.h"
+#include "panel_app/platform/ui/theme.h"
 #include "panel_app/views/components/internal/scroll_area.h"
 
 #include <QAction>
@@ -39,6 +40,31 @@ protected:
         const qreal middle = height() / 2.0;
         for (int bar = -1; bar <= 1; ++bar)
             painter.fillRect(QRectF(3, middle + bar * 6 - 1, width() - 6, 2), Qt::white);
+    }
+};
+
+// The line that shows, while a row is dragged, where it will land.
+constexpr int placeholderThickness = 3;
+
+class Placeholder : public QWidget {
+public:
+    explicit Placeholder(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("reorder-placeholder"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedHeight(placeholderThickness);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::current().primaryColor());
+        painter.drawRoundedRect(QRectF(rect()), placeholderThickness / 2.0, placeholderThickness / 2.0);
     }
 };
 
@@ -316,6 +342,26 @@ void ReorderableListView2::startDrag(int index, QPoint globalPointer)
     m_ghost->move(topLeft);
     m_ghost->show();
     m_ghost->raise();
+    if (!m_placeholder)
+        m_placeholder = new Placeholder(m_listBox);
+    showLanding(globalPointer);
+}
+
+void ReorderableListView2::showLanding(QPoint globalPointer)
+{
+    // Over the row it would take: above it when the dragged row comes from
+    // below, under it when from above; nothing over its own place.
+    const int target = targetRowAt(globalPointer);
+    if (!m_placeholder || target < 0 || target == m_dragIndex) {
+        if (m_placeholder)
+            m_placeholder->hide();
+        return;
+    }
+    const QRect row = m_rows.at(target)->geometry();
+    const int edge = target < m_dragIndex ? row.top() : row.bottom() + 1;
+    m_placeholder->setGeometry(row.left(), edge - placeholderThickness / 2, row.width(), placeholderThickness);
+    m_placeholder->show();
+    m_placeholder->raise();
 }
 
 void ReorderableListView2::followDrag(QPoint globalPointer)
@@ -325,6 +371,7 @@ void ReorderableListView2::followDrag(QPoint globalPointer)
     // The row moves along the list only.
     m_ghost->move(m_ghost->x(), mapFromGlobal(globalPointer).y() - m_grabOffset.y());
     ensureVisible(0, m_listBox->mapFrom(this, mapFromGlobal(globalPointer)).y(), 0, m_ghost->height() / 2);
+    showLanding(globalPointer);
 }
 
 void ReorderableListView2::endDrag(QPoint globalPointer, bool drop)
@@ -335,23 +382,28 @@ void ReorderableListView2::endDrag(QPoint globalPointer, bool drop)
         m_ghost->deleteLater();
         m_ghost = nullptr;
     }
+    if (m_placeholder)
+        m_placeholder->hide();
     if (!drop || from < 0)
         return;
-    const int position = dropPositionAt(globalPointer);
-    // Dropped where it was: no move.
-    if (position != from && position != from + 1)
-        reorder(from, position);
+    // Released over a row, it takes that row's place (counted, as the
+    // callback counts, before it is taken out); over its own, no move.
+    const int target = targetRowAt(globalPointer);
+    if (target >= 0 && target != from)
+        reorder(from, target > from ? target + 1 : target);
 }
 
-int ReorderableListView2::dropPositionAt(QPoint globalPointer) const
+int ReorderableListView2::targetRowAt(QPoint globalPointer) const
 {
+    // The row under the pointer; above the first the first, below the last the last.
+    if (m_rows.isEmpty())
+        return -1;
     const int y = m_listBox->mapFromGlobal(globalPointer).y();
-    int position = 0;
-    for (const QWidget* row : m_rows) {
-        if (row->geometry().center().y() < y)
-            ++position;
+    for (int index = 0; index < m_rows.size(); ++index) {
+        if (y <= m_rows.at(index)->geometry().bottom())
+            return index;
     }
-    return position;
+    return static_cast<int>(m_rows.size()) - 1;
 }
 
 void ReorderableListView2::reorder(int oldIndex, int newIndex)

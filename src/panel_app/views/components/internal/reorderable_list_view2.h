@@ -76,7 +76,9 @@ private:
     // Moves or drops a running drag by a pointer event; false when it is none of those.
     bool carryDrag(QEvent* event);
     int rowIndexOf(const QObject* watched) const;
-    int dropPositionAt(QPoint globalPointer) const;
+    // The row a drop at the pointer lands at (-1 with no rows).
+    int targetRowAt(QPoint globalPointer) const;
+    void showLanding(QPoint globalPointer);
     void reorder(int oldIndex, int newIndex);
 
     QList<QWidget*> m_children;
@@ -89,6 +91,7 @@ private:
     QVBoxLayout* m_list = nullptr;
     QWidget* m_listBox = nullptr;
     QLabel* m_ghost = nullptr;
+    QWidget* m_placeholder = nullptr;
     QTimer* m_longPress = nullptr;
     int m_dragIndex = -1;
     int m_pressedIndex = -1;

@@ -451,6 +451,16 @@ void UiTouchButton::syncTools()
     if (wanted.isEmpty())
         return;
 
+    // A column of `count` tools `side` square, `toolGap` apart between the
+    // insets: where the cell is too low for it, tools and gaps shrink
+    // together until it fits, so none is cut and a click on what shows of
+    // a tool is a click on all of it.
+    const auto fitted = [this](int count, qreal side) {
+        const qreal column = count * side + (count - 1) * toolGap;
+        const qreal room = std::max(0, height() - 2 * toolInset);
+        const qreal scale = column > room ? room / column : 1.0;
+        return std::pair<qreal, qreal>{side * scale, toolGap * scale};
+    };
     const auto makeTool = [this](const QString& key, const QString& glyph, qreal side, bool enabled, std::function<void()>* callback) {
         const int x = static_cast<int>(std::floor(side));
         ButtonBase* tool = UiButton::icon(
@@ -477,24 +487,24 @@ void UiTouchButton::syncTools()
     };
 
     if (b) {
-        const qreal x = std::min(height() / 3.0 * 1.05, 40.0);
+        const auto [x, gap] = fitted(3, std::min(height() / 3.0 * 1.05, 40.0));
         const bool copyable = b->type() != TouchButtonType::allInOne;
-        int top = toolInset;
+        qreal top = toolInset;
         for (ButtonBase* tool : {makeTool(QStringLiteral("tool-edit"), QStringLiteral("icon-edit"), x, true, &m_callbacks.onEdit),
                  makeTool(QStringLiteral("tool-copy"), QStringLiteral("icon-copy"), x, copyable, &m_callbacks.onCopy),
                  makeTool(QStringLiteral("tool-delete"), QStringLiteral("icon-delete"), x, true, &m_callbacks.onDelete)}) {
-            tool->move(width() - toolInset - tool->width(), top);
-            top += tool->height() + toolGap;
+            tool->move(width() - toolInset - tool->width(), static_cast<int>(std::floor(top)));
+            top += tool->height() + gap;
         }
     }
-    const qreal x = std::min(height() * 0.5, 40.0);
+    const auto [x, gap] = fitted(2, std::min(height() * 0.5, 40.0));
     const bool entire = !m_props.element || m_props.element->shape == TouchButtonShape::entire;
     ButtonBase* transform = entire
         ? makeTool(QStringLiteral("tool-split"), QStringLiteral("icon-split"), x, m_props.canTransform, &m_callbacks.onTransform)
         : makeTool(QStringLiteral("tool-expand"), QStringLiteral("icon-expand"), x, m_props.canTransform, &m_callbacks.onTransform);
     ButtonBase* paste = makeTool(QStringLiteral("tool-paste"), QStringLiteral("icon-paste"), x, m_props.pasteEnabled && !b, &m_callbacks.onPaste);
     transform->move(toolInset, toolInset);
-    paste->move(toolInset, toolInset + transform->height() + toolGap);
+    paste->move(toolInset, static_cast<int>(std::floor(toolInset + transform->height() + gap)));
     for (const auto& tool : m_tools) {
         tool->show();
         tool->raise();
