@@ -9,6 +9,7 @@
 #include "views/home/runtime/runtime_test.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUdpSocket>
 
 namespace panel {
@@ -53,6 +54,17 @@ public:
         }
         return count;
     }
+    // The texts that follow `message` in the lines that hold it, oldest first.
+    QStringList after(const QString& message) const
+    {
+        QStringList texts;
+        for (const auto& [text, at] : *m_lines) {
+            if (const qsizetype found = text.indexOf(message); found >= 0)
+                texts << text.mid(found + message.size());
+        }
+        return texts;
+    }
+    void clear() { m_lines->clear(); }
 
 private:
     std::shared_ptr<QList<std::pair<QString, LogLevel>>> m_lines = std::make_shared<QList<std::pair<QString, LogLevel>>>();
@@ -177,6 +189,65 @@ TEST_P(TriggerLinkTest, ALinkRefusedAtTheStartIsTriedAgainOutsideEditModeOnly)
     ASSERT_TRUE(waitUntil([&] { return triggerListening() && controlSystem.connectedLinks() == 1; }));
     controlSystem.send("GO");
     ASSERT_TRUE(waitUntil([&] { return tv.received() == "POWER\r\n"; }));
+}
+
+// How a command reaches the trigger, and the receipts that the trigger
+// compares with its command.
+struct Pieces {
+    const char* name;
+    QList<QByteArray> pieces;
+    // Whether a piece waits for the one before it to end as a receipt.
+    bool pauseBetween;
+    // As the log shows them, escaped.
+    QStringList receipts;
+    int runs;
+};
+
+TEST_P(TriggerLinkTest, ACommandIsAReceiptUpToALineBreakOrAPause)
+{
+    // A pause far longer than the gap between two pieces on a busy machine.
+    Timings timings = Timings::current();
+    timings.replyQuietTcpUdp = 1s;
+    timings.replyQuietTelnet = 1s;
+    Timings::set(timings);
+    auto config = open({device(QStringLiteral("tv"), Protocol::tcp, tv.port())});
+    addTrigger(*config, GetParam().protocol, controlSystem.port());
+    runtime->running().startKeepAlive();
+    ASSERT_TRUE(waitUntil([&] { return triggerListening() && controlSystem.connectedLinks() == 1; }));
+    // Each piece is sent once the one before it has reached the panel, so
+    // that the stream cuts the command there.
+    int chunks = 0;
+    LinkEvents* events = &runtime->links().triggerClients()->snapshot().first()->events();
+    const QMetaObject::Connection counting = QObject::connect(events, &LinkEvents::received, events, [&chunks](const QString&) { ++chunks; });
+    const auto stopCounting = qScopeGuard([&counting] { QObject::disconnect(counting); });
+    const QString heard = QStringLiteral("responseTrigger onReceived----: ");
+
+    const Pieces cases[] = {
+        {"one letter at a time", {"G", "O"}, false, {QStringLiteral("`GO`")}, 1},
+        {"the line break after it", {"GO", "\r\n"}, false, {QStringLiteral("`GO\\r\\n`")}, 1},
+        {"two commands in one piece", {"GO\r\nGO\r\n"}, false, {QStringLiteral("`GO\\r\\n`"), QStringLiteral("`GO\\r\\n`")}, 2},
+        {"CR, then LF in the next piece", {"GO\r", "\nGO\n"}, false, {QStringLiteral("`GO\\r`"), QStringLiteral("`GO\\n`")}, 2},
+        {"a pause between the letters", {"G", "O"}, true, {QStringLiteral("`G`"), QStringLiteral("`O`")}, 0},
+    };
+    int runs = 0;
+    for (const Pieces& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->clear();
+        for (const QByteArray& piece : c.pieces) {
+            const int before = chunks;
+            const qsizetype receipts = log->after(heard).size();
+            controlSystem.write(piece);
+            ASSERT_TRUE(waitUntil([&] { return chunks > before; }));
+            if (c.pauseBetween) {
+                ASSERT_TRUE(waitUntil([&] { return log->after(heard).size() > receipts; }));
+            }
+        }
+        ASSERT_TRUE(waitUntil([&] { return log->after(heard).size() >= c.receipts.size(); }));
+        EXPECT_EQ(log->after(heard), c.receipts);
+        runs += c.runs;
+        ASSERT_TRUE(waitUntil([&] { return tv.received().count("POWER\r\n") == runs; }));
+    }
+    EXPECT_EQ(noticeCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, TriggerLinkTest, testing::Values(StreamLink{"Tcp", Protocol::tcp}, StreamLink{"Telnet", Protocol::telnet}),

@@ -7,6 +7,7 @@
 #include "panel_app/platform/core/timings.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/home/runtime/links/link_clients.h"
+#include "panel_app/views/home/runtime/links/trigger_receipts.h"
 #include "panel_app/views/home/runtime/runtime_state.h"
 
 #include <QTimer>
@@ -132,6 +133,18 @@ void followTriggerLinkClose(const TriggerLinkOpening& how, const std::weak_ptr<I
     entry->keeping->reopen.start(Timings::current().triggerReopen);
 }
 
+// What the trigger hears of its link: over TCP and Telnet a stream, cut
+// into receipts; a UDP datagram is one receipt as it is.
+std::function<void(const QString&)> receiptsOf(Protocol protocol, std::function<void(const QString&)> onReceived)
+{
+    if (protocol == Protocol::udp)
+        return onReceived;
+    const Timings& timings = Timings::current();
+    auto receipts = std::make_shared<TriggerReceipts>(protocol == Protocol::telnet ? timings.replyQuietTelnet : timings.replyQuietTcpUdp,
+        std::move(onReceived));
+    return [receipts](const QString& chunk) { receipts->take(chunk); };
+}
+
 QCoro::Task<> openTriggerLink(TriggerLinkOpening how, std::shared_ptr<TriggerClientPool> pool, std::shared_ptr<Trigger> trigger,
     std::function<void(const QString&)> onReceived)
 {
@@ -173,7 +186,7 @@ QCoro::Task<> openTriggerLink(TriggerLinkOpening how, std::shared_ptr<TriggerCli
     // The trigger's one handler on its client: a new one replaces the one
     // before, and the log and the sends hear the client beside it.
     LinkEvents* events = &client->events();
-    pool->hear(trigger->uuid, QObject::connect(events, &LinkEvents::received, events, std::move(onReceived)));
+    pool->hear(trigger->uuid, QObject::connect(events, &LinkEvents::received, events, receiptsOf(trigger->protocol, std::move(onReceived))));
 
     if (client->isConnected())
         co_return;

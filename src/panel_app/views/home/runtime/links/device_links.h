@@ -54,10 +54,10 @@ public:
     QCoro::Task<bool> waitLogin(const TouchDevice& device, std::chrono::milliseconds limit);
 
     // Opens the trigger's own link, made anew when its settings changed, and
-    // makes `onReceived` the one handler of what that link receives. A link
-    // that closes or can't be opened opens again 10 s later, and every 10 s
-    // until it is open or the triggers are closed; a refused login drops it
-    // instead.
+    // makes `onReceived` the one handler of what that link receives (over
+    // TCP and Telnet, of each receipt). A link that closes or can't be
+    // opened opens again 10 s later, and every 10 s until it is open or
+    // the triggers are closed; a refused login drops it instead.
     QCoro::Task<> listen(std::shared_ptr<Trigger> trigger, std::function<void(const QString& text)> onReceived);
     // Closes and drops the links of the triggers not named in `uuids`.
     void dropTriggersExcept(const QStringList& uuids);
