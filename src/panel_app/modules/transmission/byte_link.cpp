@@ -170,7 +170,6 @@ bool ByteLink::endIfOverBudget()
                      .arg(readBudget.droppedInRun()));
     readBudget = LinkReadBudget();
     endOfLink(false);
-    tell(events, &LinkEvents::readBudgetClosed);
     return true;
 }
 

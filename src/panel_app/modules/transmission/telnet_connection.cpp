@@ -59,7 +59,6 @@ void TelnetConnection::dropHandlers()
     m_socket.disconnect(this);
     onError = nullptr;
     onClosed = nullptr;
-    onBudgetClosed = nullptr;
     onStateChanged = nullptr;
     m_dataHandler = nullptr;
 }
@@ -153,13 +152,10 @@ void TelnetConnection::readAvailable()
                      .arg(m_readBudget.droppedInRun()));
     m_readBudget = LinkReadBudget();
     const auto closed = onClosed;
-    const auto budgetClosed = onBudgetClosed;
     dropHandlers();
     m_socket.abort();
     if (closed)
         closed();
-    if (budgetClosed)
-        budgetClosed();
 }
 
 void TelnetConnection::sendRaw(const char* bytes, qint64 size)

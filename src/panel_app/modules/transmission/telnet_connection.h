@@ -41,7 +41,6 @@ public:
     void setDataHandler(std::function<void(const QByteArray&)> handler);
     std::function<void(const SocketException&)> onError;
     std::function<void()> onClosed;       // the connection ended (after it was open)
-    std::function<void()> onBudgetClosed; // and it was for reading past the budget (after onClosed)
     std::function<void()> onStateChanged; // connecting, connected, failed
 
     QAbstractSocket::SocketState state() const { return m_socket.state(); }
