@@ -12,8 +12,11 @@
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/json/json.h"
 #include "panel_app/domain/layout_preset.h"
+#include "panel_app/domain/trigger/trigger.h"
 #include "panel_app/modules/io/pack.h"
 
+#include "modules/transmission/link_test_support.h"
+#include "support/control_system.h"
 #include "support/files.h"
 #include "support/local_peers.h"
 #include "support/wait.h"
@@ -197,8 +200,10 @@ protected:
     }
 
     // The pack the designer opens: one page with one button that sends
-    // `command` to a TCP device at `port`, written by the program's own pack code.
-    QString writePack(quint16 port, const QString& command) const
+    // `command` to a TCP device at `port`, and a UDP trigger on `triggerPort`
+    // whose command "SCENE" sends "SCENE ON" there, written by the program's
+    // own pack code.
+    QString writePack(quint16 port, const QString& command, quint16 triggerPort) const
     {
         TouchConfig config;
         config.devices.insert(QStringLiteral("projector"),
@@ -212,6 +217,15 @@ protected:
         std::shared_ptr<TouchLayout> layout = LayoutPreset::uniform2x2();
         layout->elements.first()->button = button;
         config.pages = {std::make_shared<TouchPage>(TouchPage::Options{.friendlyName = QStringLiteral("Main"), .layout = layout})};
+        auto trigger = std::make_shared<Trigger>(Trigger::Options{
+            .name = QStringLiteral("Scheduler"),
+            .ip = QStringLiteral("127.0.0.1"),
+            .port = triggerPort,
+            .command = QStringLiteral("SCENE"),
+            .protocol = Protocol::udp,
+            .deviceCommandList = {{.device = QStringLiteral("projector"), .command = QStringLiteral("SCENE ON")}},
+        });
+        config.triggers.insert(trigger->uuid, trigger);
         const QString path = dir.filePath(QStringLiteral("written.orvane"));
         panel::detail::Pack::pack(JsonText::dump(config.toJson()), path);
         return path;
@@ -227,9 +241,11 @@ TEST_F(TwoProcessAcceptanceTest, TheDesignerUploadsASavedPackThePanelStoresAndRe
 {
     ASSERT_TRUE(dir.isValid());
     LocalTcpPeer projector(LocalTcpPeer::answer("OK"));
-    const QString written = writePack(projector.port(), QStringLiteral("POWER ON"));
     const Ports ports = freePorts();
     ASSERT_NE(ports.panelUdp, 0);
+    const quint16 triggerPort = freeUdpPort();
+    ASSERT_NE(triggerPort, 0);
+    const QString written = writePack(projector.port(), QStringLiteral("POWER ON"), triggerPort);
     designer = std::make_unique<Runner>(QStringLiteral("designer"), dir.path(), ports);
     panel = std::make_unique<Runner>(QStringLiteral("panel"), dir.path(), ports);
     panel->start();
@@ -289,6 +305,17 @@ TEST_F(TwoProcessAcceptanceTest, TheDesignerUploadsASavedPackThePanelStoresAndRe
     EXPECT_EQ(projector.received(), QByteArray("POWER ON\r\n"));
     // And takes in the device's answer: the press has run to its end.
     ASSERT_TRUE(waitUntil([&] { return panel->logged(QStringLiteral("Get response `OK`")); }, stepDeadline)) << panel->output().toStdString();
+    // A control system's command runs the trigger's step (sent again until
+    // heard: the trigger may still be binding its port).
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            ControlSystem::sendDatagram(triggerPort, "SCENE");
+            return waitUntil([&] { return projector.received().contains("SCENE ON\r\n"); }, 500ms);
+        },
+        stepDeadline));
+    // Its sequence has ended: at the exit, nothing of it waits that would hold the trigger's link.
+    ASSERT_TRUE(waitUntil([&] { return panel->logged(QStringLiteral("[#responseTriggerDevice | Projector)] Get response `OK`")); }, stepDeadline))
+        << panel->output().toStdString();
 
     // Both leave through their own exits: the designer's after its question.
     ASSERT_TRUE(designer->askUntil({QStringLiteral("click"), QStringLiteral("editor-cancel")}, ok)) << designer->lastReply().toStdString();

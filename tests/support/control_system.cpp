@@ -12,6 +12,21 @@ void ControlSystem::send(const QByteArray& command)
         link->write(command + "\r\n");
 }
 
+void ControlSystem::write(const QByteArray& bytes)
+{
+    for (QTcpSocket* link : m_peer.openClients()) {
+        link->write(bytes);
+        link->flush();
+    }
+}
+
+void ControlSystem::goAway()
+{
+    for (QTcpSocket* link : m_peer.openClients())
+        link->disconnectFromHost();
+    m_peer.close();
+}
+
 void ControlSystem::sendDatagram(quint16 port, const QByteArray& command)
 {
     QUdpSocket socket;

@@ -9,6 +9,8 @@ LocalTcpPeer::LocalTcpPeer(Handler onData, const QHostAddress& address)
 {
     if (!m_server.listen(address, 0))
         throw std::runtime_error("LocalTcpPeer: cannot listen: " + m_server.errorString().toStdString());
+    m_address = m_server.serverAddress();
+    m_port = m_server.serverPort();
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* client = m_server.nextPendingConnection()) {
             ++m_connections;
@@ -41,6 +43,11 @@ void LocalTcpPeer::close()
         if (client)
             client->abort();
     }
+}
+
+bool LocalTcpPeer::listenAgain()
+{
+    return m_server.isListening() || m_server.listen(m_address, m_port);
 }
 
 LocalTcpPeer::Handler LocalTcpPeer::echo()

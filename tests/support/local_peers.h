@@ -21,14 +21,17 @@ public:
 
     explicit LocalTcpPeer(Handler onData = echo(), const QHostAddress& address = QHostAddress::LocalHost);
 
-    quint16 port() const { return m_server.serverPort(); }
-    QHostAddress address() const { return m_server.serverAddress(); }
+    // The port it listens on, and had once closed.
+    quint16 port() const { return m_port; }
+    QHostAddress address() const { return m_address; }
     // Every byte received, over all connections.
     const QByteArray& received() const { return m_received; }
     int connectionCount() const { return m_connections; }
     QList<QTcpSocket*> openClients() const;
     void setHandler(Handler onData) { m_handler = std::move(onData); }
     void close();
+    // Listens again on the port it had, after close; false when it can't.
+    bool listenAgain();
 
     static Handler echo();
     static Handler answer(const QByteArray& reply);
@@ -36,6 +39,8 @@ public:
 
 private:
     QTcpServer m_server;
+    QHostAddress m_address;
+    quint16 m_port = 0;
     Handler m_handler;
     QByteArray m_received;
     int m_connections = 0;

@@ -182,17 +182,30 @@ TEST_F(UdpClientTest, DatagramsFromAnotherHostAreNotPartOfTheReply)
     EXPECT_EQ(log.received, QStringList{QStringLiteral("OK\r\n")});
 }
 
-TEST_F(UdpClientTest, ADroppedDatagramIsLoggedAtDebugLevelWithItsSender)
+// A link given the wrong address would refuse its sender without a word.
+TEST_F(UdpClientTest, TheFirstRefusedSenderIsLoggedAsAWarningAndTheOnesAfterItAreCounted)
 {
     LogFactory::init(tempPath());
     LocalUdpPeer device(LocalUdpPeer::silent());
     LocalUdpPeer stranger(LocalUdpPeer::silent(), QHostAddress(QStringLiteral("127.0.0.2")));
     auto client = connectedClient(endpointOf(device));
-    stranger.socket().writeDatagram("GO", QHostAddress::LocalHost, client->boundPort().value_or(0));
-    const QString line
-        = QStringLiteral("UDP link to 127.0.0.1:%1 dropped a datagram of 2 bytes from 127.0.0.2:%2.").arg(device.port()).arg(stranger.port());
-    EXPECT_TRUE(waitUntil([&] { return test::findLogged(line, LogLevel::debug).has_value(); }));
-    EXPECT_TRUE(log.received.isEmpty());
+    const quint16 port = client->boundPort().value_or(0);
+    const QString first = QStringLiteral("The UDP link to 127.0.0.1:%1 refused a datagram of 2 bytes from 127.0.0.2:%2: it hears only 127.0.0.1")
+                              .arg(device.port())
+                              .arg(stranger.port());
+    stranger.socket().writeDatagram("GO", QHostAddress::LocalHost, port);
+    ASSERT_TRUE(waitUntil([&] { return test::loggedContaining(first, LogLevel::warning); }));
+    // Read in the order sent: once the device's own datagram is in, the
+    // stranger's before it have been refused.
+    for (int i = 0; i < 5; ++i)
+        stranger.socket().writeDatagram("GO", QHostAddress::LocalHost, port);
+    device.socket().writeDatagram("MINE", QHostAddress::LocalHost, port);
+    ASSERT_TRUE(waitUntil([&] { return log.received.contains(QStringLiteral("MINE")); }));
+    EXPECT_EQ(log.received, QStringList{QStringLiteral("MINE")});
+    qsizetype lines = 0;
+    for (const OutputEvent& event : LogFactory::memoryOutput()->events())
+        lines += event.lines.join(QLatin1Char('\n')).contains(QStringLiteral("The UDP link to 127.0.0.1:%1 refused").arg(device.port())) ? 1 : 0;
+    EXPECT_EQ(lines, 1);
     client.reset();
     runTask(LogFactory::destroy());
 }

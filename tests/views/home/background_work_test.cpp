@@ -535,48 +535,32 @@ TEST_F(HomeBackgroundWorkTest, EditedTriggersGetNewClientsAndRemovedOnesLoseThei
     EXPECT_TRUE(home->links().triggerClients()->isEmpty());
 }
 
-// A trigger's link that can't be opened is shown like a device's and leaves
-// its pool, so that the next start makes it anew.
-TEST_F(HomeBackgroundWorkTest, ATriggerLinkThatFailsToOpenIsShownAndDropped)
+// A trigger's link whose login is refused is shown like a device's and
+// leaves its pool, so that the next start makes it anew: tried again every
+// pause, a wrong password would lock the account.
+TEST_F(HomeBackgroundWorkTest, ATriggerLinkWhoseLoginIsRefusedIsShownAndDropped)
 {
     const test::TelnetServer server;
-    const quint16 closed = test::closedTcpPort();
-    struct Case {
-        const char* label;
-        Protocol protocol;
-        quint16 port;
-        QString toast;
-        QString logged;
-    };
-    const Case cases[] = {
-        {"refused connection", Protocol::tcp, closed, QStringLiteral("Failed to connect to 127.0.0.1:%1").arg(closed),
-            QStringLiteral(" Failed to connect to `127.0.0.1:%1`.").arg(closed)},
-        {"refused login", Protocol::telnet, server.port(), QStringLiteral("Failed to log in to 127.0.0.1:%1").arg(server.port()),
-            QStringLiteral(" Failed to log in to `127.0.0.1:%1`.").arg(server.port())},
-    };
+    if (!server.isRunning())
+        GTEST_SKIP() << "telnet server: " << server.errorText().toStdString();
     // telnetd refuses the login late on a loaded machine.
     test::giveSlowPeersTime();
     Timings timings = Timings::current();
     timings.toastShowTime = 400ms;
     timings.replyLimit = test::slowMachineLimit;
+    timings.triggerReopen = 100ms;
     Timings::set(timings);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        // The last case: the ones before it have run.
-        if (c.protocol == Protocol::telnet && !server.isRunning())
-            GTEST_SKIP() << "telnet server: " << server.errorText().toStdString();
-        runTask(home->releaseAllResource());
-        auto config = open({});
-        auto trigger = addTrigger(*config, c.protocol, c.port);
-        trigger->username = QStringLiteral("admin");
-        trigger->password = QStringLiteral("wrong");
-        ASSERT_TRUE(waitUntil([&] { return toastCount() == 0; }));
-        home->running().startKeepAlive();
-        ASSERT_TRUE(waitUntil([&] { return toastCount() == 1; }, 2 * test::slowMachineLimit));
-        EXPECT_EQ(toastTexts(), QStringList{c.toast});
-        EXPECT_TRUE(home->links().triggerClients()->isEmpty());
-        EXPECT_TRUE(loggedContaining(c.logged, LogLevel::error));
-    }
+    auto config = open({});
+    auto trigger = addTrigger(*config, Protocol::telnet, server.port());
+    trigger->username = QStringLiteral("admin");
+    trigger->password = QStringLiteral("wrong");
+    home->running().startKeepAlive();
+    // Among the toasts of what an earlier test may have left running.
+    const QString refused = QStringLiteral("Failed to log in to 127.0.0.1:%1").arg(server.port());
+    ASSERT_TRUE(waitUntil([&] { return toastTexts().contains(refused); }, 2 * test::slowMachineLimit));
+    EXPECT_TRUE(home->links().triggerClients()->isEmpty());
+    EXPECT_TRUE(loggedContaining(QStringLiteral(" Failed to log in to `127.0.0.1:%1`.").arg(server.port()), LogLevel::error));
+    EXPECT_FALSE(loggedContaining(QStringLiteral("opens again")));
 }
 
 TEST_F(HomeBackgroundWorkTest, AnInvalidTriggerAddressIsShown)

@@ -128,24 +128,8 @@ bool ByteLink::replyAwaited() const
 void ByteLink::dropOtherSender(const QHostAddress& sender, quint16 senderPort, qint64 size)
 {
     otherSendersBudget.take(size, true);
-    const LinkReadBudget::Clock::time_point now = LinkReadBudget::Clock::now();
-    if (now < otherSendersLogDue) {
-        ++otherSendersUnlogged;
-        return;
-    }
-    // Said in the log, at most once a second, so that a user whose trigger
-    // never fires can see who sent what.
-    const QString before = otherSendersUnlogged > 0
-        ? QStringLiteral(" (%1 more from other senders were dropped since the last line)").arg(otherSendersUnlogged)
-        : QString();
-    Log::debug(QStringLiteral("UDP link to %1 dropped a datagram of %2 bytes from %3:%4%5.")
-                   .arg(endpoint.toString())
-                   .arg(size)
-                   .arg(sender.toString())
-                   .arg(senderPort)
-                   .arg(before));
-    otherSendersUnlogged = 0;
-    otherSendersLogDue = now + LinkReadBudget::window;
+    if (const std::optional<QString> line = refusedSenders.refuse(endpoint, sender, senderPort, size))
+        Log::warning(*line);
 }
 
 bool ByteLink::pauseWhileSpent(QAbstractSocket* raw)
@@ -186,7 +170,6 @@ bool ByteLink::endIfOverBudget()
                      .arg(readBudget.droppedInRun()));
     readBudget = LinkReadBudget();
     endOfLink(false);
-    tell(events, &LinkEvents::readBudgetClosed);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "panel_app/modules/transmission/link_exchange.h"
 #include "panel_app/modules/transmission/link_read_budget.h"
 #include "panel_app/modules/transmission/link_wakeup.h"
+#include "panel_app/modules/transmission/refused_senders.h"
 
 #include <QAbstractSocket>
 #include <QHostAddress>
@@ -79,10 +80,8 @@ public:
     // device's own budget is left whole.
     LinkReadBudget otherSendersBudget;
     bool readResumeDue = false;
-    // Other senders' datagrams dropped since the last line about them, and
-    // when the next line may be written.
-    qint64 otherSendersUnlogged = 0;
-    LinkReadBudget::Clock::time_point otherSendersLogDue;
+    // What the log says of the other senders' datagrams, over the link's life.
+    RefusedSenders refusedSenders;
 
     // UDP: which senders' datagrams the link takes (all when unset).
     std::function<bool(const QHostAddress& sender)> acceptSender;

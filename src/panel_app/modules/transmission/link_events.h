@@ -24,9 +24,6 @@ public:
 signals:
     // The link has ended (by disconnect or because the socket closed).
     void disconnected();
-    // The link was closed for reading past its budget too long (told after
-    // disconnected): it opens again only when used.
-    void readBudgetClosed();
     // The socket reported an error, or a Telnet login was refused.
     void socketError(const panel::LinkError& error);
     // The text written by send, terminator included.

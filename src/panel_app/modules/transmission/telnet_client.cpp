@@ -439,10 +439,6 @@ QCoro::Task<ConnectionResult> connectTelnet(std::shared_ptr<TelnetLink> link)
         if (const auto l = weak.lock())
             l->peerClosed();
     };
-    connection->onBudgetClosed = [weak] {
-        if (const auto l = weak.lock())
-            tell(l->events, &LinkEvents::readBudgetClosed);
-    };
     // Chunks that came before this are handed over on the next turn of the loop.
     connection->setDataHandler([weak](const QByteArray& bytes) {
         if (const auto l = weak.lock())

@@ -60,7 +60,6 @@ void TelnetConnection::dropHandlers()
     m_socket.disconnect(this);
     onError = nullptr;
     onClosed = nullptr;
-    onBudgetClosed = nullptr;
     onStateChanged = nullptr;
     m_dataHandler = nullptr;
 }
@@ -142,7 +141,7 @@ void TelnetConnection::readAvailable()
         Log::warning(QStringLiteral("The Telnet device at %1 sent compressed data, which the panel never asked for: the link is closed; "
                                     "it connects again when it is next used.")
                          .arg(where));
-        closeForReading(false);
+        closeForReading();
         return;
     }
     if (!m_readBudget.exhausted()) {
@@ -160,7 +159,7 @@ void TelnetConnection::readAvailable()
                      .arg(LinkReadBudget::windowsOverBeforeClose)
                      .arg(m_readBudget.droppedInRun()));
     m_readBudget = LinkReadBudget();
-    closeForReading(true);
+    closeForReading();
 }
 
 void TelnetConnection::receiveProtocol(QByteArrayView bytes)
@@ -185,16 +184,13 @@ void TelnetConnection::receiveProtocol(QByteArrayView bytes)
     }
 }
 
-void TelnetConnection::closeForReading(bool forBudget)
+void TelnetConnection::closeForReading()
 {
     const auto closed = onClosed;
-    const auto budgetClosed = onBudgetClosed;
     dropHandlers();
     m_socket.abort();
     if (closed)
         closed();
-    if (forBudget && budgetClosed)
-        budgetClosed();
 }
 
 void TelnetConnection::sendRaw(const char* bytes, qint64 size)

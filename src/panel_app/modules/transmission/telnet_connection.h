@@ -43,7 +43,6 @@ public:
     void setDataHandler(std::function<void(const QByteArray&)> handler);
     std::function<void(const SocketException&)> onError;
     std::function<void()> onClosed;       // the connection ended (after it was open)
-    std::function<void()> onBudgetClosed; // and it was for reading past the budget (after onClosed)
     std::function<void()> onStateChanged; // connecting, connected, failed
 
     QAbstractSocket::SocketState state() const { return m_socket.state(); }
@@ -61,9 +60,8 @@ private:
     static void handleEvent(telnet_t* telnet, telnet_event_t* event, void* self);
     void readAvailable();
     void receiveProtocol(QByteArrayView bytes);
-    // Ends the connection for what it read (reported as its end), and
-    // `forBudget`: for reading past the budget.
-    void closeForReading(bool forBudget);
+    // Ends the connection for what it read (reported as its end).
+    void closeForReading();
     bool pauseWhileSpent();
     void sendRaw(const char* bytes, qint64 size);
     void deliverQueued();

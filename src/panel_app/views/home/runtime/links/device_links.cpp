@@ -7,9 +7,10 @@
 #include "panel_app/platform/core/timings.h"
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/views/home/runtime/links/link_clients.h"
+#include "panel_app/views/home/runtime/links/trigger_receipts.h"
 #include "panel_app/views/home/runtime/runtime_state.h"
 
-#include <QCoroTimer>
+#include <QTimer>
 
 namespace panel {
 
@@ -41,40 +42,120 @@ QCoro::Task<bool> waitLoginOf(std::shared_ptr<IClient> client, std::chrono::mill
     co_return co_await std::move(login);
 }
 
-// A trigger's link that its read budget closed opens again after a pause:
-// a trigger sends nothing that would open it, and would stay deaf for good.
-// Not once the triggers were stopped meanwhile, or the link was replaced.
-QCoro::Task<> reopenTriggerLink(std::weak_ptr<const DeviceLinks> links, std::shared_ptr<TriggerClientPool> pool, ExceptionNotifier notify,
-    QString uuid, LinkOpening opening, std::weak_ptr<IClient> closed, quint64 stops)
+// What opening a trigger's link needs besides the client, for its first
+// attempt and for every one after it. The link's own handlers keep it: it
+// holds the links and their pool weakly, as the pool holds the link.
+struct TriggerLinkOpening {
+    std::weak_ptr<const DeviceLinks> links;
+    std::shared_ptr<RepeatedFailures> failures;
+    ExceptionNotifier notify;
+    QString uuid;
+    QString tag;
+    QString endpoint;
+};
+
+// One attempt to open a trigger's link. A failure to connect is logged in
+// full once, then counted, shown once an outage, and the next attempt comes
+// 10 s later; a refused login drops the link instead, as a wrong password
+// tried every 10 s would lock the account. An attempt that the triggers'
+// close or the link's replacement overtook ends without a word.
+QCoro::Task<> openTriggerLinkOnce(TriggerLinkOpening how, std::shared_ptr<IClient> client, quint64 stops)
 {
-    co_await QCoro::sleepFor(Timings::current().triggerReopen);
-    const std::shared_ptr<const DeviceLinks> alive = links.lock();
-    const std::shared_ptr<IClient> client = closed.lock();
-    if (!alive || !client || alive->triggerStops() != stops || client->isConnected())
-        co_return;
-    const std::optional<TriggerClientPool::Entry> entry = pool->find(uuid);
-    if (!entry || entry->client != client)
-        co_return;
-    Log::info(QStringLiteral("%1 The link to %2 opens again after its pause.").arg(opening.tag, Log::quoted(opening.endpoint)));
-    opening.notify = std::move(notify);
-    opening.drop = [pool, uuid, raw = client.get()] { pool->removeIfSame(uuid, raw); };
+    std::weak_ptr<TriggerClientPool> pool;
+    std::shared_ptr<TriggerLinkKeeping> keeping;
+    {
+        // Not held while the attempt waits.
+        const std::shared_ptr<const DeviceLinks> alive = how.links.lock();
+        const std::optional<TriggerClientPool::Entry> entry = alive ? alive->triggerClients()->find(how.uuid) : std::nullopt;
+        if (!entry || entry->client != client)
+            co_return;
+        pool = alive->triggerClients();
+        keeping = entry->keeping;
+    }
+    LinkOpening opening{
+        .tag = how.tag,
+        .endpoint = how.endpoint,
+        .notify =
+            [notify = how.notify, keeping](const QString& message) {
+                if (!std::exchange(keeping->failureShown, true))
+                    notify(message);
+            },
+        .drop = [keeping] { keeping->reopen.start(Timings::current().triggerReopen); },
+        .letGo =
+            [links = how.links, uuid = how.uuid, raw = client.get(), stops] {
+                const std::shared_ptr<const DeviceLinks> alive = links.lock();
+                if (!alive || alive->triggerStops() != stops)
+                    return true;
+                const std::optional<TriggerClientPool::Entry> current = alive->triggerClients()->find(uuid);
+                return !current || current->client.get() != raw;
+            },
+        .failures = how.failures.get(),
+    };
     QCoro::Task<bool> connecting = LinkOpen::connect(client, opening);
     if (!co_await std::move(connecting))
         co_return;
+    keeping->failureShown = false;
+    opening.drop = [pool, uuid = how.uuid, raw = client.get()] {
+        if (const std::shared_ptr<TriggerClientPool> held = pool.lock())
+            held->removeIfSame(uuid, raw);
+    };
     QCoro::Task<bool> login = LinkOpen::login(client, opening);
-    co_await std::move(login);
+    if (co_await std::move(login))
+        keeping->open = true;
 }
 
-QCoro::Task<> openTriggerLink(std::weak_ptr<const DeviceLinks> links, std::shared_ptr<TriggerClientPool> pool, ExceptionNotifier notify,
-    std::shared_ptr<Trigger> trigger, std::function<void(const QString&)> onReceived)
+// The reopening timer's tick (the triggers' close stops it): the link opens
+// again, unless it is open already.
+void reopenTriggerLink(const TriggerLinkOpening& how, const std::weak_ptr<IClient>& closed)
 {
-    const QString tag = QStringLiteral("[#%1(%2 | %3)]").arg(enumText(trigger->protocol), trigger->address(), trigger->name);
+    const std::shared_ptr<const DeviceLinks> alive = how.links.lock();
+    const std::shared_ptr<IClient> client = closed.lock();
+    if (!alive || !client || client->isConnected())
+        return;
+    detach(openTriggerLinkOnce(how, client, alive->triggerStops()));
+}
+
+// The link closed by itself (its peer, a broken network, its read budget):
+// it opens again after the pause. The program's own closes come after the
+// link's keeping was told, and are not followed.
+void followTriggerLinkClose(const TriggerLinkOpening& how, const std::weak_ptr<IClient>& closed)
+{
+    const std::shared_ptr<const DeviceLinks> alive = how.links.lock();
+    const std::shared_ptr<IClient> client = closed.lock();
+    if (!alive || !client)
+        return;
+    const std::optional<TriggerClientPool::Entry> entry = alive->triggerClients()->find(how.uuid);
+    if (!entry || entry->client != client || !std::exchange(entry->keeping->open, false))
+        return;
+    Log::warning(QStringLiteral("%1 The link to %2 closed: it opens again in %3 ms.")
+                     .arg(how.tag, Log::quoted(how.endpoint))
+                     .arg(Timings::current().triggerReopen.count()));
+    entry->keeping->reopen.start(Timings::current().triggerReopen);
+}
+
+// What the trigger hears of its link: over TCP and Telnet a stream, cut
+// into receipts; a UDP datagram is one receipt as it is.
+std::function<void(const QString&)> receiptsOf(Protocol protocol, std::function<void(const QString&)> onReceived)
+{
+    if (protocol == Protocol::udp)
+        return onReceived;
+    const Timings& timings = Timings::current();
+    auto receipts = std::make_shared<TriggerReceipts>(protocol == Protocol::telnet ? timings.replyQuietTelnet : timings.replyQuietTcpUdp,
+        std::move(onReceived));
+    return [receipts](const QString& chunk) { receipts->take(chunk); };
+}
+
+QCoro::Task<> openTriggerLink(TriggerLinkOpening how, std::shared_ptr<TriggerClientPool> pool, std::shared_ptr<Trigger> trigger,
+    std::function<void(const QString&)> onReceived)
+{
+    how.tag = QStringLiteral("[#%1(%2 | %3)]").arg(enumText(trigger->protocol), trigger->address(), trigger->name);
+    how.uuid = trigger->uuid;
     if (!trigger->isValidAddress()) {
-        Log::error(QStringLiteral("%1 Invalid address: %2:%3.").arg(tag, trigger->ip).arg(trigger->port));
-        notify(QStringLiteral("Can't send message to target device, the address is empty or invalid."));
+        Log::error(QStringLiteral("%1 Invalid address: %2:%3.").arg(how.tag, trigger->ip).arg(trigger->port));
+        how.notify(QStringLiteral("Can't send message to target device, the address is empty or invalid."));
         co_return;
     }
-    const QString endpoint = LinkClients::endpointOf(trigger->ip, trigger->port).toString();
+    how.endpoint = LinkClients::endpointOf(trigger->ip, trigger->port).toString();
     const TriggerLinkSettings settings = TriggerLinkSettings::of(*trigger);
 
     std::shared_ptr<IClient> client;
@@ -87,45 +168,37 @@ QCoro::Task<> openTriggerLink(std::weak_ptr<const DeviceLinks> links, std::share
             QCoro::Task<> closing = disconnectOne(client);
             co_await std::move(closing);
             client.reset();
-            if (links.expired())
+            if (how.links.expired())
                 co_return;
         }
     }
     if (!client) {
-        Log::info(QStringLiteral("%1 client is null %2").arg(tag, Log::quoted(endpoint)));
+        Log::info(QStringLiteral("%1 client is null %2").arg(how.tag, Log::quoted(how.endpoint)));
         client = LinkClients::forTrigger(*trigger);
         pool->put(trigger->uuid, settings, client);
+        // Held weakly by the link's own handlers: the pool holds the link.
+        const std::weak_ptr<IClient> weak = client;
+        QTimer* reopen = &pool->find(trigger->uuid)->keeping->reopen;
+        QObject::connect(reopen, &QTimer::timeout, reopen, [how, weak] { reopenTriggerLink(how, weak); });
         LinkEvents* events = &client->events();
-        QObject::connect(events, &LinkEvents::readBudgetClosed, events,
-            [links, pool, notify, uuid = trigger->uuid, opening = LinkOpening{.tag = tag, .endpoint = endpoint}, closed = std::weak_ptr(client)] {
-                const std::shared_ptr<const DeviceLinks> alive = links.lock();
-                if (!alive)
-                    return;
-                Log::warning(QStringLiteral("%1 The trigger's link to %2 opens again in %3 ms.")
-                                 .arg(opening.tag, Log::quoted(opening.endpoint))
-                                 .arg(Timings::current().triggerReopen.count()));
-                detach(reopenTriggerLink(links, pool, notify, uuid, opening, closed, alive->triggerStops()));
-            });
+        QObject::connect(events, &LinkEvents::disconnected, events, [how, weak] { followTriggerLinkClose(how, weak); });
     }
     // The trigger's one handler on its client: a new one replaces the one
     // before, and the log and the sends hear the client beside it.
     LinkEvents* events = &client->events();
-    pool->hear(trigger->uuid, QObject::connect(events, &LinkEvents::received, events, std::move(onReceived)));
+    pool->hear(trigger->uuid, QObject::connect(events, &LinkEvents::received, events, receiptsOf(trigger->protocol, std::move(onReceived))));
 
     if (client->isConnected())
         co_return;
-    const QString uuid = trigger->uuid;
-    const LinkOpening opening{
-        .tag = tag,
-        .endpoint = endpoint,
-        .notify = notify,
-        .drop = [&] { pool->removeIfSame(uuid, client.get()); },
-    };
-    QCoro::Task<bool> connecting = LinkOpen::connect(client, opening);
-    if (!co_await std::move(connecting))
+    // A new start shows a failure again.
+    pool->find(trigger->uuid)->keeping->failureShown = false;
+    quint64 stops = 0;
+    if (const std::shared_ptr<const DeviceLinks> alive = how.links.lock())
+        stops = alive->triggerStops();
+    else
         co_return;
-    QCoro::Task<bool> login = LinkOpen::login(client, opening);
-    co_await std::move(login);
+    QCoro::Task<> opening = openTriggerLinkOnce(how, client, stops);
+    co_await std::move(opening);
 }
 
 } // namespace
@@ -165,7 +238,8 @@ QCoro::Task<bool> DeviceLinks::waitLogin(const TouchDevice& device, std::chrono:
 
 QCoro::Task<> DeviceLinks::listen(std::shared_ptr<Trigger> trigger, std::function<void(const QString&)> onReceived)
 {
-    return openTriggerLink(weak_from_this(), m_triggers, m_notify, std::move(trigger), std::move(onReceived));
+    return openTriggerLink({.links = weak_from_this(), .failures = m_triggerFailures, .notify = m_notify}, m_triggers, std::move(trigger),
+        std::move(onReceived));
 }
 
 void DeviceLinks::dropTriggersExcept(const QStringList& uuids)
@@ -177,8 +251,12 @@ void DeviceLinks::dropTriggersExcept(const QStringList& uuids)
 void DeviceLinks::closeTriggers()
 {
     ++m_triggerStops;
-    for (const std::shared_ptr<IClient>& client : m_triggers->snapshot())
-        detach(disconnectOne(client));
+    for (const TriggerClientPool::Entry& entry : m_triggers->entries()) {
+        // Told first: the close that follows is the program's own.
+        entry.keeping->open = false;
+        entry.keeping->reopen.stop();
+        detach(disconnectOne(entry.client));
+    }
 }
 
 void DeviceLinks::disconnectDevices()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel_app/views/home/runtime/links/device_command_path.h"
+#include "panel_app/views/home/runtime/links/repeated_failures.h"
 #include "panel_app/views/home/runtime/links/trigger_client_pool.h"
 
 #include <QCoroTask>
@@ -53,14 +54,18 @@ public:
     QCoro::Task<bool> waitLogin(const TouchDevice& device, std::chrono::milliseconds limit);
 
     // Opens the trigger's own link, made anew when its settings changed, and
-    // makes `onReceived` the one handler of what that link receives.
+    // makes `onReceived` the one handler of what that link receives (over
+    // TCP and Telnet, of each receipt). A link that closes or can't be
+    // opened opens again 10 s later, and every 10 s until it is open or
+    // the triggers are closed; a refused login drops it instead.
     QCoro::Task<> listen(std::shared_ptr<Trigger> trigger, std::function<void(const QString& text)> onReceived);
     // Closes and drops the links of the triggers not named in `uuids`.
     void dropTriggersExcept(const QStringList& uuids);
-    // Closes the triggers' links; they stay in the pool and open again on the next listen.
+    // Closes the triggers' links and ends their reopening; they stay in the
+    // pool and open again on the next listen.
     void closeTriggers();
-    // Counts the closes above: a link that its read budget closed before
-    // one opens again only while no close came since.
+    // Counts the closes above: an attempt to open a trigger's link that a
+    // close overtook fails without a word, the next listen opens it.
     quint64 triggerStops() const { return m_triggerStops; }
     // Edit mode lets the devices go; they are connected again when used.
     void disconnectDevices();
@@ -76,6 +81,9 @@ private:
     ExceptionNotifier m_notify;
     std::shared_ptr<DeviceClientPool> m_devices = std::make_shared<DeviceClientPool>();
     std::shared_ptr<TriggerClientPool> m_triggers = std::make_shared<TriggerClientPool>();
+    // The triggers' links failing again and again, each failure logged in
+    // full once and then counted: shared with the attempts under way.
+    std::shared_ptr<RepeatedFailures> m_triggerFailures = std::make_shared<RepeatedFailures>();
     quint64 m_releases = 0;
     quint64 m_triggerStops = 0;
 };

@@ -25,12 +25,12 @@ void TriggerClientPool::put(const QString& uuid, TriggerLinkSettings settings, s
     if (arrival != m_arrivals.constEnd()) {
         Entry& entry = m_entries.at(*arrival).second;
         QObject::disconnect(entry.handler);
-        entry = {std::move(settings), std::move(client), {}};
+        entry = {std::move(settings), std::move(client), {}, std::make_shared<TriggerLinkKeeping>()};
         return;
     }
     const quint64 next = m_nextArrival++;
     m_arrivals.insert(uuid, next);
-    m_entries.emplace(next, std::pair{uuid, Entry{std::move(settings), std::move(client), {}}});
+    m_entries.emplace(next, std::pair{uuid, Entry{std::move(settings), std::move(client), {}, std::make_shared<TriggerLinkKeeping>()}});
 }
 
 void TriggerClientPool::hear(const QString& uuid, QMetaObject::Connection handler)
@@ -82,6 +82,15 @@ QList<std::shared_ptr<IClient>> TriggerClientPool::snapshot() const
     for (const auto& [arrival, entry] : m_entries)
         clients << entry.second.client;
     return clients;
+}
+
+QList<TriggerClientPool::Entry> TriggerClientPool::entries() const
+{
+    QList<Entry> held;
+    held.reserve(size());
+    for (const auto& [arrival, entry] : m_entries)
+        held << entry.second;
+    return held;
 }
 
 } // namespace panel

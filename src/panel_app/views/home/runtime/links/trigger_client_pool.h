@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -30,6 +31,21 @@ struct TriggerLinkSettings {
     bool operator==(const TriggerLinkSettings&) const = default;
 };
 
+// How a trigger's link comes back once it has closed or could not be
+// opened: a trigger sends nothing that would open it, so it would stay deaf
+// for good. Goes with its client.
+struct TriggerLinkKeeping {
+    TriggerLinkKeeping() { reopen.setSingleShot(true); }
+
+    // Opens the link again once it runs out; stopped with the triggers.
+    QTimer reopen;
+    // The link has been opened (connected and logged in) since it last
+    // closed: its close is one to come back from, not one of the program's.
+    bool open = false;
+    // The failure of the outage under way has been shown.
+    bool failureShown = false;
+};
+
 // The clients of the triggers, keyed by trigger UUID.
 class TriggerClientPool {
 public:
@@ -38,6 +54,7 @@ public:
         std::shared_ptr<IClient> client;
         // The trigger's handler of what its client receives.
         QMetaObject::Connection handler;
+        std::shared_ptr<TriggerLinkKeeping> keeping;
     };
 
     std::optional<Entry> find(const QString& uuid) const;
@@ -51,6 +68,7 @@ public:
     QList<std::shared_ptr<IClient>> takeAllExcept(const QStringList& uuids);
 
     QList<std::shared_ptr<IClient>> snapshot() const;
+    QList<Entry> entries() const;
     qsizetype size() const { return static_cast<qsizetype>(m_entries.size()); }
     bool isEmpty() const { return m_entries.empty(); }
 
