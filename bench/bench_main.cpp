@@ -5,8 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 
 namespace panel::bench {
 
@@ -23,6 +25,15 @@ std::vector<MeasuredRatio>& measuredRatios()
 }
 
 namespace {
+
+// Three decimals, or three figures for a ratio far below one (a share of a
+// core, a stall against a limit), which three decimals would show as 0.
+std::string figure(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, value != 0 && std::abs(value) < 0.1 ? "%.3g" : "%.3f", value);
+    return text;
+}
 
 // Keeps the console report and remembers each benchmark's time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -43,9 +54,15 @@ public:
             if (measured == m_times.end() || baseline == m_times.end() || baseline->second <= 0)
                 continue;
             std::printf("RATIO %s %.3f goal %.3f\n", goal.name.c_str(), measured->second / baseline->second, goal.goal);
+            if (!goal.baselineBefore)
+                continue;
+            const auto before = m_times.find(*goal.baselineBefore);
+            if (before != m_times.end() && before->second > 0)
+                std::printf("WAS %s %.3f goal %.3f\n", goal.name.c_str(), measured->second / before->second, goal.goal);
         }
         for (const MeasuredRatio& ratio : measuredRatios()) {
-            std::printf("RATIO %s %.3f goal %.3f\n", ratio.name.c_str(), ratio.value, ratio.goal);
+            std::printf("RATIO %s %s goal %.3f%s%s\n", ratio.name.c_str(), figure(ratio.value).c_str(), ratio.goal, ratio.beside.empty() ? "" : " ",
+                ratio.beside.c_str());
             if (ratio.old)
                 std::printf("WAS %s %.3f goal %.3f\n", ratio.name.c_str(), ratio.old->value, ratio.old->goal);
         }

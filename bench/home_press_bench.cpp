@@ -126,12 +126,12 @@ private:
 };
 
 // A press of a set-only button until its bytes reach the device, against
-// a raw socket's write of the same line to a device of its own, taken in
-// turn: a round times a batch of presses and a batch of writes, the reply
-// of each awaited untimed. Taken as two benchmarks of their own, a few
-// seconds apart, the press side moved from 26 to 38 us beside a build
-// while the raw side held at 19 us; that figure prints as WAS, each side's
-// batches one after the other.
+// a raw socket's write and flush of the same line to a device of its own,
+// taken in turn: a round times a batch of presses and a batch of writes,
+// the reply of each awaited untimed. The program hands a press's bytes to
+// the system at once, so its baseline does too: a write without the flush
+// leaves them for the next turn of the event loop. The ratio against that
+// write alone, as measured before, prints as WAS.
 void BM_PressToWireInTurn(benchmark::State& state)
 {
     constexpr int rounds = 21;
@@ -169,13 +169,15 @@ void BM_PressToWireInTurn(benchmark::State& state)
     runUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
     QByteArray reply;
     QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { reply += socket.readAll(); });
-    const auto writes = [&] {
+    const auto writes = [&](bool flush) {
         qint64 nanoseconds = 0;
         for (int i = 0; i < sendsPerRound; ++i) {
             const qint64 before = written.received;
             QElapsedTimer clock;
             clock.start();
             socket.write("PWR ON\r\n");
+            if (flush)
+                socket.flush();
             runUntil([&] { return written.received > before; });
             nanoseconds += clock.nsecsElapsed();
             runUntil([&] { return reply.endsWith("\r\n"); });
@@ -185,19 +187,16 @@ void BM_PressToWireInTurn(benchmark::State& state)
     };
 
     std::optional<panel::bench::RoundsInTurn> taken;
-    double pressesApart = 0;
-    double writesApart = 0;
+    std::optional<panel::bench::RoundsInTurn> takenBefore;
     for (auto _ : state) {
-        taken = panel::bench::roundsInTurn(rounds, presses, writes);
-        for (int round = 0; round < rounds; ++round)
-            pressesApart += *presses();
-        for (int round = 0; round < rounds; ++round)
-            writesApart += *writes();
+        taken = panel::bench::roundsInTurn(rounds, presses, [&] { return writes(true); });
+        takenBefore = panel::bench::roundsInTurn(rounds, presses, [&] { return writes(false); });
     }
     using panel::bench::median;
     state.counters["press_us"] = median(taken->measured);
     state.counters["raw_write_us"] = median(taken->baseline);
-    panel::bench::reportRatio("press_to_wire", median(taken->ratios), 1.5, panel::bench::OldBaseline{pressesApart / writesApart, 1.5});
+    state.counters["raw_write_unflushed_us"] = median(takenBefore->baseline);
+    panel::bench::reportRatio("press_to_wire", median(taken->ratios), 1.5, panel::bench::OldBaseline{median(takenBefore->ratios), 1.5});
 }
 BENCHMARK(BM_PressToWireInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 

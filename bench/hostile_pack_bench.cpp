@@ -2,8 +2,11 @@
 // expands to the most values, keys and repeated keys a read may build. Each
 // is read from its file the way an upload is checked and a stored pack
 // loaded, against the bare libraries' decryption, inflation and nlohmann
-// parse of the same file, which builds everything and bounds nothing; and
-// once in a child process, so that its peak memory is its own.
+// parse of the same file within the same bounds, keys found through a tree
+// (refused where the program refuses); and once in a child process, so that
+// its peak memory is its own. The floor before parsed everything with no
+// bound, every key found by a search from an object's first; the ratio
+// against it prints as WAS.
 #include "bench/child_program.h"
 #include "bench/ratio.h"
 #include "bench/raw_pack.h"
@@ -147,9 +150,10 @@ bool readPack(const QString& path)
     }
 }
 
-// `rounds` in turn: nlohmann finds each key of an object by a search from
-// its first, so the many keys take it seconds a round.
-void BM_HostilePack(benchmark::State& state, QByteArray (*makeText)(), bool accepted, const char* name, int rounds)
+// Seven rounds in turn, and `roundsBefore` against the floor before: that
+// one found each key of an object by a search from its first, so the many
+// keys took it seconds a round.
+void BM_HostilePack(benchmark::State& state, QByteArray (*makeText)(), bool accepted, const char* name, int roundsBefore)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hostile.orvane"));
@@ -166,17 +170,39 @@ void BM_HostilePack(benchmark::State& state, QByteArray (*makeText)(), bool acce
         benchmark::DoNotOptimize(readPack(path));
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
-    const auto library = [&path]() -> std::optional<double> {
+    // Whether the floor reads the pack, as the program would.
+    const auto floorRead = [&path] {
+        try {
+            nlohmann::json read = panel::bench::rawReadKeyed(path);
+            benchmark::DoNotOptimize(read);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    if (floorRead() != accepted) {
+        state.SkipWithError(accepted ? "the floor refused the pack" : "the floor read the pack");
+        return;
+    }
+    const auto library = [&floorRead]() -> std::optional<double> {
         const Clock::time_point start = Clock::now();
-        panel::Json all = panel::bench::rawLoad(path);
+        floorRead();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    const auto libraryBefore = [&path]() -> std::optional<double> {
+        const Clock::time_point start = Clock::now();
+        panel::Json all = panel::bench::rawLoadBefore(path);
         benchmark::DoNotOptimize(all);
         all = panel::Json();
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     std::optional<panel::bench::RoundsInTurn> taken;
-    for (auto _ : state)
-        taken = panel::bench::roundsInTurn(rounds, program, library);
-    if (!taken || !alone) {
+    std::optional<panel::bench::RoundsInTurn> takenBefore;
+    for (auto _ : state) {
+        taken = panel::bench::roundsInTurn(7, program, library);
+        takenBefore = panel::bench::roundsInTurn(roundsBefore, program, libraryBefore);
+    }
+    if (!taken || !takenBefore || !alone) {
         state.SkipWithError("the pack was not read");
         return;
     }
@@ -187,10 +213,12 @@ void BM_HostilePack(benchmark::State& state, QByteArray (*makeText)(), bool acce
     state.counters["text_bytes"] = static_cast<double>(text.size());
     state.counters["load_ms"] = ms;
     state.counters["raw_ms"] = panel::bench::median(taken->baseline);
+    state.counters["raw_before_ms"] = panel::bench::median(takenBefore->baseline);
     state.counters["peak_MiB"] = peakMiB;
     std::printf("HOSTILE %s pack %lld B text %.1f MiB %s in %.0f ms, peak +%.0f MiB (%.1f x the text)\n", name, static_cast<long long>(packSize),
         textMiB, accepted ? "read" : "refused", ms, peakMiB, peakMiB / textMiB);
-    panel::bench::reportRatio(std::string("hostile_") + name, panel::bench::median(taken->ratios), 1.5);
+    panel::bench::reportRatio(std::string("hostile_") + name, panel::bench::median(taken->ratios), 1.5,
+        panel::bench::OldBaseline{panel::bench::median(takenBefore->ratios), 1.5});
 }
 
 BENCHMARK_CAPTURE(BM_HostilePack, values, manyValues, false, "values", 7)->Iterations(1)->Unit(benchmark::kMillisecond);

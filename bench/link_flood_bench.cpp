@@ -24,6 +24,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -55,72 +58,125 @@ private:
     int m_savedStdout = -1;
 };
 
-// The worst round trip under the flood over all of the benchmark's runs,
-// reported once against the 100 ms of a press.
-void reportWorstUnderFlood(double worstMs)
+double threadCpuMicroseconds()
 {
-    constexpr const char* name = "flood_worst_round_trip_per_100ms";
-    for (panel::bench::MeasuredRatio& ratio : panel::bench::measuredRatios()) {
-        if (ratio.name == name) {
-            ratio.value = std::max(ratio.value, worstMs / 100.0);
-            return;
-        }
-    }
-    panel::bench::reportRatio(name, worstMs / 100.0, 1.0);
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
-void roundTrips(benchmark::State& state, bool flood)
+// A batch of round trips to the well-behaved device, with another device's
+// link flooded or not: the processor time this thread (the panel's, where
+// both links are read) spends on each trip, and the longest trip.
+struct Trips {
+    double cpuMicroseconds = 0;
+    double wallMicroseconds = 0;
+    double worstMs = 0;
+};
+
+class FloodStand {
+public:
+    FloodStand()
+        : m_client(panel::Endpoint(QStringLiteral("127.0.0.1"), m_device.port()))
+        , m_flooding(panel::test::StreamingPeer::tcp(QByteArray(16 * 1024, 'x')))
+    {
+        m_ready = QCoro::waitFor(m_client.connect()).isOk();
+    }
+    bool ready() const { return m_ready; }
+
+    std::optional<Trips> batch(bool flood)
+    {
+        constexpr int tripsABatch = 300;
+        std::unique_ptr<panel::TcpClient> flooded;
+        if (flood) {
+            flooded = std::make_unique<panel::TcpClient>(panel::Endpoint(QStringLiteral("127.0.0.1"), m_flooding->port()));
+            QObject::connect(&flooded->events(), &panel::LinkEvents::received, &flooded->events(),
+                [](const QString& text) { panel::Log::info(QStringLiteral("device:flood [Read] ") + panel::StringExtension::escape(text)); });
+            QCoro::waitFor(flooded->connect());
+        }
+        Trips trips;
+        for (int i = 0; i < tripsABatch; ++i) {
+            // Connected again whenever the panel closes it, as the next
+            // command would.
+            if (flooded && !flooded->isConnected())
+                QCoro::waitFor(flooded->connect());
+            const double cpuBefore = threadCpuMicroseconds();
+            const Clock::time_point start = Clock::now();
+            const panel::TransportResult result = QCoro::waitFor(m_client.send(QStringLiteral("PWR ON"), false, {.timeout = 5s}));
+            const std::chrono::duration<double, std::micro> wall = Clock::now() - start;
+            trips.cpuMicroseconds += threadCpuMicroseconds() - cpuBefore;
+            trips.wallMicroseconds += wall.count();
+            trips.worstMs = std::max(trips.worstMs, wall.count() / 1000);
+            if (!result.isOk())
+                return std::nullopt;
+        }
+        if (flooded)
+            QCoro::waitFor(flooded->disconnect());
+        trips.cpuMicroseconds /= tripsABatch;
+        trips.wallMicroseconds /= tripsABatch;
+        return trips;
+    }
+
+private:
+    QuietLog m_log;
+    panel::bench::LineDevice m_device;
+    panel::TcpClient m_client;
+    std::unique_ptr<panel::test::StreamingPeer> m_flooding;
+    bool m_ready = false;
+};
+
+// The round trip under a flood against the quiet one, in turn: a round is a
+// batch of trips with the other device flooding and one without, the order
+// swapped every round, each on the processor time the panel's thread spends
+// on a trip. As two benchmarks of their own compared on wall time, the ratio
+// spread 8.8 times over three runs; that figure (each side's batches one
+// after the other, on wall time) prints as WAS.
+void BM_FloodRoundTripInTurn(benchmark::State& state)
 {
-    QuietLog log;
-    panel::bench::LineDevice device;
-    panel::TcpClient client(panel::Endpoint(QStringLiteral("127.0.0.1"), device.port()));
-    if (!QCoro::waitFor(client.connect()).isOk()) {
+    constexpr int rounds = 15;
+    FloodStand stand;
+    if (!stand.ready()) {
         state.SkipWithError("the well-behaved device can't be reached");
         return;
     }
-
-    std::unique_ptr<panel::test::StreamingPeer> flooding;
-    std::unique_ptr<panel::TcpClient> flooded;
-    if (flood) {
-        flooding = panel::test::StreamingPeer::tcp(QByteArray(16 * 1024, 'x'));
-        flooded = std::make_unique<panel::TcpClient>(panel::Endpoint(QStringLiteral("127.0.0.1"), flooding->port()));
-        QObject::connect(&flooded->events(), &panel::LinkEvents::received, &flooded->events(),
-            [](const QString& text) { panel::Log::info(QStringLiteral("device:flood [Read] ") + panel::StringExtension::escape(text)); });
-        QCoro::waitFor(flooded->connect());
-    }
-    double worst = 0;
+    double worstMs = 0;
+    const auto side = [&](bool flood) -> std::optional<double> {
+        const std::optional<Trips> trips = stand.batch(flood);
+        if (!trips)
+            return std::nullopt;
+        if (flood)
+            worstMs = std::max(worstMs, trips->worstMs);
+        return trips->cpuMicroseconds;
+    };
+    std::optional<panel::bench::RoundsInTurn> taken;
+    double floodApart = 0;
+    double quietApart = 0;
+    bool apart = true;
     for (auto _ : state) {
-        if (flooded && !flooded->isConnected()) {
-            state.PauseTiming();
-            QCoro::waitFor(flooded->connect());
-            state.ResumeTiming();
+        taken = panel::bench::roundsInTurn(
+            rounds, [&] { return side(true); }, [&] { return side(false); });
+        for (int round = 0; round < rounds && apart; ++round) {
+            const std::optional<Trips> trips = stand.batch(true);
+            apart = trips.has_value();
+            floodApart += apart ? trips->wallMicroseconds : 0;
         }
-        const Clock::time_point start = Clock::now();
-        const panel::TransportResult result = QCoro::waitFor(client.send(QStringLiteral("PWR ON"), false, {.timeout = 5s}));
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (!result.isOk()) {
-            state.SkipWithError(("the well-behaved device did not answer: " + result.toString().toStdString()).c_str());
-            break;
+        for (int round = 0; round < rounds && apart; ++round) {
+            const std::optional<Trips> trips = stand.batch(false);
+            apart = trips.has_value();
+            quietApart += apart ? trips->wallMicroseconds : 0;
         }
     }
-    state.counters["worst_ms"] = worst;
-    if (flood)
-        reportWorstUnderFlood(worst);
+    if (!taken || !apart) {
+        state.SkipWithError("the well-behaved device did not answer");
+        return;
+    }
+    using panel::bench::median;
+    state.counters["flood_cpu_us"] = median(taken->measured);
+    state.counters["quiet_cpu_us"] = median(taken->baseline);
+    state.counters["worst_ms"] = worstMs;
+    panel::bench::reportRatio("flood_round_trip", median(taken->ratios), 3.0, panel::bench::OldBaseline{floodApart / quietApart, 3.0});
+    panel::bench::reportRatio("flood_worst_round_trip_per_100ms", worstMs / 100.0, 1.0);
 }
-
-void BM_RoundTripWhileAnotherDeviceFloods(benchmark::State& state)
-{
-    roundTrips(state, true);
-}
-// Long enough for the flooded link to be closed and connected again a few times.
-BENCHMARK(BM_RoundTripWhileAnotherDeviceFloods)->Unit(benchmark::kMicrosecond)->MinTime(8.0);
-
-void BM_RoundTripQuiet(benchmark::State& state)
-{
-    roundTrips(state, false);
-}
-BENCHMARK(BM_RoundTripQuiet)->Unit(benchmark::kMicrosecond);
-
-const panel::bench::RegisterRatio floodRatio({"flood_round_trip", "BM_RoundTripWhileAnotherDeviceFloods/min_time:8.000", "BM_RoundTripQuiet", 3.0});
+BENCHMARK(BM_FloodRoundTripInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -106,10 +106,13 @@ private:
     bool m_ready = false;
 };
 
-// The same exchange on a bare QTcpSocket.
+// The same exchange on a bare QTcpSocket, each write flushed at once as the
+// program's link does (without, as measured before, the bytes wait for the
+// next turn of the event loop).
 class RawTcpTrips {
 public:
-    RawTcpTrips()
+    explicit RawTcpTrips(bool flush = true)
+        : m_flush(flush)
     {
         QObject::connect(&m_socket, &QTcpSocket::connected, &m_loop, &QEventLoop::quit);
         QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_loop, [this] {
@@ -126,11 +129,15 @@ public:
     {
         m_reply.clear();
         m_socket.write("PING\r\n");
+        // The program's link hands its bytes to the system at once.
+        if (m_flush)
+            m_socket.flush();
         m_loop.exec();
         return m_reply == "OK\r\n";
     }
 
 private:
+    bool m_flush;
     LineAnsweringPeer m_peer;
     QTcpSocket m_socket;
     QEventLoop m_loop;
@@ -229,31 +236,41 @@ std::optional<double> roundTime(Trips& trips)
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / tripsPerRound;
 }
 
+// `before`, when given, is the baseline as measured before, its ratio printed as WAS.
 template<typename Measured, typename Baseline>
-void pairedRatio(benchmark::State& state, const char* name, double goal)
+void pairedRatio(benchmark::State& state, const char* name, double goal, Baseline* before = nullptr)
 {
     Measured measured;
     Baseline baseline;
-    if (!measured.ready() || !baseline.ready()) {
+    if (!measured.ready() || !baseline.ready() || (before && !before->ready())) {
         state.SkipWithError("the link did not answer");
         return;
     }
     std::optional<panel::bench::RoundsInTurn> taken;
-    for (auto _ : state)
+    std::optional<panel::bench::RoundsInTurn> takenBefore;
+    for (auto _ : state) {
         taken = panel::bench::roundsInTurn(
             rounds, [&] { return roundTime(measured); }, [&] { return roundTime(baseline); });
-    if (!taken) {
+        if (before)
+            takenBefore = panel::bench::roundsInTurn(
+                rounds, [&] { return roundTime(measured); }, [&] { return roundTime(*before); });
+    }
+    if (!taken || (before && !takenBefore)) {
         state.SkipWithError("unexpected reply");
         return;
     }
     state.counters["client_us"] = panel::bench::median(taken->measured);
     state.counters["raw_us"] = panel::bench::median(taken->baseline);
-    panel::bench::reportRatio(name, panel::bench::median(taken->ratios), goal);
+    std::optional<panel::bench::OldBaseline> old;
+    if (takenBefore)
+        old = panel::bench::OldBaseline{panel::bench::median(takenBefore->ratios), goal};
+    panel::bench::reportRatio(name, panel::bench::median(taken->ratios), goal, old);
 }
 
 void BM_TcpRoundTripInTurn(benchmark::State& state)
 {
-    pairedRatio<TcpClientTrips, RawTcpTrips>(state, "tcp_round_trip", 1.2);
+    RawTcpTrips unflushed(false);
+    pairedRatio<TcpClientTrips, RawTcpTrips>(state, "tcp_round_trip", 1.2, &unflushed);
 }
 BENCHMARK(BM_TcpRoundTripInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 

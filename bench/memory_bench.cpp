@@ -3,8 +3,7 @@
 // same shared libraries, the program's own among them, OpenSSL's provider
 // started, the default background decoded) drawing a line of text in a
 // window of the designer's size, plus the configuration's own size (its
-// JSON text). The baseline before, an empty window linking Qt Widgets
-// alone, is still measured and printed beside it. The designer has no way to be
+// JSON text). The designer has no way to be
 // told a file to open, so the program runs in the panel role, which opens
 // the newest pack of its storage folder at start and shows its first page
 // with the list of every page, the screen the designer shows a loaded
@@ -52,9 +51,7 @@ void BM_MemoryWithHundredPages(benchmark::State& state)
     std::vector<double> designer;
     std::vector<double> designerPeak;
     std::vector<double> bare;
-    std::vector<double> empty;
     std::vector<double> ratios;
-    std::vector<double> emptyRatios;
     std::vector<double> peakRatios;
     double configKb = 0;
     for (auto _ : state) {
@@ -76,17 +73,14 @@ void BM_MemoryWithHundredPages(benchmark::State& state)
                 return residentAfter(bareWindow, QStringLiteral("first frame"), 30s);
             };
             const std::optional<Resident> b = bareRun(ProgramSandbox::bareTextWindow(), {QStringLiteral("--floor")});
-            const std::optional<Resident> c = bareRun(ProgramSandbox::bareWindow(), {});
-            if (!b || !c) {
+            if (!b) {
                 state.SkipWithError("a bare window showed no first frame");
                 return;
             }
             designer.push_back(a->rssKb);
             designerPeak.push_back(a->peakKb);
             bare.push_back(b->rssKb);
-            empty.push_back(c->rssKb);
             ratios.push_back(a->rssKb / (b->rssKb + configKb));
-            emptyRatios.push_back(a->rssKb / (c->rssKb + configKb));
             peakRatios.push_back(a->peakKb / (b->peakKb + configKb));
         }
         state.SetIterationTime(1);
@@ -94,10 +88,9 @@ void BM_MemoryWithHundredPages(benchmark::State& state)
     state.counters["rss_mib"] = panel::bench::median(designer) / 1024;
     state.counters["peak_mib"] = panel::bench::median(designerPeak) / 1024;
     state.counters["floor_rss_mib"] = panel::bench::median(bare) / 1024;
-    state.counters["empty_window_rss_mib"] = panel::bench::median(empty) / 1024;
     state.counters["config_mib"] = configKb / 1024;
     state.counters["peak_ratio"] = panel::bench::median(peakRatios);
-    panel::bench::reportRatio("memory", panel::bench::median(ratios), 1.1, panel::bench::OldBaseline{panel::bench::median(emptyRatios), 1.5});
+    panel::bench::reportRatio("memory", panel::bench::median(ratios), 1.1);
 }
 BENCHMARK(BM_MemoryWithHundredPages)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

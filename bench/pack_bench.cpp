@@ -1,9 +1,13 @@
 // Saving and loading a large configuration as a pack against the same work
 // done with the bare libraries on the same bytes: nlohmann dump, libzip
 // deflate 9 and OpenSSL's AES Crypt layers for saving; the reverse and an
-// nlohmann parse for loading. The program's load goes all the way from the
-// file to the configuration's records, which no bare library builds; the
-// floor beneath every load is the decryption and inflation of the file.
+// nlohmann parse for loading, within the reading bounds and with each
+// image's byte list read as one value, as the program reads it (the floor
+// before parsed every byte as a value of its own and looked the digest up
+// at each of the key's 8,192 rounds; its ratio prints as WAS). The
+// program's load goes all the way from the file to the configuration's
+// records, which no bare library builds; the floor beneath every load is
+// the decryption and inflation of the file.
 #include "bench/child_program.h"
 #include "bench/ratio.h"
 #include "bench/raw_pack.h"
@@ -141,11 +145,23 @@ void BM_RawLoad(benchmark::State& state)
     const QString path = folder.path("load.orvane");
     panel::detail::Pack::pack(panel::JsonText::dump(largeConfig()), path);
     for (auto _ : state) {
-        Json loaded = rawLoad(path);
+        Json loaded = rawRead(path);
         benchmark::DoNotOptimize(loaded);
     }
 }
 BENCHMARK(BM_RawLoad)->Unit(benchmark::kMillisecond);
+
+void BM_RawLoadBefore(benchmark::State& state)
+{
+    Folder folder;
+    const QString path = folder.path("load.orvane");
+    panel::detail::Pack::pack(panel::JsonText::dump(largeConfig()), path);
+    for (auto _ : state) {
+        Json loaded = rawLoadBefore(path);
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+BENCHMARK(BM_RawLoadBefore)->Unit(benchmark::kMillisecond);
 
 void BM_RawDecryptInflate(benchmark::State& state)
 {
@@ -163,6 +179,9 @@ BENCHMARK(BM_RawDecryptInflate)->Unit(benchmark::kMillisecond);
 // tens of megabytes, so a busy machine slows the two sides unevenly when each
 // runs on its own for a while. Rounds of one load and one decryption with
 // inflation, the order swapped every round; the median of the rounds' ratios.
+// The floor fetches its digest and cipher once, as the program does; the
+// ratio against the floor before, which looked them up at every use,
+// prints as WAS.
 void BM_PackLoadFloorInTurn(benchmark::State& state)
 {
     constexpr int rounds = 15;
@@ -178,27 +197,31 @@ void BM_PackLoadFloorInTurn(benchmark::State& state)
         loaded.reset();
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
-    const auto decryptInflate = [&path]() -> std::optional<double> {
+    const auto decryptInflate = [&path](Lookup lookup) -> std::optional<double> {
         const Clock::time_point start = Clock::now();
-        std::string text = rawDecryptInflate(path);
+        std::string text = rawDecryptInflate(path, lookup);
         benchmark::DoNotOptimize(text);
         text = std::string();
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     std::optional<RoundsInTurn> taken;
-    for (auto _ : state)
-        taken = roundsInTurn(rounds, load, decryptInflate);
-    if (!taken) {
+    std::optional<RoundsInTurn> takenBefore;
+    for (auto _ : state) {
+        taken = roundsInTurn(rounds, load, [&] { return decryptInflate(Lookup::once); });
+        takenBefore = roundsInTurn(rounds, load, [&] { return decryptInflate(Lookup::everyUse); });
+    }
+    if (!taken || !takenBefore) {
         state.SkipWithError("the configuration was not read");
         return;
     }
     state.counters["load_ms"] = median(taken->measured);
     state.counters["floor_ms"] = median(taken->baseline);
-    reportRatio("pack_load_floor", median(taken->ratios), 1.8);
+    state.counters["floor_before_ms"] = median(takenBefore->baseline);
+    reportRatio("pack_load_floor", median(taken->ratios), 1.8, OldBaseline{median(takenBefore->ratios), 1.8});
 }
 BENCHMARK(BM_PackLoadFloorInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const panel::bench::RegisterRatio saveRatio({"pack_write", "BM_PackSave", "BM_RawSave", 1.1});
-const panel::bench::RegisterRatio loadRatio({"pack_read", "BM_PackLoad", "BM_RawLoad", 1.15});
+const panel::bench::RegisterRatio loadRatio({"pack_read", "BM_PackLoad", "BM_RawLoad", 1.15, "BM_RawLoadBefore"});
 
 } // namespace

@@ -19,7 +19,6 @@ public:
     QString storage() const { return m_storage; }
 
     static QString program() { return QStringLiteral(PANEL_BENCH_PROGRAM); }
-    static QString bareWindow() { return QStringLiteral(PANEL_BENCH_BARE_WINDOW); }
     static QString bareTextWindow() { return QStringLiteral(PANEL_BENCH_BARE_TEXT_WINDOW); }
     static QString bareNetwork() { return QStringLiteral(PANEL_BENCH_BARE_NETWORK); }
 

@@ -1,7 +1,11 @@
-// What sends waiting on a link cost while they wait: the process's CPU time
-// over a few seconds with 1,000 sends queued on a device that never answers,
-// against the same time with one send waiting there. A waiting send sleeps
-// until its turn comes, so the queue's length should cost nothing.
+// What sends waiting on a link cost while they wait: the share of one core
+// the process spends over ten seconds with 1,000 sends queued on a device
+// that never answers. A waiting send sleeps until its turn comes, so the
+// queue's length should cost nothing: a hundredth of a core is the goal,
+// far above an idle loop's and far below what waking every send would take.
+// Set before against the same time with one send waiting, both clamped to
+// a millisecond (over 10 s they spend about a tenth of one), the ratio read
+// 1.000 whatever the sends cost; that figure prints as WAS.
 #include "bench/line_device.h"
 #include "bench/ratio.h"
 
@@ -80,8 +84,9 @@ void BM_QueuedSendsCpu(benchmark::State& state)
     }
     state.counters["cpu_ms_1000_waiting"] = many * 1000;
     state.counters["cpu_ms_1_waiting"] = one * 1000;
-    // A floor of a millisecond: an idle loop's few microseconds are no baseline.
-    panel::bench::reportRatio("queued_sends_cpu", std::max(many, 1e-3) / std::max(one, 1e-3), 1.5);
+    const double windowSeconds = std::chrono::duration<double>(window).count();
+    panel::bench::reportRatio("queued_sends_cpu", many / windowSeconds, 0.01,
+        panel::bench::OldBaseline{std::max(many, 1e-3) / std::max(one, 1e-3), 1.5});
 }
 BENCHMARK(BM_QueuedSendsCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 

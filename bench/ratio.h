@@ -9,11 +9,14 @@ namespace panel::bench {
 // A comparison printed at the end of the run as
 // "RATIO <name> <measured/baseline> goal <goal>": absolute times vary
 // between machines, a ratio against a baseline of the same run does not.
+// A comparison whose baseline changed names the benchmark of the baseline
+// before too: its ratio prints beside, as "WAS <name> <ratio> goal <goal>".
 struct RatioGoal {
     std::string name;
     std::string measured; // benchmark names as Google Benchmark reports them
     std::string baseline;
     double goal;
+    std::optional<std::string> baselineBefore = std::nullopt;
 };
 
 std::vector<RatioGoal>& ratioGoals();
@@ -33,18 +36,21 @@ struct OldBaseline {
     double goal;
 };
 
+// `beside`, when given, is printed at the end of the ratio's line: a figure
+// a reader needs beside the ratio, such as the time it stands for.
 struct MeasuredRatio {
     std::string name;
     double value;
     double goal;
     std::optional<OldBaseline> old;
+    std::string beside;
 };
 
 std::vector<MeasuredRatio>& measuredRatios();
 
-inline void reportRatio(std::string name, double value, double goal, std::optional<OldBaseline> old = std::nullopt)
+inline void reportRatio(std::string name, double value, double goal, std::optional<OldBaseline> old = std::nullopt, std::string beside = {})
 {
-    measuredRatios().push_back({std::move(name), value, goal, old});
+    measuredRatios().push_back({std::move(name), value, goal, old, std::move(beside)});
 }
 
 } // namespace panel::bench

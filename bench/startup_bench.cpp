@@ -1,12 +1,13 @@
 // The designer's start, from the process's start to the loading
 // placeholder's first frame, against a bare Qt Widgets program that loads
-// the same shared libraries and shows a window of the same size drawing one
-// line of text: the work every start of the program has to do before its
-// own. All started from outside in turn, each in a data folder of its own,
-// their first frames seen by the line each writes right after it (the
-// designer logs "Loading static assets..." as its first frame starts the
-// loading). The baseline before, an empty window linking Qt Widgets alone,
-// is still measured and printed beside it.
+// the same shared libraries and shows a window of the same size filled
+// with a colour: the work every start of the program has to do before its
+// own. The placeholder draws no text, so neither does the baseline. All
+// started from outside in turn, each in a data folder of its own, their
+// first frames seen by the line each writes right after it (the designer
+// logs "Loading static assets..." as its first frame starts the loading).
+// The baseline before, the same window drawing a line of text, is still
+// measured and printed beside it as WAS.
 #include "bench/child_program.h"
 #include "bench/program_sandbox.h"
 #include "bench/ratio.h"
@@ -24,10 +25,10 @@ const QString designerFirstFrame = QStringLiteral("Loading static assets...");
 const QString bareFirstFrame = QStringLiteral("first frame");
 
 // Milliseconds to the first frame; none when it never came.
-std::optional<double> timeToFirstFrame(const QString& program, const QString& marker)
+std::optional<double> timeToFirstFrame(const QString& program, const QStringList& arguments, const QString& marker)
 {
     const ProgramSandbox sandbox;
-    ChildProgram child(program, {}, sandbox.environment());
+    ChildProgram child(program, arguments, sandbox.environment());
     return child.waitForOutput(marker, 30s);
 }
 
@@ -35,15 +36,15 @@ void BM_StartupToFirstFrame(benchmark::State& state)
 {
     std::vector<double> designer;
     std::vector<double> bare;
-    std::vector<double> empty;
+    std::vector<double> withText;
     std::vector<double> ratios;
-    std::vector<double> emptyRatios;
+    std::vector<double> textRatios;
     for (auto _ : state) {
         // The first round warms the file cache and is not counted.
         for (int i = -1; i < pairs; ++i) {
-            const std::optional<double> a = timeToFirstFrame(ProgramSandbox::program(), designerFirstFrame);
-            const std::optional<double> b = timeToFirstFrame(ProgramSandbox::bareTextWindow(), bareFirstFrame);
-            const std::optional<double> c = timeToFirstFrame(ProgramSandbox::bareWindow(), bareFirstFrame);
+            const std::optional<double> a = timeToFirstFrame(ProgramSandbox::program(), {}, designerFirstFrame);
+            const std::optional<double> b = timeToFirstFrame(ProgramSandbox::bareTextWindow(), {}, bareFirstFrame);
+            const std::optional<double> c = timeToFirstFrame(ProgramSandbox::bareTextWindow(), {QStringLiteral("--text")}, bareFirstFrame);
             if (!a || !b || !c) {
                 state.SkipWithError(!a ? "the designer showed no first frame" : "a bare window showed no first frame");
                 return;
@@ -52,16 +53,16 @@ void BM_StartupToFirstFrame(benchmark::State& state)
                 continue;
             designer.push_back(*a);
             bare.push_back(*b);
-            empty.push_back(*c);
+            withText.push_back(*c);
             ratios.push_back(*a / *b);
-            emptyRatios.push_back(*a / *c);
+            textRatios.push_back(*a / *c);
         }
         state.SetIterationTime(panel::bench::median(designer) / 1000);
     }
     state.counters["designer_ms"] = panel::bench::median(designer);
     state.counters["bare_ms"] = panel::bench::median(bare);
-    state.counters["empty_window_ms"] = panel::bench::median(empty);
-    panel::bench::reportRatio("startup", panel::bench::median(ratios), 1.15, panel::bench::OldBaseline{panel::bench::median(emptyRatios), 1.6});
+    state.counters["text_window_ms"] = panel::bench::median(withText);
+    panel::bench::reportRatio("startup", panel::bench::median(ratios), 1.15, panel::bench::OldBaseline{panel::bench::median(textRatios), 1.15});
 }
 BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -17,6 +17,7 @@
 #include "panel_app/domain/svg_content_check.h"
 #include "panel_app/domain/svg_touch_icon.h"
 #include "panel_app/modules/io/icon_io.h"
+#include "panel_app/platform/core/timings.h"
 #include "panel_app/platform/ui/icon_cache.h"
 #include "panel_app/platform/ui/icon_turns.h"
 #include "panel_app/views/components/touch/touch_button_metrics.h"
@@ -37,7 +38,6 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -84,51 +84,89 @@ std::shared_ptr<TouchPage> matrixPage()
 
 // The baseline: as many push buttons of the cells' size, built and painted
 // on a page of the same size.
-void pushButtons(benchmark::State& state, int count, int side, int columns)
+void pushButtons(int count, int side, int columns)
 {
-    for (auto _ : state) {
-        QWidget page;
-        page.resize(920, 760);
-        for (int i = 0; i < count; ++i) {
-            auto* button = new QPushButton(QStringLiteral("Button %1").arg(i), &page);
-            button->setGeometry(41 + (i % columns) * (side + 10), 100 + (i / columns) * (side + 10), side, side);
-        }
-        paintOnce(page);
+    QWidget page;
+    page.resize(920, 760);
+    for (int i = 0; i < count; ++i) {
+        auto* button = new QPushButton(QStringLiteral("Button %1").arg(i), &page);
+        button->setGeometry(41 + (i % columns) * (side + 10), 100 + (i / columns) * (side + 10), side, side);
     }
+    paintOnce(page);
 }
 
-void BM_PushButtons12(benchmark::State& state)
+double threadCpuSeconds()
 {
-    pushButtons(state, 12, 200, 4);
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
-BENCHMARK(BM_PushButtons12);
 
-// As many buttons as the page has cells, at the side of a source cell.
-void BM_PushButtons128(benchmark::State& state)
+// A page built and painted against as many push buttons, in turn: a round
+// builds and paints a batch of each, the order swapped every round, each on
+// the processor time of this thread (everything runs here). As two
+// benchmarks of their own compared on wall time, the ratios spread 6.6 and
+// 2.3 times over three runs; that figure (each side's batches one after the
+// other, on wall time) prints as WAS.
+template<typename Page, typename Buttons>
+void pageInTurn(benchmark::State& state, const char* name, Page&& page, Buttons&& buttons)
 {
-    pushButtons(state, 128, 84, 6);
+    constexpr int rounds = 21;
+    constexpr int showingsABatch = 20;
+    const auto cpuOfBatch = [](auto& work) {
+        const double start = threadCpuSeconds();
+        for (int i = 0; i < showingsABatch; ++i)
+            work();
+        return std::optional((threadCpuSeconds() - start) * 1e6 / showingsABatch);
+    };
+    const auto wallOfBatch = [](auto& work) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < showingsABatch; ++i)
+            work();
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / showingsABatch;
+    };
+    std::optional<RoundsInTurn> taken;
+    double pageApart = 0;
+    double buttonsApart = 0;
+    for (auto _ : state) {
+        taken = roundsInTurn(
+            rounds, [&] { return cpuOfBatch(page); }, [&] { return cpuOfBatch(buttons); });
+        for (int round = 0; round < rounds; ++round)
+            pageApart += wallOfBatch(page);
+        for (int round = 0; round < rounds; ++round)
+            buttonsApart += wallOfBatch(buttons);
+    }
+    state.counters["page_cpu_us"] = median(taken->measured);
+    state.counters["buttons_cpu_us"] = median(taken->baseline);
+    reportRatio(name, median(taken->ratios), 2, OldBaseline{pageApart / buttonsApart, 2});
 }
-BENCHMARK(BM_PushButtons128);
 
-void BM_GridPage(benchmark::State& state)
+void BM_GridPageInTurn(benchmark::State& state)
 {
     const auto layout = gridLayout();
-    for (auto _ : state) {
-        UiTouchLayout page({.layout = layout, .title = QStringLiteral("Room")}, {});
-        paintOnce(page);
-    }
+    pageInTurn(
+        state, "grid_page",
+        [&layout] {
+            UiTouchLayout page({.layout = layout, .title = QStringLiteral("Room")}, {});
+            paintOnce(page);
+        },
+        [] { pushButtons(12, 200, 4); });
 }
-BENCHMARK(BM_GridPage);
+BENCHMARK(BM_GridPageInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_MatrixPage(benchmark::State& state)
+// The matrix page against as many buttons as it has cells, at the side of a source cell.
+void BM_MatrixPageInTurn(benchmark::State& state)
 {
     const auto page = matrixPage();
-    for (auto _ : state) {
-        UiMatrixLayout view({.page = page, .title = page->friendlyName}, {});
-        paintOnce(view);
-    }
+    pageInTurn(
+        state, "matrix_page",
+        [&page] {
+            UiMatrixLayout view({.page = page, .title = page->friendlyName}, {});
+            paintOnce(view);
+        },
+        [] { pushButtons(128, 84, 6); });
 }
-BENCHMARK(BM_MatrixPage);
+BENCHMARK(BM_MatrixPageInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The pages at the reading limits: as many cells as a page may hold, each
 // named with the longest name a configuration may hold. They must still
@@ -226,13 +264,6 @@ std::shared_ptr<TouchLayout> gridOfSvgIconsAtTheirBounds()
         button->icon = TouchIcon(SvgTouchIcon(QStringLiteral("Customized"), xml));
     }
     return layout;
-}
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // Its processor time against the second it must show within (everything
@@ -383,18 +414,12 @@ double millisecondsOf(Work&& work)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double mean(const std::vector<double>& values)
-{
-    return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-}
-
 // The first showing of a page of the largest icons against the bare decode,
 // taken in turn. Each side runs a few tens of milliseconds, a dozen times,
 // and decodes on Qt's thread pool too; measured one side after the other,
 // the ratio read 0.9 to 1.4 with the code unchanged, as the machine's load
 // changed between the two. Rounds of one showing and one bare decode, the order
-// swapped every round; the median of the rounds' ratios. The ratio measured
-// as before, each side's rounds one after the other, prints as WAS.
+// swapped every round; the median of the rounds' ratios.
 void BM_GridPageLargestIconsInTurn(benchmark::State& state)
 {
     constexpr int rounds = 21;
@@ -408,32 +433,25 @@ void BM_GridPageLargestIconsInTurn(benchmark::State& state)
     };
     const auto bare = [&icons] { return std::optional(millisecondsOf([&icons] { bareDecode(icons); })); };
     std::optional<RoundsInTurn> taken;
-    std::vector<double> shownApart;
-    std::vector<double> bareApart;
-    for (auto _ : state) {
+    for (auto _ : state)
         taken = roundsInTurn(rounds, showing, bare);
-        for (int round = 0; round < rounds; ++round)
-            shownApart.push_back(*showing());
-        for (int round = 0; round < rounds; ++round)
-            bareApart.push_back(*bare());
-    }
     state.counters["shown_ms"] = median(taken->measured);
     state.counters["bare_ms"] = median(taken->baseline);
-    reportRatio("grid_page_largest_icons", median(taken->ratios), 1.2, OldBaseline{mean(shownApart) / mean(bareApart), 1.2});
+    reportRatio("grid_page_largest_icons", median(taken->ratios), 1.2);
 }
 BENCHMARK(BM_GridPageLargestIconsInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The first showing of the first page after a load against its showing
 // again, both in each round. The panel's loading view has drawn the page
 // where nobody sees it as its wait began and again as it ended (untimed,
-// as it happens while the loading view waits anyway; the wait between the
-// two is left out). A showing takes about half a millisecond, and the page
-// shown again in a benchmark of its own, a second later, took 0.45 to
-// 0.8 ms from run to run: the ratio read 0.93 to 1.45 with the code
-// unchanged. Each round times the showing after a load, shows the page
-// again until it is shown as in a loop of showings, and times one more;
-// the median of the rounds' ratios. The ratio measured as before, each
-// side's showings one after the other, prints as WAS.
+// as it happens while the loading view waits anyway). Its wait turns the
+// event loop, and the icons a turn had no time for are drawn in the turns
+// after: the round does so too, until no icon waits or the wait would have
+// ended. Each round times the showing after a load, shows the page again
+// until it is shown as in a loop of showings, and times one more; the
+// median of the rounds' ratios. Taken before without a turn between the
+// two drawings, which then shared one turn's time for icons and left the
+// rest to the timed showing, the ratio prints as WAS.
 void BM_FirstPageAfterLoadInRounds(benchmark::State& state)
 {
     constexpr int rounds = 41;
@@ -441,21 +459,20 @@ void BM_FirstPageAfterLoadInRounds(benchmark::State& state)
     const auto layout = gridWithIcons(iconsOfTheFileSize(state, largestIconSide));
     TouchConfig config;
     config.pages << std::make_shared<TouchPage>(TouchPageOptions{.friendlyName = QStringLiteral("Room"), .layout = layout});
-    const auto afterLoad = [&config, &layout] {
+    const auto afterLoad = [&config, &layout](bool turns) {
         forgetPictures();
+        const auto waitEnds = std::chrono::steady_clock::now() + Timings::current().loadingEnd;
         FirstPageWarmUp::run(config, DesktopGeometry::canvasSize);
+        while (turns && IconTurns::instance().waitingCount() > 0 && std::chrono::steady_clock::now() < waitEnds)
+            QCoreApplication::processEvents();
         FirstPageWarmUp::drawAgain(config, DesktopGeometry::canvasSize);
         return millisecondsOf([&layout] { showLayout(layout); });
     };
     const auto again = [&layout] { return millisecondsOf([&layout] { showLayout(layout); }); };
-    std::vector<double> firstShown;
-    std::vector<double> shownAgain;
-    std::vector<double> ratios;
-    std::vector<double> afterLoadApart;
-    std::vector<double> againApart;
-    for (auto _ : state) {
+    const auto ratiosOfRounds = [&](bool turns, std::vector<double>& firstShown, std::vector<double>& shownAgain) {
+        std::vector<double> ratios;
         for (int round = 0; round < rounds; ++round) {
-            const double first = afterLoad();
+            const double first = afterLoad(turns);
             for (int showing = 0; showing < showingsToSettle; ++showing)
                 again();
             const double settled = again();
@@ -463,15 +480,22 @@ void BM_FirstPageAfterLoadInRounds(benchmark::State& state)
             shownAgain.push_back(settled);
             ratios.push_back(first / settled);
         }
-        for (int round = 0; round < rounds; ++round)
-            afterLoadApart.push_back(afterLoad());
-        for (int round = 0; round < rounds; ++round)
-            againApart.push_back(again());
+        return median(ratios);
+    };
+    std::vector<double> firstShown;
+    std::vector<double> shownAgain;
+    std::vector<double> firstShownBefore;
+    std::vector<double> shownAgainBefore;
+    double ratio = 0;
+    double ratioBefore = 0;
+    for (auto _ : state) {
+        ratio = ratiosOfRounds(true, firstShown, shownAgain);
+        ratioBefore = ratiosOfRounds(false, firstShownBefore, shownAgainBefore);
     }
     state.counters["after_load_ms"] = median(firstShown);
     state.counters["again_ms"] = median(shownAgain);
-    state.counters["again_apart_ms"] = median(againApart);
-    reportRatio("first_page_after_load", median(ratios), 1.2, OldBaseline{mean(afterLoadApart) / mean(againApart), 1.2});
+    state.counters["after_load_without_turns_ms"] = median(firstShownBefore);
+    reportRatio("first_page_after_load", ratio, 1.2, OldBaseline{ratioBefore, 1.2});
 }
 BENCHMARK(BM_FirstPageAfterLoadInRounds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -501,8 +525,6 @@ BENCHMARK(BM_GridPageLargestIconsShownAgain)->Unit(benchmark::kMillisecond);
 
 const RegisterRatio shownAgainRatio(
     {"grid_page_largest_icons_shown_again", "BM_GridPageLargestIconsShownAgain", "BM_GridPageSmallIconsShownAgain", 2});
-const RegisterRatio gridRatio({"grid_page", "BM_GridPage", "BM_PushButtons12", 2});
-const RegisterRatio matrixRatio({"matrix_page", "BM_MatrixPage", "BM_PushButtons128", 2});
 
 } // namespace
 } // namespace panel::bench

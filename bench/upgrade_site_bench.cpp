@@ -2,13 +2,16 @@
 // 2 MB pack to 256 stand-in panels that accept it at once, against the
 // same with 1 panel (bench/upgrade_site.h). Each run is a designer process
 // of its own (bench_upgrade_site), the stand-ins on a core of their own.
-// For a while the figures as measured before also print, as WAS: every
-// run in this process, one after another, with a 2 MiB logo that packs to
-// half a megabyte; and the stall with the stand-ins on the designer's
-// cores, as the counters stall_ms_cores_shared, one_stall_ms_cores_shared
-// and stall_ratio_cores_shared.
+// The runs are taken in turn, the order swapped every round after one
+// warm-up round, and each ratio is the median of the rounds'. The stall is
+// the longest a click could have waited: its ratio rests on a run of one
+// panel whose longest stall is a few milliseconds, so the worst of the
+// site's runs also prints beside it in milliseconds. The stall ratio as
+// measured before, three rounds of one panel and then 256 with no warm-up,
+// prints as WAS.
 #include "bench/child_program.h"
 #include "bench/ratio.h"
+#include "bench/rounds_in_turn.h"
 #include "bench/upgrade_site.h"
 
 #include "panel_app/platform/core/timings.h"
@@ -18,21 +21,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <functional>
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
 namespace {
 
 // The figures printed by a designer process of its own; none when its upgrade did not end.
-std::optional<panel::bench::SiteFigures> upgradeSiteAlone(int panels, const QString& pack, bool coresShared = false)
+std::optional<panel::bench::SiteFigures> upgradeSiteAlone(int panels, const QString& pack)
 {
     QProcess designer;
     designer.setStandardErrorFile(QProcess::nullDevice());
-    QStringList arguments{QString::number(panels), pack};
-    if (coresShared)
-        arguments << QStringLiteral("shared");
-    designer.start(QStringLiteral(PANEL_BENCH_UPGRADE_SITE), arguments);
+    designer.start(QStringLiteral(PANEL_BENCH_UPGRADE_SITE), {QString::number(panels), pack});
     if (!designer.waitForFinished(180'000) || designer.exitStatus() != QProcess::NormalExit || designer.exitCode() != 0)
         return std::nullopt;
     for (const QByteArray& line : designer.readAllStandardOutput().split('\n')) {
@@ -43,67 +44,74 @@ std::optional<panel::bench::SiteFigures> upgradeSiteAlone(int panels, const QStr
     return std::nullopt;
 }
 
-struct SiteRatios {
-    std::vector<double> stall;
-    std::vector<double> memory;
-    std::vector<double> stalls;
-    std::vector<double> growths;
-    std::vector<double> oneStalls;
-    std::vector<double> oneGrowths;
-};
-
-using Upgrade = std::function<std::optional<panel::bench::SiteFigures>(int panels)>;
-
-// Rounds of one panel and then 256; false when an upgrade did not end.
-bool runRounds(const Upgrade& upgrade, SiteRatios& ratios)
+// Rounds of one panel and then 256, as measured before: the median of the
+// rounds' stall ratios; none when an upgrade did not end.
+std::optional<double> stallRatioAsBefore(const QString& pack)
 {
-    // The rounds alternate the two sizes, so that a busy moment of the machine falls on both alike.
+    std::vector<double> ratios;
     for (int round = 0; round < 3; ++round) {
-        const std::optional<panel::bench::SiteFigures> one = upgrade(1);
-        const std::optional<panel::bench::SiteFigures> site = upgrade(256);
+        const std::optional<panel::bench::SiteFigures> one = upgradeSiteAlone(1, pack);
+        const std::optional<panel::bench::SiteFigures> site = upgradeSiteAlone(256, pack);
         if (!one || !site)
-            return false;
-        ratios.stall.push_back(site->longestStallMs / std::max(one->longestStallMs, 1.0));
-        ratios.memory.push_back(site->rssGrowthKb / std::max(one->rssGrowthKb, 1.0));
-        ratios.stalls.push_back(site->longestStallMs);
-        ratios.growths.push_back(site->rssGrowthKb);
-        ratios.oneStalls.push_back(one->longestStallMs);
-        ratios.oneGrowths.push_back(one->rssGrowthKb);
+            return std::nullopt;
+        ratios.push_back(site->longestStallMs / std::max(one->longestStallMs, 1.0));
     }
-    return true;
+    return panel::bench::median(ratios);
 }
 
 void BM_UpgradeSite(benchmark::State& state)
 {
+    constexpr int rounds = 5;
     QTemporaryDir folder;
     // About 2 MB: the logo's bytes do not compress.
     const QString pack = folder.filePath(QStringLiteral("site.orvane"));
     panel::bench::writeSitePack(pack, 1'550'000, false);
-    const QString packBefore = folder.filePath(QStringLiteral("site-before.orvane"));
-    panel::bench::writeSitePack(packBefore, 2 * 1024 * 1024, true);
     panel::Timings::set(panel::Timings());
 
-    SiteRatios alone;
-    SiteRatios before;
-    SiteRatios coresShared;
+    // Each side's figures of every run, the warm-up round's first.
+    std::vector<panel::bench::SiteFigures> site;
+    std::vector<panel::bench::SiteFigures> one;
+    const auto run = [&pack](int panels, std::vector<panel::bench::SiteFigures>& figures) -> std::optional<double> {
+        const std::optional<panel::bench::SiteFigures> taken = upgradeSiteAlone(panels, pack);
+        if (!taken)
+            return std::nullopt;
+        figures.push_back(*taken);
+        return std::max(taken->longestStallMs, 1.0);
+    };
+    std::optional<panel::bench::RoundsInTurn> taken;
+    std::optional<double> before;
     for (auto _ : state) {
-        if (!runRounds([&](int panels) { return upgradeSiteAlone(panels, pack); }, alone)
-            || !runRounds([&](int panels) { return upgradeSiteAlone(panels, pack, true); }, coresShared)
-            || !runRounds([&](int panels) { return panel::bench::upgradeSite(panels, packBefore); }, before)) {
-            state.SkipWithError("an upgrade did not end");
-            return;
-        }
+        taken = panel::bench::roundsInTurn(
+            rounds, [&] { return run(256, site); }, [&] { return run(1, one); });
+        before = stallRatioAsBefore(pack);
+    }
+    if (!taken || !before) {
+        state.SkipWithError("an upgrade did not end");
+        return;
+    }
+    std::vector<double> stalls;
+    std::vector<double> oneStalls;
+    std::vector<double> growths;
+    std::vector<double> oneGrowths;
+    std::vector<double> memoryRatios;
+    for (size_t i = 1; i < site.size(); ++i) {
+        stalls.push_back(site[i].longestStallMs);
+        oneStalls.push_back(one[i].longestStallMs);
+        growths.push_back(site[i].rssGrowthKb);
+        oneGrowths.push_back(one[i].rssGrowthKb);
+        memoryRatios.push_back(site[i].rssGrowthKb / std::max(one[i].rssGrowthKb, 1.0));
     }
     using panel::bench::median;
-    state.counters["stall_ms"] = median(alone.stalls);
-    state.counters["rss_growth_kib"] = median(alone.growths);
-    state.counters["one_stall_ms"] = median(alone.oneStalls);
-    state.counters["one_rss_growth_kib"] = median(alone.oneGrowths);
-    state.counters["stall_ms_cores_shared"] = median(coresShared.stalls);
-    state.counters["one_stall_ms_cores_shared"] = median(coresShared.oneStalls);
-    state.counters["stall_ratio_cores_shared"] = median(coresShared.stall);
-    panel::bench::reportRatio("upgrade_stall_256", median(alone.stall), 2, panel::bench::OldBaseline{median(before.stall), 2});
-    panel::bench::reportRatio("upgrade_memory_256", median(alone.memory), 1.5, panel::bench::OldBaseline{median(before.memory), 1.5});
+    const double worstClickMs = *std::max_element(stalls.begin(), stalls.end());
+    state.counters["stall_ms"] = median(stalls);
+    state.counters["worst_stall_ms"] = worstClickMs;
+    state.counters["rss_growth_kib"] = median(growths);
+    state.counters["one_stall_ms"] = median(oneStalls);
+    state.counters["one_rss_growth_kib"] = median(oneGrowths);
+    char worst[64];
+    std::snprintf(worst, sizeof worst, "worst click %.1f ms", worstClickMs);
+    panel::bench::reportRatio("upgrade_stall_256", median(taken->ratios), 2, panel::bench::OldBaseline{*before, 2}, worst);
+    panel::bench::reportRatio("upgrade_memory_256", median(memoryRatios), 1.5);
 }
 BENCHMARK(BM_UpgradeSite)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -3,9 +3,11 @@
 // that the pack loads, an atomically replaced file) against the same bytes
 // sent in the same pieces between two raw sockets, the receiver writing them
 // to a temporary file that it syncs to disk and renames into place (a
-// received configuration must survive a power cut), then decrypting and
-// inflating the pack with the bare libraries, the floor of the panel's check
-// that the pack loads. The ratio pairs the two sides round by round.
+// received configuration must survive a power cut), then reading the pack
+// as the panel's check does: decrypted, inflated and parsed with the bare
+// libraries, and the configuration's records built from the parse. The
+// ratio pairs the two sides round by round; against the baseline before,
+// which only decrypted and inflated, it prints as WAS.
 #include "bench/child_program.h"
 #include "bench/ratio.h"
 #include "bench/raw_pack.h"
@@ -182,14 +184,15 @@ struct DurableFile {
 };
 
 // The baseline: the same bytes in the same pieces between two raw sockets,
-// stored durably, then decrypted and inflated.
+// stored durably, then read to the configuration's records (or, as before,
+// only decrypted and inflated).
 class RawUpload {
 public:
-    RawUpload()
+    explicit RawUpload(bool records = true)
         : m_target(m_folder.filePath(QStringLiteral("config.orvane")))
     {
         m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_loop, [this] {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_loop, [this, records] {
             QTcpSocket* peer = m_server.nextPendingConnection();
             m_file = std::make_unique<DurableFile>(m_target);
             const auto take = [this, peer] {
@@ -198,10 +201,12 @@ public:
                 return m_file->write(chunk);
             };
             QObject::connect(peer, &QTcpSocket::readyRead, peer, take);
-            QObject::connect(peer, &QTcpSocket::disconnected, &m_loop, [this, peer, take] {
-                // The part of the panel's check that no reader can skip, with the
-                // bare libraries: the pack decrypts and inflates.
-                m_stored = take() && m_file->commit() && !panel::bench::rawDecryptInflate(m_target).empty();
+            QObject::connect(peer, &QTcpSocket::disconnected, &m_loop, [this, peer, take, records] {
+                // The panel's check with the bare libraries: the pack decrypts,
+                // inflates and parses, and the records are built from the parse.
+                m_stored = take() && m_file->commit()
+                    && (records ? panel::TouchConfig::fromJson(panel::bench::rawRead(m_target)) != nullptr
+                                : !panel::bench::rawDecryptInflate(m_target).empty());
                 peer->deleteLater();
                 m_loop.quit();
             });
@@ -273,6 +278,7 @@ void BM_UploadInTurn(benchmark::State& state)
     packBytes();
     ProgramUpload program;
     RawUpload raw;
+    RawUpload rawBefore(false);
     using Clock = std::chrono::steady_clock;
     const auto timed = [&state](auto& upload) -> std::optional<double> {
         const Clock::time_point start = Clock::now();
@@ -283,14 +289,20 @@ void BM_UploadInTurn(benchmark::State& state)
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     std::optional<panel::bench::RoundsInTurn> taken;
-    for (auto _ : state)
+    std::optional<panel::bench::RoundsInTurn> takenBefore;
+    for (auto _ : state) {
         taken = panel::bench::roundsInTurn(
             rounds, [&] { return timed(program); }, [&] { return timed(raw); });
-    if (!taken)
+        takenBefore = panel::bench::roundsInTurn(
+            rounds, [&] { return timed(program); }, [&] { return timed(rawBefore); });
+    }
+    if (!taken || !takenBefore)
         return; // the failing side said why
     state.counters["program_ms"] = panel::bench::median(taken->measured);
     state.counters["raw_ms"] = panel::bench::median(taken->baseline);
-    panel::bench::reportRatio("upload", panel::bench::median(taken->ratios), 1.5);
+    state.counters["raw_before_ms"] = panel::bench::median(takenBefore->baseline);
+    panel::bench::reportRatio("upload", panel::bench::median(taken->ratios), 1.5,
+        panel::bench::OldBaseline{panel::bench::median(takenBefore->ratios), 1.5});
 }
 BENCHMARK(BM_UploadInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,15 +1,18 @@
 // The floor of the process benchmarks: a bare Qt Widgets program that loads
 // the shared libraries the designer loads (the program's own library among
 // them, which brings every other) and shows a window of the designer's size
-// drawing one line of text, as the designer's first frame draws its loading
-// placeholder's. Like the designer it writes one line after its first frame,
-// then idles until it is ended.
+// filled with its background colour, as the designer's first frame, its
+// loading placeholder, draws no text. Like the designer it writes one line
+// after its first frame, then idles until it is ended.
 //
-// With --floor it also holds what every run of the program holds whatever
-// it shows: OpenSSL's default provider started (the pack's cipher and
-// digest fetched) and the program's default background decoded and drawn.
+// With --text it draws one line of text too (the start's floor as measured
+// before: the fonts it loads are no part of the placeholder). With --floor
+// it holds what every run of the program holds whatever it shows, a page's
+// text among it: a line of text drawn, OpenSSL's default provider started
+// (the pack's cipher and digest fetched) and the program's default
+// background decoded and drawn.
 //
-// bench_bare_text_window [--floor]
+// bench_bare_text_window [--text | --floor]
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -24,8 +27,9 @@ namespace {
 
 class TextWindow : public QWidget {
 public:
-    explicit TextWindow(QImage background)
-        : m_background(std::move(background))
+    TextWindow(bool text, QImage background)
+        : m_text(text)
+        , m_background(std::move(background))
     {
     }
 
@@ -36,8 +40,10 @@ protected:
         painter.fillRect(rect(), QColor(0x21, 0x21, 0x21));
         if (!m_background.isNull())
             painter.drawImage(rect(), m_background);
-        painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Loading..."));
+        if (m_text) {
+            painter.setPen(Qt::white);
+            painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Loading..."));
+        }
         if (m_painted)
             return;
         m_painted = true;
@@ -49,6 +55,7 @@ protected:
     }
 
 private:
+    bool m_text;
     QImage m_background;
     bool m_painted = false;
 };
@@ -74,7 +81,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    TextWindow window(background);
+    TextWindow window(floor || application.arguments().contains(QStringLiteral("--text")), background);
     window.setWindowTitle(QStringLiteral("Bare window"));
     window.resize(1370, 890);
     window.show();

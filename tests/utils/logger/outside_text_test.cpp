@@ -25,6 +25,10 @@ TEST(OutsideTextTest, KeepsAtMostTheCapAndCountsWhatIsLeftOut)
             QString(cap - 2, QLatin1Char('x')) + QStringLiteral("… (4 bytes left out)")},
         {"a stream's chunk", QString(1024 * 1024, QLatin1Char('x')),
             QString(cap, QLatin1Char('x')) + QStringLiteral("… (%1 bytes left out)").arg(1024 * 1024 - cap)},
+        // Characters of every UTF-8 length left out, pairs falling anywhere
+        // in the counting's blocks: 1 + 2 + 3 + 4 bytes a group.
+        {"what is left out counted by its characters", QString(cap, QLatin1Char('x')) + (QStringLiteral("a\u00e9\u20ac") + emoji).repeated(101),
+            QString(cap, QLatin1Char('x')) + QStringLiteral("… (1010 bytes left out)")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OutsideText::capped(c.text), c.expected) << c.label;

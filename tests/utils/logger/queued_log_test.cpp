@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <stdexcept>
 #include <thread>
@@ -93,12 +94,39 @@ TEST_F(QueuedLogTest, APressSendsItsBytesBeforeItsLinesAreWritten)
 
     tap(cell);
     // The press's bytes are on the wire without the event loop turning once,
-    // and none of the lines it logged meanwhile is in the file yet.
+    // and none of the lines it logged meanwhile is printed yet: neither the
+    // file nor the memory log has them.
     ASSERT_TRUE(device->waitForReadyRead(5000));
     EXPECT_EQ(countContaining(linesOnDisk(), tapLine), 1);
-    EXPECT_EQ(countContaining(memoryTexts(), tapLine), 2);
-    // Once the event loop turns, the writer catches up by itself.
+    EXPECT_EQ(countContaining(memoryTexts(), tapLine), 1);
+    // Once the event loop turns, they come by themselves, in their order.
     EXPECT_TRUE(waitUntil([&] { return countContaining(linesOnDisk(), tapLine) == 2; }));
+    const QStringList lines = memoryTexts();
+    const auto tapAt = std::find_if(lines.rbegin(), lines.rend(), [&](const QString& line) { return line.contains(tapLine); });
+    const auto writeAt = std::find_if(lines.rbegin(), lines.rend(), [](const QString& line) { return line.contains(QStringLiteral("[Write] PWR")); });
+    ASSERT_NE(tapAt, lines.rend());
+    ASSERT_NE(writeAt, lines.rend());
+    EXPECT_GT(tapAt - lines.rbegin(), writeAt - lines.rbegin()) << "the tap's line comes before its write's";
+}
+
+// A line kept for a later turn keeps its place: a line logged after it on
+// the same thread, or a flush, logs it first.
+TEST_F(QueuedLogTest, ALineKeptForLaterKeepsItsPlaceInTheLog)
+{
+    Log::infoLater(QStringLiteral("kept line 1"));
+    EXPECT_EQ(countContaining(memoryTexts(), QStringLiteral("kept line 1")), 0);
+    Log::info(QStringLiteral("direct line 2"));
+    Log::infoLater(QStringLiteral("kept line 3"));
+    LogFactory::flush();
+    const QStringList lines = linesOnDisk();
+    const auto at = [&](const char* text) {
+        return std::find_if(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(QLatin1StringView(text)); }) - lines.begin();
+    };
+    ASSERT_LT(at("kept line 3"), lines.size());
+    EXPECT_LT(at("kept line 1"), at("direct line 2"));
+    EXPECT_LT(at("direct line 2"), at("kept line 3"));
+    Log::infoLater(QStringLiteral("kept line 4"));
+    EXPECT_TRUE(waitUntil([&] { return countContaining(memoryTexts(), QStringLiteral("kept line 4")) == 1; }));
 }
 
 // Nobody flushes and no press follows: the writer still writes every line

@@ -30,6 +30,9 @@ constexpr std::size_t wakeAtQueued = 512;
 // the log sees the count soon.
 constexpr std::chrono::milliseconds repeatReportAfter{1000};
 
+// How long a line kept for a later turn waits at most (Logger::logLater).
+constexpr std::chrono::milliseconds keptFor{1};
+
 bool onUiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -64,7 +67,10 @@ struct Logger::Impl {
     {
     }
 
-    void log(const LogEvent& event);
+    void log(const LogEvent& event, std::chrono::system_clock::time_point at);
+    void logLater(const LogEvent& event);
+    // Logs the events kept for a later turn (UI thread).
+    void logKept();
     // Writes the count of the repeats so far, if any.
     void reportRepeats();
     // Queues printed lines for the writer and the memory output, in the
@@ -94,6 +100,12 @@ struct Logger::Impl {
     // which comes when the event loop turns.
     bool wakePending = false;
     QPointer<QAbstractEventDispatcher> turns;
+    // UI thread only: the events kept for a later turn, with their times,
+    // and the timer that logs them a millisecond on: the turn right after
+    // the press handles what its bytes brought in (a device's reply, the
+    // next touch) first; a line logged meanwhile takes them along sooner.
+    std::vector<std::pair<LogEvent, std::chrono::system_clock::time_point>> kept;
+    QPointer<QTimer> keptTimer;
     // Posted deliveries and wake-ups run in its (UI) thread and die with it.
     std::unique_ptr<QObject> uiContext;
     std::unique_ptr<LogWriter> writer;
@@ -106,6 +118,8 @@ Logger::Logger(BatchOutput write, NotifiableMemoryOutput* memory)
 
 Logger::~Logger()
 {
+    if (onUiThread())
+        m_impl->logKept();
     m_impl->reportRepeats();
     if (onUiThread())
         m_impl->deliverToMemory();
@@ -115,15 +129,53 @@ Logger::~Logger()
 
 void Logger::log(const LogEvent& event)
 {
-    m_impl->log(event);
+    m_impl->log(event, std::chrono::system_clock::now());
 }
 
-void Logger::Impl::log(const LogEvent& event)
+void Logger::logLater(const LogEvent& event)
 {
-    const LogEvent shown = shownEvent(event);
+    m_impl->logLater(event);
+}
+
+void Logger::Impl::logLater(const LogEvent& event)
+{
+    const auto now = std::chrono::system_clock::now();
+    if (!onUiThread() || !hasEventLoop() || delivering) {
+        log(event, now);
+        return;
+    }
+    kept.emplace_back(event, now);
+    if (!keptTimer) {
+        keptTimer = new QTimer(uiContext.get());
+        keptTimer->setSingleShot(true);
+        keptTimer->setInterval(keptFor);
+        QObject::connect(keptTimer, &QTimer::timeout, uiContext.get(), [this] { logKept(); });
+    }
+    if (!keptTimer->isActive())
+        keptTimer->start();
+}
+
+void Logger::Impl::logKept()
+{
+    if (kept.empty())
+        return;
+    // Taken first: a line logged by a subscriber meanwhile finds none kept.
+    std::vector<std::pair<LogEvent, std::chrono::system_clock::time_point>> events;
+    events.swap(kept);
+    if (keptTimer)
+        keptTimer->stop();
+    for (const auto& [event, at] : events)
+        log(event, at);
+}
+
+void Logger::Impl::log(const LogEvent& event, std::chrono::system_clock::time_point at)
+{
     const bool ui = onUiThread();
+    if (ui && !delivering)
+        logKept();
+    const LogEvent shown = shownEvent(event);
     if (ui && delivering) {
-        Console::writeLine(printShownEvent(shown, std::chrono::system_clock::now()));
+        Console::writeLine(printShownEvent(shown, at));
         return;
     }
     const bool wakeNow = !ui || !hasEventLoop();
@@ -140,7 +192,7 @@ void Logger::Impl::log(const LogEvent& event)
             if (repeats > 0)
                 events.push_back(repeatsEvent(lastShown->level, repeats));
             repeats = 0;
-            events.push_back(OutputEvent{shown.level, {printShownEvent(shown, std::chrono::system_clock::now())}});
+            events.push_back(OutputEvent{shown.level, {printShownEvent(shown, at)}});
             lastShown = shown;
             deliverNow = queueLocked(events, ui, wakeNow, postDelivery, queued);
         }
@@ -287,6 +339,8 @@ void Logger::Impl::onTurn()
 
 void Logger::flush()
 {
+    if (onUiThread())
+        m_impl->logKept();
     m_impl->reportRepeats();
     if (onUiThread())
         m_impl->deliverToMemory();
@@ -307,6 +361,14 @@ void Log::write(const LogEvent& event)
 {
     if (Logger* logger = LogFactory::logger())
         logger->log(event);
+    else
+        Console::writeLine(printLogEvent(event, std::chrono::system_clock::now()));
+}
+
+void Log::writeLater(const LogEvent& event)
+{
+    if (Logger* logger = LogFactory::logger())
+        logger->logLater(event);
     else
         Console::writeLine(printLogEvent(event, std::chrono::system_clock::now()));
 }

@@ -34,6 +34,14 @@ public:
     ~Logger();
 
     void log(const LogEvent& event);
+    // For a path whose own turn of the event loop does nothing but its work
+    // (a press, until its bytes are on the wire): the event is kept, with
+    // its time, and logged a millisecond later, once the loop has handled
+    // the input that came meanwhile. A line logged meanwhile on the UI
+    // thread, or a flush, logs the kept ones first: the log's order stays
+    // the order of the calls. Off the UI thread, or without an event loop,
+    // it is logged at once.
+    void logLater(const LogEvent& event);
     // Writes every line queued so far (and, on the UI thread, hands the
     // memory output its events) before returning.
     void flush();
@@ -77,6 +85,16 @@ inline void warning(const QString& message, LogDetails details = {})
 inline void error(const QString& message, LogDetails details = {})
 {
     write({LogLevel::error, message, details.error, details.stackTrace});
+}
+// As Logger::logLater.
+void writeLater(const LogEvent& event);
+inline void infoLater(const QString& message)
+{
+    writeLater({LogLevel::info, message});
+}
+inline void warningLater(const QString& message)
+{
+    writeLater({LogLevel::warning, message});
 }
 // Log messages quote the values they name in back-quotes.
 inline QString quoted(const QString& text)

@@ -24,16 +24,32 @@ bool isPairAt(const QString& text, qsizetype i)
 }
 
 // The UTF-8 length of text[from...]: a unit is 1, 2 or 3 bytes and a
-// surrogate pair 4 (two units of 3, less 2). One plain pass over the units,
-// which the compiler vectorises: what a capped line leaves out may be tens
-// of kilobytes, counted for every such line.
+// surrogate pair 4 (two units of 3, less 2). What a capped line leaves out
+// may be tens of kilobytes, counted for every such line: the units go in
+// blocks of a fixed size with no branch, which the compiler vectorises at
+// the build's optimisation (a loop of unknown length it leaves scalar),
+// each block reading one unit past itself for a pair's second half.
 qsizetype utf8LengthFrom(const QString& text, qsizetype from)
 {
+    constexpr qsizetype block = 32;
     const char16_t* const units = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype size = text.size();
     qsizetype bytes = 0;
     qsizetype pairs = 0;
-    for (qsizetype i = from; i < size; ++i) {
+    qsizetype i = from;
+    for (; i + block < size; i += block) {
+        unsigned blockBytes = 0;
+        unsigned blockPairs = 0;
+        for (qsizetype k = 0; k < block; ++k) {
+            const unsigned code = units[i + k];
+            const unsigned next = units[i + k + 1];
+            blockBytes += 1u + unsigned(code >= 0x80) + unsigned(code >= 0x800);
+            blockPairs += unsigned((code & 0xFC00) == 0xD800) & unsigned((next & 0xFC00) == 0xDC00);
+        }
+        bytes += blockBytes;
+        pairs += blockPairs;
+    }
+    for (; i < size; ++i) {
         const char16_t code = units[i];
         bytes += 1 + qsizetype(code >= 0x80) + qsizetype(code >= 0x800);
         pairs += qsizetype((code & 0xFC00) == 0xD800 && i + 1 < size && (units[i + 1] & 0xFC00) == 0xDC00);

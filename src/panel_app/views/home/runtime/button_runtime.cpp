@@ -147,7 +147,7 @@ QCoro::Task<> sendSteps(Run run, std::shared_ptr<SetOnlyTouchButton> button, QLi
     for (qsizetype k = 0; k < steps.size(); ++k) {
         const Step& step = steps[k];
         if (sequence == Sequence::commands) {
-            Log::warning(sendForLine(step.delayTime, step.command, button->name));
+            Log::warningLater(sendForLine(step.delayTime, step.command, button->name));
             if (step.delayTime > 0) {
                 QCoro::Task<> waiting = waitSeconds(step.delayTime);
                 co_await std::move(waiting);
@@ -526,7 +526,8 @@ QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton>
 void startButton(ButtonRuntime& runtime, const std::shared_ptr<ITouchButton>& button, const std::shared_ptr<TouchPage>& page,
     const std::shared_ptr<SourceTouchButton>& sinkSource, std::shared_ptr<SendScope> scope = nullptr)
 {
-    Log::info(tapLine(*button));
+    // The press's lines are logged after its turn: its bytes go out first.
+    Log::infoLater(tapLine(*button));
     Run run{runtime.shared_from_this()};
     run.hold = std::move(scope);
     switch (button->type()) {

@@ -56,7 +56,7 @@ void logLinkEvents(IClient& client, const QString& deviceName)
     QObject::connect(events, &LinkEvents::disconnected, events,
         [deviceName] { Log::info(QStringLiteral("device:%1 [home Disconnected]").arg(deviceName)); });
     QObject::connect(events, &LinkEvents::sent, events,
-        [deviceName](const QString& text) { Log::info(deviceLine(deviceName, true, StringExtension::escape(text))); });
+        [deviceName](const QString& text) { Log::infoLater(deviceLine(deviceName, true, StringExtension::escape(text))); });
     QObject::connect(events, &LinkEvents::received, events,
         [deviceName](const QString& text) { Log::info(deviceLine(deviceName, false, shownReply(text))); });
 }
@@ -164,8 +164,9 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             co_await preciseSleep(Timings::current().telnetSendPause);
         if (withdrawn())
             co_return CommandOutcome{.failed = true, .withdrawn = true};
+        // Logged after the turn, as the press's other lines are: the bytes go out first.
         if (!request.triggerStep)
-            Log::info(sendingLine(tag, request.command, endpoint));
+            Log::infoLater(sendingLine(tag, request.command, endpoint));
 
         const SendOptions options{
             .timeout = Timings::current().replyLimit,
