@@ -85,7 +85,7 @@ find({ no_chdir => 1, wanted => sub {
 }}, $folder);
 
 if (@breaches) {
-    print "== breaches of the coroutine rule (README, developer notes)\n";
+    print "== breaches of the coroutine rule (docs/developing.md, developer notes)\n";
     printf "%s:%d: %s\n", @$_ for sort { $a->[0] cmp $b->[0] || $a->[1] <=> $b->[1] } @breaches;
     $status = 1;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The coroutine rule of this code base (GCC 12; README, developer notes;
+// The coroutine rule of this code base (GCC 12; docs/developing.md;
 // checked by the test coroutine_rule): `co_await f(x)` is fine, but a
 // condition (if, while, do, for, switch) awaits only a task declared in the
 // function, `if (!co_await std::move(task))`, or tests a kept result; a
