@@ -74,6 +74,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     const SendScope::UnderWay underWay(request.scope);
     // The request lives in this coroutine's frame until it ends.
     const TouchDevice& device = *request.device;
+    const bool background = request.priority == SendPriority::background;
     std::shared_ptr<IClient> client = pool->find(device);
     // A pooled client's address was checked, and its text made, when it joined.
     const QString* pooledEndpoint = client ? pool->endpointOf(device) : nullptr;
@@ -88,6 +89,12 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             co_return CommandOutcome{.failed = true};
         }
         endpoint = Endpoint(*plainAddress, device.port).toString();
+    }
+    // Left out, and counted, while the device's link pauses: a refused
+    // device is asked every second by the keep-alive and the refresh.
+    if (background && pool->pauses().leavesAlone(endpoint))
+        co_return CommandOutcome{.failed = true};
+    if (!client) {
         Log::info(QStringLiteral("%1 client is null %2").arg(tag, Log::quoted(endpoint)));
         client = LinkClients::forDevice(device);
         pool->put(device, client, endpoint);
@@ -129,6 +136,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             .drop = [&] { pool->removeIfSame(device, client.get()); },
             .letGo = letGo,
             .failures = &pool->failures(),
+            .pauses = &pool->pauses(),
         };
     };
 
@@ -148,6 +156,8 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         if (!co_await std::move(login))
             co_return CommandOutcome{.failed = true};
     }
+    // Ready for commands: a pause of the link is over.
+    pool->pauses().opened(endpoint);
 
     if (request.delayBeforeSend.count() > 0)
         co_await preciseSleep(request.delayBeforeSend);
