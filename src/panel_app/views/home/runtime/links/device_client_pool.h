@@ -49,6 +49,12 @@ public:
     // The devices' links that the program's own work leaves alone for now.
     LinkPauses& pauses() { return m_pauses; }
 
+    // Counts the times the pool let its clients go (edit mode, a release):
+    // the program's own command that waited for its turn meanwhile was
+    // asked for by work that has ended, and opens no link.
+    quint64 lettings() const { return m_lettings; }
+    void letGo() { ++m_lettings; }
+
 private:
     struct Entry {
         std::shared_ptr<const TouchDevice> device;
@@ -61,6 +67,7 @@ private:
     QList<Entry> m_entries;
     RepeatedFailures m_failures;
     LinkPauses m_pauses;
+    quint64 m_lettings = 0;
 };
 
 } // namespace panel

@@ -10,6 +10,7 @@
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/utils/logger/outside_text.h"
 #include "panel_app/views/home/runtime/links/link_clients.h"
+#include "panel_app/views/home/runtime/links/opening_turns.h"
 
 #include <QCoroTimer>
 #include <QStringBuilder>
@@ -76,6 +77,16 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     const TouchDevice& device = *request.device;
     const bool background = request.priority == SendPriority::background;
     std::shared_ptr<IClient> client = pool->find(device);
+    // A link to open for the program's own work waits for a turn that has
+    // time for it; work that ended meanwhile (edit mode, a release) opens
+    // nothing.
+    const quint64 lettings = pool->lettings();
+    if (background && !(client && client->isConnected())) {
+        co_await OpeningTurns::instance().turn();
+        if (pool->lettings() != lettings)
+            co_return CommandOutcome{.failed = true};
+        client = pool->find(device);
+    }
     // A pooled client's address was checked, and its text made, when it joined.
     const QString* pooledEndpoint = client ? pool->endpointOf(device) : nullptr;
     QString endpoint;
@@ -145,6 +156,13 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         QCoro::Task<bool> connecting = LinkOpen::connect(client, how);
         if (!co_await std::move(connecting))
             co_return CommandOutcome{.failed = true};
+        // The link's first exchange comes in a turn with time for it, not
+        // in the turn that heard every link of a site connect.
+        if (background) {
+            co_await OpeningTurns::instance().turn();
+            if (pool->lettings() != lettings || letGo())
+                co_return CommandOutcome{.failed = true};
+        }
         if (telnet) {
             QCoro::Task<bool> login = LinkOpen::login(client, how);
             if (!co_await std::move(login))

@@ -199,6 +199,7 @@ void DeviceLinks::closeTriggers()
 
 void DeviceLinks::disconnectDevices()
 {
+    m_devices->letGo();
     for (const std::shared_ptr<IClient>& client : m_devices->snapshot())
         detach(disconnectOne(client));
 }
