@@ -15,8 +15,10 @@ namespace panel {
 // comes for all of them in one turn, and the window would not answer until
 // every link was opened. A turn opens links for `Timings::linkOpenTurn` of
 // the window thread's processor time; the openings past it wait for the
-// next turns, in the order they came, at least one a turn. What a person
-// presses never waits here.
+// next turns, in the order they came, at least one a turn. The connections
+// opened in a turn end in a later one at about the same cost, outside this
+// count: the openings take half of the 20 ms a turn may spend on links.
+// What a person presses never waits here.
 class OpeningTurns : public QObject {
 public:
     static OpeningTurns& instance();
