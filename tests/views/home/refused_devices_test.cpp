@@ -153,6 +153,31 @@ TEST_F(RefusedDevicesTest, AWrongPasswordIsTriedAgainOnlyAfterPausesThatGrow)
             << ms;
 }
 
+// Two devices of one console, one with a wrong password: the pause is the
+// refused device's own, and the other's keep-alive goes on.
+TEST_F(RefusedDevicesTest, ThePauseOfARefusedLoginIsItsDevicesOnly)
+{
+    Timings timings = Timings::current();
+    timings.linkPauseFirst = 60s;
+    timings.linkPauseMost = 60s;
+    Timings::set(timings);
+    test::GearConsole console({});
+    QList<TouchDevice> devices;
+    for (const char* password : {"wrong", "secret"}) {
+        TouchDevice each = device(QString::fromLatin1(password), Protocol::telnet, console.port());
+        each.username = QStringLiteral("admin");
+        each.password = QString::fromLatin1(password);
+        each.activateCommands = QStringLiteral("PING");
+        each.survivalInterval = 1;
+        devices << each;
+    }
+    open(devices);
+    home->running().startKeepAlive();
+    ASSERT_TRUE(waitUntil([&] { return loggedContaining(QStringLiteral("leave it alone for 60000 ms"), LogLevel::warning); }));
+    const qsizetype pings = console.lines().count(QStringLiteral("PING"));
+    EXPECT_TRUE(waitUntil([&] { return console.lines().count(QStringLiteral("PING")) >= pings + 3; }));
+}
+
 // A device that refused its connection is left alone by the program's own
 // work while it pauses; a person's press tries at once, and the press that
 // gets through ends the pause.

@@ -103,7 +103,8 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     }
     // Left out, and counted, while the device's link pauses: a refused
     // device is asked every second by the keep-alive and the refresh.
-    if (background && pool->pauses().leavesAlone(endpoint))
+    const QString pauseKey = LinkPauses::keyOf(device.uuid, endpoint);
+    if (background && pool->pauses().leavesAlone(pauseKey))
         co_return CommandOutcome{.failed = true};
     if (!client) {
         Log::info(QStringLiteral("%1 client is null %2").arg(tag, Log::quoted(endpoint)));
@@ -148,6 +149,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             .letGo = letGo,
             .failures = &pool->failures(),
             .pauses = &pool->pauses(),
+            .pauseKey = pauseKey,
         };
     };
 
@@ -175,7 +177,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             co_return CommandOutcome{.failed = true};
     }
     // Ready for commands: a pause of the link is over.
-    pool->pauses().opened(endpoint);
+    pool->pauses().opened(pauseKey);
 
     if (request.delayBeforeSend.count() > 0)
         co_await preciseSleep(request.delayBeforeSend);

@@ -159,7 +159,7 @@ bool DeviceLinks::leavesAlone(const TouchDevice* device)
     LinkPauses& pauses = m_devices->pauses();
     if (!device || pauses.isEmpty())
         return false;
-    return pauses.leavesAlone(LinkClients::endpointOf(device->ip, device->port).toString());
+    return pauses.leavesAlone(LinkPauses::keyOf(device->uuid, LinkClients::endpointOf(device->ip, device->port).toString()));
 }
 
 bool DeviceLinks::leavesAlone(const std::optional<QString>& deviceUuid)

@@ -36,6 +36,8 @@ struct LinkOpening {
     // Where a refused connect or login pauses the program's own work on
     // the link; none: it never pauses.
     LinkPauses* pauses = nullptr;
+    // The link's key there (LinkPauses::keyOf).
+    QString pauseKey;
 };
 
 namespace LinkOpen {

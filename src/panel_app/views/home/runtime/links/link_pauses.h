@@ -22,21 +22,27 @@ public:
     // Links kept: the devices of a configuration and more.
     static constexpr qsizetype maxLinks = 4096;
 
-    // `link` (its address) refused its connect or login (`what`, "connect"
-    // or "login"): a pause starts, twice the one before (within the
-    // bounds of the timings). A refusal while the link pauses is the same
-    // attempt heard by another command, or a press's: it lengthens nothing.
-    void refused(const QString& link, const QString& tag, const QString& what, Clock::time_point now = Clock::now());
-    // True while `link` pauses: the program's own send is left out, and counted.
-    bool leavesAlone(const QString& link, Clock::time_point now = Clock::now());
+    // A device's link: its device (another device at the same address may
+    // log in with other credentials, and its link is open) and its address.
+    static QString keyOf(const QString& deviceUuid, const QString& endpoint) { return deviceUuid + QLatin1Char(' ') + endpoint; }
+
+    // The link `key` to `endpoint` refused its connect or login (`what`,
+    // "connect" or "login"): a pause starts, twice the one before (within
+    // the bounds of the timings). A refusal while the link pauses is the
+    // same attempt heard by another command, or a press's: it lengthens
+    // nothing.
+    void refused(const QString& key, const QString& endpoint, const QString& tag, const QString& what, Clock::time_point now = Clock::now());
+    // True while the link pauses: the program's own send is left out, and counted.
+    bool leavesAlone(const QString& key, Clock::time_point now = Clock::now());
     // The link opened: its pause is over and starts anew at the next refusal.
-    void opened(const QString& link);
+    void opened(const QString& key);
 
     bool isEmpty() const { return m_pauses.isEmpty(); }
 
 private:
     struct Pause {
         QString tag;
+        QString endpoint;
         std::chrono::milliseconds length{0};
         Clock::time_point until;
         qint64 skipped = 0;
