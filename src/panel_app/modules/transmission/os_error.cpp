@@ -1,5 +1,7 @@
 #include "panel_app/modules/transmission/os_error.h"
 
+#include "panel_app/modules/transmission/descriptor_shortage.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -17,7 +19,10 @@ std::optional<OsError> OsError::fromSocketError(QAbstractSocket::SocketError err
     case QAbstractSocket::SocketAccessError:
         return fromCode(EACCES);
     case QAbstractSocket::SocketResourceError:
-        return fromCode(ENOBUFS);
+        // The one kind for a socket that could not be made for want of a
+        // descriptor and for want of buffers: asked at once, the system
+        // tells them apart.
+        return fromCode(DescriptorShortage::now().value_or(ENOBUFS));
     case QAbstractSocket::SocketTimeoutError:
         return fromCode(ETIMEDOUT);
     case QAbstractSocket::DatagramTooLargeError:

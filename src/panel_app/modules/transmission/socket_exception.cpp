@@ -1,5 +1,9 @@
 #include "panel_app/modules/transmission/socket_exception.h"
 
+#include "panel_app/modules/transmission/descriptor_shortage.h"
+
+#include <cerrno>
+
 namespace panel {
 
 SocketException::SocketException(QString message, Details details)
@@ -11,7 +15,13 @@ SocketException::SocketException(QString message, Details details)
 SocketException SocketException::fromSocket(const QAbstractSocket& socket, const QString& address, int port)
 {
     const QString text = socket.errorString();
-    return SocketException(text, {.osError = OsError::fromSocketError(socket.error(), text), .address = address, .port = port});
+    const std::optional<OsError> osError = OsError::fromSocketError(socket.error(), text);
+    if (osError && (osError->code == EMFILE || osError->code == ENFILE)) {
+        const QString shortage = DescriptorShortage::describe(osError->code);
+        DescriptorShortage::tellOnce(shortage);
+        return SocketException(shortage, {.osError = osError, .address = address, .port = port});
+    }
+    return SocketException(text, {.osError = osError, .address = address, .port = port});
 }
 
 QString SocketException::toString() const

@@ -68,6 +68,10 @@ struct Timings {
     milliseconds releaseReplyGrace{50};    // a released press's reply is waited for this long after its send, no longer if none has begun
     milliseconds settleRequery{800};       // a settling device is asked for its state again after this
     milliseconds triggerReopen{10000};     // a trigger's link closed for reading past its budget opens again after this
+    milliseconds linkPauseFirst{10000};    // the program's own work leaves a device that refused its connect or login alone this long,
+    milliseconds linkPauseMost{300000};    // twice as long after each refusal in a row, at most this long
+    milliseconds linkOpenTurn{10};         // a turn opens background links for this much processor time, the rest later; with the ends of those
+                                           // of the turn before (as costly), a turn spends about 20 ms on them
     milliseconds iconRenderTurn{100};      // a turn of the event loop renders a page's icons for this much processor time, the rest later
 
     // Interface

@@ -202,6 +202,10 @@ QCoro::Task<> RunningConfiguration::refreshState()
         // query still waits for its reply (a device that does not answer),
         // queueing another behind it would only grow, and a press on that
         // device would wait behind them all.
+        // A device that refused its link is left alone while it pauses:
+        // not even the query's lines are written.
+        if (m_links->leavesAlone(setAndGet ? setAndGet->device : sink->device))
+            continue;
         if (m_pendingRefreshes->contains(button)) {
             Log::debug(QStringLiteral("The button %1 still waits for its last refresh, this one is left out.").arg(ButtonLogText::describe(*button)));
             continue;
@@ -242,6 +246,11 @@ void RunningConfiguration::startKeepAlive()
         const QString tag = ButtonLogText::commandTag(*tagButton, kept->name);
         m_keepAliveTimers.push_back(
             periodicTimer(Timings::current().recordSecond * device.survivalInterval, &m_context, [this, kept, pending, tickLine, tagButton, tag] {
+                // A device that refused its link is left alone while it
+                // pauses, its tick counted, not logged: hundreds of such
+                // ticks a second would fill the log.
+                if (m_links->leavesAlone(kept.get()))
+                    return;
                 Log::info(tickLine);
                 // The tick never waits for its command; but while the previous
                 // one still waits for its reply (an interval shorter than the

@@ -69,6 +69,7 @@ QList<std::shared_ptr<IClient>> DeviceClientPool::takeAll()
 {
     QList<std::shared_ptr<IClient>> clients = snapshot();
     m_entries.clear();
+    letGo();
     return clients;
 }
 

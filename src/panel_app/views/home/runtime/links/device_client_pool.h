@@ -2,6 +2,7 @@
 
 #include "panel_app/domain/device/touch_device.h"
 #include "panel_app/modules/transmission/i_client.h"
+#include "panel_app/views/home/runtime/links/link_pauses.h"
 #include "panel_app/views/home/runtime/links/repeated_failures.h"
 
 #include <QList>
@@ -45,6 +46,14 @@ public:
 
     // The failures of the devices' links, counted where they repeat.
     RepeatedFailures& failures() { return m_failures; }
+    // The devices' links that the program's own work leaves alone for now.
+    LinkPauses& pauses() { return m_pauses; }
+
+    // Counts the times the pool let its clients go (edit mode, a release):
+    // the program's own command that waited for its turn meanwhile was
+    // asked for by work that has ended, and opens no link.
+    quint64 lettings() const { return m_lettings; }
+    void letGo() { ++m_lettings; }
 
 private:
     struct Entry {
@@ -57,6 +66,8 @@ private:
 
     QList<Entry> m_entries;
     RepeatedFailures m_failures;
+    LinkPauses m_pauses;
+    quint64 m_lettings = 0;
 };
 
 } // namespace panel

@@ -10,6 +10,7 @@
 #include "panel_app/utils/logger/logger.h"
 #include "panel_app/utils/logger/outside_text.h"
 #include "panel_app/views/home/runtime/links/link_clients.h"
+#include "panel_app/views/home/runtime/links/opening_turns.h"
 
 #include <QCoroTimer>
 #include <QStringBuilder>
@@ -74,7 +75,18 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     const SendScope::UnderWay underWay(request.scope);
     // The request lives in this coroutine's frame until it ends.
     const TouchDevice& device = *request.device;
+    const bool background = request.priority == SendPriority::background;
     std::shared_ptr<IClient> client = pool->find(device);
+    // A link to open for the program's own work waits for a turn that has
+    // time for it; work that ended meanwhile (edit mode, a release) opens
+    // nothing.
+    const quint64 lettings = pool->lettings();
+    if (background && !(client && client->isConnected())) {
+        co_await OpeningTurns::instance().turn();
+        if (pool->lettings() != lettings)
+            co_return CommandOutcome{.failed = true};
+        client = pool->find(device);
+    }
     // A pooled client's address was checked, and its text made, when it joined.
     const QString* pooledEndpoint = client ? pool->endpointOf(device) : nullptr;
     QString endpoint;
@@ -88,6 +100,13 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             co_return CommandOutcome{.failed = true};
         }
         endpoint = Endpoint(*plainAddress, device.port).toString();
+    }
+    // Left out, and counted, while the device's link pauses: a refused
+    // device is asked every second by the keep-alive and the refresh.
+    const QString pauseKey = LinkPauses::keyOf(device.uuid, endpoint);
+    if (background && pool->pauses().leavesAlone(pauseKey))
+        co_return CommandOutcome{.failed = true};
+    if (!client) {
         Log::info(QStringLiteral("%1 client is null %2").arg(tag, Log::quoted(endpoint)));
         client = LinkClients::forDevice(device);
         pool->put(device, client, endpoint);
@@ -129,6 +148,8 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             .drop = [&] { pool->removeIfSame(device, client.get()); },
             .letGo = letGo,
             .failures = &pool->failures(),
+            .pauses = &pool->pauses(),
+            .pauseKey = pauseKey,
         };
     };
 
@@ -144,6 +165,13 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             QCoro::Task<bool> connecting = LinkOpen::connect(client, how);
             if (!co_await std::move(connecting))
                 co_return CommandOutcome{.failed = true};
+            // The link's first exchange comes in a turn with time for it, not
+            // in the turn that heard every link of a site connect.
+            if (background) {
+                co_await OpeningTurns::instance().turn();
+                if (pool->lettings() != lettings || letGo())
+                    co_return CommandOutcome{.failed = true};
+            }
             if (telnet) {
                 QCoro::Task<bool> login = LinkOpen::login(client, how);
                 if (!co_await std::move(login))
@@ -155,6 +183,9 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             if (!co_await std::move(login))
                 co_return CommandOutcome{.failed = true};
         }
+
+        // Ready for commands: a pause of the link is over.
+        pool->pauses().opened(pauseKey);
 
         if (!again && request.delayBeforeSend.count() > 0)
             co_await preciseSleep(request.delayBeforeSend);

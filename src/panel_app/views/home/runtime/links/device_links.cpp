@@ -227,6 +227,22 @@ QCoro::Task<CommandOutcome> DeviceLinks::send(const TouchDevice* device, DeviceC
     return DeviceCommandPath::send(m_devices, std::move(request), m_notify);
 }
 
+bool DeviceLinks::leavesAlone(const TouchDevice* device)
+{
+    LinkPauses& pauses = m_devices->pauses();
+    if (!device || pauses.isEmpty())
+        return false;
+    return pauses.leavesAlone(LinkPauses::keyOf(device->uuid, LinkClients::endpointOf(device->ip, device->port).toString()));
+}
+
+bool DeviceLinks::leavesAlone(const std::optional<QString>& deviceUuid)
+{
+    const std::shared_ptr<TouchConfig>& config = openConfig();
+    if (!config || !deviceUuid || m_devices->pauses().isEmpty())
+        return false;
+    return leavesAlone(config->devices.find(*deviceUuid));
+}
+
 QCoro::Task<bool> DeviceLinks::waitLogin(const TouchDevice& device, std::chrono::milliseconds limit)
 {
     // Not a coroutine: the device is read before anything waits.
@@ -261,6 +277,7 @@ void DeviceLinks::closeTriggers()
 
 void DeviceLinks::disconnectDevices()
 {
+    m_devices->letGo();
     for (const std::shared_ptr<IClient>& client : m_devices->snapshot())
         detach(disconnectOne(client));
 }

@@ -48,6 +48,12 @@ public:
     // One command to the device of the open configuration by its UUID (none,
     // or no such device: it fails as an unknown device).
     QCoro::Task<CommandOutcome> send(const std::optional<QString>& deviceUuid, DeviceCommandRequest request);
+    // True while the device's link pauses after a refused connect or
+    // login (counted as left alone): the program's own work asks it
+    // nothing. False for none.
+    bool leavesAlone(const TouchDevice* device);
+    // The same for a device of the open configuration by its UUID.
+    bool leavesAlone(const std::optional<QString>& deviceUuid);
     // Waits up to `limit` for a Telnet login under way on the device's link;
     // true at once for a link that is not connected (the next command logs
     // in) and for the protocols without a login.

@@ -19,6 +19,8 @@ QCoro::Task<bool> LinkOpen::connect(std::shared_ptr<IClient> client, LinkOpening
             how.failures->error(how.endpoint, line, reason, connection.stackTrace);
         else
             Log::error(line, {.error = reason, .stackTrace = connection.stackTrace});
+        if (how.pauses)
+            how.pauses->refused(how.pauseKey, how.endpoint, how.tag, QStringLiteral("connect"));
         how.notify(QStringLiteral("Failed to connect to ") + how.endpoint);
         co_return false;
     }
@@ -35,6 +37,8 @@ QCoro::Task<bool> LinkOpen::login(std::shared_ptr<IClient> client, LinkOpening h
         co_return true;
     how.drop();
     Log::error(QStringLiteral("%1%2 Failed to %3 to %4.").arg(prefix, how.tag, how.loginVerb, Log::quoted(how.endpoint)));
+    if (how.pauses)
+        how.pauses->refused(how.pauseKey, how.endpoint, how.tag, QStringLiteral("login"));
     how.notify(QStringLiteral("Failed to log in to ") + how.endpoint);
     QCoro::Task<> disconnecting = client->disconnect();
     co_await std::move(disconnecting);

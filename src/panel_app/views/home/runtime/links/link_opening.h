@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel_app/modules/transmission/i_client.h"
+#include "panel_app/views/home/runtime/links/link_pauses.h"
 #include "panel_app/views/home/runtime/links/repeated_failures.h"
 
 #include <QCoroTask>
@@ -32,6 +33,11 @@ struct LinkOpening {
     std::function<bool()> letGo;
     // Where a failure that repeats is counted; none: each is logged in full.
     RepeatedFailures* failures = nullptr;
+    // Where a refused connect or login pauses the program's own work on
+    // the link; none: it never pauses.
+    LinkPauses* pauses = nullptr;
+    // The link's key there (LinkPauses::keyOf).
+    QString pauseKey;
 };
 
 namespace LinkOpen {
