@@ -7,6 +7,7 @@
 #include "views/home/home_test.h"
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -111,6 +112,11 @@ TEST_F(SiteLinksTest, DevicesPastTheDescriptorLimitSaySoOnceWithTheLimit)
     const SetOnlyTouchButton button;
     std::vector<QCoro::Task<CommandOutcome>> sends;
     qulonglong limit = 0;
+    // Qt reads the machine's fonts once, when text is first laid out (the
+    // failure's toast here): never with every descriptor taken, where it
+    // would find none for the rest of the process. The running program has
+    // laid out text long before its links take its descriptors.
+    ASSERT_FALSE(QFontDatabase::families().isEmpty());
     {
         const DescriptorsTaken taken;
         ASSERT_TRUE(taken.ok());
