@@ -38,6 +38,7 @@
 #include "panel_app/views/home/welcome_view.h"
 
 #include "modules/transmission/link_test_support.h"
+#include "support/editor_buttons.h"
 #include "support/files.h"
 #include "support/local_peers.h"
 
@@ -229,7 +230,7 @@ TEST_F(DesktopScreensTest, CreateFromATemplatePreviewPressSaveAndReload)
     ASSERT_NE(content, nullptr);
     panel::detail::CreateTemplatePage* page = content->templatePage();
     ASSERT_TRUE(waitUntil([page] { return page->isVisible(); }));
-    EXPECT_FALSE(page->createButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(page)->isButtonEnabled());
 
     dialogs->answerOpen({templatePath});
     // The page's browser is the one template browser, with its busy dots.
@@ -237,11 +238,11 @@ TEST_F(DesktopScreensTest, CreateFromATemplatePreviewPressSaveAndReload)
     click(page->browser()->browseButton());
     ASSERT_TRUE(waitUntil([page] { return page->addressInputs().size() == 1; }));
     EXPECT_EQ(page->browser()->pathController()->text(), templatePath);
-    ASSERT_TRUE(waitUntil([page] { return !page->createButton()->isButtonEnabled(); }));
+    ASSERT_TRUE(waitUntil([page] { return !submitButtonOf(page)->isButtonEnabled(); }));
     QTest::keyClicks(page->addressInputs().first()->field(), QStringLiteral("127.0.0.1"));
-    ASSERT_TRUE(waitUntil([page] { return page->createButton()->isButtonEnabled(); }));
-    click(page->createButton());
-    click(page->createButton()); // a double click makes one configuration
+    ASSERT_TRUE(waitUntil([page] { return submitButtonOf(page)->isButtonEnabled(); }));
+    click(submitButtonOf(page));
+    click(submitButtonOf(page)); // a double click makes one configuration
     ASSERT_TRUE(waitUntil([this] { return state->config() != nullptr; }));
     const std::shared_ptr<TouchConfig> created = state->config();
     ASSERT_TRUE(waitUntil([this] { return host()->entries().isEmpty(); })) << "the dialog closes 300 ms later";
@@ -307,8 +308,8 @@ TEST_F(DesktopScreensTest, ANewConfigurationCreatedInPreviewIsLoggedBeforeTheSwi
         click(page->browser()->browseButton());
         ASSERT_TRUE(waitUntil([page] { return page->addressInputs().size() == 1; }));
         QTest::keyClicks(page->addressInputs().first()->field(), QStringLiteral("127.0.0.1"));
-        ASSERT_TRUE(waitUntil([page] { return page->createButton()->isButtonEnabled(); }));
-        click(page->createButton());
+        ASSERT_TRUE(waitUntil([page] { return submitButtonOf(page)->isButtonEnabled(); }));
+        click(submitButtonOf(page));
         ASSERT_TRUE(waitUntil([this] { return host()->entries().isEmpty(); }));
     };
     click(windowView()->toolbarButtons()[0]);
@@ -385,7 +386,7 @@ TEST_F(DesktopScreensTest, ThirdPartyDeviceRoadHandsOverOneDevice)
     auto* content = inDialog<UiCreateDialogContent>(QStringLiteral("create-dialog"));
     panel::detail::CreateThirdPartyPage* page = content->thirdPartyPage();
     ASSERT_TRUE(waitUntil([page] { return page->isVisible(); }));
-    EXPECT_FALSE(page->createButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(page)->isButtonEnabled());
     page->nameText()->setText(QStringLiteral("Camera"));
     page->addressText()->setText(QStringLiteral("127.0.0.1"));
     page->portText()->setText(QStringLiteral("5678"));
@@ -395,7 +396,7 @@ TEST_F(DesktopScreensTest, ThirdPartyDeviceRoadHandsOverOneDevice)
     page->passwordText()->setText(QStringLiteral("secret"));
     page->onProtocolChanged(Protocol::tcp);
     EXPECT_FALSE(page->userRow()->isVisible());
-    ASSERT_TRUE(waitUntil([page] { return page->createButton()->isButtonEnabled(); }));
+    ASSERT_TRUE(waitUntil([page] { return submitButtonOf(page)->isButtonEnabled(); }));
     page->onCreateTapped();
     page->onCreateTapped();
     ASSERT_TRUE(waitUntil([this] { return state->config() != nullptr; }));

@@ -228,11 +228,6 @@ QList<UiInput*> CreateTemplatePage::addressInputs() const
     return inputs;
 }
 
-ButtonBase* CreateTemplatePage::createButton() const
-{
-    return m_scaffold->submitButton();
-}
-
 void CreateTemplatePage::clearAddresses()
 {
     for (auto& [uuid, controller] : m_addresses)
@@ -386,11 +381,6 @@ CreateThirdPartyPage::CreateThirdPartyPage(std::function<void()> onBack, std::fu
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
-}
-
-ButtonBase* CreateThirdPartyPage::createButton() const
-{
-    return m_scaffold->submitButton();
 }
 
 void CreateThirdPartyPage::onProtocolChanged(Protocol protocol)

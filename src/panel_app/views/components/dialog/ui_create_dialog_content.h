@@ -98,7 +98,6 @@ public:
 
     QList<UiInput*> addressInputs() const;
     TemplateBrowser* browser() const { return m_browser; }
-    ButtonBase* createButton() const;
 
 protected:
     void rebuild() override;
@@ -137,7 +136,6 @@ public:
     TextController* usernameText() const { return m_username; }
     TextController* passwordText() const { return m_password; }
     QWidget* userRow() const { return m_userRow; }
-    ButtonBase* createButton() const;
     // Whether Create may run: a protocol and every shown field valid.
     bool createEnabled() const;
 
