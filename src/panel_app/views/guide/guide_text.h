@@ -24,7 +24,7 @@ QFont font();
 QColor color();
 
 struct Span {
-    enum class Kind { plain, emphasis, tip, underline };
+    enum class Kind { plain, emphasis, tip, underline }; // emphasis: white, bold
     QString text;
     Kind kind = Kind::plain;
 
@@ -33,8 +33,6 @@ struct Span {
 
 // A plain span.
 Span p(const QString& text);
-// An emphasised span: white, bold.
-Span ep(const QString& text);
 // A tip span: white at 54 %, italic.
 Span tp(const QString& text);
 // An underlined span: a wavy white-at-54 % underline; the text keeps the card's colour.
