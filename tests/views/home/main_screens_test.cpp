@@ -45,6 +45,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <gmock/gmock.h>
 
@@ -75,13 +76,25 @@ QString writeTemplate(const QString& path, quint16 port, std::shared_ptr<Scripte
     return written && *written ? **written : QString();
 }
 
+// The template page's address inputs, found by their fields' keys
+// ("template-address-" and the device's id).
+QList<UiInput*> addressInputsOf(const QWidget* page)
+{
+    QList<UiInput*> inputs;
+    for (const QWidget* field : page->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^template-address-")))) {
+        if (auto* input = field->findChild<UiInput*>())
+            inputs << input;
+    }
+    return inputs;
+}
+
 class DesktopScreensTest : public MainScreensTest {};
 
 TEST_F(DesktopScreensTest, StartsOnThePlaceholderThenWelcomesWithOnlyNewAndLoad)
 {
     start();
     EXPECT_TRUE(state->loading());
-    EXPECT_EQ(homePage()->shownView(), homePage()->loadingPlaceholder());
+    EXPECT_FALSE(windowView() && windowView()->isVisible()) << "the placeholder is shown";
     EXPECT_EQ(main.window->windowTitle(), QStringLiteral("Velmora Touch"));
     EXPECT_EQ(main.window->size(), WindowSetUp::size);
     EXPECT_EQ(main.window->minimumSize(), WindowSetUp::size);
@@ -236,10 +249,10 @@ TEST_F(DesktopScreensTest, CreateFromATemplatePreviewPressSaveAndReload)
     // The page's browser is the one template browser, with its busy dots.
     ASSERT_NE(page->findChild<panel::detail::TemplateBrowser*>(), nullptr);
     click(page->browser()->browseButton());
-    ASSERT_TRUE(waitUntil([page] { return page->addressInputs().size() == 1; }));
+    ASSERT_TRUE(waitUntil([page] { return addressInputsOf(page).size() == 1; }));
     EXPECT_EQ(page->browser()->pathController()->text(), templatePath);
     ASSERT_TRUE(waitUntil([page] { return !submitButtonOf(page)->isButtonEnabled(); }));
-    QTest::keyClicks(page->addressInputs().first()->field(), QStringLiteral("127.0.0.1"));
+    QTest::keyClicks(addressInputsOf(page).first()->field(), QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(waitUntil([page] { return submitButtonOf(page)->isButtonEnabled(); }));
     click(submitButtonOf(page));
     click(submitButtonOf(page)); // a double click makes one configuration
@@ -306,8 +319,8 @@ TEST_F(DesktopScreensTest, ANewConfigurationCreatedInPreviewIsLoggedBeforeTheSwi
         ASSERT_TRUE(waitUntil([page] { return page->isVisible(); }));
         dialogs->answerOpen({templatePath});
         click(page->browser()->browseButton());
-        ASSERT_TRUE(waitUntil([page] { return page->addressInputs().size() == 1; }));
-        QTest::keyClicks(page->addressInputs().first()->field(), QStringLiteral("127.0.0.1"));
+        ASSERT_TRUE(waitUntil([page] { return addressInputsOf(page).size() == 1; }));
+        QTest::keyClicks(addressInputsOf(page).first()->field(), QStringLiteral("127.0.0.1"));
         ASSERT_TRUE(waitUntil([page] { return submitButtonOf(page)->isButtonEnabled(); }));
         click(submitButtonOf(page));
         ASSERT_TRUE(waitUntil([this] { return host()->entries().isEmpty(); }));

@@ -220,14 +220,6 @@ CreateTemplatePage::~CreateTemplatePage()
     clearAddresses();
 }
 
-QList<UiInput*> CreateTemplatePage::addressInputs() const
-{
-    QList<UiInput*> inputs;
-    for (auto* field : m_fields->findChildren<AddressInput*>())
-        inputs << field->input();
-    return inputs;
-}
-
 void CreateTemplatePage::clearAddresses()
 {
     for (auto& [uuid, controller] : m_addresses)

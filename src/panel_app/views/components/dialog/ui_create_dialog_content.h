@@ -22,7 +22,6 @@ namespace panel {
 class ButtonBase;
 class TextController;
 class TouchConfig;
-class UiInput;
 
 using CreatedCallback = std::function<void(std::shared_ptr<TouchConfig> config)>;
 
@@ -96,7 +95,6 @@ public:
     void onTemplateLoaded(std::shared_ptr<TouchConfig> config);
     void onCreateTapped();
 
-    QList<UiInput*> addressInputs() const;
     TemplateBrowser* browser() const { return m_browser; }
 
 protected:
