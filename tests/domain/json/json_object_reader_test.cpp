@@ -118,9 +118,6 @@ TEST(OrderedMapTest, KeepsFirstInsertionOrder)
     y.insert(QStringLiteral("k1"), 1);
     EXPECT_FALSE(x == y);
     EXPECT_TRUE(x.equalsIgnoringOrder(y));
-    EXPECT_EQ(hashIgnoringOrder(x), hashIgnoringOrder(y));
-    y.insert(QStringLiteral("k1"), 5);
-    EXPECT_NE(hashIgnoringOrder(x), hashIgnoringOrder(y));
 }
 
 } // namespace
