@@ -89,9 +89,9 @@ TEST(PresetsTest, IconTablesNameAnAssetForEveryRow)
     EXPECT_EQ(IconPreset::tabIconAsset(IconPreset::tabIconTable()[5]), QStringLiteral("assets/svg/nav-ptz-camera.svg"));
 
     for (const IconPreset::Entry& entry : IconPreset::tabIconTable())
-        EXPECT_TRUE(Assets::exists(IconPreset::tabIconAsset(entry))) << entry.file;
+        EXPECT_TRUE(Assets::read(IconPreset::tabIconAsset(entry)).has_value()) << entry.file;
     for (const IconPreset::Entry& entry : IconPreset::buttonIconTable())
-        EXPECT_TRUE(Assets::exists(IconPreset::buttonIconAsset(entry))) << entry.file;
+        EXPECT_TRUE(Assets::read(IconPreset::buttonIconAsset(entry)).has_value()) << entry.file;
 }
 
 // Needs a process of its own (as under CTest): the presets load once per process.

@@ -28,7 +28,6 @@ TEST(TouchColorTest, AMissingFlagReadsAsNoneAndDiffersFromTheSameColourWithOne)
     const TouchColor read = TouchColor::fromJson(parsedJson(R"({"name": "Red", "value": 4292950784})"));
     EXPECT_EQ(read.flag, std::nullopt);
     EXPECT_NE(read, *ColorPreset::find(QStringLiteral("Red")));
-    EXPECT_NE(qHash(read), qHash(*ColorPreset::find(QStringLiteral("Red"))));
 }
 
 TEST(TouchColorTest, TextFormShowsNameEightHexDigitsAndFlag)

@@ -34,7 +34,6 @@ TEST(TouchThemeTest, EqualByNameAndWholeSwatch)
     const TouchTheme green = ThemePreset::green();
     TouchTheme renamed = green.copy();
     EXPECT_EQ(renamed, green);
-    EXPECT_EQ(qHash(renamed), qHash(green));
     renamed.name = QStringLiteral("Mint");
     EXPECT_NE(renamed, green);
 

@@ -2,8 +2,6 @@
 
 #include "panel_app/domain/json/json_object_reader.h"
 
-#include <QHashFunctions>
-
 #include <algorithm>
 
 namespace panel {
@@ -43,11 +41,6 @@ ColorSwatch ColorSwatch::fromJson(const Json& json, const QString& context)
     for (std::size_t i = 0; i < shadeKeys.size(); ++i)
         swatch.shades[i] = static_cast<QRgb>(reader.requiredInt(keyOf(shadeKeys[i]).c_str(), argb));
     return swatch;
-}
-
-size_t qHash(const ColorSwatch& swatch, size_t seed)
-{
-    return qHashRange(swatch.shades.begin(), swatch.shades.end(), qHashMulti(seed, swatch.primary));
 }
 
 } // namespace panel

@@ -29,6 +29,4 @@ struct ColorSwatch {
     bool operator==(const ColorSwatch& other) const = default;
 };
 
-size_t qHash(const ColorSwatch& swatch, size_t seed = 0);
-
 } // namespace panel

@@ -89,16 +89,6 @@ public:
         return true;
     }
 
-    // A hash that agrees with equalsIgnoringOrder: entries add up, so their
-    // order does not count.
-    friend std::size_t hashIgnoringOrder(const OrderedMap& map, std::size_t seed = 0)
-    {
-        std::size_t sum = 0;
-        for (const Entry& entry : map.m_entries)
-            sum += qHashMulti(0, entry.first, entry.second);
-        return qHashMulti(seed, sum, map.size());
-    }
-
 private:
     void reindex()
     {

@@ -2,8 +2,6 @@
 
 #include "panel_app/domain/json/json_object_reader.h"
 
-#include <QHashFunctions>
-
 namespace panel {
 
 Json TouchColor::toJson() const
@@ -31,11 +29,6 @@ QString TouchColor::toString() const
 {
     return QStringLiteral("TouchColor { name: %1, value: #%2, flag: %3 }")
         .arg(name, QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')), flag ? QString::number(*flag) : QStringLiteral("null"));
-}
-
-size_t qHash(const TouchColor& color, size_t seed)
-{
-    return qHashMulti(seed, color.name, color.value, color.flag.has_value(), color.flag.value_or(0));
 }
 
 } // namespace panel

@@ -27,6 +27,4 @@ struct TouchColor {
     bool operator==(const TouchColor& other) const = default;
 };
 
-size_t qHash(const TouchColor& color, size_t seed = 0);
-
 } // namespace panel

@@ -2,8 +2,6 @@
 
 #include "panel_app/domain/json/json_object_reader.h"
 
-#include <QHashFunctions>
-
 namespace panel {
 
 Json TouchTheme::toJson() const
@@ -22,11 +20,6 @@ TouchTheme TouchTheme::fromJson(const Json& json, const QString& context)
         .name = reader.requiredString("name"),
         .color = ColorSwatch::fromJson(reader.requiredObject("color"), colorContext),
     };
-}
-
-size_t qHash(const TouchTheme& theme, size_t seed)
-{
-    return qHash(theme.color, qHash(theme.name, seed));
 }
 
 } // namespace panel

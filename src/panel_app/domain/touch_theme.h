@@ -22,6 +22,4 @@ struct TouchTheme {
     bool operator==(const TouchTheme& other) const = default;
 };
 
-size_t qHash(const TouchTheme& theme, size_t seed = 0);
-
 } // namespace panel

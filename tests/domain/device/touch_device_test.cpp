@@ -1,14 +1,11 @@
 #include "panel_app/domain/device/touch_device.h"
 #include "panel_app/domain/json/json.h"
 
-#include <QHash>
 #include <QRegularExpression>
 
 #include "domain/json_test_helpers.h"
 
 #include <gmock/gmock.h>
-
-#include <unordered_set>
 
 namespace panel {
 namespace {
@@ -199,15 +196,13 @@ TEST(TouchDeviceTest, BadValuesFailNamingTheKey)
     EXPECT_THROW(TouchDevice::fromJson(JsonText::parse(deep)), JsonReadError);
 }
 
-TEST(TouchDeviceTest, EqualityAndHashIgnoreMapOrderButNotUuid)
+TEST(TouchDeviceTest, EqualityIgnoresMapOrderButNotUuid)
 {
     const TouchDevice device = fullDevice(Protocol::tcp);
     TouchDevice reordered = device;
     reordered.presetCommands = texts({{"Off", "FF"}, {"Power On", "0D 0A"}, {"Input", "AA 01"}});
     reordered.telnetUserNameMap = texts({{"user:", "root"}, {"login:", "admin"}});
     EXPECT_EQ(reordered, device);
-    EXPECT_EQ(qHash(reordered), qHash(device));
-    EXPECT_EQ(std::hash<TouchDevice>()(reordered), std::hash<TouchDevice>()(device));
 
     TouchDevice changedValue = device;
     changedValue.presetCommands.insert(QStringLiteral("Off"), QStringLiteral("FE"));
@@ -219,13 +214,6 @@ TEST(TouchDeviceTest, EqualityAndHashIgnoreMapOrderButNotUuid)
     movedEntry.telnetUserNameMap = TouchDevice().telnetUserNameMap;
     movedEntry.telnetPasswordMap = texts({{"login:", "admin"}, {"user:", "root"}, {"Password:", "secret"}});
     EXPECT_NE(movedEntry, device);
-
-    QHash<TouchDevice, int> pool;
-    pool.insert(device, 1);
-    EXPECT_EQ(pool.value(reordered), 1);
-    EXPECT_FALSE(pool.contains(changedPort));
-    std::unordered_set<TouchDevice> set{device, reordered};
-    EXPECT_EQ(set.size(), 1u);
 }
 
 TEST(TouchDeviceTest, CopyDiffersOnlyInUuid)

@@ -18,13 +18,12 @@ Json parsed(const char* text)
 
 TEST(JsonObjectReaderTest, ReadsValuesAndTreatsNullAsMissing)
 {
-    const Json json = parsed(R"({"port": 23, "name": "TV", "on": true, "position": 0.5, "icon": [0, 128, 255],
+    const Json json = parsed(R"({"port": 23, "name": "TV", "position": 0.5, "icon": [0, 128, 255],
                                 "color": 4294967295, "gone": null})");
     const JsonObjectReader r(json);
     EXPECT_EQ(r.intOr("port", -1, {-1, 65535}), 23);
     EXPECT_EQ(r.stringOr("name", {}), QStringLiteral("TV"));
-    EXPECT_TRUE(r.boolOr("on", false));
-    EXPECT_DOUBLE_EQ(r.floatOr("position", 1.0), 0.5);
+    EXPECT_EQ(r.optionalFloat("position"), 0.5);
     EXPECT_EQ(r.optionalBytes("icon"), QByteArray("\x00\x80\xff", 3));
     EXPECT_EQ(r.optionalColor("color"), 0xFFFFFFFFu);
     EXPECT_FALSE(r.has("gone"));
@@ -56,14 +55,13 @@ TEST(JsonObjectReaderTest, BadValuesFailNamingTheKey)
                 r.optionalIntList("delays", {0, 65535});
             },
             "\"delays[1]\": must be an integer from 0 to 65535, not 70000."},
-        {R"({"width": 94})", [](auto& r) { r.floatOr("width", 0); }, "\"width\": must be a decimal number"},
+        {R"({"width": 94})", [](auto& r) { r.optionalFloat("width"); }, "\"width\": must be a decimal number"},
         {R"({"icon": [1, 300]})", [](auto& r) { r.optionalBytes("icon"); }, "\"icon\": must hold integers from 0 to 255"},
         {R"({"icon": [1, -1]})", [](auto& r) { r.optionalBytes("icon"); }, "\"icon\""},
         {R"({"icon": [1.0]})", [](auto& r) { r.optionalBytes("icon"); }, "\"icon\""},
         {R"({"color": 4294967296})", [](auto& r) { r.optionalColor("color"); }, "\"color\""},
         {R"({"color": -1})", [](auto& r) { r.optionalColor("color"); }, "\"color\""},
         {R"({"name": 5})", [](auto& r) { r.stringOr("name", {}); }, "\"name\": must be a text"},
-        {R"({"on": 1})", [](auto& r) { r.boolOr("on", false); }, "\"on\": must be true or false"},
         {R"({"id": null})", [](auto& r) { r.requiredString("id"); }, "\"id\": is required."},
         {R"({})", [](auto& r) { r.requiredInt("port"); }, "\"port\": is required."},
         {R"({"tab": []})", [](auto& r) { r.optionalObject("tab"); }, "\"tab\": must be an object"},
@@ -120,9 +118,6 @@ TEST(OrderedMapTest, KeepsFirstInsertionOrder)
     y.insert(QStringLiteral("k1"), 1);
     EXPECT_FALSE(x == y);
     EXPECT_TRUE(x.equalsIgnoringOrder(y));
-    EXPECT_EQ(hashIgnoringOrder(x), hashIgnoringOrder(y));
-    y.insert(QStringLiteral("k1"), 5);
-    EXPECT_NE(hashIgnoringOrder(x), hashIgnoringOrder(y));
 }
 
 } // namespace

@@ -169,32 +169,5 @@ TEST_F(AppUpgradeTest, NoInstallWithoutThePermissionOrTheStorage)
     EXPECT_TRUE(device->installs.isEmpty());
 }
 
-QCoro::Task<bool> answer(std::shared_ptr<QList<ApkInfo>> asked, bool consent, ApkInfo offered)
-{
-    asked->append(offered);
-    co_return consent;
-}
-
-TEST_F(AppUpgradeTest, TheCheckAsksBeforeInstallingTheOfferedPackage)
-{
-    putApk(storage->internal() + QStringLiteral("/internal.apk"), 40);
-    putApk(onVolume(QStringLiteral("inner/deep.apk")), 41);
-    const QString v15 = putApk(onVolume(QStringLiteral("v15.apk"), 1), 15);
-    putApk(onVolume(QStringLiteral("v13.apk")), 13);
-
-    for (const bool consent : {false, true}) {
-        auto asked = std::make_shared<QList<ApkInfo>>();
-        test::runTask(AppUpgrade::check(BuildInfo::packageName(), 12, [asked, consent](ApkInfo offered) { return answer(asked, consent, offered); }));
-        ASSERT_EQ(asked->size(), 1);
-        EXPECT_EQ(asked->first().file, v15);
-        EXPECT_EQ(device->installs.size(), consent ? 1 : 0);
-    }
-    EXPECT_TRUE(findLogged(QStringLiteral("A new version 1.15 is available for upgraded, from `%1`.").arg(v15)));
-
-    auto asked = std::make_shared<QList<ApkInfo>>();
-    test::runTask(AppUpgrade::check(BuildInfo::packageName(), 15, [asked](ApkInfo offered) { return answer(asked, true, offered); }));
-    EXPECT_TRUE(asked->isEmpty());
-}
-
 } // namespace
 } // namespace panel

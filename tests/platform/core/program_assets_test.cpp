@@ -36,7 +36,7 @@ TEST(ProgramAssetsTest, InterfaceGlyphsOfTheViewsArePresent)
 {
     for (const char* name : {"icon-add-button", "icon-edit", "icon-copy", "icon-delete", "icon-split", "icon-expand", "icon-paste", "icon-zoom-in",
              "windows-icon-close", "icon-delete-setbtn"}) {
-        EXPECT_TRUE(Assets::exists(QStringLiteral("assets/svg/%1.svg").arg(QLatin1String(name)))) << name;
+        EXPECT_TRUE(Assets::read(QStringLiteral("assets/svg/%1.svg").arg(QLatin1String(name))).has_value()) << name;
     }
 }
 

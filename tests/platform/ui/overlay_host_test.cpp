@@ -66,7 +66,7 @@ TEST_F(OverlayHostTest, StackFollowsOpeningTimeAndBandsLieAbove)
     EXPECT_EQ(host->entries(), (QList<OverlayHandle>{dialog, popup}));
 }
 
-TEST_F(OverlayHostTest, EntriesOfOneTagCloseByTheirOwnHandleOrCaller)
+TEST_F(OverlayHostTest, EntriesOfOneTagCloseByTheirOwnHandle)
 {
     const QString tag = QStringLiteral("APP_UPDATE");
     int lowerClosed = 0;
@@ -75,10 +75,8 @@ TEST_F(OverlayHostTest, EntriesOfOneTagCloseByTheirOwnHandleOrCaller)
     const OverlayHandle upper = host->open(layer(QStringLiteral("upper")), {.tag = tag, .onClosed = [&] { ++upperClosed; }});
     ASSERT_EQ(host->entriesTagged(tag).size(), 2);
 
-    // The lower dialog's own button closes the lower dialog, not the top one.
-    auto* lowerButton = lower.widget()->findChild<QPushButton*>(QStringLiteral("lower-button"));
-    EXPECT_FALSE(host->closeTagged(QStringLiteral("APP_NOTICE"), lowerButton));
-    EXPECT_TRUE(host->closeTagged(tag, lowerButton));
+    // The lower dialog's handle closes the lower dialog, not the top one.
+    lower.close();
     EXPECT_FALSE(lower.isOpen());
     EXPECT_TRUE(upper.isOpen());
     EXPECT_EQ(lowerClosed, 1);

@@ -123,12 +123,14 @@ TEST_F(TerminalViewTest, SequencesMaySpanWrites)
 
 TEST_F(TerminalViewTest, ScrollBackIsCappedAndKeysGoNowhere)
 {
-    view.setScrollback(10);
-    for (int i = 1; i <= 100; ++i)
-        view.write(QStringLiteral("line %1\r\n").arg(i));
-    EXPECT_LE(view.document()->blockCount(), 10);
-    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("line 100\n")));
-    EXPECT_FALSE(view.toPlainText().contains(QStringLiteral("line 90\n")));
+    const int lines = TerminalView::defaultScrollback + 100;
+    QString text;
+    for (int i = 1; i <= lines; ++i)
+        text += QStringLiteral("line %1\r\n").arg(i);
+    view.write(text);
+    EXPECT_LE(view.document()->blockCount(), TerminalView::defaultScrollback);
+    EXPECT_TRUE(view.toPlainText().endsWith(QStringLiteral("line %1\n").arg(lines)));
+    EXPECT_FALSE(view.toPlainText().startsWith(QStringLiteral("line 1\n")));
 
     const QString before = view.toPlainText();
     QTest::keyClicks(&view, QStringLiteral("typed"));

@@ -40,20 +40,18 @@ TEST_F(ToastsTest, QueueAndExpireEachOnItsOwnTimer)
 {
     for (int i = 1; i <= 5; ++i)
         toasts->show(QStringLiteral("Exception"), QStringLiteral("failure %1").arg(i));
-    EXPECT_EQ(toasts->shownCount(ToastPlace::bottomRight), Toasts::maxShown);
-    EXPECT_EQ(toasts->waitingCount(ToastPlace::bottomRight), 2);
     EXPECT_EQ(cards().size(), Toasts::maxShown);
+    EXPECT_EQ(toasts->waitingCount(ToastPlace::bottomRight), 2);
 
     // The waiting ones come on as the first ones go; then all are gone.
     ASSERT_TRUE(waitUntil([&] { return toasts->waitingCount(ToastPlace::bottomRight) == 0; }));
-    EXPECT_GT(toasts->shownCount(ToastPlace::bottomRight), 0);
-    ASSERT_TRUE(waitUntil([&] { return toasts->shownCount(ToastPlace::bottomRight) == 0; }));
-    EXPECT_TRUE(waitUntil([&] { return cards().isEmpty(); }));
+    EXPECT_FALSE(cards().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return cards().isEmpty(); }));
 
     // A toast shown later but for a shorter time goes first.
     toasts->show(QStringLiteral("Long"), QStringLiteral("stays"), {.showTime = 10s});
     toasts->show(QStringLiteral("Short"), QStringLiteral("goes"), {.showTime = 20ms});
-    ASSERT_TRUE(waitUntil([&] { return toasts->shownCount(ToastPlace::bottomRight) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return cards().size() == 1; }));
     ASSERT_EQ(cards().size(), 1);
     EXPECT_EQ(titleOf(cards().first()), QStringLiteral("Long"));
 }

@@ -171,8 +171,9 @@ TEST_F(GuideCardTest, KeepsItsSizeAndScrollsATallerContent)
 
 TEST_F(GuideCardTest, SpansKeepTheirLookAndTheirTextAsWritten)
 {
-    std::unique_ptr<GuideTextView> view(GuideText::rich({GuideText::p(QStringLiteral("This is ")), GuideText::ep(QStringLiteral("Toolbar")),
-        GuideText::tp(QStringLiteral(" tip")), GuideText::up(QStringLiteral("<b>Command</b>"))}));
+    std::unique_ptr<GuideTextView> view(
+        GuideText::rich({GuideText::p(QStringLiteral("This is ")), GuideText::Span{QStringLiteral("Toolbar"), GuideText::Span::Kind::emphasis},
+            GuideText::tp(QStringLiteral(" tip")), GuideText::up(QStringLiteral("<b>Command</b>"))}));
     EXPECT_EQ(view->text(), QStringLiteral("This is Toolbar tip<b>Command</b>"));
 
     struct Expected {

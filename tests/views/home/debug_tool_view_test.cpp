@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextDocumentFragment>
 
 namespace panel::test {
 namespace {
@@ -26,6 +27,17 @@ namespace {
 using panel::detail::DebugInfoBox;
 using panel::detail::DebugLogBox;
 using panel::detail::DebugToolBox;
+
+// The info box's rows as a person reads them ("Label: value"), top to bottom.
+QStringList rowTextsOf(const DebugInfoBox* info)
+{
+    QStringList texts;
+    for (const QLabel* label : info->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(info))
+            texts << QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+    }
+    return texts;
+}
 
 // The home page's part: after each change of the application state the
 // host holds one tool while the flag is on and none while it is off.
@@ -232,7 +244,7 @@ TEST_F(DebugToolViewTest, InformationPanelShowsTheClockTheFactsAndTheWindowSize)
     ASSERT_NE(info, nullptr);
     EXPECT_LE(info->width(), DebugInfoBox::maxWidth);
 
-    const QStringList rows = info->rowTexts();
+    const QStringList rows = rowTextsOf(info);
     ASSERT_EQ(rows.size(), 16) << rows.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Current Time: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(rows[0]).hasMatch())
         << rows[0].toStdString();
@@ -252,7 +264,7 @@ TEST_F(DebugToolViewTest, InformationPanelShowsTheClockTheFactsAndTheWindowSize)
     EXPECT_TRUE(time->textInteractionFlags() & Qt::TextSelectableByMouse);
 
     window->resize(900, 640);
-    EXPECT_TRUE(waitUntil([&] { return info->rowTexts().last() == QStringLiteral("Window Size: 900.0×640.0"); }));
+    EXPECT_TRUE(waitUntil([&] { return rowTextsOf(info).last() == QStringLiteral("Window Size: 900.0×640.0"); }));
     // No Ethernet rows off the panel.
     EXPECT_EQ(info->findChild<QWidget*>(QStringLiteral("debug-info-ethernet")), nullptr);
 }
@@ -314,8 +326,8 @@ TEST_F(PanelDebugToolViewTest, InformationPanelAsksThePanelForItsEthernetState)
     clickIcon(view);
     auto* info = qobject_cast<DebugInfoBox*>(view->panel());
     ASSERT_NE(info, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return info->rowTexts().size() == 19; }));
-    const QStringList rows = info->rowTexts();
+    ASSERT_TRUE(waitUntil([&] { return rowTextsOf(info).size() == 19; }));
+    const QStringList rows = rowTextsOf(info);
     EXPECT_EQ(rows.mid(1, 3), (QStringList{"IP Mode: DHCP", "IP Address: 192.168.5.20", "Prefix Length: 24"}));
     const auto logged = findLogged(QStringLiteral("getEthernetInfo data:"), LogLevel::info);
     ASSERT_TRUE(logged);
@@ -330,7 +342,7 @@ TEST_F(PanelDebugToolViewTest, InformationPanelAsksThePanelForItsEthernetState)
     info = qobject_cast<DebugInfoBox*>(view->panel());
     ASSERT_NE(info, nullptr);
     processEventsFor(50ms);
-    EXPECT_EQ(info->rowTexts().size(), 16);
+    EXPECT_EQ(rowTextsOf(info).size(), 16);
 }
 
 TEST_F(DebugToolViewTest, LogPanelReplaysTheLast200EventsThenFollows)

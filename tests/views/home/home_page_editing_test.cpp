@@ -13,6 +13,7 @@
 #include "panel_app/views/home/home_editing_bindings.h"
 #include "panel_app/views/home/home_page_editing.h"
 
+#include "support/editor_buttons.h"
 #include "views/home/page_editing_test.h"
 
 #include <gmock/gmock.h>
@@ -43,14 +44,14 @@ TEST_P(HomePageAddTest, AddsTheTypedPageOfThePresetAndShowsIt)
     EXPECT_EQ(topTitle(), QString::fromUtf8(c.title));
     auto* editor = top<UiPageDialogContent>();
     ASSERT_NE(editor, nullptr);
-    EXPECT_FALSE(editor->saveButton()->isButtonEnabled()) << "both names start empty";
+    EXPECT_FALSE(submitButtonOf(editor)->isButtonEnabled()) << "both names start empty";
 
     type(editor->friendlyNameInput()->input(), QStringLiteral("Meeting room"));
     type(editor->tabNameInput()->input(), QStringLiteral("Room"));
     clickWidget(editor->iconPicker()->dropdown()->anchor());
     clickWidget(editor->iconPicker()->dropdown()->controller().popup()->findChild<QWidget*>(QStringLiteral("dropdown-child-1")));
-    ASSERT_TRUE(editor->saveButton()->isButtonEnabled());
-    press(editor->saveButton());
+    ASSERT_TRUE(submitButtonOf(editor)->isButtonEnabled());
+    press(submitButtonOf(editor));
 
     EXPECT_EQ(dialogCount(), 0);
     ASSERT_EQ(config->pages.size(), 2);
@@ -81,11 +82,11 @@ TEST_F(HomePageEditingTest, EditingChangesThePageInPlaceOnlyOnSave)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->friendlyNameController()->text(), QStringLiteral("Main"));
     EXPECT_EQ(editor->tabNameController()->text(), QStringLiteral("Main"));
-    EXPECT_TRUE(editor->saveButton()->isButtonEnabled());
+    EXPECT_TRUE(submitButtonOf(editor)->isButtonEnabled());
 
     // Cancel drops the edits.
     type(editor->tabNameInput()->input(), QStringLiteral("Other"));
-    press(editor->cancelButton());
+    press(cancelButtonOf(editor));
     EXPECT_EQ(shown->tab->name, QStringLiteral("Main"));
 
     // Blanks are a name as typed; deleting the icon saves a tab without one.
@@ -96,7 +97,7 @@ TEST_F(HomePageEditingTest, EditingChangesThePageInPlaceOnlyOnSave)
     press(editor->iconPicker()->preview()->deleteButton());
     EXPECT_FALSE(editor->chosenIcon().has_value());
     EXPECT_TRUE(shown->tab->icon.has_value()) << "untouched until Save";
-    press(editor->saveButton());
+    press(submitButtonOf(editor));
     EXPECT_EQ(dialogCount(), 0);
     EXPECT_EQ(config->pages.first(), shown);
     EXPECT_EQ(shown->friendlyName, QStringLiteral("   "));
@@ -113,9 +114,9 @@ TEST_F(HomePageEditingTest, AStoredNameTooLongKeepsSaveDisabledUntilShortened)
     settle();
     auto* editor = top<UiPageDialogContent>();
     EXPECT_EQ(editor->friendlyNameInput()->input()->noteText(), QStringLiteral("Exceeded: 2"));
-    EXPECT_FALSE(editor->saveButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(editor)->isButtonEnabled());
     type(editor->friendlyNameInput()->input(), QStringLiteral("Short"));
-    EXPECT_TRUE(editor->saveButton()->isButtonEnabled());
+    EXPECT_TRUE(submitButtonOf(editor)->isButtonEnabled());
 }
 
 TEST_F(HomePageEditingTest, NoPageIsAddedPastTheMostAFileHolds)
@@ -145,7 +146,7 @@ TEST_F(HomePageEditingTest, TheTourActionsFillSaveClearAndExit)
     EXPECT_EQ(frameStep->order(), AppGuideStep18::stepOrder);
 
     auto* editor = top<UiPageDialogContent>();
-    const auto* step = editor->saveButton()->findChild<GuideStep*>();
+    const auto* step = submitButtonOf(editor)->findChild<GuideStep*>();
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->order(), AppGuideStep19::stepOrder);
     step->actions().onFill();
@@ -158,7 +159,7 @@ TEST_F(HomePageEditingTest, TheTourActionsFillSaveClearAndExit)
     settle();
     EXPECT_TRUE(editor->friendlyNameController()->text().isEmpty());
     EXPECT_FALSE(editor->chosenIcon().has_value());
-    EXPECT_FALSE(editor->saveButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(editor)->isButtonEnabled());
 
     step->actions().onFill();
     settle();
@@ -189,7 +190,7 @@ TEST_F(HomePageEditingTest, CancelAndTheCloseButtonAddNoPage)
     const auto config = open({}, {});
     home->pageEditing().onPageAdd(TouchLayoutType::uniform2x2);
     settle();
-    press(top<UiPageDialogContent>()->cancelButton());
+    press(cancelButtonOf(top<UiPageDialogContent>()));
     // The add panel's tiles reach the same road through the screens' bindings.
     HomeEditing::of(*home).onPageAdd(TouchLayoutType::uniform2x2);
     settle();
@@ -211,7 +212,7 @@ TEST_F(HomePageEditingTest, SavesAfterTheConfigurationWasReplacedTakeNothing)
     type(adding->tabNameInput()->input(), QStringLiteral("Late"));
     const auto replacement = std::make_shared<TouchConfig>();
     runTask(state->setConfig(replacement));
-    press(adding->saveButton());
+    press(submitButtonOf(adding));
     EXPECT_TRUE(replacement->pages.isEmpty());
     EXPECT_TRUE(logged(QStringLiteral("The new page was dropped: its configuration is no longer open.")));
 }
@@ -228,7 +229,7 @@ TEST_F(HomePageEditingTest, ASlidePageIsAddedThroughTheSpecialWizardAndEditedAga
     auto* editor = top<UiPageDialogContent>();
     type(editor->friendlyNameInput()->input(), QStringLiteral("Matrix"));
     type(editor->tabNameInput()->input(), QStringLiteral("Matrix"));
-    press(editor->saveButton());
+    press(submitButtonOf(editor));
     EXPECT_TRUE(config->pages.isEmpty()) << "only the wizard's page is added";
 
     ASSERT_TRUE(waitUntil([&] { return topTitle() == QStringLiteral("Create Special Matrix Buttons"); }));
@@ -243,18 +244,18 @@ TEST_F(HomePageEditingTest, ASlidePageIsAddedThroughTheSpecialWizardAndEditedAga
     type(rowInput(sources->row(0), QStringLiteral("row-value")), QStringLiteral("1"));
     press(sources->addButton());
     type(rowInput(sources->row(1), QStringLiteral("row-value")), QStringLiteral("2"));
-    press(sources->nextButton());
+    press(submitButtonOf(sources));
     EXPECT_EQ(wizard->pager()->currentPage(), 1);
     EXPECT_EQ(wizard->note(), QStringLiteral("Note: You can create 1/18 Sink buttons."));
 
     panel::detail::SinkButtonsStep* sinks = wizard->sinkStep();
     fillSink(sinks->row(0), QStringLiteral("1"));
-    EXPECT_FALSE(sinks->createButton()->isButtonEnabled()) << "no device yet";
+    EXPECT_FALSE(submitButtonOf(sinks)->isButtonEnabled()) << "no device yet";
     pickDevice(sinks->deviceSelector(), deviceLabel(switcher));
-    ASSERT_TRUE(sinks->createButton()->isButtonEnabled());
+    ASSERT_TRUE(submitButtonOf(sinks)->isButtonEnabled());
     // Create closes the wizard, which may be gone once the press is handled.
     const std::shared_ptr<TouchPage> wizardPage = wizard->page();
-    press(sinks->createButton());
+    press(submitButtonOf(sinks));
 
     ASSERT_EQ(config->pages.size(), 1);
     const std::shared_ptr<TouchPage> added = config->pages.first();
@@ -291,7 +292,7 @@ TEST_F(HomePageEditingTest, ASlidePageIsAddedThroughTheSpecialWizardAndEditedAga
     press(sinks->addButton());
     EXPECT_EQ(wizard->note(), QStringLiteral("Note: You can create 2/18 Sink buttons."));
     fillSink(sinks->row(1), QStringLiteral("2"));
-    press(sinks->createButton());
+    press(submitButtonOf(sinks));
 
     EXPECT_EQ(config->pages.first(), added) << "changed in place";
     EXPECT_EQ(added->layout->sinkButtonCount, 2);
@@ -310,12 +311,12 @@ TEST_F(HomePageEditingTest, CancellingTheSpecialWizardAddsOrChangesNothing)
     auto* editor = top<UiPageDialogContent>();
     type(editor->friendlyNameInput()->input(), QStringLiteral("Matrix"));
     type(editor->tabNameInput()->input(), QStringLiteral("Matrix"));
-    press(editor->saveButton());
+    press(submitButtonOf(editor));
     ASSERT_TRUE(waitUntil([&] { return top<UiMatrixSpecialButtonsDialogContent>() != nullptr; }));
     settle();
     auto* wizard = top<UiMatrixSpecialButtonsDialogContent>();
     EXPECT_TRUE(wizard->page()->layout->elements.isEmpty() || wizard->sources().size() == 1);
-    press(wizard->sourceStep()->cancelButton());
+    press(cancelButtonOf(wizard->sourceStep()));
     EXPECT_EQ(dialogCount(), 0);
     EXPECT_TRUE(config->pages.isEmpty());
 
@@ -328,7 +329,7 @@ TEST_F(HomePageEditingTest, CancellingTheSpecialWizardAddsOrChangesNothing)
     wizard = top<UiMatrixSpecialButtonsDialogContent>();
     wizard->sourceStep()->onPageCountChanged(3);
     EXPECT_EQ(wizard->page()->layout->sourcePerCount, 3);
-    press(wizard->sourceStep()->cancelButton());
+    press(cancelButtonOf(wizard->sourceStep()));
     EXPECT_EQ(slide->layout->sourcePerCount, 6);
     EXPECT_TRUE(slide->layout->elements.isEmpty());
 }
@@ -372,12 +373,12 @@ TEST_P(HomeMatrixAddTest, TheWizardFillsTheFreeCellsInPageOrder)
         press(rowButton(sources->row(0), QStringLiteral("row-delete")));
     for (int i = 0; i < c.sources; ++i)
         type(rowInput(sources->row(i), QStringLiteral("row-value")), QString::number(i + 1));
-    press(sources->nextButton());
+    press(submitButtonOf(sources));
     ASSERT_TRUE(waitUntil([&] { return wizard->sinkStep() != nullptr && wizard->sourceStep() == nullptr; }));
     settle();
 
     panel::detail::SinkButtonsStep* sinks = wizard->sinkStep();
-    EXPECT_FALSE(sinks->createButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(sinks)->isButtonEnabled());
     // The selector stands above the rows: the device is chosen while a row shows.
     pickDevice(sinks->deviceSelector(), deviceLabel(switcher));
     for (int i = 1; i < c.sinks; ++i)
@@ -386,8 +387,8 @@ TEST_P(HomeMatrixAddTest, TheWizardFillsTheFreeCellsInPageOrder)
         press(rowButton(sinks->row(0), QStringLiteral("row-delete")));
     for (int i = 0; i < c.sinks; ++i)
         fillSink(sinks->row(i), QString::number(i + 1));
-    ASSERT_TRUE(sinks->createButton()->isButtonEnabled());
-    press(sinks->createButton());
+    ASSERT_TRUE(submitButtonOf(sinks)->isButtonEnabled());
+    press(submitButtonOf(sinks));
     EXPECT_EQ(dialogCount(), 0);
 
     const QList<int> freeCells{1, 4, 5, 7};
@@ -436,20 +437,20 @@ TEST_F(HomePageEditingTest, MatrixButtonsForADeletedPageOrACancelledWizardGoNowh
     const auto config = open({switcher}, {grid});
     home->pageEditing().onMatrixButtonsAdd();
     settle();
-    press(top<UiMatrixButtonsDialogContent>()->sourceStep()->cancelButton());
+    press(cancelButtonOf(top<UiMatrixButtonsDialogContent>()->sourceStep()));
     EXPECT_EQ(countFreeCells(grid), 4);
 
     home->pageEditing().onMatrixButtonsAdd();
     settle();
     auto* wizard = top<UiMatrixButtonsDialogContent>();
     type(rowInput(wizard->sourceStep()->row(0), QStringLiteral("row-value")), QStringLiteral("1"));
-    press(wizard->sourceStep()->nextButton());
+    press(submitButtonOf(wizard->sourceStep()));
     ASSERT_TRUE(waitUntil([&] { return wizard->sinkStep() != nullptr; }));
     press(rowButton(wizard->sinkStep()->row(0), QStringLiteral("row-delete")));
     wizard->sinkStep()->onDeviceChanged(switcher);
     settle();
     config->pages.clear();
-    press(wizard->sinkStep()->createButton());
+    press(submitButtonOf(wizard->sinkStep()));
     EXPECT_EQ(dialogCount(), 0);
     EXPECT_EQ(countFreeCells(grid), 4);
     EXPECT_TRUE(logged(QStringLiteral("The new matrix buttons were dropped: their page is no longer open.")));

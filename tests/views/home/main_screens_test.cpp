@@ -38,12 +38,14 @@
 #include "panel_app/views/home/welcome_view.h"
 
 #include "modules/transmission/link_test_support.h"
+#include "support/editor_buttons.h"
 #include "support/files.h"
 #include "support/local_peers.h"
 
 #include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <gmock/gmock.h>
 
@@ -74,13 +76,25 @@ QString writeTemplate(const QString& path, quint16 port, std::shared_ptr<Scripte
     return written && *written ? **written : QString();
 }
 
+// The template page's address inputs, found by their fields' keys
+// ("template-address-" and the device's id).
+QList<UiInput*> addressInputsOf(const QWidget* page)
+{
+    QList<UiInput*> inputs;
+    for (const QWidget* field : page->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^template-address-")))) {
+        if (auto* input = field->findChild<UiInput*>())
+            inputs << input;
+    }
+    return inputs;
+}
+
 class DesktopScreensTest : public MainScreensTest {};
 
 TEST_F(DesktopScreensTest, StartsOnThePlaceholderThenWelcomesWithOnlyNewAndLoad)
 {
     start();
     EXPECT_TRUE(state->loading());
-    EXPECT_EQ(homePage()->shownView(), homePage()->loadingPlaceholder());
+    EXPECT_FALSE(windowView() && windowView()->isVisible()) << "the placeholder is shown";
     EXPECT_EQ(main.window->windowTitle(), QStringLiteral("Velmora Touch"));
     EXPECT_EQ(main.window->size(), WindowSetUp::size);
     EXPECT_EQ(main.window->minimumSize(), WindowSetUp::size);
@@ -229,19 +243,19 @@ TEST_F(DesktopScreensTest, CreateFromATemplatePreviewPressSaveAndReload)
     ASSERT_NE(content, nullptr);
     panel::detail::CreateTemplatePage* page = content->templatePage();
     ASSERT_TRUE(waitUntil([page] { return page->isVisible(); }));
-    EXPECT_FALSE(page->createButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(page)->isButtonEnabled());
 
     dialogs->answerOpen({templatePath});
     // The page's browser is the one template browser, with its busy dots.
     ASSERT_NE(page->findChild<panel::detail::TemplateBrowser*>(), nullptr);
     click(page->browser()->browseButton());
-    ASSERT_TRUE(waitUntil([page] { return page->addressInputs().size() == 1; }));
+    ASSERT_TRUE(waitUntil([page] { return addressInputsOf(page).size() == 1; }));
     EXPECT_EQ(page->browser()->pathController()->text(), templatePath);
-    ASSERT_TRUE(waitUntil([page] { return !page->createButton()->isButtonEnabled(); }));
-    QTest::keyClicks(page->addressInputs().first()->field(), QStringLiteral("127.0.0.1"));
-    ASSERT_TRUE(waitUntil([page] { return page->createButton()->isButtonEnabled(); }));
-    click(page->createButton());
-    click(page->createButton()); // a double click makes one configuration
+    ASSERT_TRUE(waitUntil([page] { return !submitButtonOf(page)->isButtonEnabled(); }));
+    QTest::keyClicks(addressInputsOf(page).first()->field(), QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(waitUntil([page] { return submitButtonOf(page)->isButtonEnabled(); }));
+    click(submitButtonOf(page));
+    click(submitButtonOf(page)); // a double click makes one configuration
     ASSERT_TRUE(waitUntil([this] { return state->config() != nullptr; }));
     const std::shared_ptr<TouchConfig> created = state->config();
     ASSERT_TRUE(waitUntil([this] { return host()->entries().isEmpty(); })) << "the dialog closes 300 ms later";
@@ -305,10 +319,10 @@ TEST_F(DesktopScreensTest, ANewConfigurationCreatedInPreviewIsLoggedBeforeTheSwi
         ASSERT_TRUE(waitUntil([page] { return page->isVisible(); }));
         dialogs->answerOpen({templatePath});
         click(page->browser()->browseButton());
-        ASSERT_TRUE(waitUntil([page] { return page->addressInputs().size() == 1; }));
-        QTest::keyClicks(page->addressInputs().first()->field(), QStringLiteral("127.0.0.1"));
-        ASSERT_TRUE(waitUntil([page] { return page->createButton()->isButtonEnabled(); }));
-        click(page->createButton());
+        ASSERT_TRUE(waitUntil([page] { return addressInputsOf(page).size() == 1; }));
+        QTest::keyClicks(addressInputsOf(page).first()->field(), QStringLiteral("127.0.0.1"));
+        ASSERT_TRUE(waitUntil([page] { return submitButtonOf(page)->isButtonEnabled(); }));
+        click(submitButtonOf(page));
         ASSERT_TRUE(waitUntil([this] { return host()->entries().isEmpty(); }));
     };
     click(windowView()->toolbarButtons()[0]);
@@ -385,7 +399,7 @@ TEST_F(DesktopScreensTest, ThirdPartyDeviceRoadHandsOverOneDevice)
     auto* content = inDialog<UiCreateDialogContent>(QStringLiteral("create-dialog"));
     panel::detail::CreateThirdPartyPage* page = content->thirdPartyPage();
     ASSERT_TRUE(waitUntil([page] { return page->isVisible(); }));
-    EXPECT_FALSE(page->createButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(page)->isButtonEnabled());
     page->nameText()->setText(QStringLiteral("Camera"));
     page->addressText()->setText(QStringLiteral("127.0.0.1"));
     page->portText()->setText(QStringLiteral("5678"));
@@ -395,7 +409,7 @@ TEST_F(DesktopScreensTest, ThirdPartyDeviceRoadHandsOverOneDevice)
     page->passwordText()->setText(QStringLiteral("secret"));
     page->onProtocolChanged(Protocol::tcp);
     EXPECT_FALSE(page->userRow()->isVisible());
-    ASSERT_TRUE(waitUntil([page] { return page->createButton()->isButtonEnabled(); }));
+    ASSERT_TRUE(waitUntil([page] { return submitButtonOf(page)->isButtonEnabled(); }));
     page->onCreateTapped();
     page->onCreateTapped();
     ASSERT_TRUE(waitUntil([this] { return state->config() != nullptr; }));

@@ -102,13 +102,4 @@ bool operator==(const TouchDevice& a, const TouchDevice& b)
         && a.telnetPasswordMap.equalsIgnoringOrder(b.telnetPasswordMap);
 }
 
-std::size_t qHash(const TouchDevice& d, std::size_t seed)
-{
-    const std::size_t texts
-        = qHashMulti(seed, d.name, d.uuid, d.ip, d.username, d.password, d.activateCommands, d.unSuccessfulEcho, d.successfulEcho);
-    const std::size_t values = qHashMulti(texts, enumIndex(d.category), d.port, enumIndex(d.protocol), enumIndex(d.commandFormat), d.survivalInterval,
-        enumIndex(d.telnetMode), enumIndex(d.telnetEchoMode));
-    return qHashMulti(values, hashIgnoringOrder(d.presetCommands), hashIgnoringOrder(d.telnetUserNameMap), hashIgnoringOrder(d.telnetPasswordMap));
-}
-
 } // namespace panel

@@ -11,8 +11,6 @@
 
 #include <QString>
 
-#include <cstddef>
-#include <functional>
 #include <optional>
 
 namespace panel {
@@ -88,11 +86,4 @@ protected:
     int addressPort() const override { return port; }
 };
 
-std::size_t qHash(const TouchDevice& device, std::size_t seed = 0);
-
 } // namespace panel
-
-template<>
-struct std::hash<panel::TouchDevice> {
-    std::size_t operator()(const panel::TouchDevice& device) const { return panel::qHash(device); }
-};

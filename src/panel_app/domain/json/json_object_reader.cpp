@@ -147,21 +147,6 @@ std::optional<double> JsonObjectReader::optionalFloat(const char* key) const
     return value->get<double>();
 }
 
-double JsonObjectReader::floatOr(const char* key, double fallback) const
-{
-    return optionalFloat(key).value_or(fallback);
-}
-
-bool JsonObjectReader::boolOr(const char* key, bool fallback) const
-{
-    const Json* value = find(key);
-    if (!value)
-        return fallback;
-    if (!value->is_boolean())
-        fail(key, QStringLiteral("must be true or false, not %1.").arg(typeName(*value)));
-    return value->get<bool>();
-}
-
 std::optional<QString> JsonObjectReader::optionalString(const char* key, qsizetype maxLength) const
 {
     const Json* value = find(key);

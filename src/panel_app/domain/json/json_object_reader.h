@@ -41,9 +41,6 @@ public:
     std::int64_t requiredInt(const char* key, IntRange range = {}) const;
 
     std::optional<double> optionalFloat(const char* key) const;
-    double floatOr(const char* key, double fallback) const;
-
-    bool boolOr(const char* key, bool fallback) const;
 
     std::optional<QString> optionalString(const char* key, qsizetype maxLength = maxTextLength) const;
     QString stringOr(const char* key, const QString& fallback) const;

@@ -143,23 +143,4 @@ QCoro::Task<bool> AppUpgrade::upgrade(ApkInfo info)
     co_return false;
 }
 
-QCoro::Task<> AppUpgrade::check(QString packageName, qint64 versionCode, Confirm confirm)
-{
-    QCoro::Task<QStringList> finding = findApks();
-    const QStringList files = co_await std::move(finding);
-    QCoro::Task<std::optional<ApkInfo>> choosing = getNewestAvailableApk(files, packageName, versionCode);
-    const std::optional<ApkInfo> offered = co_await std::move(choosing);
-    if (!offered)
-        co_return;
-    Log::info(QStringLiteral("A new version %1 is available for upgraded, from `%2`.")
-                  .arg(offered->versionName, QFileInfo(offered->file).absoluteFilePath()));
-    if (!confirm)
-        co_return;
-    QCoro::Task<bool> asking = confirm(*offered);
-    if (!co_await std::move(asking))
-        co_return;
-    QCoro::Task<bool> upgrading = upgrade(*offered);
-    co_await std::move(upgrading);
-}
-
 } // namespace panel

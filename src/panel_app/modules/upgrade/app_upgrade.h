@@ -5,7 +5,6 @@
 #include <QCoroTask>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace panel {
@@ -29,14 +28,6 @@ public:
     // (back on when the installation fails). Always false: the installation
     // goes on outside the program.
     static QCoro::Task<bool> upgrade(ApkInfo info);
-
-    // Asks whether to install the offered package; true installs it. The
-    // task must not depend on the callable's captures (they may be gone
-    // while it waits): build it from a coroutine function's parameters.
-    using Confirm = std::function<QCoro::Task<bool>(ApkInfo offered)>;
-    // The whole check: find, choose, log the offer, ask, and upgrade on
-    // consent. `versionCode` is the running build number.
-    static QCoro::Task<> check(QString packageName, qint64 versionCode, Confirm confirm);
 };
 
 } // namespace panel

@@ -9,11 +9,6 @@ QString resourcePath(const QString& assetPath)
     return QStringLiteral(":/") + assetPath;
 }
 
-bool exists(const QString& assetPath)
-{
-    return QFile::exists(resourcePath(assetPath));
-}
-
 std::optional<QByteArray> read(const QString& assetPath)
 {
     QFile file(resourcePath(assetPath));

@@ -12,7 +12,6 @@ namespace panel {
 namespace Assets {
 // The resource path of an asset: ":/" + path.
 QString resourcePath(const QString& assetPath);
-bool exists(const QString& assetPath);
 // The asset's bytes, or none when the program has no such asset.
 std::optional<QByteArray> read(const QString& assetPath);
 } // namespace Assets

@@ -297,17 +297,6 @@ OverlayHandle OverlayHost::entryContaining(const QWidget* widget) const
     return {};
 }
 
-bool OverlayHost::closeTagged(const QString& tag, const QWidget* caller)
-{
-    const OverlayHandle entry = entryContaining(caller);
-    if (!entry.isOpen() || entry.tag() != tag) {
-        Log::debug(QStringLiteral("No overlay entry tagged `%1` holds the caller.").arg(tag));
-        return false;
-    }
-    entry.close();
-    return true;
-}
-
 bool OverlayHost::closeTopmostDialog()
 {
     for (auto it = d->entries.rbegin(); it != d->entries.rend(); ++it) {

@@ -15,7 +15,7 @@ enum class OverlayBand { toasts, guide, debugTool, dragGhost };
 
 struct OverlayOptions {
     OverlayKind kind = OverlayKind::dialog;
-    // Dialogs sharing a tag stack; closeTagged closes the one its caller lies in.
+    // Dialogs sharing a tag stack.
     QString tag;
     // A blocking entry covers the whole window and takes its pointer and
     // keyboard input; what lies under it can't be used. A non-blocking one
@@ -65,9 +65,6 @@ public:
     QList<OverlayHandle> entriesTagged(const QString& tag) const;
     // The entry whose layer holds `widget` (an invalid handle when none).
     OverlayHandle entryContaining(const QWidget* widget) const;
-    // Closes the entry under `tag` that holds `caller`: of two dialogs of
-    // one tag, the one whose button asked. False when there is none.
-    bool closeTagged(const QString& tag, const QWidget* caller);
     // Closes the most recently opened dialog. Only the guided tour's clean-up
     // means "the topmost"; everything else closes its own handle.
     bool closeTopmostDialog();

@@ -98,11 +98,6 @@ QColor TerminalView::paletteColor(int index)
     return QColor(grey, grey, grey);
 }
 
-void TerminalView::setScrollback(int lines)
-{
-    setMaximumBlockCount(std::max(lines, 1));
-}
-
 void TerminalView::reset()
 {
     clear();

@@ -17,6 +17,7 @@ namespace panel {
 class TerminalView : public QPlainTextEdit {
     Q_OBJECT
 public:
+    // The most lines kept; older ones are dropped.
     static constexpr int defaultScrollback = 5000;
     static constexpr QRgb defaultForeground = 0xFFD3D7CF;
     static constexpr QRgb defaultBackground = 0xFF101010;
@@ -29,9 +30,6 @@ public:
     // Empties the screen and the scroll-back and forgets colours and any
     // unfinished sequence.
     void reset();
-
-    // The most lines kept (at least 1); older ones are dropped.
-    void setScrollback(int lines);
 
     // Colour N of the 256-colour palette (0 to 15: the dark scheme's sixteen).
     static QColor paletteColor(int index);

@@ -252,12 +252,6 @@ void Toasts::dropStale()
         std::erase_if(place.waiting, [](const Private::Waiting& waiting) { return waiting.options.stillDue && !waiting.options.stillDue(); });
 }
 
-int Toasts::shownCount(ToastPlace place) const
-{
-    const auto& shown = d->at(place).shown;
-    return static_cast<int>(std::count_if(shown.begin(), shown.end(), [](const QPointer<ToastCard>& c) { return !c.isNull(); }));
-}
-
 int Toasts::waitingCount(ToastPlace place) const
 {
     return static_cast<int>(d->at(place).waiting.size());

@@ -56,7 +56,6 @@ public:
     // Drops the waiting toasts of the main window that are no longer due.
     static void dropStale();
 
-    int shownCount(ToastPlace place) const;
     int waitingCount(ToastPlace place) const;
 
     ~Toasts() override;

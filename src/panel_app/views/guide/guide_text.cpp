@@ -82,11 +82,6 @@ Span p(const QString& text)
     return {text, Span::Kind::plain};
 }
 
-Span ep(const QString& text)
-{
-    return {text, Span::Kind::emphasis};
-}
-
 Span tp(const QString& text)
 {
     return {text, Span::Kind::tip};

@@ -27,7 +27,7 @@ constexpr int smallestPixelSize = 11;
 QColor color();
 
 struct Span {
-    enum class Kind { plain, emphasis, tip, underline };
+    enum class Kind { plain, emphasis, tip, underline }; // emphasis: white, bold
     QString text;
     Kind kind = Kind::plain;
 
@@ -36,8 +36,6 @@ struct Span {
 
 // A plain span.
 Span p(const QString& text);
-// An emphasised span: white, bold.
-Span ep(const QString& text);
 // A tip span: white at 54 %, italic.
 Span tp(const QString& text);
 // An underlined span: a wavy white-at-54 % underline; the text keeps the card's colour.

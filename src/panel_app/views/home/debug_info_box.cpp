@@ -15,7 +15,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLocale>
-#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -127,17 +126,6 @@ QList<std::pair<QString, QString>> DebugInfoBox::ethernetRows(const QVariantMap&
         {QStringLiteral("IP Address: "), ip.isValid() && !ip.isNull() ? ip.toString() : QString()},
         {QStringLiteral("Prefix Length: "), prefix.isValid() && !prefix.isNull() ? QString::number(prefix.toLongLong()) : QString()},
     };
-}
-
-QStringList DebugInfoBox::rowTexts() const
-{
-    QStringList texts;
-    const QList<QLabel*> labels = findChildren<QLabel*>();
-    for (const QLabel* label : labels) {
-        if (label->isVisibleTo(this))
-            texts << QTextDocumentFragment::fromHtml(label->text()).toPlainText();
-    }
-    return texts;
 }
 
 void DebugInfoBox::refreshTime()

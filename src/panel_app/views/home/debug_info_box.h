@@ -21,9 +21,6 @@ public:
 
     explicit DebugInfoBox(QWidget* parent = nullptr);
 
-    // The rows' texts as shown ("Label: value"), top to bottom.
-    QStringList rowTexts() const;
-
     // The shortest decimal text with at least one digit after the point (1370.0).
     static QString decimalText(double value);
     // The rows of an Ethernet answer: mode in upper case (or "UNKNOWN"), address, prefix length.

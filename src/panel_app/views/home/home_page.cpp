@@ -93,13 +93,6 @@ HomePage::~HomePage()
         AppShutdown::instance().begin(*state);
 }
 
-QWidget* HomePage::shownView() const
-{
-    if (m_window && m_window->isVisible())
-        return m_window;
-    return m_placeholder;
-}
-
 bool HomePage::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);

@@ -37,7 +37,6 @@ public:
 
     LoadingPlaceholder* loadingPlaceholder() const { return m_placeholder; }
     WindowView* windowView() const { return m_window; }
-    QWidget* shownView() const;
     bool loadStarted() const { return m_loadStarted; }
 
 Q_SIGNALS:

@@ -70,13 +70,6 @@ LoadingPlaceholder::LoadingPlaceholder(QWidget* parent)
     m_animation->setObjectName(QStringLiteral("loading-animation"));
 }
 
-QList<DragArea*> LoadingPlaceholder::dragAreas() const
-{
-    if (!m_logoArea)
-        return {};
-    return {m_logoArea, m_dragArea};
-}
-
 QList<Loading*> LoadingPlaceholder::cards() const
 {
     return m_workspaceCards + m_frameCards;

@@ -22,7 +22,6 @@ public:
     LoadingAnimation* animation() const { return m_animation; }
     // Desktop only (else null).
     ButtonBase* closeButton() const { return m_close; }
-    QList<DragArea*> dragAreas() const;
     // Every skeleton card.
     QList<Loading*> cards() const;
 

@@ -3,6 +3,7 @@
 #include "panel_app/views/components/dialog/trigger_edit_page.h"
 #include "panel_app/views/components/dialog/ui_trigger_dialog_content.h"
 #include "panel_app/views/components/form/multiline_input.h"
+#include "support/editor_buttons.h"
 #include "support/fake_pinger.h"
 #include "views/components/dialog/editor_dialog_test.h"
 
@@ -89,11 +90,11 @@ TEST_F(TriggerDialogTest, AnEmptyTableShowsItsTextAndAddsANewUdpTrigger)
     EXPECT_EQ(page()->rowCount(), 1);
     EXPECT_FALSE(enabled(QStringLiteral("trigger-row-remove-0")));
     EXPECT_TRUE(enabled(QStringLiteral("trigger-row-add-0")));
-    EXPECT_FALSE(page()->saveButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(page())->isButtonEnabled());
 
     // A name of blanks counts as filled; a row without a device does not hold Save.
     fill(QStringLiteral("   "), QStringLiteral("7001"), QStringLiteral("127.0.0.1"));
-    EXPECT_TRUE(page()->saveButton()->isButtonEnabled());
+    EXPECT_TRUE(submitButtonOf(page())->isButtonEnabled());
     press(QStringLiteral("trigger-row-add-0"));
     press(QStringLiteral("trigger-row-add-1"));
     ASSERT_EQ(page()->rowCount(), 3);
@@ -311,12 +312,12 @@ TEST_F(TriggerDialogTest, AStoredTriggerWithoutStepsCanGetARow)
     open();
     press(QStringLiteral("trigger-edit-0"));
     ASSERT_EQ(page()->rowCount(), 0);
-    EXPECT_FALSE(page()->saveButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(page())->isButtonEnabled());
     press(QStringLiteral("trigger-row-add-first"));
     ASSERT_EQ(page()->rowCount(), 1);
     EXPECT_EQ(top(QStringLiteral("trigger-row-add-first")), nullptr);
     type(page()->rowCommand(0), QStringLiteral("x"));
-    EXPECT_TRUE(page()->saveButton()->isButtonEnabled());
+    EXPECT_TRUE(submitButtonOf(page())->isButtonEnabled());
 }
 
 TEST_F(TriggerDialogTest, AtMostFiveRows)
@@ -370,16 +371,16 @@ TEST_F(TriggerDialogTest, ARowTakesItsDeviceAndItsFormat)
     EXPECT_EQ(page()->rowDevice(0)->uuid, hex.uuid);
     EXPECT_FALSE(page()->rowDevice(1).has_value());
     // A hex device's command must be hex.
-    ASSERT_TRUE(waitUntil([&] { return !page()->saveButton()->isButtonEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return !submitButtonOf(page())->isButtonEnabled(); }));
     EXPECT_EQ(commandNote(0), QStringLiteral("Invalid hex string."));
     type(page()->rowCommand(0), QStringLiteral("0A 0B"));
-    EXPECT_TRUE(page()->saveButton()->isButtonEnabled());
+    EXPECT_TRUE(submitButtonOf(page())->isButtonEnabled());
 
     // A row given a device later is checked against its format.
     page()->onDeviceChanged(hex, 1);
     settle();
     EXPECT_EQ(commandNote(1), QStringLiteral("Invalid hex string."));
-    EXPECT_FALSE(page()->saveButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(page())->isButtonEnabled());
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST_F(FieldInputsTest, AddressInputTakesOnlyDigitsAndDots)
     auto* controller = new TextController(content);
     auto* input = place(new AddressInput({.label = QStringLiteral("IP:"), .controller = controller, .onValidate = recorder()}));
     EXPECT_EQ(qobject_cast<QLineEdit*>(input->input()->field())->placeholderText(), QStringLiteral("xxx.xxx.xxx.xxx"));
-    EXPECT_TRUE(input->labeled()->isRequired());
+    EXPECT_TRUE(showsStar(input->labeled()));
     QTest::keyClicks(input->input()->field(), QStringLiteral("10.a0.0.1"));
     EXPECT_EQ(controller->text(), QStringLiteral("10.0.0.1"));
     EXPECT_EQ(reports.back().message, std::nullopt);
@@ -167,14 +167,13 @@ TEST_F(FieldInputsTest, NameInputCountsAndRefusesPastItsLimit)
 
     auto* empty = place(new NameInput({.label = QStringLiteral("Surname:"), .controller = new TextController(content), .maxLength = 25}));
     EXPECT_EQ(empty->input()->noteText(), QStringLiteral("Characters remaining: 25"));
-    EXPECT_FALSE(empty->labeled()->isRequired());
+    EXPECT_FALSE(showsStar(empty->labeled()));
 }
 
 TEST_F(FieldInputsTest, SourceValueInputShowsItsHelpOnlyWithAMessage)
 {
     auto* plain
         = place(new SourceValueInput({.label = QStringLiteral("Value:"), .controller = new TextController(content), .onValidate = recorder()}));
-    EXPECT_EQ(plain->hintIcon(), nullptr);
     EXPECT_EQ(plain->findChild<panel::detail::HintIcon*>(), nullptr);
     EXPECT_EQ(reports.back().message, QStringLiteral("Required."));
     EXPECT_EQ(qobject_cast<QLineEdit*>(plain->input()->field())->placeholderText(), QStringLiteral("Input the source value"));
@@ -182,9 +181,10 @@ TEST_F(FieldInputsTest, SourceValueInputShowsItsHelpOnlyWithAMessage)
     const QString help = QStringLiteral("The value will be used as the part of command of the Sink, \n"
                                         "and the wildcard $SRC will be replaced by the content of this field.");
     auto* helped = place(new SourceValueInput({.label = QStringLiteral("Value:"), .controller = new TextController(content), .hintMessage = help}));
-    ASSERT_NE(helped->hintIcon(), nullptr);
-    EXPECT_EQ(helped->hintIcon()->message(), help);
-    EXPECT_EQ(helped->hintIcon()->mapTo(helped, QPoint()).y() - helped->input()->mapTo(helped, QPoint()).y(), 5);
+    const auto* hint = helped->findChild<panel::detail::HintIcon*>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->message(), help);
+    EXPECT_EQ(hint->mapTo(helped, QPoint()).y() - helped->input()->mapTo(helped, QPoint()).y(), 5);
 }
 
 TEST_F(FieldInputsTest, MultilineInputRunsTheOwnersRules)

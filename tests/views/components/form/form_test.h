@@ -4,6 +4,7 @@
 #include "support/wait.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 namespace panel::test {
@@ -41,5 +42,12 @@ protected:
 
     void click(const QWidget* widget) { clickInWindow(centreInWindow(widget)); }
 };
+
+// Whether a caption shows the red star of a required value.
+inline bool showsStar(const QWidget* labeled)
+{
+    const auto* star = labeled->findChild<QLabel*>(QStringLiteral("labeled-star"));
+    return star && !star->isHidden();
+}
 
 } // namespace panel::test

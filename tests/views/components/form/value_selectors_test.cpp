@@ -63,7 +63,7 @@ TEST_F(ValueSelectorsTest, ProtocolSelectorAsksForAProtocolUntilItHasOne)
     auto* selector = place(new ProtocolSelector([&](Protocol p) { picked << p; }, std::nullopt));
     Dropdown* dropdown = selector->body()->dropdown();
     EXPECT_EQ(selector->body()->labeled()->label(), QStringLiteral("Protocol:"));
-    EXPECT_TRUE(selector->body()->labeled()->isRequired());
+    EXPECT_TRUE(showsStar(selector->body()->labeled()));
     EXPECT_EQ(shown(dropdown), QStringLiteral("Select protocol"));
     EXPECT_EQ(dropdown->shownError(), QStringLiteral("Required."));
     EXPECT_EQ(rows(dropdown), (QStringList{"Telnet", "TCP", "UDP"}));
@@ -172,7 +172,7 @@ TEST_F(ValueSelectorsTest, RadioSelectorsShowTheirValuesAndLabels)
     for (const RadioCase& c : cases) {
         RadioRowSelector* selector = place(c.make({}));
         EXPECT_EQ(selector->labeled()->label(), c.caption);
-        EXPECT_EQ(selector->labeled()->isRequired(), c.required) << c.caption.toStdString();
+        EXPECT_EQ(showsStar(selector->labeled()), c.required) << c.caption.toStdString();
         QStringList labels;
         for (RadioButton* radio : selector->radios())
             labels << radio->label().value_or(QString());

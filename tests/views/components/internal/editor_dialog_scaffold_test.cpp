@@ -3,6 +3,7 @@
 #include "panel_app/platform/ui/button_base.h"
 #include "panel_app/views/components/internal/dialog_content.h"
 #include "panel_app/views/components/internal/editor_dialog_scaffold.h"
+#include "support/editor_buttons.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -27,13 +28,13 @@ TEST_F(EditorDialogScaffoldTest, DefaultsToCancelAndSave)
     int cancels = 0;
     int saves = 0;
     auto* view = scaffold({.body = new QLabel(QStringLiteral("form")), .onCancel = [&] { ++cancels; }, .onSubmit = [&] { ++saves; }});
-    ASSERT_NE(view->cancelButton(), nullptr);
-    EXPECT_EQ(view->cancelButton()->text(), QStringLiteral("Cancel"));
-    EXPECT_EQ(view->submitButton()->text(), QStringLiteral("Save"));
-    EXPECT_LT(view->cancelButton()->x(), view->submitButton()->x());
-    EXPECT_EQ(view->submitButton()->x() - (view->cancelButton()->x() + view->cancelButton()->width()), 30);
-    click(view->cancelButton());
-    click(view->submitButton());
+    ASSERT_NE(cancelButtonOf(view), nullptr);
+    EXPECT_EQ(cancelButtonOf(view)->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(submitButtonOf(view)->text(), QStringLiteral("Save"));
+    EXPECT_LT(cancelButtonOf(view)->x(), submitButtonOf(view)->x());
+    EXPECT_EQ(submitButtonOf(view)->x() - (cancelButtonOf(view)->x() + cancelButtonOf(view)->width()), 30);
+    click(cancelButtonOf(view));
+    click(submitButtonOf(view));
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(saves, 1);
     ASSERT_NE(view->scrollArea(), nullptr);
@@ -44,11 +45,11 @@ TEST_F(EditorDialogScaffoldTest, DisabledSubmitIgnoresPresses)
     int saves = 0;
     auto* view = scaffold(
         {.body = new QLabel(QStringLiteral("form")), .submitLabel = QStringLiteral("Create"), .submitEnabled = false, .onSubmit = [&] { ++saves; }});
-    EXPECT_EQ(view->submitButton()->text(), QStringLiteral("Create"));
-    click(view->submitButton());
+    EXPECT_EQ(submitButtonOf(view)->text(), QStringLiteral("Create"));
+    click(submitButtonOf(view));
     EXPECT_EQ(saves, 0);
     view->setSubmitEnabled(true);
-    click(view->submitButton());
+    click(submitButtonOf(view));
     EXPECT_EQ(saves, 1);
 }
 
@@ -57,7 +58,7 @@ TEST_F(EditorDialogScaffoldTest, FooterReplacesTheButtons)
     auto* footer = new QLabel(QStringLiteral("footer"));
     auto* view = scaffold(
         {.body = new QLabel(QStringLiteral("form")), .header = new QLabel(QStringLiteral("Step 1: Create source buttons.")), .footer = footer});
-    EXPECT_EQ(view->submitButton(), nullptr);
+    EXPECT_EQ(submitButtonOf(view), nullptr);
     EXPECT_EQ(view->findChildren<ButtonBase*>().size(), 0);
     EXPECT_TRUE(footer->isVisible());
 }
@@ -73,7 +74,7 @@ TEST_F(EditorDialogScaffoldTest, SubmitWrapperShowsItsViewInstead)
                            }});
     auto* frame = byKey(view, QStringLiteral("tour-step"));
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(frame->isAncestorOf(view->submitButton()));
+    EXPECT_TRUE(frame->isAncestorOf(submitButtonOf(view)));
 }
 
 TEST_F(EditorDialogScaffoldTest, DialogContentIsAFixedWidthColumn)

@@ -295,7 +295,7 @@ TEST_F(UiMatrixLayoutTest, TheCarouselRemembersItsPagesPerPage)
     // Removing the page's entry forgets it; a page change then stores nothing.
     show(page);
     EXPECT_EQ(view->sourceCarousel()->currentIndex(), 1);
-    UiMatrixLayout::removeTouchPageMap(page);
+    memory().remove(page);
     click(view->sourceCarousel()->nextArrow());
     EXPECT_FALSE(memory().find(page));
 }
@@ -310,8 +310,6 @@ TEST_F(UiMatrixLayoutTest, ASetConfigurationForgetsAllPagesOneTurnLater)
     ASSERT_TRUE(waitUntil([&] { return memory().size() == 0; }));
     show(page);
     EXPECT_EQ(view->sourceCarousel()->currentIndex(), 0);
-    UiMatrixLayout::clearMatrixTouchPageMap();
-    EXPECT_EQ(memory().size(), 0);
 }
 
 TEST_F(UiMatrixLayoutTest, ASwipeOnTheSinksTurnsThePageWithoutReportingTheSink)

@@ -151,12 +151,10 @@ TEST_F(UiTouchLayoutTest, AHeldRepeatingButtonReportsEveryIntervalAndNothingAtTh
         reports.events.clear();
         press(centreInWindow(cell(i)));
         EXPECT_TRUE(reports.events.isEmpty());
-        EXPECT_TRUE(cell(i)->isRepeating());
         ASSERT_TRUE(waitUntil([&] { return reports.events.size() >= 3; }));
         release(centreInWindow(cell(i)));
         const QStringList held = reports.events;
         EXPECT_EQ(held, QStringList(held.size(), QStringLiteral("action:%1").arg(i)));
-        EXPECT_FALSE(cell(i)->isRepeating());
         processEventsFor(100ms);
         EXPECT_EQ(reports.events, held);
     }

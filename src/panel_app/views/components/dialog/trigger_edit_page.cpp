@@ -169,16 +169,6 @@ TriggerEditPage::~TriggerEditPage()
     dispose();
 }
 
-ButtonBase* TriggerEditPage::saveButton() const
-{
-    return m_scaffold->submitButton();
-}
-
-ButtonBase* TriggerEditPage::cancelButton() const
-{
-    return m_scaffold->cancelButton();
-}
-
 QWidget* TriggerEditPage::buildHead()
 {
     auto* head = new QWidget;

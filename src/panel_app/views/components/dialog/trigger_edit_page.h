@@ -71,9 +71,6 @@ public:
     TextController* usernameText() const { return m_username; }
     TextController* passwordText() const { return m_password; }
 
-    ButtonBase* saveButton() const;
-    ButtonBase* cancelButton() const;
-
 protected:
     void rebuild() override;
 

@@ -220,19 +220,6 @@ CreateTemplatePage::~CreateTemplatePage()
     clearAddresses();
 }
 
-QList<UiInput*> CreateTemplatePage::addressInputs() const
-{
-    QList<UiInput*> inputs;
-    for (auto* field : m_fields->findChildren<AddressInput*>())
-        inputs << field->input();
-    return inputs;
-}
-
-ButtonBase* CreateTemplatePage::createButton() const
-{
-    return m_scaffold->submitButton();
-}
-
 void CreateTemplatePage::clearAddresses()
 {
     for (auto& [uuid, controller] : m_addresses)
@@ -386,11 +373,6 @@ CreateThirdPartyPage::CreateThirdPartyPage(std::function<void()> onBack, std::fu
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
-}
-
-ButtonBase* CreateThirdPartyPage::createButton() const
-{
-    return m_scaffold->submitButton();
 }
 
 void CreateThirdPartyPage::onProtocolChanged(Protocol protocol)

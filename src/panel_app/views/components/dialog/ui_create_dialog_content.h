@@ -22,7 +22,6 @@ namespace panel {
 class ButtonBase;
 class TextController;
 class TouchConfig;
-class UiInput;
 
 using CreatedCallback = std::function<void(std::shared_ptr<TouchConfig> config)>;
 
@@ -96,9 +95,7 @@ public:
     void onTemplateLoaded(std::shared_ptr<TouchConfig> config);
     void onCreateTapped();
 
-    QList<UiInput*> addressInputs() const;
     TemplateBrowser* browser() const { return m_browser; }
-    ButtonBase* createButton() const;
 
 protected:
     void rebuild() override;
@@ -137,7 +134,6 @@ public:
     TextController* usernameText() const { return m_username; }
     TextController* passwordText() const { return m_password; }
     QWidget* userRow() const { return m_userRow; }
-    ButtonBase* createButton() const;
     // Whether Create may run: a protocol and every shown field valid.
     bool createEnabled() const;
 

@@ -124,11 +124,6 @@ UiSettingsDialogContent::~UiSettingsDialogContent()
     dispose();
 }
 
-ButtonBase* UiSettingsDialogContent::saveButton() const
-{
-    return m_scaffold->submitButton();
-}
-
 QWidget* UiSettingsDialogContent::buildBody()
 {
     QPointer<UiSettingsDialogContent> self(this);

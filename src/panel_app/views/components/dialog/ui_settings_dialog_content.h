@@ -62,7 +62,6 @@ public:
     IpMode ipMode() const { return m_ipMode; }
     TextController* ipText() const { return m_ethIp; }
     TextController* maskText() const { return m_ethMask; }
-    ButtonBase* saveButton() const;
 
 protected:
     void rebuild() override;

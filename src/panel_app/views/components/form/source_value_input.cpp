@@ -15,9 +15,4 @@ SourceValueInput::SourceValueInput(SourceValueInputOptions options, QWidget* par
 {
 }
 
-HintIcon* SourceValueInput::hintIcon() const
-{
-    return findChild<HintIcon*>();
-}
-
 } // namespace panel::detail

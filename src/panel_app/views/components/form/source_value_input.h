@@ -12,8 +12,6 @@ class TextController;
 
 namespace detail {
 
-class HintIcon;
-
 struct SourceValueInputOptions {
     QString label;
     TextController* controller = nullptr; // the owner's
@@ -28,7 +26,6 @@ class SourceValueInput : public LabeledField {
     Q_OBJECT
 public:
     explicit SourceValueInput(SourceValueInputOptions options, QWidget* parent = nullptr);
-    HintIcon* hintIcon() const; // none without a message
 };
 
 } // namespace detail

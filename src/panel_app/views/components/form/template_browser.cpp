@@ -127,11 +127,6 @@ TemplateBrowser::~TemplateBrowser()
     m_path->dispose();
 }
 
-void TemplateBrowser::setOptions(TemplateBrowserOptions options)
-{
-    m_options = std::move(options);
-}
-
 void TemplateBrowser::browse()
 {
     if (m_loading)

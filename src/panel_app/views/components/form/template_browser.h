@@ -33,8 +33,6 @@ public:
     explicit TemplateBrowser(TemplateBrowserOptions options = {}, QWidget* parent = nullptr);
     ~TemplateBrowser() override;
 
-    void setOptions(TemplateBrowserOptions options);
-
     bool isInvalid() const { return m_invalid; }
     bool isLoading() const { return m_loading; }
     TextController* pathController() const { return m_path; }

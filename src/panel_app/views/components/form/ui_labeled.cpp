@@ -57,11 +57,6 @@ QString UiLabeled::label() const
     return m_caption->text();
 }
 
-bool UiLabeled::isRequired() const
-{
-    return !m_star->isHidden();
-}
-
 void UiLabeled::setLabel(const QString& label)
 {
     m_caption->setText(label);

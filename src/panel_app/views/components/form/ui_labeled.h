@@ -28,7 +28,6 @@ public:
     QWidget* child() const { return m_child; }
     QWidget* trailing() const { return m_trailing; }
     QString label() const;
-    bool isRequired() const;
 
     void setLabel(const QString& label);
     void setRequired(bool required);

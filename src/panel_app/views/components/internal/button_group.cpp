@@ -10,7 +10,7 @@ namespace panel::detail {
 ButtonGroup::ButtonGroup(ButtonGroupOptions options, QWidget* parent)
     : QWidget(parent)
 {
-    m_cancel = UiButton::primary(std::move(options.onCancel), options.cancelLabel.value_or(QStringLiteral("Cancel")),
+    ButtonBase* cancel = UiButton::primary(std::move(options.onCancel), options.cancelLabel.value_or(QStringLiteral("Cancel")),
         {.key = QStringLiteral("editor-cancel")});
     m_submit = UiButton::submit(std::move(options.onSubmit), options.submitLabel.value_or(QStringLiteral("Save")),
         {.enabled = options.submitEnabled.value_or(true), .key = QStringLiteral("editor-submit")});
@@ -23,7 +23,7 @@ ButtonGroup::ButtonGroup(ButtonGroupOptions options, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(30);
     row->addStretch(1);
-    row->addWidget(m_cancel);
+    row->addWidget(cancel);
     row->addWidget(shownSubmit);
     row->addStretch(1);
     // A wrapper that did not take the button leaves it to be deleted here.

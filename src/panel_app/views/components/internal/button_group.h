@@ -32,13 +32,10 @@ class ButtonGroup : public QWidget {
 public:
     explicit ButtonGroup(ButtonGroupOptions options, QWidget* parent = nullptr);
 
-    ButtonBase* cancelButton() const { return m_cancel; }
-    ButtonBase* submitButton() const { return m_submit; }
     // The editor's rebuild: the submit button follows its validity.
     void setSubmitEnabled(bool enabled);
 
 private:
-    ButtonBase* m_cancel = nullptr;
     ButtonBase* m_submit = nullptr;
 };
 

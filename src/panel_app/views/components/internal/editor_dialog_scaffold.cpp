@@ -93,14 +93,4 @@ void EditorDialogScaffold::setSubmitEnabled(bool enabled)
         m_buttons->setSubmitEnabled(enabled);
 }
 
-ButtonBase* EditorDialogScaffold::submitButton() const
-{
-    return m_buttons ? m_buttons->submitButton() : nullptr;
-}
-
-ButtonBase* EditorDialogScaffold::cancelButton() const
-{
-    return m_buttons ? m_buttons->cancelButton() : nullptr;
-}
-
 } // namespace panel::detail

@@ -46,8 +46,6 @@ public:
     void setSubmitEnabled(bool enabled);
 
     ButtonGroup* buttons() const { return m_buttons; }
-    ButtonBase* submitButton() const;
-    ButtonBase* cancelButton() const;
     QScrollArea* scrollArea() const { return m_scroll; }
 
 private:

@@ -266,18 +266,6 @@ void UiMatrixLayout::openListEdit(bool sink)
         m_callbacks.onListEdit(sink, m_props.page);
 }
 
-void UiMatrixLayout::clearMatrixTouchPageMap()
-{
-    if (TouchPageMap* map = pageMap())
-        map->clear();
-}
-
-void UiMatrixLayout::removeTouchPageMap(const std::shared_ptr<TouchPage>& page)
-{
-    if (TouchPageMap* map = pageMap())
-        map->remove(page);
-}
-
 void UiMatrixLayout::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

@@ -63,11 +63,6 @@ public:
 
     void openListEdit(bool sink);
 
-    // Forgets every page's carousel pages (a configuration was set or loaded).
-    static void clearMatrixTouchPageMap();
-    // Forgets one page's (the page was deleted).
-    static void removeTouchPageMap(const std::shared_ptr<TouchPage>& page);
-
     QSize sizeHint() const override { return {920, 760}; }
 
 protected:

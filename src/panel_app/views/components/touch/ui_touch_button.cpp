@@ -279,11 +279,6 @@ void UiTouchButton::setProps(UiTouchButtonProps props)
     rebuild();
 }
 
-bool UiTouchButton::isRepeating() const
-{
-    return m_repeatTimer->isActive();
-}
-
 ButtonBase* UiTouchButton::tool(const QString& key) const
 {
     if (key == QStringLiteral("cell-add"))

@@ -75,7 +75,6 @@ public:
     void setPressLevel(qreal level);
     bool isHovered() const { return m_hovered; }
     bool dropHighlight() const { return m_dropHighlight; }
-    bool isRepeating() const;
     // The tools, while shown (else null): by key "tool-edit", "tool-copy",
     // "tool-delete", "tool-split", "tool-expand", "tool-paste", and the add
     // button "cell-add".

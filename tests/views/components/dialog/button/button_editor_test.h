@@ -11,6 +11,7 @@
 #include "panel_app/views/components/form/ui_input.h"
 #include "panel_app/views/components/form/ui_labeled.h"
 
+#include "support/editor_buttons.h"
 #include "views/components/view_helpers.h"
 #include "views/home/home_test.h"
 
@@ -165,9 +166,9 @@ protected:
         return dropdown && dropdown->shownError() ? *dropdown->shownError() : QString();
     }
 
-    bool saveEnabled() const { return editor() && editor()->saveButton() && editor()->saveButton()->isButtonEnabled(); }
-    void pressSave() { click(editor()->saveButton()); }
-    void pressCancel() { click(editor()->cancelButton()); }
+    bool saveEnabled() const { return editor() && submitButtonOf(editor()) && submitButtonOf(editor())->isButtonEnabled(); }
+    void pressSave() { click(submitButtonOf(editor())); }
+    void pressCancel() { click(cancelButtonOf(editor())); }
     void pressClose() { clickKey(QStringLiteral("dialog-close")); }
 
     // A device of the open configuration as the device field lists it.

@@ -8,6 +8,7 @@
 #include "panel_app/views/guide/app_guide_step.h"
 #include "panel_app/views/guide/guide.h"
 
+#include "support/editor_buttons.h"
 #include "views/components/dialog/button/button_editor_test.h"
 
 namespace panel {
@@ -228,7 +229,7 @@ TEST_F(SetOnlyEditorTest, TheTourFillsClearsAndSavesThroughItsStep)
     edit();
     GuideStep* step = nullptr;
     for (GuideStep* each : Guide::appCtrl().steps()) {
-        if (each && each->order() == AppGuideStep27::stepOrder && each->target() == editor()->saveButton())
+        if (each && each->order() == AppGuideStep27::stepOrder && each->target() == test::submitButtonOf(editor()))
             step = each;
     }
     ASSERT_NE(step, nullptr);

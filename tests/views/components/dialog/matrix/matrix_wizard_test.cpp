@@ -8,6 +8,7 @@
 #include "panel_app/views/components/icon/ui_icon_preview.h"
 #include "panel_app/views/guide/edit_guide_step.h"
 
+#include "support/editor_buttons.h"
 #include "views/home/page_editing_test.h"
 
 #include <QMap>
@@ -33,13 +34,13 @@ protected:
     }
     void toSinkStep(UiMatrixButtonsDialogContent* wizard)
     {
-        press(wizard->sourceStep()->nextButton());
+        press(submitButtonOf(wizard->sourceStep()));
         ASSERT_TRUE(waitUntil([&] { return wizard->sinkStep() && !wizard->sourceStep(); }));
         settle();
     }
     void toSourceStep(UiMatrixButtonsDialogContent* wizard)
     {
-        press(wizard->sinkStep()->backButton());
+        press(cancelButtonOf(wizard->sinkStep()));
         ASSERT_TRUE(waitUntil([&] { return wizard->sourceStep() && !wizard->sinkStep(); }));
         settle();
     }
@@ -64,9 +65,9 @@ TEST_F(MatrixWizardTest, OpensWithOneSourceAndMovesToOneSink)
     EXPECT_TRUE(first->value.isEmpty());
     EXPECT_EQ(sources->note(), QStringLiteral("Note: You can create 1/5 buttons."));
     EXPECT_EQ(rowInput(sources->row(0), QStringLiteral("row-value"))->noteText(), QStringLiteral("Required."));
-    EXPECT_FALSE(sources->nextButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(sources)->isButtonEnabled());
     type(rowInput(sources->row(0), QStringLiteral("row-value")), QStringLiteral("1"));
-    EXPECT_TRUE(sources->nextButton()->isButtonEnabled());
+    EXPECT_TRUE(submitButtonOf(sources)->isButtonEnabled());
 
     toSinkStep(wizard);
     panel::detail::SinkButtonsStep* sinks = wizard->sinkStep();
@@ -75,12 +76,12 @@ TEST_F(MatrixWizardTest, OpensWithOneSourceAndMovesToOneSink)
     EXPECT_EQ((*wizard->sinks().first()->icon)->name(), QStringLiteral("Out"));
     EXPECT_EQ(errorOf(sinks->deviceSelector()), QStringLiteral("Required."));
     ASSERT_TRUE(waitUntil([&] { return sinks->note() == QStringLiteral("Note: You can create 2/5 buttons."); }));
-    EXPECT_FALSE(sinks->createButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(sinks)->isButtonEnabled());
     pickDevice(sinks->deviceSelector(), deviceLabel(matrixDevice()));
-    EXPECT_FALSE(sinks->createButton()->isButtonEnabled()) << "commands still empty";
+    EXPECT_FALSE(submitButtonOf(sinks)->isButtonEnabled()) << "commands still empty";
     fillSink(sinks->row(0), QStringLiteral("1"));
-    EXPECT_TRUE(sinks->createButton()->isButtonEnabled());
-    press(sinks->createButton());
+    EXPECT_TRUE(submitButtonOf(sinks)->isButtonEnabled());
+    press(submitButtonOf(sinks));
     EXPECT_EQ(dialogCount(), 0);
     ASSERT_EQ(calls, 1);
     ASSERT_EQ(created.size(), 2);
@@ -155,7 +156,7 @@ TEST_F(MatrixWizardTest, TheSinkStepIsBuiltAgainAndTheDeviceComesBackThroughBack
     ASSERT_TRUE(again->selectedDevice().has_value());
     EXPECT_EQ(again->selectedDevice()->uuid, switcher.uuid);
     EXPECT_TRUE(errorOf(again->deviceSelector()).isEmpty());
-    EXPECT_TRUE(again->createButton()->isButtonEnabled());
+    EXPECT_TRUE(submitButtonOf(again)->isButtonEnabled());
 }
 
 TEST_F(MatrixWizardTest, ANewRowCountsTheRowsAtThatMoment)
@@ -201,16 +202,16 @@ TEST_F(MatrixWizardTest, TheDeviceSelectorShowsWhileThereIsASinkRow)
     clickWidget(wizard->sourceStep()->addButton());
     type(rowInput(wizard->sourceStep()->row(0), QStringLiteral("row-value")), QStringLiteral("1"));
     type(rowInput(wizard->sourceStep()->row(1), QStringLiteral("row-value")), QStringLiteral("2"));
-    toStep(wizard->sourceStep()->nextButton(), true);
+    toStep(submitButtonOf(wizard->sourceStep()), true);
     EXPECT_TRUE(wizard->sinkStep()->rows().isEmpty()) << "every cell taken by sources";
     EXPECT_EQ(wizard->sinkStep()->deviceSelector(), nullptr);
     EXPECT_FALSE(showsDeviceSelector(wizard->sinkStep()));
-    EXPECT_FALSE(wizard->sinkStep()->createButton()->isButtonEnabled()) << "no device was chosen";
+    EXPECT_FALSE(submitButtonOf(wizard->sinkStep())->isButtonEnabled()) << "no device was chosen";
 
     // One source leaves a cell: step 2 opens with a row and its selector.
-    toStep(wizard->sinkStep()->backButton(), false);
+    toStep(cancelButtonOf(wizard->sinkStep()), false);
     clickWidget(rowButton(wizard->sourceStep()->row(1), QStringLiteral("row-delete")));
-    toStep(wizard->sourceStep()->nextButton(), true);
+    toStep(submitButtonOf(wizard->sourceStep()), true);
     panel::detail::SinkButtonsStep* sinks = wizard->sinkStep();
     ASSERT_EQ(sinks->rows().size(), 1);
     ASSERT_NE(sinks->deviceSelector(), nullptr);
@@ -218,24 +219,24 @@ TEST_F(MatrixWizardTest, TheDeviceSelectorShowsWhileThereIsASinkRow)
     pickDevice(sinks->deviceSelector(), deviceLabel(hex));
     EXPECT_EQ(errorOf(sinks->deviceSelector()), QStringLiteral("Device using hex format are not supported."));
     pickDevice(sinks->deviceSelector(), deviceLabel(matrixDevice()));
-    EXPECT_FALSE(sinks->createButton()->isButtonEnabled()) << "the row's commands are empty";
+    EXPECT_FALSE(submitButtonOf(sinks)->isButtonEnabled()) << "the row's commands are empty";
 
     // Deleting the last row takes the selector with it; the device stays.
     clickWidget(rowButton(sinks->row(0), QStringLiteral("row-delete")));
     EXPECT_TRUE(sinks->rows().isEmpty());
     EXPECT_EQ(sinks->deviceSelector(), nullptr);
     EXPECT_FALSE(showsDeviceSelector(sinks));
-    EXPECT_TRUE(sinks->createButton()->isButtonEnabled()) << "a device chosen before and a source";
+    EXPECT_TRUE(submitButtonOf(sinks)->isButtonEnabled()) << "a device chosen before and a source";
 
     // Back remembers the device: a step 2 without rows can create with it.
-    toStep(sinks->backButton(), false);
+    toStep(cancelButtonOf(sinks), false);
     clickWidget(wizard->sourceStep()->addButton());
     type(rowInput(wizard->sourceStep()->row(1), QStringLiteral("row-value")), QStringLiteral("2"));
-    toStep(wizard->sourceStep()->nextButton(), true);
+    toStep(submitButtonOf(wizard->sourceStep()), true);
     EXPECT_TRUE(wizard->sinkStep()->rows().isEmpty());
     EXPECT_FALSE(showsDeviceSelector(wizard->sinkStep()));
-    ASSERT_TRUE(wizard->sinkStep()->createButton()->isButtonEnabled());
-    clickWidget(wizard->sinkStep()->createButton());
+    ASSERT_TRUE(submitButtonOf(wizard->sinkStep())->isButtonEnabled());
+    clickWidget(submitButtonOf(wizard->sinkStep()));
     ASSERT_EQ(created.size(), 2);
     EXPECT_EQ(created.at(1)->role(), TouchButtonRole::source);
 }
@@ -275,7 +276,7 @@ TEST_F(MatrixWizardTest, EveryFieldOfBothStepsIsInViewAndTakesTheKeys)
         ASSERT_TRUE(field->hasFocus()) << qPrintable(key);
         QTest::keyClicks(field, QStringLiteral("X"));
     }
-    EXPECT_TRUE(sinks->createButton()->isButtonEnabled());
+    EXPECT_TRUE(submitButtonOf(sinks)->isButtonEnabled());
 }
 
 TEST_F(MatrixWizardTest, CancelAndCloseHandNothingOver)
@@ -287,7 +288,7 @@ TEST_F(MatrixWizardTest, CancelAndCloseHandNothingOver)
     const auto* help = topDialog()->findChild<EditGuideStep*>();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->buttonType(), TouchButtonType::matrix);
-    press(wizard->sourceStep()->cancelButton());
+    press(cancelButtonOf(wizard->sourceStep()));
     openWizard(3);
     press(topDialog()->findChild<ButtonBase*>(QStringLiteral("dialog-close")));
     EXPECT_EQ(dialogCount(), 0);
@@ -351,9 +352,9 @@ TEST_F(SpecialWizardTest, EighteenRowsPerListAndAnIconOnEveryRow)
     for (int i = 0; i < 18; ++i)
         rowInput(sources->row(i), QStringLiteral("row-value"))->controller()->setText(QString::number(i));
     settle();
-    EXPECT_TRUE(sources->nextButton()->isButtonEnabled());
+    EXPECT_TRUE(submitButtonOf(sources)->isButtonEnabled());
     press(sources->row(4)->findChild<panel::detail::IconPicker*>()->preview()->deleteButton());
-    EXPECT_FALSE(sources->nextButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(sources)->isButtonEnabled());
     EXPECT_TRUE(wizard->sinkStep()->addButton()->isButtonEnabled()) << "the other list has its own 18";
 }
 
@@ -376,13 +377,13 @@ TEST_F(SpecialWizardTest, OpensAtTheSinksOfAPageWithTheirDevice)
     EXPECT_EQ(wizard->sinks().first(), sink);
     // Back and Next show the same rows and device; Back wrote the UUID.
     wizard->sinkStep()->onPageCountChanged(2);
-    press(wizard->sinkStep()->backButton());
+    press(cancelButtonOf(wizard->sinkStep()));
     EXPECT_EQ(wizard->note(), QStringLiteral("Note: You can create 1/18 Source buttons."));
-    press(wizard->sourceStep()->nextButton());
+    press(submitButtonOf(wizard->sourceStep()));
     EXPECT_EQ(wizard->sinkStep()->selectedDevice()->uuid, switcher.uuid);
     EXPECT_EQ(sink->device, switcher.uuid);
     fillSink(wizard->sinkStep()->row(0), QStringLiteral("1"));
-    press(wizard->sinkStep()->createButton());
+    press(submitButtonOf(wizard->sinkStep()));
     ASSERT_EQ(saved, slide);
     EXPECT_EQ(slide->layout->sinkPerCount, 2);
     EXPECT_EQ(slide->layout->elements.at(1)->button, sink);
@@ -401,10 +402,10 @@ TEST_F(SpecialWizardTest, AMissingOrHexDeviceKeepsCreateDisabled)
     settle();
     EXPECT_FALSE(wizard->rememberedDevice().has_value()) << "a device no longer configured is not preselected";
     fillSink(wizard->sinkStep()->row(0), QStringLiteral("1"));
-    EXPECT_FALSE(wizard->sinkStep()->createButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(wizard->sinkStep())->isButtonEnabled());
     pickDevice(wizard->sinkStep()->deviceSelector(), deviceLabel(hex));
     EXPECT_EQ(wizard->sinkStep()->deviceSelector()->body()->error(), QStringLiteral("Device using hex format are not supported."));
-    EXPECT_FALSE(wizard->sinkStep()->createButton()->isButtonEnabled());
+    EXPECT_FALSE(submitButtonOf(wizard->sinkStep())->isButtonEnabled());
 }
 
 } // namespace

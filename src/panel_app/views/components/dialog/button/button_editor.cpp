@@ -158,16 +158,6 @@ QWidget* ButtonEditor::wrapSave(ButtonBase*)
     return nullptr;
 }
 
-ButtonBase* ButtonEditor::saveButton() const
-{
-    return m_scaffold ? m_scaffold->submitButton() : nullptr;
-}
-
-ButtonBase* ButtonEditor::cancelButton() const
-{
-    return m_scaffold ? m_scaffold->cancelButton() : nullptr;
-}
-
 void ButtonEditor::redraw()
 {
     if (!m_bodyLayout || m_ended)

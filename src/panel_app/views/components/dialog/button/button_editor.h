@@ -103,8 +103,6 @@ public:
     void cancel();
 
     EditorDialogScaffold* scaffold() const { return m_scaffold; }
-    ButtonBase* saveButton() const;
-    ButtonBase* cancelButton() const;
     // The form as drawn now.
     QWidget* form() const { return m_content; }
 

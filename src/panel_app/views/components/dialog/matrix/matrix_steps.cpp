@@ -288,16 +288,6 @@ SourceButtonsStep::SourceButtonsStep(SourceStepOptions options, QWidget* parent)
 
 SourceButtonsStep::~SourceButtonsStep() = default;
 
-ButtonBase* SourceButtonsStep::nextButton() const
-{
-    return footerButtons()->submitButton();
-}
-
-ButtonBase* SourceButtonsStep::cancelButton() const
-{
-    return footerButtons()->cancelButton();
-}
-
 void SourceButtonsStep::redraw()
 {
     const bool special = rules().special;
@@ -391,16 +381,6 @@ void SinkButtonsStep::setSourceCount(int count)
 {
     m_options.sourceCount = count;
     rebuild();
-}
-
-ButtonBase* SinkButtonsStep::createButton() const
-{
-    return footerButtons()->submitButton();
-}
-
-ButtonBase* SinkButtonsStep::backButton() const
-{
-    return footerButtons()->cancelButton();
 }
 
 void SinkButtonsStep::redraw()

@@ -111,8 +111,6 @@ public:
     bool nextEnabled() const;
 
     const QList<SourceButtonEditItem>& rows() const { return m_rows; }
-    ButtonBase* nextButton() const;
-    ButtonBase* cancelButton() const;
 
     void redraw() override;
 
@@ -158,8 +156,6 @@ public:
 
     const QList<SinkButtonEditItem>& rows() const { return m_rows; }
     const std::optional<TouchDevice>& selectedDevice() const { return m_device; }
-    ButtonBase* createButton() const;
-    ButtonBase* backButton() const;
     // None while the step shows no selector.
     DeviceSelector* deviceSelector() const { return m_deviceSelector; }
 

@@ -108,16 +108,6 @@ UiPageDialogContent::UiPageDialogContent(std::shared_ptr<TouchPage> page, std::f
 
 UiPageDialogContent::~UiPageDialogContent() = default;
 
-ButtonBase* UiPageDialogContent::saveButton() const
-{
-    return m_scaffold->submitButton();
-}
-
-ButtonBase* UiPageDialogContent::cancelButton() const
-{
-    return m_scaffold->cancelButton();
-}
-
 void UiPageDialogContent::rebuild()
 {
     if (m_scaffold)

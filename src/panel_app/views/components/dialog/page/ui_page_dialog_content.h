@@ -38,8 +38,6 @@ public:
     detail::NameInput* friendlyNameInput() const { return m_friendlyName; }
     detail::NameInput* tabNameInput() const { return m_tabName; }
     detail::IconPicker* iconPicker() const { return m_iconPicker; }
-    ButtonBase* saveButton() const;
-    ButtonBase* cancelButton() const;
 
     // Save: the typed texts (untrimmed) and the chosen icon go into the page,
     // the save action runs, the dialog closes. Nothing while a field is
