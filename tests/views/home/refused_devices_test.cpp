@@ -9,9 +9,12 @@
 #include "support/gear_console.h"
 #include "views/home/home_test.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <algorithm>
 
 namespace panel {
 namespace {
@@ -47,7 +50,10 @@ protected:
         // Counted as they come: the memory log keeps only the latest events.
         m_counting = NotifiableMemoryOutput::subscriber([this](const OutputEvent& event) {
             const QString text = event.lines.join(QLatin1Char('\n'));
-            connects += text.contains(QLatin1StringView("Connecting to")) ? 1 : 0;
+            if (const qsizetype at = text.indexOf(QLatin1StringView("Connecting to `")); at >= 0) {
+                ++connects;
+                ++connectsTo[text.mid(at).section(QLatin1Char('`'), 1, 1)];
+            }
             // The line, its reason, then the stack.
             fullFailures += text.contains(QLatin1StringView("Failed to connect to")) && text.contains(QLatin1StringView("\n#0 ")) ? 1 : 0;
         });
@@ -60,6 +66,9 @@ protected:
     }
 
     int connects = 0;
+    // By the endpoint connected to: the site's links open a turn's share at
+    // a time, so one device may not have been tried yet when others have.
+    QHash<QString, int> connectsTo;
     int fullFailures = 0;
     Toasts* toasts() const { return Toasts::of(OverlayHost::main()); }
 
@@ -78,7 +87,8 @@ TEST_F(RefusedDevicesTest, ADeviceThatFailsAgainAndAgainQueuesItsToastOnceAndLog
     open(refusedDevices(devices));
     home->running().startKeepAlive();
     // Each device refused five times or more.
-    ASSERT_TRUE(waitUntil([&] { return connects >= devices * 5; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return connectsTo.size() == devices && std::all_of(connectsTo.cbegin(), connectsTo.cend(), [](int tries) { return tries >= 5; }); }));
 
     // One toast a device waits, whatever the number of failures.
     EXPECT_LE(toasts()->waitingCount(ToastPlace::bottomRight), devices);
