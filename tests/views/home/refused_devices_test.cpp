@@ -4,9 +4,8 @@
 
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 
+#include "modules/transmission/link_test_support.h"
 #include "views/home/home_test.h"
-
-#include <QTcpServer>
 
 namespace panel {
 namespace {
@@ -18,18 +17,11 @@ using namespace std::chrono_literals;
 // the keep-alive: the panel's toasts and log stay bounded.
 class RefusedDevicesTest : public test::HomeTest {
 protected:
-    // A loopback port that nothing listens on: connections to it are refused at once.
-    static quint16 refusedPort()
-    {
-        QTcpServer server;
-        EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        return server.serverPort();
-    }
     QList<TouchDevice> refusedDevices(int count) const
     {
         QList<TouchDevice> devices;
         for (int i = 0; i < count; ++i) {
-            TouchDevice refused = device(QStringLiteral("d%1").arg(i), Protocol::tcp, refusedPort());
+            TouchDevice refused = device(QStringLiteral("d%1").arg(i), Protocol::tcp, test::closedTcpPort());
             refused.activateCommands = QStringLiteral("PING");
             refused.survivalInterval = 1;
             devices << refused;
