@@ -20,11 +20,9 @@
 #include "support/wait.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
@@ -62,33 +60,10 @@ void PrintTo(const OpenFilesCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// The panel's own three ports and one for each trigger, that no other
-// program's socket takes meanwhile: below the system's range of ephemeral
-// ports, which the sockets of tests running beside this one (and the
-// panel's own 512 connections) draw from, and free now. The panel binds
-// its transfer port only once an upload is announced, seconds after the
-// links have opened; a port of the ephemeral range can be some
-// connection's by then, and the upload would never be received.
+// The panel binds its transfer port only once an upload is announced,
+// seconds after its 512 device connections have drawn their own ends from
+// the ephemeral range; its three ports and the triggers' lie below it.
 constexpr int panelPortCount = 3;
-
-QList<quint16> portsBelowTheEphemeralRange()
-{
-    quint16 ephemeralFirst = 32768;
-    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
-    if (range.open(QIODevice::ReadOnly)) {
-        if (const int first = range.readAll().simplified().split(' ').value(0).toInt(); first > 1024)
-            ephemeralFirst = static_cast<quint16>(first);
-    }
-    constexpr int wanted = triggerCount + panelPortCount;
-    QList<quint16> ports;
-    for (quint16 port = ephemeralFirst - 4 * wanted; port < ephemeralFirst && ports.size() < wanted; ++port) {
-        QTcpServer tcp;
-        QUdpSocket udp;
-        if (tcp.listen(QHostAddress::AnyIPv4, port) && udp.bind(QHostAddress::AnyIPv4, port))
-            ports.append(port);
-    }
-    return ports;
-}
 
 // The devices all at one local peer, each on a connection of its own with
 // its keep-alive; the triggers each on a UDP port of its own.
@@ -211,7 +186,7 @@ TEST_P(OpenFilesAcceptanceTest, TheLinksAtTheBoundsOpenAsTheLimitAllowsAndAnUplo
     ASSERT_TRUE(dir.isValid());
     const QString storage = dir.filePath(QStringLiteral("storage/emulated/0"));
     ASSERT_TRUE(QDir().mkpath(storage));
-    QList<quint16> ports = portsBelowTheEphemeralRange();
+    QList<quint16> ports = portsBelowTheEphemeralRange(triggerCount + panelPortCount);
     ASSERT_EQ(ports.size(), triggerCount + panelPortCount) << "free ports below the ephemeral range";
     const quint16 panelUdp = ports.takeLast();
     const quint16 designerUdp = ports.takeLast();
