@@ -16,6 +16,7 @@
 #include "panel_app/modules/transmission/texts/touch_file_announcement.h"
 
 #include "support/files.h"
+#include "support/local_peers.h"
 #include "support/wait.h"
 
 #include <QDeadlineTimer>
@@ -25,7 +26,6 @@
 #include <QLocalSocket>
 #include <QNetworkDatagram>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
@@ -48,18 +48,6 @@ using namespace std::chrono_literals;
 
 // Each step has this long on a busy machine.
 constexpr auto stepDeadline = 30s;
-
-// A port that was free a moment ago, for TCP and UDP.
-quint16 freePort()
-{
-    for (;;) {
-        QTcpServer tcp;
-        tcp.listen(QHostAddress::LocalHost, 0);
-        QUdpSocket udp;
-        if (udp.bind(QHostAddress::LocalHost, tcp.serverPort()))
-            return tcp.serverPort();
-    }
-}
 
 // A pack of one page whose first cell is a button named `name`.
 QByteArray packOf(const QString& name, const QString& path)
@@ -131,6 +119,7 @@ class HostilePanelAcceptanceTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_EQ(ports.size(), 3) << "free ports below the ephemeral range";
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir().mkpath(storage()));
         packOf(QStringLiteral("Power On"), storage() + QStringLiteral("/first.orvane"));
@@ -288,9 +277,11 @@ protected:
     }
 
     QTemporaryDir dir;
-    const quint16 panelUdp = freePort();
-    const quint16 designerUdp = freePort();
-    const quint16 transfer = freePort();
+    // The panel binds its transfer port only once a file is announced.
+    const QList<quint16> ports = portsBelowTheEphemeralRange(3);
+    const quint16 panelUdp = ports.value(0);
+    const quint16 designerUdp = ports.value(1);
+    const quint16 transfer = ports.value(2);
     QUdpSocket designer;
     QProcess process;
     QLocalSocket control;

@@ -20,11 +20,9 @@
 #include "support/wait.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
@@ -62,39 +60,10 @@ void PrintTo(const OpenFilesCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// A port that was free a moment ago, for TCP and UDP.
-quint16 freePort()
-{
-    for (;;) {
-        QTcpServer tcp;
-        tcp.listen(QHostAddress::LocalHost, 0);
-        QUdpSocket udp;
-        if (udp.bind(QHostAddress::LocalHost, tcp.serverPort()))
-            return tcp.serverPort();
-    }
-}
-
-// Ports for the triggers that no other program's socket takes meanwhile:
-// below the system's range of ephemeral ports, which the sockets of tests
-// running beside this one draw from, and free now. A trigger binds its
-// port; one of the counter's ports (49152 and up) can be some other
-// socket's ephemeral port, and that trigger would never open.
-QList<quint16> triggerPorts()
-{
-    quint16 ephemeralFirst = 32768;
-    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
-    if (range.open(QIODevice::ReadOnly)) {
-        if (const int first = range.readAll().simplified().split(' ').value(0).toInt(); first > 1024)
-            ephemeralFirst = static_cast<quint16>(first);
-    }
-    QList<quint16> ports;
-    for (quint16 port = ephemeralFirst - 4 * triggerCount; port < ephemeralFirst && ports.size() < triggerCount; ++port) {
-        QUdpSocket probe;
-        if (probe.bind(QHostAddress::AnyIPv4, port))
-            ports.append(port);
-    }
-    return ports;
-}
+// The panel binds its transfer port only once an upload is announced,
+// seconds after its 512 device connections have drawn their own ends from
+// the ephemeral range; its three ports and the triggers' lie below it.
+constexpr int panelPortCount = 3;
 
 // The devices all at one local peer, each on a connection of its own with
 // its keep-alive; the triggers each on a UDP port of its own.
@@ -198,6 +167,9 @@ protected:
     }
 
     QTemporaryDir dir;
+    // The fixture's, so that it outlives the panel: a panel left calling
+    // its port once it is closed could reach whatever takes it next.
+    LocalTcpPeer devices{LocalTcpPeer::answer("OK")};
     QProcess m_process;
     QByteArray m_partial;
     QByteArray m_transferLines;
@@ -212,15 +184,14 @@ private:
 TEST_P(OpenFilesAcceptanceTest, TheLinksAtTheBoundsOpenAsTheLimitAllowsAndAnUploadIsReceived)
 {
     ASSERT_TRUE(dir.isValid());
-    LocalTcpPeer devices(LocalTcpPeer::answer("OK"));
     const QString storage = dir.filePath(QStringLiteral("storage/emulated/0"));
     ASSERT_TRUE(QDir().mkpath(storage));
-    const QList<quint16> ports = triggerPorts();
-    ASSERT_EQ(ports.size(), triggerCount) << "free ports below the ephemeral range";
+    QList<quint16> ports = portsBelowTheEphemeralRange(triggerCount + panelPortCount);
+    ASSERT_EQ(ports.size(), triggerCount + panelPortCount) << "free ports below the ephemeral range";
+    const quint16 panelUdp = ports.takeLast();
+    const quint16 designerUdp = ports.takeLast();
+    const quint16 transfer = ports.takeLast();
     panel::detail::Pack::pack(JsonText::dump(linksAtTheBounds(devices.port(), ports)), storage + QStringLiteral("/bounds.orvane"));
-    const quint16 panelUdp = freePort();
-    const quint16 designerUdp = freePort();
-    const quint16 transfer = freePort();
     QUdpSocket designer;
     ASSERT_TRUE(designer.bind(QHostAddress::LocalHost, designerUdp));
     startPanel(storage, panelUdp, designerUdp, transfer);

@@ -26,9 +26,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -52,16 +50,14 @@ struct Ports {
     quint16 transfer = 0;
 };
 
-// Ports that were free a moment ago: the system's choice for a socket that is closed again.
+// The panel binds its transfer port only once the designer announces the
+// file, seconds after the ports are chosen.
 Ports freePorts()
 {
-    QUdpSocket panel;
-    QUdpSocket designer;
-    QTcpServer transfer;
-    panel.bind(QHostAddress::LocalHost, 0);
-    designer.bind(QHostAddress::LocalHost, 0);
-    transfer.listen(QHostAddress::LocalHost, 0);
-    return {panel.localPort(), designer.localPort(), transfer.serverPort()};
+    const QList<quint16> ports = portsBelowTheEphemeralRange(3);
+    if (ports.size() < 3)
+        return {};
+    return {ports.at(0), ports.at(1), ports.at(2)};
 }
 
 // One Velmora_Touch process with its own folders, its output and its control connection.

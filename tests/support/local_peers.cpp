@@ -1,5 +1,8 @@
 #include "support/local_peers.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace panel::test {
@@ -97,6 +100,24 @@ LocalUdpPeer::Handler LocalUdpPeer::answer(const QByteArray& reply)
 LocalUdpPeer::Handler LocalUdpPeer::silent()
 {
     return {};
+}
+
+QList<quint16> portsBelowTheEphemeralRange(int count)
+{
+    quint16 ephemeralFirst = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        if (const int first = range.readAll().simplified().split(' ').value(0).toInt(); first > 1024)
+            ephemeralFirst = static_cast<quint16>(first);
+    }
+    QList<quint16> ports;
+    for (int port = std::max(1025, ephemeralFirst - 4 * count); port < ephemeralFirst && ports.size() < count; ++port) {
+        QTcpServer tcp;
+        QUdpSocket udp;
+        if (tcp.listen(QHostAddress::AnyIPv4, static_cast<quint16>(port)) && udp.bind(QHostAddress::AnyIPv4, static_cast<quint16>(port)))
+            ports.append(static_cast<quint16>(port));
+    }
+    return ports;
 }
 
 } // namespace panel::test

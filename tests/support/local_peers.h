@@ -71,4 +71,12 @@ private:
     QList<QNetworkDatagram> m_received;
 };
 
+// Loopback ports, each free for TCP and UDP now, below the system's range
+// of ephemeral ports: no socket given a port by the system (a listener on
+// port 0, a connection's own end, here or in a test program running beside
+// this one) takes one of them meanwhile. For a program that binds its port
+// some time after being told it; one of the ephemeral range could be some
+// connection's by then. Fewer than `count` when not that many are free.
+QList<quint16> portsBelowTheEphemeralRange(int count);
+
 } // namespace panel::test

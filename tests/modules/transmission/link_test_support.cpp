@@ -53,11 +53,29 @@ StalledListener::~StalledListener()
 
 quint16 closedTcpPort()
 {
+    // Bound without address reuse: neither a listener nor a connection's
+    // own end can have the port while this socket holds it. Its descriptor
+    // is closed by the program's end.
+    const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(descriptor);
+        return 0;
+    }
+    return ntohs(address.sin_port);
+}
+
+quint16 freeTcpPort()
+{
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
+    return probe.serverPort();
 }
 
 quint16 freeUdpPort()

@@ -45,8 +45,14 @@ private:
     std::vector<std::unique_ptr<QTcpSocket>> m_fillers;
 };
 
-// A free loopback port: a TCP port nobody listens on, or a UDP port nobody holds.
+// A loopback TCP port that refuses every connection for the rest of the
+// test program: held by a socket that never listens, so that no other
+// test's socket (in this program or one beside it) takes it meanwhile, and
+// a client calling it again and again reaches nothing.
 quint16 closedTcpPort();
+// A loopback TCP port nobody listens on now, for a listener of the test's to take.
+quint16 freeTcpPort();
+// A UDP port nobody holds.
 quint16 freeUdpPort();
 
 } // namespace panel::test

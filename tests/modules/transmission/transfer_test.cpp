@@ -65,7 +65,7 @@ void TransferTest::SetUp()
     do {
         designerPort = freeUdpPort();
     } while (designerPort == panelPort);
-    transferPort = closedTcpPort();
+    transferPort = freeTcpPort();
     qputenv("VELMORA_PANEL_UDP_PORT", QByteArray::number(panelPort));
     qputenv("VELMORA_DESIGNER_UDP_PORT", QByteArray::number(designerPort));
     qputenv("VELMORA_TRANSFER_PORT", QByteArray::number(transferPort));

@@ -6,6 +6,7 @@
 
 #include "panel_app/utils/logger/notifiable_memory_output.h"
 
+#include "modules/transmission/link_test_support.h"
 #include "support/gear_console.h"
 #include "views/home/home_test.h"
 
@@ -26,18 +27,11 @@ using namespace std::chrono_literals;
 // the keep-alive: the panel's toasts and log stay bounded.
 class RefusedDevicesTest : public test::HomeTest {
 protected:
-    // A loopback port that nothing listens on: connections to it are refused at once.
-    static quint16 refusedPort()
-    {
-        QTcpServer server;
-        EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        return server.serverPort();
-    }
     QList<TouchDevice> refusedDevices(int count) const
     {
         QList<TouchDevice> devices;
         for (int i = 0; i < count; ++i) {
-            TouchDevice refused = device(QStringLiteral("d%1").arg(i), Protocol::tcp, refusedPort());
+            TouchDevice refused = device(QStringLiteral("d%1").arg(i), Protocol::tcp, test::closedTcpPort());
             refused.activateCommands = QStringLiteral("PING");
             refused.survivalInterval = 1;
             devices << refused;
@@ -197,7 +191,7 @@ TEST_F(RefusedDevicesTest, APressTriesAtOnceAndItsSuccessEndsThePause)
     timings.linkPauseFirst = 60s;
     timings.linkPauseMost = 60s;
     Timings::set(timings);
-    const quint16 port = refusedPort();
+    const quint16 port = test::freeTcpPort();
     TouchDevice tv = device(QStringLiteral("tv"), Protocol::tcp, port);
     tv.activateCommands = QStringLiteral("PING");
     tv.survivalInterval = 1;

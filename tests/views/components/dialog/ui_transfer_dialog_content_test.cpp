@@ -29,13 +29,14 @@
 namespace panel::test {
 namespace {
 
-// Counts the layout requests the given widgets receive while it lives.
+// Counts the layout requests the given objects (all of them, when one
+// is the application) receive while it lives.
 class LayoutRequests : public QObject {
 public:
-    explicit LayoutRequests(const QList<QWidget*>& widgets)
+    explicit LayoutRequests(const QList<QObject*>& watched)
     {
-        for (QWidget* widget : widgets)
-            widget->installEventFilter(this);
+        for (QObject* object : watched)
+            object->installEventFilter(this);
     }
     int count() const { return m_count; }
 
@@ -264,7 +265,15 @@ TEST_F(UiTransferDialogContentTest, AChangeOfProgressLaysOutNothing)
     QLabel* progress = find<QLabel>(QStringLiteral("transfer-progress-0"));
     ASSERT_NE(row, nullptr);
     ASSERT_NE(progress, nullptr);
-    QCoreApplication::processEvents();
+    // The row's building lays it out first, in a chain of posted requests
+    // from its cells up to the list, one step a round of posted events: a
+    // loaded machine can have shown it before the chain's end. It has
+    // ended once a round delivers no layout request at all.
+    ASSERT_TRUE(waitUntil([] {
+        const LayoutRequests delivered({QCoreApplication::instance()});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return delivered.count() == 0;
+    }));
     LayoutRequests requests({progress->parentWidget(), row, row->parentWidget()});
     for (const TransferProgressStatus status : {TransferProgressStatus::uploading, TransferProgressStatus::success, TransferProgressStatus::error}) {
         logic()->updateProgress(status, logic()->recordAt(0));
