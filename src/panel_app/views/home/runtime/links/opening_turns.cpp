@@ -1,23 +1,9 @@
 #include "panel_app/views/home/runtime/links/opening_turns.h"
 
+#include "panel_app/platform/core/thread_seconds.h"
 #include "panel_app/platform/core/timings.h"
 
-#include <ctime>
-
 namespace panel {
-
-namespace {
-
-// The window thread's own processor time: a busy machine that takes the
-// processor away in the middle of a turn doesn't shorten it.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-} // namespace
 
 OpeningTurns& OpeningTurns::instance()
 {
