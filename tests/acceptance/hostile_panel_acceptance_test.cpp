@@ -17,6 +17,7 @@
 
 #include "support/files.h"
 #include "support/local_peers.h"
+#include "support/thread_cap.h"
 #include "support/wait.h"
 
 #include <QDeadlineTimer>
@@ -60,60 +61,6 @@ QByteArray packOf(const QString& name, const QString& path)
     panel::detail::Pack::pack(JsonText::dump(config.toJson()), path);
     return readFile(path);
 }
-
-// The process into a pids cgroup of its own (version 1) bound to its count
-// of threads now; moved back when the cap ends.
-class ThreadCap {
-public:
-    explicit ThreadCap(qint64 pid)
-        : m_pid(pid)
-    {
-        m_group = root + QStringLiteral("/velmora-panel-cap-%1").arg(pid);
-        if (!QDir().mkpath(m_group) || !QFile::exists(m_group + QStringLiteral("/pids.max"))) {
-            m_group.clear();
-            return;
-        }
-        if (!write(m_group + QStringLiteral("/cgroup.procs"), QByteArray::number(pid)))
-            return;
-        m_moved = true;
-        QFile current(m_group + QStringLiteral("/pids.current"));
-        m_active = current.open(QIODevice::ReadOnly) && write(m_group + QStringLiteral("/pids.max"), current.readAll().trimmed());
-    }
-    ~ThreadCap()
-    {
-        if (m_moved)
-            write(root + QStringLiteral("/cgroup.procs"), QByteArray::number(m_pid));
-        if (!m_group.isEmpty())
-            QDir().rmdir(m_group);
-    }
-    ThreadCap(const ThreadCap&) = delete;
-    ThreadCap& operator=(const ThreadCap&) = delete;
-
-    bool active() const { return m_active; }
-
-    // Whether this system lends a pids cgroup to this user.
-    static bool available()
-    {
-        const QString probe = root + QStringLiteral("/velmora-probe-%1").arg(::getpid());
-        const bool made = QDir().mkpath(probe) && QFile::exists(probe + QStringLiteral("/pids.max"));
-        QDir().rmdir(probe);
-        return made;
-    }
-
-private:
-    static inline const QString root = QStringLiteral("/sys/fs/cgroup/pids");
-
-    static bool write(const QString& path, const QByteArray& value)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(value) == value.size() && file.flush();
-    }
-
-    qint64 m_pid;
-    QString m_group;
-    bool m_moved = false;
-    bool m_active = false;
-};
 
 class HostilePanelAcceptanceTest : public testing::Test {
 protected:
@@ -316,8 +263,8 @@ TEST_F(HostilePanelAcceptanceTest, APanelWhoseConsoleIsGoneGoesOnWithItsLogFile)
 
 TEST_F(HostilePanelAcceptanceTest, APanelWhoseThreadsAreCappedAnswersTakesAnUploadAndShowsItsPage)
 {
-    if (!ThreadCap::available())
-        GTEST_SKIP() << "No pids cgroup can be made here (it needs root and the cgroup's version 1 hierarchy).";
+    if (const ThreadCap probe; !probe.active())
+        GTEST_SKIP() << probe.why().toStdString();
     startPanel();
     ASSERT_TRUE(connectControl());
     ASSERT_TRUE(askUntil({QStringLiteral("labels")}, [](const QString& text) { return text == QStringLiteral("ok Power On"); }))

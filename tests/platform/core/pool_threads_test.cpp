@@ -10,6 +10,7 @@
 
 #include "support/app_test.h"
 #include "support/files.h"
+#include "support/thread_cap.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -34,76 +35,6 @@ namespace panel {
 namespace {
 
 using namespace std::chrono_literals;
-
-// This process in a pids cgroup of its own (the version 1 hierarchy) whose
-// bound is its count of threads when the cap begins: no thread can start
-// until the cap ends, which moves the process back.
-class ThreadCap {
-public:
-    ThreadCap()
-    {
-        QFile own(QStringLiteral("/proc/self/cgroup"));
-        if (!own.open(QIODevice::ReadOnly)) {
-            m_why = QStringLiteral("/proc/self/cgroup can't be read");
-            return;
-        }
-        for (const QByteArray& line : own.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.split(':');
-            if (fields.size() == 3 && fields[1] == "pids")
-                m_home = root + QString::fromUtf8(fields[2]);
-        }
-        if (m_home.isEmpty()) {
-            m_why = QStringLiteral("this system has no pids cgroup of version 1");
-            return;
-        }
-        m_group = root + QStringLiteral("/velmora-cap-%1").arg(::getpid());
-        if (!QDir().mkpath(m_group) || !QFile::exists(m_group + QStringLiteral("/pids.max"))) {
-            m_why = QStringLiteral("no pids cgroup can be made under %1").arg(root);
-            m_group.clear();
-            return;
-        }
-        if (!write(m_group + QStringLiteral("/cgroup.procs"), QByteArray::number(::getpid()))) {
-            m_why = QStringLiteral("this process can't be moved into %1").arg(m_group);
-            return;
-        }
-        m_moved = true;
-        QFile current(m_group + QStringLiteral("/pids.current"));
-        if (!current.open(QIODevice::ReadOnly) || !write(m_group + QStringLiteral("/pids.max"), current.readAll().trimmed())) {
-            m_why = QStringLiteral("the bound of %1 can't be set").arg(m_group);
-            return;
-        }
-        m_active = true;
-    }
-
-    ~ThreadCap()
-    {
-        if (m_moved)
-            write(m_home + QStringLiteral("/cgroup.procs"), QByteArray::number(::getpid()));
-        if (!m_group.isEmpty())
-            QDir().rmdir(m_group);
-    }
-
-    ThreadCap(const ThreadCap&) = delete;
-    ThreadCap& operator=(const ThreadCap&) = delete;
-
-    bool active() const { return m_active; }
-    const QString& why() const { return m_why; }
-
-private:
-    static inline const QString root = QStringLiteral("/sys/fs/cgroup/pids");
-
-    static bool write(const QString& path, const QByteArray& value)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(value) == value.size() && file.flush();
-    }
-
-    QString m_home;
-    QString m_group;
-    QString m_why;
-    bool m_moved = false;
-    bool m_active = false;
-};
 
 bool threadStarts()
 {
@@ -208,7 +139,7 @@ TEST_F(PoolThreadsTest, PaintingAndThePoolsWorkGoOnWhenNoThreadCanStart)
     const QString path = tempPath(QStringLiteral("upgrade.bin"));
     test::writeFile(path, QByteArray(64 * 1024, 'u'));
     {
-        const ThreadCap cap;
+        const test::ThreadCap cap;
         if (!cap.active())
             GTEST_SKIP() << cap.why().toStdString();
         ASSERT_FALSE(threadStarts()) << "the cap lets threads start";
@@ -227,7 +158,7 @@ TEST_F(PoolThreadsTest, PaintingAndThePoolsWorkGoOnWhenNoThreadCanStart)
 TEST_F(PoolThreadsTest, APoolThatCantStartIsLoggedAndEndsTheProgram)
 {
     // The log's own writer started before the cap; none of the pool's can.
-    const ThreadCap cap;
+    const test::ThreadCap cap;
     if (!cap.active())
         GTEST_SKIP() << cap.why().toStdString();
     EXPECT_EQ(PoolThreads::start(), 0);
