@@ -186,16 +186,20 @@ std::optional<SiteFigures> upgradeSite(int panels, const QString& pack, SiteOpti
             QTimer beat;
             beat.setTimerType(Qt::PreciseTimer);
             qint64 last = 0;
+            bool ended = false;
+            // Every beat does the same work, during the upgrade and after it.
             QObject::connect(&beat, &QTimer::timeout, [&] {
                 const qint64 now = clock.nsecsElapsed();
                 longest = std::max(longest, (now - last) / 1e6);
                 last = now;
-                peak = std::max(peak, siteRssKb());
+                const long rss = siteRssKb();
+                if (!ended)
+                    peak = std::max(peak, rss);
             });
             clock.start();
             beat.start(1);
             logic->onUpgrade();
-            const bool ended = panel::bench::runEventsUntil(
+            ended = panel::bench::runEventsUntil(
                 [&] {
                     for (const panel::UdpSearchClient::Record& record : panel::UdpSearchClient::getInstance().deviceList()) {
                         if (record->progress != QStringLiteral("success") && record->progress != QStringLiteral("error"))
@@ -204,9 +208,13 @@ std::optional<SiteFigures> upgradeSite(int panels, const QString& pack, SiteOpti
                     return true;
                 },
                 120s);
+            const double upgradeMs = clock.nsecsElapsed() / 1e6;
+            const double longestInUpgrade = longest;
+            if (ended)
+                panel::bench::runEventsUntil([&] { return clock.elapsed() >= options.watch.count(); }, options.watch + 1s);
             beat.stop();
             if (ended)
-                figures = SiteFigures{longest, static_cast<double>(peak - before)};
+                figures = SiteFigures{longest, static_cast<double>(peak - before), upgradeMs, longestInUpgrade};
         }
         delete content;
     }

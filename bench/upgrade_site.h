@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace panel::bench {
@@ -11,16 +12,24 @@ namespace panel::bench {
 // (a process of their own, on loopback addresses) that accept at once.
 struct SiteFigures {
     // The longest the event loop went without turning (a timer that should
-    // fire every millisecond).
+    // fire every millisecond), from the press until the watch ended.
     double longestStallMs = 0;
-    // How far the resident memory rose.
+    // How far the resident memory rose until every transfer had ended.
     double rssGrowthKb = 0;
+    // From the press until every transfer had ended.
+    double upgradeMs = 0;
+    // The longest stall until every transfer had ended.
+    double longestStallInUpgradeMs = 0;
 };
 
 struct SiteOptions {
     // The stand-ins run on a core of their own, this process on the others
     // (keepOnOtherCores): for a designer process of its own.
     bool standInsApart = false;
+    // How long after the press the loop is watched at least: a loop watched
+    // for longer meets more of a busy machine's preemptions, so a shorter
+    // upgrade is watched as long as the one it is compared with.
+    std::chrono::milliseconds watch{0};
 };
 
 // Runs in this process; none when the upgrade did not end.

@@ -9,7 +9,6 @@
 #include "panel_app/modules/transmission/link_wakeup.h"
 #include "panel_app/modules/transmission/os_error.h"
 #include "panel_app/modules/transmission/panel_ethernet_address.h"
-#include "panel_app/modules/transmission/texts/discovery_protocol.h"
 #include "panel_app/modules/transmission/upload_connection.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/core/timings.h"
@@ -36,6 +35,9 @@ namespace {
 
 // The most one upload writes in one turn of the event loop before the
 // others (and the window) have theirs: hundreds of uploads run at once.
+// The system takes it in one call: the stream is the same as in pieces of
+// 2048 bytes, at an eighth of the calls, and each call also
+// costs the connection's sending and, over the loopback, its receiving.
 constexpr qsizetype bytesPerTurn = 16 * 1024;
 // How many uploads connect or write in one turn: hundreds of uploads each
 // opening their connection or writing their share in the same turn would
@@ -176,32 +178,27 @@ QCoro::Task<bool> sendBytes(QString path, QByteArray bytes, TcpUpLoadClient::Rec
     Log::info(QStringLiteral("filebytes:%1").arg(bytes.size()));
 
     // The progress line is written once a refresh period and for the last
-    // piece, not for every piece: a large pack would flood the log (and push
+    // share, not for every share: a large pack would flood the log (and push
     // everything else out of the debug tool's recent events). A clock, not a
     // timer: hundreds of uploads run at once.
     const qint64 progressPeriodMs = Timings::current().uploadRefreshPeriod.count();
     QElapsedTimer sinceProgress;
     sinceProgress.start();
 
-    // The pieces go to the system straight from the shared bytes of the
-    // announcement: nothing of the file is copied. When the system takes
-    // only part of a piece, the rest waits until it takes more.
+    // The turn's share goes to the system straight from the shared bytes of
+    // the announcement: nothing of the file is copied. When the system takes
+    // only part of it, the rest waits until it takes more.
     qsizetype sent = 0;
     while (!failure && sent < bytes.size()) {
         co_await UploadTurns::Turn();
-        qsizetype turn = 0;
-        bool full = false;
-        while (!failure && !full && sent < bytes.size() && turn < bytesPerTurn) {
-            const qsizetype length = std::min(DiscoveryProtocol::pieceSize, bytes.size() - sent);
-            const UploadConnection::Written written = link.connection.write(bytes.constData() + sent, length);
-            failure = written.error;
-            full = written.taken < length;
-            sent += written.taken;
-            turn += written.taken;
-            if (written.taken > 0 && (sinceProgress.hasExpired(progressPeriodMs) || sent == bytes.size())) {
-                sinceProgress.restart();
-                Log::info(QStringLiteral("File progress: %1-%2").arg(sent).arg(panel->progress));
-            }
+        const qsizetype length = std::min(bytesPerTurn, bytes.size() - sent);
+        const UploadConnection::Written written = link.connection.write(bytes.constData() + sent, length);
+        failure = written.error;
+        const bool full = written.taken < length;
+        sent += written.taken;
+        if (written.taken > 0 && (sinceProgress.hasExpired(progressPeriodMs) || sent == bytes.size())) {
+            sinceProgress.restart();
+            Log::info(QStringLiteral("File progress: %1-%2").arg(sent).arg(panel->progress));
         }
         if (failure || !full)
             continue;

@@ -17,8 +17,6 @@ inline const QString receivedValue = QStringLiteral("close");
 // Every announced file is a configuration file.
 inline const QString fileExtension = QStringLiteral(".orvane");
 
-// The designer writes the file in pieces of this size, the last one holding the rest.
-inline constexpr qsizetype pieceSize = 2048;
 inline constexpr int timeToLive = 64;
 
 // What follows the first occurrence of `prefix` in `text`.
