@@ -443,7 +443,7 @@ BENCHMARK(BM_GridPageLargestIconsInTurn)->Iterations(1)->Unit(benchmark::kMillis
 
 // The first showing of the first page after a load against its showing
 // again, both in each round. The panel's loading view has drawn the page
-// where nobody sees it as its wait began and again as it ended (untimed,
+// where nobody sees it as its wait began and twice as it ended (untimed,
 // as it happens while the loading view waits anyway). Its wait turns the
 // event loop, and the icons a turn had no time for are drawn in the turns
 // after: the round does so too, until no icon waits or the wait would have

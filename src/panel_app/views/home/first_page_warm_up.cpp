@@ -55,7 +55,12 @@ void drawAgain(const TouchConfig& config, QSize area)
 {
     if (config.pages.isEmpty() || area.isEmpty())
         return;
-    showAway(config.pages.first(), PerformArea::pageFrameRect(area).size());
+    // One drawing after the decode does not bring back all a showing reads:
+    // the showing after it still took 1.2 times a settled one, after two
+    // drawings 1.05 times.
+    constexpr int drawingsToSettle = 2;
+    for (int drawing = 0; drawing < drawingsToSettle; ++drawing)
+        showAway(config.pages.first(), PerformArea::pageFrameRect(area).size());
 }
 
 } // namespace panel::FirstPageWarmUp

@@ -18,9 +18,9 @@ namespace FirstPageWarmUp {
 // workspace of `area` shows it, with the page list beside it.
 void run(const TouchConfig& config, QSize area);
 
-// Draws the first page once more, from the caches `run` filled, just
-// before it is shown. Decoding and the wait push out of the processor's
-// caches what a showing reads (the cells' pictures, the page's memory, the
+// Draws the first page again, from the caches `run` filled, just before
+// it is shown. Decoding and the wait push out of the processor's caches
+// what a showing reads (the cells' pictures, the page's memory, the
 // painting code); a page drawn last finds them as a page shown again does.
 void drawAgain(const TouchConfig& config, QSize area);
 

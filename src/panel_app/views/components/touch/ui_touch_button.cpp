@@ -94,41 +94,84 @@ private:
     QString m_text;
 };
 
-// A grid cell drawn from its look: shadow, background, the pressed glow and
-// hover tint, the border, then the icon and text; the outline in edit mode.
+// The room a cell's content is laid out in: a left part draws it on a
+// lighter layer inside its shape.
+QRectF contentLayer(const QRectF& bounds, TouchButtonShape shape)
+{
+    return shape == TouchButtonShape::leftPart ? bounds.adjusted(4, 4, -4, -4) : bounds;
+}
+
+QRectF cellBounds(const TouchCellLook& look)
+{
+    return QRectF(QPointF(0, 0), QSizeF(look.size)).adjusted(1, 1, -1, -1);
+}
+
+// A grid cell's plate: shadow, background, the pressed glow and hover
+// tint, the border; everything its content is drawn on.
+void paintButtonPlate(QPainter& painter, const TouchCellLook& look)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = UiTouchButton::radius;
+    const TouchButtonShape shape = look.shape;
+    const QRectF bounds = cellBounds(look);
+    const QPainterPath path = shapePath(bounds, shape, radius);
+    paintCellShadow(painter, bounds, shape, radius);
+    painter.fillPath(path, QColor(0, 0, 0, 153));
+    const QRectF layer = contentLayer(bounds, shape);
+    QPainterPath layerPath = path;
+    if (shape == TouchButtonShape::leftPart) {
+        layerPath = shapePath(layer, shape, radius);
+        painter.fillPath(layerPath, QColor(255, 255, 255, qRound(13 * (1 - look.pressLevel))));
+    }
+    // The glow fades in and out with the press, also after the release.
+    if (!look.editable && look.pressLevel > 0) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * look.pressLevel);
+        paintPressGlow(painter, layerPath, layer, QColor::fromRgba(look.primary));
+        painter.restore();
+    }
+    if (look.hovered)
+        painter.fillPath(path, QColor(255, 255, 255, 26));
+    if (look.border) {
+        painter.setPen(QPen(withOpacity(QColor::fromRgba(*look.border), look.highlighted ? 1.0 : 0.7), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+}
+
+// The look of a cell with nothing on its plate: its picture is the plate,
+// shared by every cell of its size and state.
+TouchCellLook plateOf(const TouchCellLook& look)
+{
+    TouchCellLook plate = look;
+    plate.outlined = false;
+    plate.dropHighlight = false;
+    plate.font = QFont();
+    plate.label.clear();
+    plate.secondLine.clear();
+    plate.icon.reset();
+    plate.labelColor.reset();
+    return plate;
+}
+
+// A grid cell drawn from its look: its plate, then the icon and text; the
+// outline in edit mode.
 void paintButtonCell(QPainter& painter, const TouchCellLook& look)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = UiTouchButton::radius;
     const TouchButtonShape shape = look.shape;
-    const QRectF bounds = QRectF(QPointF(0, 0), QSizeF(look.size)).adjusted(1, 1, -1, -1);
+    const QRectF bounds = cellBounds(look);
     const QPainterPath path = shapePath(bounds, shape, radius);
     const QColor primary = QColor::fromRgba(look.primary);
 
     if (look.hasButton) {
-        paintCellShadow(painter, bounds, shape, radius);
-        painter.fillPath(path, QColor(0, 0, 0, 153));
-        QRectF layer = bounds;
-        QPainterPath layerPath = path;
-        if (shape == TouchButtonShape::leftPart) {
-            layer = bounds.adjusted(4, 4, -4, -4);
-            layerPath = shapePath(layer, shape, radius);
-            painter.fillPath(layerPath, QColor(255, 255, 255, qRound(13 * (1 - look.pressLevel))));
-        }
-        // The glow fades in and out with the press, also after the release.
-        if (!look.editable && look.pressLevel > 0) {
-            painter.save();
-            painter.setOpacity(painter.opacity() * look.pressLevel);
-            paintPressGlow(painter, layerPath, layer, primary);
-            painter.restore();
-        }
-        if (look.hovered)
-            painter.fillPath(path, QColor(255, 255, 255, 26));
-        if (look.border) {
-            painter.setPen(QPen(withOpacity(QColor::fromRgba(*look.border), look.highlighted ? 1.0 : 0.7), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(path);
-        }
+        // The plate's anti-aliased fills are most of a cell's drawing (Qt
+        // hands each to its thread pool and waits), and a page's cells
+        // mostly share one plate: drawn once, copied onto each.
+        const bool settled = look.pressLevel == 0 || look.pressLevel == 1;
+        painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(plateOf(look), &paintButtonPlate, settled));
+        const QRectF layer = contentLayer(bounds, shape);
 
         // The content: icon and text, in a row or a column, centred.
         const QRectF area = layer.adjusted(contentPadding, contentPadding, -contentPadding, -contentPadding);
