@@ -1,6 +1,6 @@
 #include "panel_app/platform/core/assets.h"
 
-#include <QFile>
+#include <QResource>
 
 namespace panel::Assets {
 
@@ -11,10 +11,15 @@ QString resourcePath(const QString& assetPath)
 
 std::optional<QByteArray> read(const QString& assetPath)
 {
-    QFile file(resourcePath(assetPath));
-    if (!file.open(QIODevice::ReadOnly))
+    const QResource resource(resourcePath(assetPath));
+    // A folder has no data.
+    if (!resource.isValid() || !resource.data())
         return std::nullopt;
-    return file.readAll();
+    // Stored as they are (pictures do not compress), the bytes are the
+    // library's own for as long as it is loaded: no copy on the heap.
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+    return resource.uncompressedData();
 }
 
 } // namespace panel::Assets

@@ -29,10 +29,10 @@ PageList::PageList(PageListCallbacks callbacks, QWidget* parent)
     // setWidget turns the filling on; the column's own colour shows through.
     m_body->setAutoFillBackground(false);
     // Nothing of the list itself is filled either: a scroll area paints no
-    // background of its own. Its scroll bar keeps the look the style-sheet
-    // style gives it; a sheet on the whole list would put that style on
-    // every page tab too, at several KiB of rule caches a tab.
-    verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar {}"));
+    // background of its own. No style sheet on it or its scroll bar: an
+    // empty rule draws the bar as the application's style does, and the
+    // style-sheet style would keep its code resident in every panel (and
+    // put several KiB of rule caches on each page tab under a sheet).
 
     m_marker = new QWidget(m_body);
     m_marker->setObjectName(QStringLiteral("page-drop-marker"));

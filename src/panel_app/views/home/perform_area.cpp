@@ -121,7 +121,15 @@ PerformArea::PerformArea(HomeLogic& home, QWidget* parent)
     m_ip = new QLabel(m_column);
     m_ip->setObjectName(QStringLiteral("workspace-ip"));
     m_ip->setAlignment(Qt::AlignCenter);
-    m_ip->setStyleSheet(QStringLiteral("color: white; font-size: 22px; background: transparent;"));
+    // Its colour and size set directly, as a style sheet would draw them:
+    // a sheet loads the style-sheet style, which no other widget of the
+    // panel's screen needs.
+    QPalette ipPalette = m_ip->palette();
+    ipPalette.setColor(QPalette::WindowText, Qt::white);
+    m_ip->setPalette(ipPalette);
+    QFont ipFont = m_ip->font();
+    ipFont.setPixelSize(22);
+    m_ip->setFont(ipFont);
 
     m_frame = new QWidget(this);
     m_frame->setObjectName(QStringLiteral("workspace-page-frame"));
