@@ -8,10 +8,13 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace panel::PoolThreads {
 
@@ -19,17 +22,28 @@ namespace {
 
 constexpr int mostThreads = 4;
 
-// Why the system starts no thread now; none when it does. Asked before the
-// pool starts one, as the pool can't tell that its own start failed.
-std::optional<QString> startRefusal()
+// How many of `wanted` threads the system lets run at once (each probe
+// lives until all are started, none waits for the one before it to run),
+// and why not more; no reason when all could. Asked before the pool starts
+// its own, as the pool can't tell that its own start failed.
+std::pair<int, std::optional<QString>> probe(int wanted)
 {
-    try {
-        std::thread probe([] {});
-        probe.join();
-        return std::nullopt;
-    } catch (const std::system_error& error) {
-        return QString::fromLocal8Bit(error.code().message().c_str());
+    std::latch allStarted(1);
+    std::vector<std::thread> probes;
+    probes.reserve(static_cast<std::size_t>(wanted));
+    std::optional<QString> refusal;
+    while (static_cast<int>(probes.size()) < wanted) {
+        try {
+            probes.emplace_back([&allStarted] { allStarted.wait(); });
+        } catch (const std::system_error& error) {
+            refusal = QString::fromLocal8Bit(error.code().message().c_str());
+            break;
+        }
     }
+    allStarted.count_down();
+    for (std::thread& thread : probes)
+        thread.join();
+    return {static_cast<int>(probes.size()), refusal};
 }
 
 } // namespace
@@ -46,32 +60,25 @@ int start(int wanted)
         return *started;
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
+    auto [tasks, refusal] = probe(wanted);
+    int count = tasks;
     // Each task holds its thread until all have begun, so that each one
-    // takes a thread of its own.
+    // takes a thread of its own; they start side by side.
     auto begun = std::make_shared<QSemaphore>();
     auto held = std::make_shared<QSemaphore>();
-    int count = 0;
-    bool lost = false;
-    std::optional<QString> refusal;
-    while (count < wanted) {
-        refusal = startRefusal();
-        if (refusal)
-            break;
-        pool->setMaxThreadCount(count + 1);
+    pool->setMaxThreadCount(std::max(1, tasks));
+    for (int i = 0; i < tasks; ++i) {
         pool->start([begun, held] {
             begun->release();
             held->acquire();
         });
-        if (!begun->tryAcquire(1, static_cast<int>(std::chrono::milliseconds(startDeadline).count()))) {
-            // Failed, or late: either way it holds its place in the pool.
-            refusal = QStringLiteral("a thread of the pool did not begin within %1 s").arg(startDeadline.count());
-            lost = true;
-            break;
-        }
-        ++count;
     }
-    held->release(count + (lost ? 1 : 0));
-    pool->setMaxThreadCount(std::max(1, count + (lost ? 1 : 0)));
+    if (!begun->tryAcquire(tasks, static_cast<int>(std::chrono::milliseconds(startDeadline).count()))) {
+        // Failed, or late: either way each holds its place in the pool.
+        count = begun->available();
+        refusal = QStringLiteral("a thread of the pool did not begin within %1 s").arg(startDeadline.count());
+    }
+    held->release(tasks);
     started = count;
     if (count == 0) {
         Log::error(QStringLiteral("No thread can be started (%1): the window can't be drawn without one, and the program ends.").arg(*refusal));
