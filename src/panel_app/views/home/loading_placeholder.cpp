@@ -51,6 +51,8 @@ LoadingPlaceholder::LoadingPlaceholder(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("loading-placeholder"));
+    // Every pixel is painted opaque: what lies below is not painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_workspace = new QWidget(this);
     m_workspace->setObjectName(QStringLiteral("loading-workspace"));
     // The workspace's cards lie on its two lighter areas, the frame's on the ground.
