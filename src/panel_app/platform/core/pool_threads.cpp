@@ -22,28 +22,34 @@ namespace {
 
 constexpr int mostThreads = 4;
 
-// How many of `wanted` threads the system lets run at once (each probe
-// lives until all are started, none waits for the one before it to run),
-// and why not more; no reason when all could. Asked before the pool starts
-// its own, as the pool can't tell that its own start failed.
-std::pair<int, std::optional<QString>> probe(int wanted)
-{
-    std::latch allStarted(1);
-    std::vector<std::thread> probes;
-    probes.reserve(static_cast<std::size_t>(wanted));
-    std::optional<QString> refusal;
-    while (static_cast<int>(probes.size()) < wanted) {
-        try {
-            probes.emplace_back([&allStarted] { allStarted.wait(); });
-        } catch (const std::system_error& error) {
-            refusal = QString::fromLocal8Bit(error.code().message().c_str());
-            break;
-        }
+// Threads trying how many of `wanted` the system lets run at once: each
+// lives until all are started, none waits for the one before it to run,
+// and they end at once. Asked before the pool starts its own, as the pool
+// can't tell that its own start failed.
+struct Probes {
+    ~Probes()
+    {
+        for (std::thread& thread : threads)
+            thread.join();
     }
-    allStarted.count_down();
-    for (std::thread& thread : probes)
-        thread.join();
-    return {static_cast<int>(probes.size()), refusal};
+
+    int wanted = 0;
+    std::latch allStarted{1};
+    std::vector<std::thread> threads;
+    // Why no more could start; none when all could.
+    std::optional<QString> refusal;
+};
+
+std::unique_ptr<Probes>& pendingProbes()
+{
+    static std::unique_ptr<Probes> probes;
+    return probes;
+}
+
+std::optional<int>& startedCount()
+{
+    static std::optional<int> started;
+    return started;
 }
 
 } // namespace
@@ -53,15 +59,46 @@ int defaultCount()
     return std::clamp(QThread::idealThreadCount(), 1, mostThreads);
 }
 
+void begin(int wanted)
+{
+    if (startedCount() || pendingProbes())
+        return;
+    auto probes = std::make_unique<Probes>();
+    probes->wanted = wanted;
+    probes->threads.reserve(static_cast<std::size_t>(wanted));
+    while (static_cast<int>(probes->threads.size()) < wanted) {
+        try {
+            probes->threads.emplace_back([&allStarted = probes->allStarted] { allStarted.wait(); });
+        } catch (const std::system_error& error) {
+            probes->refusal = QString::fromLocal8Bit(error.code().message().c_str());
+            break;
+        }
+    }
+    probes->allStarted.count_down();
+    pendingProbes() = std::move(probes);
+}
+
 int start(int wanted)
 {
-    static std::optional<int> started;
-    if (started)
-        return *started;
+    begin(wanted);
+    return finish();
+}
+
+int finish()
+{
+    if (startedCount())
+        return *startedCount();
+    std::unique_ptr<Probes> probes = std::move(pendingProbes());
+    if (!probes)
+        return 0;
+    const int wanted = probes->wanted;
+    const int tasks = static_cast<int>(probes->threads.size());
+    std::optional<QString> refusal = probes->refusal;
+    // Joined: the pool's own take their places.
+    probes.reset();
+    int count = tasks;
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
-    auto [tasks, refusal] = probe(wanted);
-    int count = tasks;
     // Each task holds its thread until all have begun, so that each one
     // takes a thread of its own; they start side by side.
     auto begun = std::make_shared<QSemaphore>();
@@ -79,7 +116,7 @@ int start(int wanted)
         refusal = QStringLiteral("a thread of the pool did not begin within %1 s").arg(startDeadline.count());
     }
     held->release(tasks);
-    started = count;
+    startedCount() = count;
     if (count == 0) {
         Log::error(QStringLiteral("No thread can be started (%1): the window can't be drawn without one, and the program ends.").arg(*refusal));
         if (QCoreApplication* app = QCoreApplication::instance())
