@@ -1,21 +1,30 @@
 // The floor of the process benchmarks: a bare Qt Widgets program that loads
 // the shared libraries the designer loads (the program's own library among
-// them, which brings every other) and shows a window of the designer's size
-// filled with its background colour, as the designer's first frame, its
-// loading placeholder, draws no text. Like the designer it writes one line
-// after its first frame, then idles until it is ended.
+// them, which brings every other) and shows a window of the designer's size.
+// By default it draws what the designer's first frame, its loading
+// placeholder, draws, with plain painter calls in one widget: the ground and
+// the workspace's two lighter areas, the 26 cards as rounded rectangles of
+// their one colour, the logo (a PNG) and the close glyph (an SVG, at 24 px)
+// read from the program's own resources as the program reads them, and the
+// loading ring. It draws no text, as the placeholder draws none. Like the
+// designer it writes one line after its first frame, then idles until it is
+// ended.
 //
-// With --text it draws one line of text too (the start's floor as measured
-// before: the fonts it loads are no part of the placeholder). With --floor
-// it holds what every run of the program holds whatever it shows, a page's
+// With --fill it only fills the window with the ground (the start's floor
+// as measured before: no picture read, nothing rounded). With --floor it
+// holds what every run of the program holds whatever it shows, a page's
 // text among it: a line of text drawn, OpenSSL's default provider started
 // (the pack's cipher and digest fetched) and the program's default
 // background decoded and drawn.
 //
-// bench_bare_text_window [--text | --floor]
+// bench_bare_text_window [--fill | --floor]
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,10 +34,63 @@
 
 namespace {
 
+const QColor ground(0x21, 0x21, 0x21);
+const QColor lighter(0x28, 0x28, 0x28);
+// The cards' veil (white at 2 %) over the ground and over the lighter areas.
+const QColor cardOnGround(0x25, 0x25, 0x25);
+const QColor cardOnLighter(0x2C, 0x2C, 0x2C);
+
+// A picture of the program's resources, read in the format it is in, as the
+// program reads its own.
+QImage resourcePicture(const QString& path, const QByteArray& format, QSize size = {})
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QBuffer buffer;
+    buffer.setData(file.readAll());
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    if (size.isValid())
+        reader.setScaledSize(size);
+    return reader.read();
+}
+
+// The placeholder's cards, where the designer's window of this size has
+// them: the workspace's column and page frame, the sidebar, the title bar.
+QList<QRect> workspaceCards(QRect area)
+{
+    QList<QRect> cards;
+    const auto at = [&area](int x, int y, int width, int height) { return QRect(area.left() + x, area.top() + y, width, height); };
+    cards << at(20, 65, 280, 80);
+    for (int i = 0, top = 185; i < 7; ++i, top += 75)
+        cards << at(20, top, 280, 65);
+    const QRect frame(340, 20, area.width() - 360, area.height() - 40);
+    cards << at(frame.left() + 87, frame.top() + 47, frame.width() - 174, 50);
+    const QRect grid(frame.left() + 72, frame.top() + 129, frame.width() - 144, frame.height() - 161);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            cards << at(grid.left() + column * (grid.width() / 3) + 15, grid.top() + row * (grid.height() / 3) + 15, grid.width() / 3 - 30,
+                grid.height() / 3 - 30);
+    }
+    return cards;
+}
+
+QList<QRect> frameCards(QSize size)
+{
+    QList<QRect> cards{QRect(0, 73, 74, 81), QRect(15, size.height() - 124, 44, 44), QRect(15, size.height() - 62, 44, 44)};
+    for (int i = 0, left = 228; i < 5; ++i, left += 56)
+        cards << QRect(left, 18, 36, 36);
+    return cards;
+}
+
 class TextWindow : public QWidget {
 public:
-    TextWindow(bool text, QImage background)
-        : m_text(text)
+    enum class Drawing { placeholder, fill, floor };
+
+    TextWindow(Drawing drawing, QImage background)
+        : m_drawing(drawing)
         , m_background(std::move(background))
     {
     }
@@ -37,10 +99,13 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0x21, 0x21, 0x21));
+        if (m_drawing == Drawing::placeholder)
+            paintPlaceholder(painter);
+        else
+            painter.fillRect(rect(), ground);
         if (!m_background.isNull())
             painter.drawImage(rect(), m_background);
-        if (m_text) {
+        if (m_drawing == Drawing::floor) {
             painter.setPen(Qt::white);
             painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Loading..."));
         }
@@ -55,7 +120,37 @@ protected:
     }
 
 private:
-    bool m_text;
+    void paintPlaceholder(QPainter& painter)
+    {
+        const QRect area(75, 73, width() - 76, height() - 74);
+        const QRect column(area.left(), area.top(), 320, area.height());
+        const QRect page(area.left() + 340, area.top() + 20, area.width() - 360, area.height() - 40);
+        for (const QRect& part : QRegion(rect()).subtracted(column).subtracted(page))
+            painter.fillRect(part, ground);
+        painter.fillRect(column, lighter);
+        painter.fillRect(page, lighter);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(cardOnLighter);
+        for (const QRect& card : workspaceCards(area))
+            painter.drawRoundedRect(QRectF(card), 4, 4);
+        painter.setBrush(cardOnGround);
+        for (const QRect& card : frameCards(size()))
+            painter.drawRoundedRect(QRectF(card), 4, 4);
+        // Read when first drawn, as the designer's own are.
+        painter.drawImage(QPoint(48, 23), resourcePicture(QStringLiteral(":/assets/images/logo.png"), "png"));
+        painter.drawImage(QPoint(width() - 47, 24), resourcePicture(QStringLiteral(":/assets/svg/windows-icon-close.svg"), "svg", QSize(24, 24)));
+        // The loading ring: a faint circle and a turning arc.
+        const qreal pen = 100 / 12.0;
+        const QRectF box = QRectF(rect().center() - QPoint(50, 50), QSizeF(100, 100)).adjusted(pen, pen, -pen, -pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(255, 255, 255, 51), pen));
+        painter.drawEllipse(box);
+        painter.setPen(QPen(Qt::white, pen, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(box, 0, 100 * 16);
+    }
+
+    Drawing m_drawing;
     QImage m_background;
     bool m_painted = false;
 };
@@ -81,7 +176,10 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    TextWindow window(floor || application.arguments().contains(QStringLiteral("--text")), background);
+    const TextWindow::Drawing drawing = floor                        ? TextWindow::Drawing::floor
+        : application.arguments().contains(QStringLiteral("--fill")) ? TextWindow::Drawing::fill
+                                                                     : TextWindow::Drawing::placeholder;
+    TextWindow window(drawing, background);
     window.setWindowTitle(QStringLiteral("Bare window"));
     window.resize(1370, 890);
     window.show();

@@ -92,8 +92,11 @@ QCoro::Task<> AppLogic::init()
     // desktop window has no system bars to hide and no orientation to lock.
     m_appInfo = AppInfo::collect();
     LogFactory::init(m_appInfo.storagePath);
-    // Before the window's first frame: its painting waits for the pool's threads.
-    PoolThreads::start();
+    // Finished before the window's first frame, whose painting waits for
+    // the pool's threads; the system starts them while the window is built.
+    PoolThreads::begin();
+    // Finished at once when a start builds the window; else on the first turn.
+    QTimer::singleShot(0, [] { PoolThreads::finish(); });
     if (m_registerHome)
         m_registerHome();
     const qint64 took = m_launchAt.msecsTo(QDateTime::currentDateTime());

@@ -5,6 +5,7 @@
 #include "panel_app/app/root/home_wiring.h"
 #include "panel_app/platform/core/detach.h"
 #include "panel_app/platform/core/error_sink.h"
+#include "panel_app/platform/core/pool_threads.h"
 #include "panel_app/platform/platform.h"
 #include "panel_app/platform/state_container.h"
 #include "panel_app/views/home/desktop_geometry.h"
@@ -37,6 +38,9 @@ QCoro::Task<> runStartup(StartupHooks hooks)
         co_await state->init();
     if (hooks.runRootView)
         hooks.runRootView();
+    // The pool's threads, begun by the state's start, are there before the
+    // window's first frame.
+    PoolThreads::finish();
     if (hooks.requestAppLock)
         detach(hooks.requestAppLock());
     if (Platform::isDesktop() && hooks.whenWindowReady && hooks.setUpWindow)

@@ -78,6 +78,9 @@ HomePage::HomePage(QWidget* parent)
 {
     setObjectName(QStringLiteral("home-page"));
     m_placeholder = new LoadingPlaceholder(this);
+    // The placeholder covers the page opaque, which is then not painted
+    // below it: its own frame is the first one.
+    m_placeholder->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) { onLifecycleChanged(lifecycleOf(state, Platform::isDesktop())); });
     if (AppLogic* state = m_state)
@@ -96,16 +99,29 @@ HomePage::~HomePage()
 bool HomePage::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::Paint && !m_loadStarted) {
-        // Loading waits for the first frame, so the placeholder is on screen meanwhile.
-        m_loadStarted = true;
-        QTimer::singleShot(0, this, [this] { Q_EMIT loadWanted(); });
-    }
+    if (event->type() == QEvent::Paint)
+        noticeFrame();
     if (event->type() == QEvent::Show && Platform::isPanel() && !m_guarded && OverlayHost::of(this)) {
         m_guarded = true;
         BackPressed::guard(this, [this] { leaveProgram(); });
     }
     return handled;
+}
+
+bool HomePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_placeholder && event->type() == QEvent::Paint)
+        noticeFrame();
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomePage::noticeFrame()
+{
+    if (m_loadStarted)
+        return;
+    // Loading waits for the first frame, so the placeholder is on screen meanwhile.
+    m_loadStarted = true;
+    QTimer::singleShot(0, this, [this] { Q_EMIT loadWanted(); });
 }
 
 void HomePage::leaveProgram()

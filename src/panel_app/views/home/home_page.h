@@ -46,9 +46,11 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void noticeFrame();
     void refresh();
     void showOrHideDebugLayer();
     void leaveProgram();

@@ -51,13 +51,20 @@ LoadingPlaceholder::LoadingPlaceholder(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("loading-placeholder"));
+    // Every pixel is painted opaque: what lies below is not painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_workspace = new QWidget(this);
     m_workspace->setObjectName(QStringLiteral("loading-workspace"));
-    for (int i = 0; i < workspaceCardCount; ++i)
+    // The workspace's cards lie on its two lighter areas, the frame's on the ground.
+    for (int i = 0; i < workspaceCardCount; ++i) {
         m_workspaceCards << new Loading(std::nullopt, {}, m_workspace);
+        m_workspaceCards.last()->setGround(lighter);
+    }
     if (Platform::isDesktop()) {
-        for (int i = 0; i < frameCardCount; ++i)
+        for (int i = 0; i < frameCardCount; ++i) {
             m_frameCards << new Loading(std::nullopt, {}, this);
+            m_frameCards.last()->setGround(ground);
+        }
         m_logoArea = static_cast<DragArea*>(logoBox(this));
         m_dragArea = new DragArea(this);
         m_dragArea->setObjectName(QStringLiteral("loading-drag-area"));

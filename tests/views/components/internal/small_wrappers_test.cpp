@@ -28,5 +28,27 @@ TEST_F(SmallWrappersTest, LoadingBarTakesItsHeightAndMarginOrTheWholeHeight)
     EXPECT_NEAR(veil.alpha(), 5, 1);
 }
 
+// A bar told the opaque colour it lies on paints the very pixels of the veil
+// blended over it, at every size (the corners rounded alike).
+TEST_F(SmallWrappersTest, LoadingBarOverAKnownGroundPaintsTheVeilsOwnPixels)
+{
+    const auto over = [](QWidget* bar, QColor ground) {
+        QImage image(bar->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(ground);
+        bar->render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    };
+    for (const QColor ground : {QColor(0x21, 0x21, 0x21), QColor(0x28, 0x28, 0x28), QColor(0x80, 0x30, 0xC0)}) {
+        for (const QSize size : {QSize(301, 203), QSize(36, 36), QSize(9, 6)}) {
+            Loading veil;
+            Loading known;
+            known.setGround(ground);
+            veil.resize(size);
+            known.resize(size);
+            EXPECT_EQ(over(&known, ground), over(&veil, ground)) << ground.name().toStdString() << " " << size.width() << "x" << size.height();
+        }
+    }
+}
+
 } // namespace
 } // namespace panel::test

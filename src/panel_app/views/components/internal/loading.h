@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMargins>
 #include <QWidget>
 
@@ -23,6 +24,10 @@ public:
 
     // The bar's rectangle inside the margin.
     QRect barRect() const;
+    // The opaque colour the whole bar lies on, when the parent paints one:
+    // the veil over it is then that one colour, drawn without blending but
+    // at the rounded corners, to the same pixels.
+    void setGround(QColor ground);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,6 +38,8 @@ private:
     void startPass();
 
     QMargins m_margin;
+    // The veil laid over the ground; none when the ground is not known.
+    std::optional<QColor> m_veiledGround;
     QVariantAnimation* m_shimmer = nullptr;
     bool m_longPass = true;
 };
