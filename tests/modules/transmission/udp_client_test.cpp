@@ -8,6 +8,7 @@
 #include "support/wait.h"
 
 #include <QEventLoop>
+#include <QTcpServer>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -95,6 +96,34 @@ TEST_F(UdpClientTest, ConnectSendsNothingAndSucceedsWithoutADevice)
     EXPECT_EQ(again->elapsed, 0us);
     test::processEventsFor(20ms);
     EXPECT_TRUE(peer.received().isEmpty());
+}
+
+// A proxy of the system's settings (here one that refuses every
+// connection) never stands between a link and its device.
+TEST_F(UdpClientTest, TheLinkGoesStraightToItsDeviceWhateverTheSystemProxy)
+{
+    LocalUdpPeer peer(LocalUdpPeer::echo());
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QByteArray proxy = "socks5://127.0.0.1:" + QByteArray::number(closed.serverPort());
+    closed.close();
+    // The tests after this one see the settings as they were.
+    struct ProxySetting {
+        QByteArray before = qgetenv("http_proxy");
+        ~ProxySetting()
+        {
+            if (before.isNull())
+                qunsetenv("http_proxy");
+            else
+                qputenv("http_proxy", before);
+        }
+    } kept;
+    qputenv("http_proxy", proxy);
+    auto client = connectedClient(endpointOf(peer));
+    const TransportResult result = send(*client, QStringLiteral("PING"), false, {.timeout = 2s});
+    EXPECT_EQ(result.status, ResultStatus::ok) << result.toString().toStdString();
+    ASSERT_EQ(peer.received().size(), 1);
+    EXPECT_EQ(peer.received().first().data(), "PING");
 }
 
 TEST_F(UdpClientTest, ReplyEnds)

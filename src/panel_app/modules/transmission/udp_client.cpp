@@ -8,6 +8,7 @@
 #include "panel_app/utils/logger/print_sink.h"
 
 #include <QNetworkInterface>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 
 namespace panel {
@@ -65,6 +66,10 @@ QCoro::Task<ConnectionResult> connectUdp(std::shared_ptr<detail::ByteLink> link,
     const quint16 port = detail::UdpLocalPorts::take(localPort);
     print(QStringLiteral("tempPort:---") + QString::number(port));
     auto socket = detail::LaterPtr<QAbstractSocket>(new QUdpSocket);
+    // Straight to the device: Qt would ask the system's proxy settings at
+    // every bind (half a millisecond, on a thread of their own), and a SOCKS
+    // proxy found there would stand between the link and its device.
+    socket->setProxy(QNetworkProxy::NoProxy);
     if (!static_cast<QUdpSocket*>(socket.get())
              ->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
         const QString message = SocketException::fromSocket(*socket, QStringLiteral("0.0.0.0"), port).toString();
