@@ -8,6 +8,7 @@
 #include "support/wait.h"
 
 #include <QEventLoop>
+#include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -250,6 +251,30 @@ TEST_F(UdpClientTest, AListenerOnTheAnyAddressHearsEverySender)
     other.socket().writeDatagram("B", QHostAddress::LocalHost, port);
     ASSERT_TRUE(waitUntil([&] { return log.received.size() == 2; }));
     EXPECT_EQ(log.received, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+TEST_F(UdpClientTest, AListenerOnABroadcastAddressHearsEverySender)
+{
+    QList<QHostAddress> broadcasts{QHostAddress(QHostAddress::Broadcast)};
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            if (!entry.broadcast().isNull() && entry.broadcast().protocol() == QAbstractSocket::IPv4Protocol)
+                broadcasts << entry.broadcast();
+        }
+    }
+    LocalUdpPeer one(LocalUdpPeer::silent());
+    LocalUdpPeer other(LocalUdpPeer::silent(), QHostAddress(QStringLiteral("127.0.0.2")));
+    for (const QHostAddress& broadcast : broadcasts) {
+        SCOPED_TRACE(broadcast.toString().toStdString());
+        log.received.clear();
+        auto listener = connectedClient(Endpoint(broadcast.toString(), 9));
+        const quint16 port = listener->boundPort().value_or(0);
+        one.socket().writeDatagram("A", QHostAddress::LocalHost, port);
+        ASSERT_TRUE(waitUntil([&] { return log.received.size() == 1; }));
+        other.socket().writeDatagram("B", QHostAddress::LocalHost, port);
+        ASSERT_TRUE(waitUntil([&] { return log.received.size() == 2; }));
+        EXPECT_EQ(log.received, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    }
 }
 
 TEST_F(UdpClientTest, LocalPortsComeFromTheCounter)

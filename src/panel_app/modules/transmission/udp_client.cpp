@@ -11,6 +11,8 @@
 #include <QNetworkProxy>
 #include <QUdpSocket>
 
+#include <optional>
+
 namespace panel {
 
 namespace {
@@ -34,15 +36,24 @@ bool isBroadcastAddress(const QHostAddress& address)
 
 // Datagrams count only from the device's own address (any port). A link to
 // the any-address or a broadcast address takes every sender; an address that
-// is not numeric takes none, as nothing can be sent to it either.
+// is not numeric takes none, as nothing can be sent to it either. Whether
+// the address is a broadcast one is read from the interfaces (a netlink
+// dump, the larger part of a link's opening) once another sender is heard,
+// not at every connect: most links never hear one.
 std::function<bool(const QHostAddress&)> senderFilter(const QString& text)
 {
     const QHostAddress target(text);
     if (target.isNull())
         return [](const QHostAddress&) { return false; };
-    if (target.isEqual(QHostAddress(QHostAddress::AnyIPv4), QHostAddress::TolerantConversion) || isBroadcastAddress(target))
+    if (target.isEqual(QHostAddress(QHostAddress::AnyIPv4), QHostAddress::TolerantConversion))
         return {};
-    return [target](const QHostAddress& sender) { return sender.isEqual(target, QHostAddress::TolerantConversion); };
+    return [target, broadcast = std::optional<bool>()](const QHostAddress& sender) mutable {
+        if (sender.isEqual(target, QHostAddress::TolerantConversion))
+            return true;
+        if (!broadcast)
+            broadcast = isBroadcastAddress(target);
+        return *broadcast;
+    };
 }
 
 QCoro::Task<ConnectionResult> connectUdp(std::shared_ptr<detail::ByteLink> link, std::optional<int> localPort)
