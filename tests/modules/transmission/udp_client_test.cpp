@@ -9,7 +9,6 @@
 
 #include <QEventLoop>
 #include <QNetworkInterface>
-#include <QTcpServer>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -99,27 +98,11 @@ TEST_F(UdpClientTest, ConnectSendsNothingAndSucceedsWithoutADevice)
     EXPECT_TRUE(peer.received().isEmpty());
 }
 
-// A proxy of the system's settings (here one that refuses every
-// connection) never stands between a link and its device.
+// A proxy of the system's settings never stands between a link and its device.
 TEST_F(UdpClientTest, TheLinkGoesStraightToItsDeviceWhateverTheSystemProxy)
 {
     LocalUdpPeer peer(LocalUdpPeer::echo());
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const QByteArray proxy = "socks5://127.0.0.1:" + QByteArray::number(closed.serverPort());
-    closed.close();
-    // The tests after this one see the settings as they were.
-    struct ProxySetting {
-        QByteArray before = qgetenv("http_proxy");
-        ~ProxySetting()
-        {
-            if (before.isNull())
-                qunsetenv("http_proxy");
-            else
-                qputenv("http_proxy", before);
-        }
-    } kept;
-    qputenv("http_proxy", proxy);
+    const test::RefusingSystemProxy proxy;
     auto client = connectedClient(endpointOf(peer));
     const TransportResult result = send(*client, QStringLiteral("PING"), false, {.timeout = 2s});
     EXPECT_EQ(result.status, ResultStatus::ok) << result.toString().toStdString();
