@@ -292,6 +292,26 @@ TEST_F(UdpClientTest, TheCounterSkipsPortsThatClientsHold)
     EXPECT_EQ(again->boundPort(), start);
 }
 
+// The counter's port is nobody's choice: another program that holds it
+// (an ephemeral port of the system's) fails no link.
+TEST_F(UdpClientTest, ThePortOfAnotherProgramGivesTheCountersNextOne)
+{
+    const int start = detail::LocalPortCounter::first + static_cast<int>(::getpid() % 1000) * 16;
+    QUdpSocket blockers[2];
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(blockers[i].bind(QHostAddress::AnyIPv4, static_cast<quint16>(start + i), QAbstractSocket::DontShareAddress));
+    detail::UdpLocalPorts::restartCounterAt(start);
+    LocalUdpPeer peer(LocalUdpPeer::echo());
+    auto client = connectedClient(endpointOf(peer));
+    EXPECT_EQ(client->boundPort(), start + 2);
+    EXPECT_EQ(send(*client, QStringLiteral("PING"), false, {.timeout = 2s}).status, ResultStatus::ok);
+    // A given port is the trigger's own: in use, it is the connect's error.
+    UdpClient given(endpointOf(peer), start);
+    const auto refused = runTask(given.connect());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, ResultStatus::error);
+}
+
 TEST(LocalPortCounterTest, StartsAt49152WrapsAndSkips)
 {
     detail::HeldPorts held;

@@ -21,6 +21,10 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::duration_cast;
 using std::chrono::microseconds;
 
+// The counter's ports in a row that other programs may hold before a
+// connect fails.
+constexpr int maxCountedPortsInUse = 64;
+
 bool isBroadcastAddress(const QHostAddress& address)
 {
     if (address == QHostAddress(QHostAddress::Broadcast))
@@ -74,18 +78,31 @@ QCoro::Task<ConnectionResult> connectUdp(std::shared_ptr<detail::ByteLink> link,
             elapsed());
     }
 
-    const quint16 port = detail::UdpLocalPorts::take(localPort);
-    print(QStringLiteral("tempPort:---") + QString::number(port));
-    auto socket = detail::LaterPtr<QAbstractSocket>(new QUdpSocket);
-    // Straight to the device: Qt would ask the system's proxy settings at
-    // every bind (half a millisecond, on a thread of their own), and a SOCKS
-    // proxy found there would stand between the link and its device.
-    socket->setProxy(QNetworkProxy::NoProxy);
-    if (!static_cast<QUdpSocket*>(socket.get())
-             ->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
-        const QString message = SocketException::fromSocket(*socket, QStringLiteral("0.0.0.0"), port).toString();
+    // The counter's port is nobody's choice: one that another program holds
+    // (the system hands out its ephemeral ports in the counter's range)
+    // gives the counter's next one, a bounded number of times in a row. A
+    // given port is the trigger's own, and its failure the connect's.
+    const bool counted = !localPort || *localPort == 0;
+    quint16 port = 0;
+    detail::LaterPtr<QAbstractSocket> socket;
+    for (int tries = 1;; ++tries) {
+        port = detail::UdpLocalPorts::take(localPort);
+        print(QStringLiteral("tempPort:---") + QString::number(port));
+        socket = detail::LaterPtr<QAbstractSocket>(new QUdpSocket);
+        // Straight to the device: Qt would ask the system's proxy settings at
+        // every bind (half a millisecond, on a thread of their own), and a SOCKS
+        // proxy found there would stand between the link and its device.
+        socket->setProxy(QNetworkProxy::NoProxy);
+        if (static_cast<QUdpSocket*>(socket.get())
+                ->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+            break;
         detail::UdpLocalPorts::release(port);
-        co_return ConnectionResult::error(message, currentStackTrace(), elapsed());
+        if (!counted || socket->error() != QAbstractSocket::AddressInUseError || tries == maxCountedPortsInUse) {
+            const QString message = SocketException::fromSocket(*socket, QStringLiteral("0.0.0.0"), port).toString();
+            co_return ConnectionResult::error(message, currentStackTrace(), elapsed());
+        }
+        // Its descriptor goes now, not when the loop next turns.
+        socket->abort();
     }
     // Broadcast is on for every Qt datagram socket: a trigger or a device at
     // a broadcast address needs nothing more.
