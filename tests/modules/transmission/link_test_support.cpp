@@ -2,6 +2,7 @@
 
 #include "support/wait.h"
 
+#include <QNetworkInterface>
 #include <QTcpServer>
 #include <QUdpSocket>
 
@@ -83,6 +84,29 @@ quint16 freeUdpPort()
     QUdpSocket probe;
     probe.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress);
     return probe.localPort();
+}
+
+RefusingSystemProxy::RefusingSystemProxy()
+    : m_before(qgetenv("http_proxy"))
+{
+    qputenv("http_proxy", "socks5://127.0.0.1:" + QByteArray::number(closedTcpPort()));
+}
+
+RefusingSystemProxy::~RefusingSystemProxy()
+{
+    if (m_before.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", m_before);
+}
+
+std::optional<QHostAddress> hostAddressBesidesLoopback()
+{
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address;
+    }
+    return std::nullopt;
 }
 
 } // namespace panel::test

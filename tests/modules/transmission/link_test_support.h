@@ -5,11 +5,13 @@
 #include "support/app_test.h"
 #include "support/streaming_peer.h"
 
+#include <QHostAddress>
 #include <QStringList>
 #include <QTcpSocket>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -54,5 +56,22 @@ quint16 closedTcpPort();
 quint16 freeTcpPort();
 // A UDP port nobody holds.
 quint16 freeUdpPort();
+
+// While it lives, the system's proxy settings name a SOCKS proxy that
+// refuses every connection: a socket that asks them can't reach its peer.
+class RefusingSystemProxy {
+public:
+    RefusingSystemProxy();
+    ~RefusingSystemProxy();
+    RefusingSystemProxy(const RefusingSystemProxy&) = delete;
+    RefusingSystemProxy& operator=(const RefusingSystemProxy&) = delete;
+
+private:
+    QByteArray m_before;
+};
+
+// An IPv4 address of this host that is not a loopback one (Qt never asks
+// the proxy settings for those), or none.
+std::optional<QHostAddress> hostAddressBesidesLoopback();
 
 } // namespace panel::test

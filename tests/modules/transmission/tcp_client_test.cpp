@@ -71,6 +71,23 @@ protected:
     CallbackLog log;
 };
 
+// A proxy of the system's settings never stands between a link and its
+// device (one on this host's own network address: Qt asks no proxy for a
+// loopback one).
+TEST_F(TcpClientTest, TheLinkGoesStraightToItsDeviceWhateverTheSystemProxy)
+{
+    const std::optional<QHostAddress> address = test::hostAddressBesidesLoopback();
+    if (!address)
+        GTEST_SKIP() << "no network address besides the loopback ones";
+    LocalTcpPeer peer(LocalTcpPeer::answer("OK\r\n"), *address);
+    const test::RefusingSystemProxy proxy;
+    TcpClient client(Endpoint(address->toString(), peer.port()));
+    const auto connected = runTask(client.connect());
+    ASSERT_TRUE(connected);
+    ASSERT_TRUE(connected->isOk()) << connected->toString().toStdString();
+    EXPECT_EQ(send(client, QStringLiteral("STATUS")).data, QStringLiteral("OK\r\n"));
+}
+
 TEST_F(TcpClientTest, FramesCommandsAndReportsWhatWasWritten)
 {
     struct Case {

@@ -481,6 +481,23 @@ TEST_F(TelnetClientTest, ConnectFailures)
     EXPECT_FALSE(stalled.isConnected());
 }
 
+// A proxy of the system's settings never stands between a link and its
+// device (one on this host's own network address: Qt asks no proxy for a
+// loopback one).
+TEST_F(TelnetClientTest, TheLinkGoesStraightToItsDeviceWhateverTheSystemProxy)
+{
+    const std::optional<QHostAddress> address = test::hostAddressBesidesLoopback();
+    if (!address)
+        GTEST_SKIP() << "no network address besides the loopback ones";
+    LocalTcpPeer peer(LocalTcpPeer::silent(), *address);
+    const test::RefusingSystemProxy proxy;
+    TelnetClient client(Endpoint(address->toString(), peer.port()), QString(), QString());
+    const auto connected = runTask(client.connect());
+    ASSERT_TRUE(connected);
+    ASSERT_TRUE(connected->isOk()) << connected->toString().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return peer.connectionCount() == 1; }));
+}
+
 TEST_F(TelnetClientTest, DisconnectInterruptsAPendingConnectAfterItsElapsedTime)
 {
     test::StalledListener listener;

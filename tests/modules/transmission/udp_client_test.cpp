@@ -8,6 +8,7 @@
 #include "support/wait.h"
 
 #include <QEventLoop>
+#include <QNetworkInterface>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -95,6 +96,18 @@ TEST_F(UdpClientTest, ConnectSendsNothingAndSucceedsWithoutADevice)
     EXPECT_EQ(again->elapsed, 0us);
     test::processEventsFor(20ms);
     EXPECT_TRUE(peer.received().isEmpty());
+}
+
+// A proxy of the system's settings never stands between a link and its device.
+TEST_F(UdpClientTest, TheLinkGoesStraightToItsDeviceWhateverTheSystemProxy)
+{
+    LocalUdpPeer peer(LocalUdpPeer::echo());
+    const test::RefusingSystemProxy proxy;
+    auto client = connectedClient(endpointOf(peer));
+    const TransportResult result = send(*client, QStringLiteral("PING"), false, {.timeout = 2s});
+    EXPECT_EQ(result.status, ResultStatus::ok) << result.toString().toStdString();
+    ASSERT_EQ(peer.received().size(), 1);
+    EXPECT_EQ(peer.received().first().data(), "PING");
 }
 
 TEST_F(UdpClientTest, ReplyEnds)
@@ -223,6 +236,30 @@ TEST_F(UdpClientTest, AListenerOnTheAnyAddressHearsEverySender)
     EXPECT_EQ(log.received, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
 
+TEST_F(UdpClientTest, AListenerOnABroadcastAddressHearsEverySender)
+{
+    QList<QHostAddress> broadcasts{QHostAddress(QHostAddress::Broadcast)};
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            if (!entry.broadcast().isNull() && entry.broadcast().protocol() == QAbstractSocket::IPv4Protocol)
+                broadcasts << entry.broadcast();
+        }
+    }
+    LocalUdpPeer one(LocalUdpPeer::silent());
+    LocalUdpPeer other(LocalUdpPeer::silent(), QHostAddress(QStringLiteral("127.0.0.2")));
+    for (const QHostAddress& broadcast : broadcasts) {
+        SCOPED_TRACE(broadcast.toString().toStdString());
+        log.received.clear();
+        auto listener = connectedClient(Endpoint(broadcast.toString(), 9));
+        const quint16 port = listener->boundPort().value_or(0);
+        one.socket().writeDatagram("A", QHostAddress::LocalHost, port);
+        ASSERT_TRUE(waitUntil([&] { return log.received.size() == 1; }));
+        other.socket().writeDatagram("B", QHostAddress::LocalHost, port);
+        ASSERT_TRUE(waitUntil([&] { return log.received.size() == 2; }));
+        EXPECT_EQ(log.received, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    }
+}
+
 TEST_F(UdpClientTest, LocalPortsComeFromTheCounter)
 {
     const int start = detail::LocalPortCounter::first + static_cast<int>(::getpid() % 1000) * 16;
@@ -253,6 +290,26 @@ TEST_F(UdpClientTest, TheCounterSkipsPortsThatClientsHold)
     detail::UdpLocalPorts::restartCounterAt(start);
     auto again = connectedClient(device);
     EXPECT_EQ(again->boundPort(), start);
+}
+
+// The counter's port is nobody's choice: another program that holds it
+// (an ephemeral port of the system's) fails no link.
+TEST_F(UdpClientTest, ThePortOfAnotherProgramGivesTheCountersNextOne)
+{
+    const int start = detail::LocalPortCounter::first + static_cast<int>(::getpid() % 1000) * 16;
+    QUdpSocket blockers[2];
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(blockers[i].bind(QHostAddress::AnyIPv4, static_cast<quint16>(start + i), QAbstractSocket::DontShareAddress));
+    detail::UdpLocalPorts::restartCounterAt(start);
+    LocalUdpPeer peer(LocalUdpPeer::echo());
+    auto client = connectedClient(endpointOf(peer));
+    EXPECT_EQ(client->boundPort(), start + 2);
+    EXPECT_EQ(send(*client, QStringLiteral("PING"), false, {.timeout = 2s}).status, ResultStatus::ok);
+    // A given port is the trigger's own: in use, it is the connect's error.
+    UdpClient given(endpointOf(peer), start);
+    const auto refused = runTask(given.connect());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, ResultStatus::error);
 }
 
 TEST(LocalPortCounterTest, StartsAt49152WrapsAndSkips)

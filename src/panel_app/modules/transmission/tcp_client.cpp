@@ -5,6 +5,7 @@
 #include "panel_app/platform/core/error_sink.h"
 #include "panel_app/platform/core/timings.h"
 
+#include <QNetworkProxy>
 #include <QTcpSocket>
 
 namespace panel {
@@ -34,6 +35,9 @@ QCoro::Task<ConnectionResult> connectTcp(std::shared_ptr<detail::ByteLink> link)
     const milliseconds limit = Timings::current().linkConnectAttempt;
 
     auto* socket = new QTcpSocket;
+    // Straight to the device: a proxy of the system's settings would stand
+    // between them, and asking for one costs half a millisecond a connect.
+    socket->setProxy(QNetworkProxy::NoProxy);
     link->pendingSocket.reset(socket);
     detail::LinkWakeup* wakeup = &link->wakeup;
     QObject::connect(socket, &QAbstractSocket::stateChanged, socket, [wakeup] { wakeup->notify(); });

@@ -2,6 +2,7 @@
 
 #include "panel_app/utils/logger/logger.h"
 
+#include <QNetworkProxy>
 #include <QTimer>
 
 #include <cstddef>
@@ -25,6 +26,9 @@ constexpr qint64 maxReadChunk = 64 * 1024;
 TelnetConnection::TelnetConnection()
     : m_telnet(telnet_init(supportedOptions, &TelnetConnection::handleEvent, 0, this))
 {
+    // Straight to the device: a proxy of the system's settings would stand
+    // between them, and asking for one costs half a millisecond a connect.
+    m_socket.setProxy(QNetworkProxy::NoProxy);
     // A paused connection leaves the rest of a stream with the system.
     m_socket.setReadBufferSize(maxReadChunk);
     connect(&m_socket, &QIODevice::readyRead, this, &TelnetConnection::readAvailable);

@@ -8,7 +8,10 @@
 #include "panel_app/utils/logger/print_sink.h"
 
 #include <QNetworkInterface>
+#include <QNetworkProxy>
 #include <QUdpSocket>
+
+#include <optional>
 
 namespace panel {
 
@@ -17,6 +20,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::duration_cast;
 using std::chrono::microseconds;
+
+// The counter's ports in a row that other programs may hold before a
+// connect fails.
+constexpr int maxCountedPortsInUse = 64;
 
 bool isBroadcastAddress(const QHostAddress& address)
 {
@@ -33,15 +40,24 @@ bool isBroadcastAddress(const QHostAddress& address)
 
 // Datagrams count only from the device's own address (any port). A link to
 // the any-address or a broadcast address takes every sender; an address that
-// is not numeric takes none, as nothing can be sent to it either.
+// is not numeric takes none, as nothing can be sent to it either. Whether
+// the address is a broadcast one is read from the interfaces (a netlink
+// dump, the larger part of a link's opening) once another sender is heard,
+// not at every connect: most links never hear one.
 std::function<bool(const QHostAddress&)> senderFilter(const QString& text)
 {
     const QHostAddress target(text);
     if (target.isNull())
         return [](const QHostAddress&) { return false; };
-    if (target.isEqual(QHostAddress(QHostAddress::AnyIPv4), QHostAddress::TolerantConversion) || isBroadcastAddress(target))
+    if (target.isEqual(QHostAddress(QHostAddress::AnyIPv4), QHostAddress::TolerantConversion))
         return {};
-    return [target](const QHostAddress& sender) { return sender.isEqual(target, QHostAddress::TolerantConversion); };
+    return [target, broadcast = std::optional<bool>()](const QHostAddress& sender) mutable {
+        if (sender.isEqual(target, QHostAddress::TolerantConversion))
+            return true;
+        if (!broadcast)
+            broadcast = isBroadcastAddress(target);
+        return *broadcast;
+    };
 }
 
 QCoro::Task<ConnectionResult> connectUdp(std::shared_ptr<detail::ByteLink> link, std::optional<int> localPort)
@@ -62,14 +78,31 @@ QCoro::Task<ConnectionResult> connectUdp(std::shared_ptr<detail::ByteLink> link,
             elapsed());
     }
 
-    const quint16 port = detail::UdpLocalPorts::take(localPort);
-    print(QStringLiteral("tempPort:---") + QString::number(port));
-    auto socket = detail::LaterPtr<QAbstractSocket>(new QUdpSocket);
-    if (!static_cast<QUdpSocket*>(socket.get())
-             ->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
-        const QString message = SocketException::fromSocket(*socket, QStringLiteral("0.0.0.0"), port).toString();
+    // The counter's port is nobody's choice: one that another program holds
+    // (the system hands out its ephemeral ports in the counter's range)
+    // gives the counter's next one, a bounded number of times in a row. A
+    // given port is the trigger's own, and its failure the connect's.
+    const bool counted = !localPort || *localPort == 0;
+    quint16 port = 0;
+    detail::LaterPtr<QAbstractSocket> socket;
+    for (int tries = 1;; ++tries) {
+        port = detail::UdpLocalPorts::take(localPort);
+        print(QStringLiteral("tempPort:---") + QString::number(port));
+        socket = detail::LaterPtr<QAbstractSocket>(new QUdpSocket);
+        // Straight to the device: Qt would ask the system's proxy settings at
+        // every bind (half a millisecond, on a thread of their own), and a SOCKS
+        // proxy found there would stand between the link and its device.
+        socket->setProxy(QNetworkProxy::NoProxy);
+        if (static_cast<QUdpSocket*>(socket.get())
+                ->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+            break;
         detail::UdpLocalPorts::release(port);
-        co_return ConnectionResult::error(message, currentStackTrace(), elapsed());
+        if (!counted || socket->error() != QAbstractSocket::AddressInUseError || tries == maxCountedPortsInUse) {
+            const QString message = SocketException::fromSocket(*socket, QStringLiteral("0.0.0.0"), port).toString();
+            co_return ConnectionResult::error(message, currentStackTrace(), elapsed());
+        }
+        // Its descriptor goes now, not when the loop next turns.
+        socket->abort();
     }
     // Broadcast is on for every Qt datagram socket: a trigger or a device at
     // a broadcast address needs nothing more.
