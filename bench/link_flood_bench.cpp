@@ -8,6 +8,7 @@
 // 100 ms within which the screen must answer a press.
 #include "bench/line_device.h"
 #include "bench/ratio.h"
+#include "bench/thread_cpu.h"
 #include "tests/support/streaming_peer.h"
 
 #include "panel_app/modules/transmission/tcp_client.h"
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -60,9 +60,7 @@ private:
 
 double threadCpuMicroseconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+    return panel::bench::threadCpuSeconds() * 1e6;
 }
 
 // A batch of round trips to the well-behaved device, with another device's

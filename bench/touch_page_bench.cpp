@@ -3,6 +3,7 @@
 #include "bench/child_program.h"
 #include "bench/ratio.h"
 #include "bench/rounds_in_turn.h"
+#include "bench/thread_cpu.h"
 
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
@@ -37,7 +38,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -95,12 +95,7 @@ void pushButtons(int count, int side, int columns)
     paintOnce(page);
 }
 
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+using panel::bench::threadCpuSeconds;
 
 // A page built and painted against as many push buttons, in turn: a round
 // builds and paints a batch of each, the order swapped every round, each on

@@ -1,11 +1,15 @@
 // The start of a configuration's triggers through the real home controller:
 // leaving the edit mode opens every trigger's UDP link on 127.0.0.1, from
-// the switch until each has logged its link open. 500 triggers against 50,
-// taken in turn: the start grows with their number, so the ratio stays near
-// ten; a cost per trigger that grows with their number shows far above it.
+// the switch until each has logged its link open, on the processor time of
+// the window's thread, where the links open (wall time would charge the
+// larger side for the turns a busy machine gives others). 500 triggers
+// against 50, taken in turn: the start grows with their number, so the
+// ratio stays at or below ten; a cost per trigger that grows with their
+// number shows above it.
 #include "bench/child_program.h"
 #include "bench/ratio.h"
 #include "bench/rounds_in_turn.h"
+#include "bench/thread_cpu.h"
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/root/home_registration.h"
@@ -28,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -67,8 +72,9 @@ public:
         ::close(m_savedStdout);
     }
 
-    // Milliseconds from leaving the edit mode with `count` new triggers open
-    // until all their links are open; none when they did not open in time.
+    // Milliseconds of this thread's processor time from leaving the edit
+    // mode with `count` new triggers until all their links are open; none
+    // when they did not open in time.
     std::optional<double> start(int count)
     {
         // In the edit mode nothing runs; the configuration is put in there.
@@ -88,11 +94,13 @@ public:
         config->pages << std::make_shared<panel::TouchPage>(panel::TouchPage::Options{.layout = std::make_shared<panel::TouchLayout>()});
         QCoro::waitFor(state->setConfig(config));
         opened = 0;
-        const auto begin = std::chrono::steady_clock::now();
+        const double begin = panel::bench::threadCpuSeconds();
+        const auto wallBegin = std::chrono::steady_clock::now();
         home->onEditableChanged();
         if (!panel::bench::runEventsUntil([&] { return opened >= count; }, 60s))
             return std::nullopt;
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        const double ms = (panel::bench::threadCpuSeconds() - begin) * 1e3;
+        lastWallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBegin).count();
         // Back to editing: the links close before the next round.
         home->onEditableChanged();
         panel::bench::runEventsUntil([] { return false; }, 200ms);
@@ -102,6 +110,8 @@ public:
     panel::AppLogic* state = nullptr;
     panel::HomeLogic* home = nullptr;
     int opened = 0;
+    // The wall time of the last start, for the figure before the change.
+    double lastWallMs = 0;
 
 private:
     QTemporaryDir m_logs;
@@ -113,11 +123,19 @@ private:
 void BM_TriggerStartManyAgainstFew(benchmark::State& state)
 {
     std::optional<panel::bench::RoundsInTurn> taken;
+    // Each side's wall times, the warm-up round's first.
+    std::vector<double> manyWall;
+    std::vector<double> fewWall;
     {
         TriggerHome home;
+        const auto side = [&](int count, std::vector<double>& walls) {
+            const std::optional<double> ms = home.start(count);
+            walls.push_back(home.lastWallMs);
+            return ms;
+        };
         for (auto _ : state)
             taken = panel::bench::roundsInTurn(
-                triggerRounds, [&] { return home.start(manyTriggers); }, [&] { return home.start(fewTriggers); });
+                triggerRounds, [&] { return side(manyTriggers, manyWall); }, [&] { return side(fewTriggers, fewWall); });
     }
     if (!taken) {
         state.SkipWithError("the triggers' links did not open");
@@ -125,7 +143,11 @@ void BM_TriggerStartManyAgainstFew(benchmark::State& state)
     }
     state.counters["many_ms"] = panel::bench::median(taken->measured);
     state.counters["few_ms"] = panel::bench::median(taken->baseline);
-    panel::bench::reportRatio("trigger_start_500_against_50", panel::bench::median(taken->ratios), 10);
+    std::vector<double> wallRatios;
+    for (std::size_t i = 1; i < manyWall.size() && i < fewWall.size(); ++i)
+        wallRatios.push_back(manyWall[i] / fewWall[i]);
+    panel::bench::reportRatio("trigger_start_500_against_50", panel::bench::median(taken->ratios), 10,
+        panel::bench::OldBaseline{panel::bench::median(wallRatios), 10});
 }
 BENCHMARK(BM_TriggerStartManyAgainstFew)->Iterations(1)->Unit(benchmark::kMillisecond);
 
