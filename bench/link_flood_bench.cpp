@@ -6,9 +6,9 @@
 // is connected again whenever the panel closes it, as the next command
 // would. The worst round trip under the flood is also set against the
 // 100 ms within which the screen must answer a press.
+#include "bench/cpu_time.h"
 #include "bench/line_device.h"
 #include "bench/ratio.h"
-#include "bench/thread_cpu.h"
 #include "tests/support/streaming_peer.h"
 
 #include "panel_app/modules/transmission/tcp_client.h"

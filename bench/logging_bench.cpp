@@ -2,9 +2,14 @@
 // file and console and kept in the memory ring) against its floor: the same
 // line escaped and capped by a plain loop, printed with its level and time
 // and written to a file and the console in batches, as the log's writer
-// writes them. The floor before wrote each line as it came and flushed the
-// file and the console after each; the ratios against it print as WAS.
+// writes them. Batches of lines are taken in turn, each until its last line
+// is written, on the processor time of the whole process: the log writes on
+// a thread of its own. The same rounds on wall time print as WAS, as the
+// two sides were once separate benchmarks compared on wall time.
+#include "bench/child_program.h"
+#include "bench/cpu_time.h"
 #include "bench/ratio.h"
+#include "bench/rounds_in_turn.h"
 
 #include "panel_app/utils/logger/log_factory.h"
 #include "panel_app/utils/logger/log_printer.h"
@@ -18,7 +23,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -99,11 +107,7 @@ public:
         : m_file(std::fopen(path.toLocal8Bit().constData(), "ab"))
     {
     }
-    ~BatchedLines()
-    {
-        write();
-        std::fclose(m_file);
-    }
+    ~BatchedLines() { std::fclose(m_file); }
     void add(const QString& message)
     {
         m_batch += panel::printShownEvent({panel::LogLevel::info, plainEscaped(message, panel::OutsideText::maxMessageBytes)},
@@ -114,8 +118,9 @@ public:
             write();
     }
 
-private:
     static constexpr int linesABatch = 512;
+
+    // The lines of a batch not yet full.
     void write()
     {
         std::fwrite(m_batch.constData(), 1, static_cast<size_t>(m_batch.size()), m_file);
@@ -125,105 +130,90 @@ private:
         m_batch.clear();
         m_lines = 0;
     }
+
+private:
     std::FILE* m_file;
     QByteArray m_batch;
     int m_lines = 0;
 };
 
-void BM_LogEvent(benchmark::State& state)
+// One side's batch: its processor time and its wall time, in seconds.
+struct BatchTimes {
+    double cpu;
+    double wall;
+};
+
+using panel::bench::processCpuSeconds;
+
+template<typename Batch>
+BatchTimes timed(Batch&& batch)
 {
+    const double cpu = processCpuSeconds();
+    const auto wall = std::chrono::steady_clock::now();
+    batch();
+    return {processCpuSeconds() - cpu, std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count()};
+}
+
+// `lines` lines of `line(n)` logged by the program against the floor, in
+// turn, each batch until its last line is written; the lines are numbered,
+// as a line that repeats is only counted, which would cost less.
+template<typename Line>
+void logInTurn(benchmark::State& state, const char* name, double goal, int lines, Line&& line)
+{
+    constexpr int rounds = 15;
     QTemporaryDir dir;
     panel::LogFactory::init(dir.path());
-    QuietConsole quiet;
-    // Numbered: a line that repeats is only counted, which would cost less.
-    int n = 0;
-    for (auto _ : state)
-        panel::Log::info(QStringLiteral("Sent `01 02 03` to `127.0.0.1:5000`, reply `OK` #%1.").arg(++n));
-    QCoro::waitFor(panel::LogFactory::destroy());
-}
-BENCHMARK(BM_LogEvent);
-
-void BM_RawFileLine(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    std::FILE* file = std::fopen(dir.filePath(QStringLiteral("raw.log")).toLocal8Bit().constData(), "ab");
-    QuietConsole quiet;
-    int n = 0;
-    for (auto _ : state) {
-        const QString text
-            = panel::printLogEvent({panel::LogLevel::info, QStringLiteral("Sent `01 02 03` to `127.0.0.1:5000`, reply `OK` #%1.").arg(++n)},
-                std::chrono::system_clock::now());
-        const QByteArray bytes = text.toUtf8() + '\n';
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
-        std::fflush(file);
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-        std::fflush(stdout);
+    std::optional<panel::bench::RoundsInTurn> taken;
+    std::vector<double> programWall;
+    std::vector<double> floorWall;
+    {
+        QuietConsole quiet;
+        BatchedLines floorLines(dir.filePath(QStringLiteral("floor.log")));
+        int n = 0;
+        const auto program = [&] {
+            const BatchTimes times = timed([&] {
+                for (int i = 0; i < lines; ++i)
+                    panel::Log::info(line(++n));
+                panel::LogFactory::flush();
+            });
+            programWall.push_back(times.wall);
+            return std::optional<double>(times.cpu);
+        };
+        const auto floor = [&] {
+            const BatchTimes times = timed([&] {
+                for (int i = 0; i < lines; ++i)
+                    floorLines.add(line(++n));
+                floorLines.write();
+            });
+            floorWall.push_back(times.wall);
+            return std::optional<double>(times.cpu);
+        };
+        for (auto _ : state)
+            taken = panel::bench::roundsInTurn(rounds, program, floor);
     }
-    std::fclose(file);
+    QCoro::waitFor(panel::LogFactory::destroy());
+    std::vector<double> wallRatios;
+    for (std::size_t i = 1; i < programWall.size() && i < floorWall.size(); ++i)
+        wallRatios.push_back(programWall[i] / floorWall[i]);
+    state.counters["program_us_a_line"] = panel::bench::median(taken->measured) * 1e6 / lines;
+    state.counters["floor_us_a_line"] = panel::bench::median(taken->baseline) * 1e6 / lines;
+    panel::bench::reportRatio(name, panel::bench::median(taken->ratios), goal, panel::bench::OldBaseline{panel::bench::median(wallRatios), goal});
 }
-BENCHMARK(BM_RawFileLine);
 
-void BM_BatchedFileLine(benchmark::State& state)
+void BM_LogEventInTurn(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    QuietConsole quiet;
-    BatchedLines lines(dir.filePath(QStringLiteral("floor.log")));
-    int n = 0;
-    for (auto _ : state)
-        lines.add(QStringLiteral("Sent `01 02 03` to `127.0.0.1:5000`, reply `OK` #%1.").arg(++n));
+    logInTurn(state, "log_event", 2.0, 8 * BatchedLines::linesABatch,
+        [](int n) { return QStringLiteral("Sent `01 02 03` to `127.0.0.1:5000`, reply `OK` #%1.").arg(n); });
 }
-BENCHMARK(BM_BatchedFileLine);
-
-const panel::bench::RegisterRatio logRatio({"log_event", "BM_LogEvent", "BM_BatchedFileLine", 2.0, "BM_RawFileLine"});
+BENCHMARK(BM_LogEventInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The worst line a peer makes: a 60 KB datagram of escape characters, each
-// a new one. The log escapes and caps it, and so does its floor; the floor
-// before wrote it as it came, as a log without the cap did.
-QString hostileDatagram(int n)
+// a new one. The log escapes and caps it, and so does its floor.
+void BM_LogHostileLineInTurn(benchmark::State& state)
 {
-    return QString::number(n) + QString(60'000, QChar(0x1b));
+    logInTurn(state, "log_hostile_line", 1.5, BatchedLines::linesABatch,
+        [](int n) { return QStringLiteral("handleQuestData-127.0.0.1:") + QString::number(n) + QString(60'000, QChar(0x1b)); });
 }
-
-void BM_LogHostileLine(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    panel::LogFactory::init(dir.path());
-    QuietConsole quiet;
-    int n = 0;
-    for (auto _ : state)
-        panel::Log::info(QStringLiteral("handleQuestData-127.0.0.1:") + hostileDatagram(++n));
-    QCoro::waitFor(panel::LogFactory::destroy());
-}
-BENCHMARK(BM_LogHostileLine);
-
-void BM_RawHostileLine(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    std::FILE* file = std::fopen(dir.filePath(QStringLiteral("raw.log")).toLocal8Bit().constData(), "ab");
-    QuietConsole quiet;
-    int n = 0;
-    for (auto _ : state) {
-        const QByteArray bytes = (QStringLiteral("handleQuestData-127.0.0.1:") + hostileDatagram(++n)).toUtf8() + '\n';
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
-        std::fflush(file);
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-        std::fflush(stdout);
-    }
-    std::fclose(file);
-}
-BENCHMARK(BM_RawHostileLine);
-
-void BM_BatchedHostileLine(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    QuietConsole quiet;
-    BatchedLines lines(dir.filePath(QStringLiteral("floor.log")));
-    int n = 0;
-    for (auto _ : state)
-        lines.add(QStringLiteral("handleQuestData-127.0.0.1:") + hostileDatagram(++n));
-}
-BENCHMARK(BM_BatchedHostileLine);
-
-const panel::bench::RegisterRatio hostileLogRatio({"log_hostile_line", "BM_LogHostileLine", "BM_BatchedHostileLine", 1.5, "BM_RawHostileLine"});
+BENCHMARK(BM_LogHostileLineInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 // Set before against the same time with one send waiting, both clamped to
 // a millisecond (over 10 s they spend about a tenth of one), the ratio read
 // 1.000 whatever the sends cost; that figure prints as WAS.
+#include "bench/cpu_time.h"
 #include "bench/line_device.h"
 #include "bench/ratio.h"
 
@@ -30,12 +31,7 @@ using namespace std::chrono_literals;
 // over 3 s that noise moved the ratio by half, over 10 s much less.
 constexpr auto window = 10s;
 
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+using panel::bench::processCpuSeconds;
 
 QCoro::Task<> waitingSend(panel::TcpClient& client, std::shared_ptr<int> ended)
 {

@@ -9,6 +9,7 @@
 //   refresh of a page of twelve of them every second: the processor and
 //   the log it takes, at rest between two attempts and over a window with
 //   one attempt of every device.
+#include "bench/cpu_time.h"
 #include "bench/ratio.h"
 
 #include "panel_app/domain/button/set_and_get_touch_button.h"
@@ -53,12 +54,7 @@ constexpr int siteDevices = 512;
 // What a turn of the window thread may spend on opening links.
 constexpr std::chrono::milliseconds turnAim{20};
 
-double cpuSeconds(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+using panel::bench::cpuSeconds;
 
 // Runs the event loop for `duration`, or until `done` (looked at every 10 ms).
 void runFor(

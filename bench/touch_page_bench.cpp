@@ -1,9 +1,9 @@
 // Build and first paint of the panel's page views against as many bare
 // push buttons built and painted in the same run.
 #include "bench/child_program.h"
+#include "bench/cpu_time.h"
 #include "bench/ratio.h"
 #include "bench/rounds_in_turn.h"
-#include "bench/thread_cpu.h"
 
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"

@@ -7,9 +7,9 @@
 // ratio stays at or below ten; a cost per trigger that grows with their
 // number shows above it.
 #include "bench/child_program.h"
+#include "bench/cpu_time.h"
 #include "bench/ratio.h"
 #include "bench/rounds_in_turn.h"
-#include "bench/thread_cpu.h"
 
 #include "panel_app/app/app_logic.h"
 #include "panel_app/app/root/home_registration.h"
