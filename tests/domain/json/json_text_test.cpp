@@ -1,3 +1,4 @@
+#include "panel_app/domain/json/arriving_text.h"
 #include "panel_app/domain/json/byte_list_scanner.h"
 #include "panel_app/domain/json/byte_list_windows.h"
 #include "panel_app/domain/json/json_object_reader.h"
@@ -7,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <random>
+#include <thread>
 
 namespace panel {
 namespace {
@@ -143,6 +145,81 @@ TEST_P(ByteListTextTest, ListsBeyondTheFirstBufferKeepEveryByte)
         ASSERT_TRUE(json["imageBytes"].is_binary()) << separator;
         EXPECT_EQ(JsonObjectReader(json).optionalBytes("imageBytes"), bytes) << separator;
     }
+}
+
+// The text read as it arrives, `piece` bytes at a time from another thread
+// into `room` bytes reserved: its tree written out, or its error.
+std::string readArriving(const QByteArray& text, qsizetype piece, qsizetype room)
+{
+    ArrivingText arriving;
+    std::thread writer([&] {
+        arriving.reserve(room);
+        for (qsizetype at = 0; at < text.size(); at += piece) {
+            const QByteArray part = text.mid(at, piece);
+            if (part.size() > arriving.room())
+                arriving.moving();
+            arriving.text().append(part);
+            arriving.arrived();
+        }
+        arriving.end();
+    });
+    std::string read;
+    try {
+        read = JsonText::parseWithByteLists(arriving).dump();
+    } catch (const ArrivingText::Restart&) {
+        read = "(read again)";
+    } catch (const std::exception& error) {
+        read = error.what();
+    }
+    writer.join();
+    return read;
+}
+
+std::string readWhole(const QByteArray& text)
+{
+    try {
+        return JsonText::parseWithByteLists(text).dump();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+TEST_P(ByteListTextTest, TextReadAsItArrivesReadsAsWhole)
+{
+    // Byte lists cut anywhere, in every way they are written, and malformed
+    // text: the same tree, or the same error at the same place.
+    std::vector<QByteArray> texts = {R"({"bytes": [0, 128, 255], "logo": [], "delayTimes": [0, 1], "icon": {"imageBytes": [7], "list": [[1, 2]]}})",
+        R"({"name": "\"bytes\": [1]", "by\u0074es": [ 2 ,3 ], "logo": [4]})", R"({"bytes": [{"bytes": [5, 6]}], "logo": [7]})", R"({"bytes": [01]})",
+        R"({"bytes": [1,]})", R"({"bytes": [1, 2)", R"({"bytes": [1, 2, 3], "x": tru})", "{\"bytes\":" + QByteArray(130, '[') + "}",
+        R"({"logo": [1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18, 19,20], "a": [})", "{} x", "", R"({"name": "é€✓😀"})"};
+    for (const char* separator : {",", ", ", " ,\n"}) {
+        QByteArray text = R"({"imageBytes": [)";
+        for (int i = 0; i < 300; ++i)
+            text += (i ? QByteArray(separator) : QByteArray()) + QByteArray::number(i * 37 % 256);
+        texts.push_back(text + "], \"logo\": [1, 2, 3]}");
+    }
+    for (const char* odd : {"256", "01", "1000", "", "-1", " 7", "7 ", "[7]", "x"}) {
+        for (const int at : {0, 17, 39}) {
+            QByteArray text = R"({"bytes": [)";
+            for (int i = 0; i < 40; ++i)
+                text += (i ? "," : "") + (i == at ? QByteArray(odd) : QByteArray::number(i * 37 % 256));
+            texts.push_back(text + "], \"a\": 1}");
+        }
+    }
+    for (const QByteArray& text : texts) {
+        const std::string whole = readWhole(text);
+        for (const qsizetype piece : {1, 2, 3, 5, 16, 17, 100, 4096})
+            EXPECT_EQ(readArriving(text, piece, text.size()), whole) << text.constData() << " in pieces of " << piece;
+    }
+}
+
+TEST(ArrivingTextTest, TextThatIsNotUtf8OrOutgrowsItsRoomIsReadAgain)
+{
+    EXPECT_EQ(readArriving("{\"name\": \"a\xff\"}", 1, 64), "(read again)");
+    EXPECT_EQ(readArriving("{\"name\": \"a\xc3\"}", 64, 64), "(read again)");
+    EXPECT_EQ(readArriving(R"({"name": "abc"})", 4, 8), "(read again)");
+    // Taken whole, text is read as it is.
+    EXPECT_THAT(readWhole("{\"name\": \"a\xff\"}"), HasSubstr("not valid JSON"));
 }
 
 TEST(JsonTextTest, DumpIsCompactAndKeepsKeyOrder)

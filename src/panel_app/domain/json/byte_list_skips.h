@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -26,50 +25,6 @@ struct ByteListSkips {
     std::size_t next = 0;
     // The skip the parser was just led past, until its list's end takes it.
     std::optional<std::size_t> passed;
-};
-
-// Walks the text for the parser, stepping over the lists found ahead.
-class SkippingIterator {
-public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    SkippingIterator(const char* at, ByteListSkips* skips)
-        : m_at(at)
-        , m_skips(skips)
-    {
-        aimAtNextSkip();
-    }
-    reference operator*() const { return *m_at; }
-    // The parser steps once per character: one comparison, the skips looked
-    // up only at one.
-    SkippingIterator& operator++()
-    {
-        if (++m_at == m_nextSkip) {
-            m_at = m_skips->skips[m_skips->next].to;
-            m_skips->passed = m_skips->next++;
-            aimAtNextSkip();
-        }
-        return *this;
-    }
-    SkippingIterator operator++(int)
-    {
-        SkippingIterator before = *this;
-        ++*this;
-        return before;
-    }
-    bool operator==(const SkippingIterator& other) const { return m_at == other.m_at; }
-
-private:
-    void aimAtNextSkip() { m_nextSkip = m_skips && m_skips->next < m_skips->skips.size() ? m_skips->skips[m_skips->next].from : nullptr; }
-
-    const char* m_at;
-    ByteListSkips* m_skips;
-    // Where the next list to step over starts; none past the last.
-    const char* m_nextSkip = nullptr;
 };
 
 } // namespace panel

@@ -1,6 +1,6 @@
 #include "panel_app/domain/json/json.h"
 
-#include "panel_app/domain/json/byte_list_scanner.h"
+#include "panel_app/domain/json/arriving_text.h"
 #include "panel_app/domain/json/json_tree_builder.h"
 
 namespace panel {
@@ -12,13 +12,19 @@ bool JsonText::isByteListKey(std::string_view key)
 
 Json JsonText::parse(const QByteArray& text, Limits limits)
 {
-    return buildJsonTree(text, limits, nullptr);
+    ArrivingText whole(text);
+    return buildJsonTree(whole, limits, false);
 }
 
 Json JsonText::parseWithByteLists(const QByteArray& text, Limits limits)
 {
-    ByteListSkips skips = ByteListScanner::find(text);
-    return buildJsonTree(text, limits, &skips);
+    ArrivingText whole(text);
+    return buildJsonTree(whole, limits, true);
+}
+
+Json JsonText::parseWithByteLists(ArrivingText& text, Limits limits)
+{
+    return buildJsonTree(text, limits, true);
 }
 
 QByteArray JsonText::dump(const Json& value)

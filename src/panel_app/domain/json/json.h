@@ -14,6 +14,8 @@
 
 namespace panel {
 
+class ArrivingText;
+
 namespace JsonText {
 // The deepest nesting of arrays and objects a configuration may have: deeper
 // text would overflow the stack of the readers, which recurse.
@@ -49,6 +51,9 @@ bool isByteListKey(std::string_view key);
 // their size. A list there holding anything else stays a list, for its
 // reader to refuse by name.
 Json parseWithByteLists(const QByteArray& text, Limits limits = {});
+// The same on a text as it arrives, read as far as it has while the rest
+// comes. Throws ArrivingText::Restart too: the text has to be read again.
+Json parseWithByteLists(ArrivingText& text, Limits limits = {});
 // Compact text (no indentation or line breaks), UTF-8.
 QByteArray dump(const Json& value);
 } // namespace JsonText

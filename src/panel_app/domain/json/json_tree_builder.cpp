@@ -1,6 +1,7 @@
 #include "panel_app/domain/json/json_tree_builder.h"
 
 #include "panel_app/domain/json/json_key_index.h"
+#include "panel_app/domain/json/skipping_walk.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -262,12 +263,14 @@ private:
 
 } // namespace
 
-Json buildJsonTree(const QByteArray& text, JsonText::Limits limits, ByteListSkips* byteLists)
+Json buildJsonTree(ArrivingText& text, JsonText::Limits limits, bool byteLists)
 {
+    ByteListSkips skips;
+    SkippingWalk walk(text, byteLists ? &skips : nullptr);
     Json root;
-    JsonTreeBuilder builder(root, limits, byteLists);
+    JsonTreeBuilder builder(root, limits, byteLists ? &skips : nullptr);
     try {
-        Json::sax_parse(SkippingIterator(text.constData(), byteLists), SkippingIterator(text.constData() + text.size(), nullptr), &builder);
+        Json::sax_parse(walk.begin(), SkippingWalk::end(), &builder);
     } catch (const Json::exception& e) {
         // Not only parse_error: a number beyond double's range is out_of_range.
         throw JsonReadError(QString(), QStringLiteral("not valid JSON (%1).").arg(QString::fromUtf8(e.what())));

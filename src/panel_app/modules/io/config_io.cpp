@@ -1,6 +1,7 @@
 #include "panel_app/modules/io/config_io.h"
 
 #include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/json/arriving_text.h"
 #include "panel_app/modules/compatibility/config_file_version_convertor.h"
 #include "panel_app/modules/io/pack.h"
 #include "panel_app/utils/helper/trim_file_name.h"
@@ -14,6 +15,14 @@ struct Loaded {
     Json value;
     QString path;
 };
+
+// The pack's JSON, parsed while its text inflates.
+Json readJson(const QString& path)
+{
+    Json value;
+    detail::Pack::unpackWhileReading(path, [&value](ArrivingText& text) { value = JsonText::parseWithByteLists(text); });
+    return value;
+}
 
 QCoro::Task<std::optional<Loaded>> load(ConfigIO::LoadOptions options)
 {
@@ -31,7 +40,7 @@ QCoro::Task<std::optional<Loaded>> load(ConfigIO::LoadOptions options)
         if (options.onFilepathChanged)
             options.onFilepathChanged(path);
     }
-    co_return Loaded{JsonText::parseWithByteLists(detail::Pack::unpack(path)), path};
+    co_return Loaded{readJson(path), path};
 }
 
 } // namespace
@@ -66,7 +75,8 @@ QCoro::Task<std::shared_ptr<TouchConfig>> ConfigIO::loadAsInstance(LoadOptions o
 
 std::shared_ptr<TouchConfig> ConfigIO::readPack(const QByteArray& packBytes, const QString& name)
 {
-    Json value = JsonText::parseWithByteLists(detail::Pack::unpackData(packBytes));
+    Json value;
+    detail::Pack::unpackDataWhileReading(packBytes, [&value](ArrivingText& text) { value = JsonText::parseWithByteLists(text); });
     upgrade(value, name);
     return TouchConfig::fromJson(value);
 }

@@ -1,5 +1,6 @@
 #include "panel_app/modules/io/pack.h"
 
+#include "panel_app/domain/json/arriving_text.h"
 #include "panel_app/modules/io/aes_crypt.h"
 #include "panel_app/modules/io/pack_archive.h"
 #include "panel_app/modules/io/pack_error.h"
@@ -17,6 +18,8 @@
 
 #include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 namespace panel::detail {
 
@@ -44,6 +47,15 @@ void logCompressFailure(const PackCompressError& error)
 QString megabytes(qint64 bytes)
 {
     return QString::number(bytes / (1024 * 1024));
+}
+
+// Malformed UTF-8 replaced by U+FFFD. Valid text, the rule, is taken as it
+// is: a round trip through UTF-16 would cost three times its size.
+QByteArray validUtf8(const QByteArray& content)
+{
+    if (QByteArrayView(content).isValidUtf8())
+        return content;
+    return QString::fromUtf8(content).toUtf8();
 }
 
 } // namespace
@@ -119,7 +131,7 @@ QCoro::Task<> Pack::packOffThread(QByteArray text, QString path)
     write(sealed.encrypted, path);
 }
 
-QByteArray Pack::unpack(const QString& path)
+QByteArray Pack::readFile(const QString& path)
 {
     // A FIFO or a device is refused, never waited for.
     QFile file;
@@ -141,22 +153,78 @@ QByteArray Pack::unpack(const QString& path)
     }
     if (read < 0)
         throw PackError(QStringLiteral("Can't read `%1`: %2").arg(path, file.errorString()));
-
-    return unpackData(encrypted);
+    return encrypted;
 }
 
-QByteArray Pack::unpackData(const QByteArray& encrypted)
+QByteArray Pack::unpack(const QString& path)
+{
+    return unpackData(readFile(path));
+}
+
+void Pack::unpackInto(const QByteArray& encrypted, ArrivingText& text)
 {
     if (encrypted.size() > maxFileSize)
         throw PackError(QStringLiteral("The file is too large for a configuration file (%1 MiB, at most %2 MiB).")
                             .arg(megabytes(encrypted.size()), megabytes(maxFileSize)));
     const QByteArray archive = crypt().decrypt(encrypted);
-    QByteArray content = PackArchive::extract(archive, BuildInfo::packEntryName(), maxEntrySize);
-    // Valid text, the rule, is taken as it is: a round trip through UTF-16
-    // would cost three times its size.
-    if (QByteArrayView(content).isValidUtf8())
-        return content;
-    return QString::fromUtf8(content).toUtf8();
+    PackArchive::extractInto(archive, BuildInfo::packEntryName(), maxEntrySize, text);
+}
+
+QByteArray Pack::unpackData(const QByteArray& encrypted)
+{
+    ArrivingText text;
+    unpackInto(encrypted, text);
+    text.end();
+    return validUtf8(text.whole());
+}
+
+void Pack::unpackWhileReading(const QString& path, const std::function<void(ArrivingText&)>& read)
+{
+    unpackDataWhileReading(readFile(path), read);
+}
+
+void Pack::unpackDataWhileReading(const QByteArray& encrypted, const std::function<void(ArrivingText&)>& read)
+{
+    ArrivingText text;
+    const auto inflate = [&encrypted, &text] {
+        try {
+            unpackInto(encrypted, text);
+            text.end();
+        } catch (...) {
+            text.end(std::current_exception());
+        }
+    };
+    // A thread of its own, not one of Qt's pool: the window's thread waits
+    // for it, and the pool's may all be busy (or, in a forked process, not
+    // there). Where none can be started, the inflation goes first here.
+    std::thread inflating;
+    try {
+        inflating = std::thread(inflate);
+    } catch (const std::system_error&) {
+        inflate();
+    }
+    std::exception_ptr readFailure;
+    bool again = false;
+    try {
+        read(text);
+    } catch (const ArrivingText::Restart&) {
+        again = true;
+    } catch (...) {
+        readFailure = std::current_exception();
+    }
+    const std::exception_ptr failure = text.ended();
+    if (inflating.joinable())
+        inflating.join();
+    // What unpack() refuses is refused first, as if the read had waited.
+    if (failure)
+        std::rethrow_exception(failure);
+    if (again || !text.readable()) {
+        ArrivingText whole(validUtf8(text.whole()));
+        read(whole);
+        return;
+    }
+    if (readFailure)
+        std::rethrow_exception(readFailure);
 }
 
 } // namespace panel::detail

@@ -6,6 +6,12 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
+
+namespace panel {
+class ArrivingText;
+}
+
 namespace panel::detail {
 
 // The configuration pack: JSON text, zipped into the one entry of the pack
@@ -34,8 +40,19 @@ public:
     static QByteArray unpack(const QString& path);
     // The same for a pack already in memory (a file that has just arrived).
     static QByteArray unpackData(const QByteArray& encrypted);
+    // The text of unpack() handed to `read` as it inflates on a thread of
+    // its own (where none can start, on this one first), so that the read
+    // need not wait for the whole text. Throws what unpack() would, else
+    // what `read` throws. `read` is called again with the whole text, once
+    // it is in, when the text did not arrive as it is (malformed UTF-8, a
+    // size stated wrong).
+    static void unpackWhileReading(const QString& path, const std::function<void(ArrivingText&)>& read);
+    static void unpackDataWhileReading(const QByteArray& encrypted, const std::function<void(ArrivingText&)>& read);
 
 private:
+    static QByteArray readFile(const QString& path);
+    // The text of `encrypted` into `text`, not ended.
+    static void unpackInto(const QByteArray& encrypted, ArrivingText& text);
     static void checkSize(const QByteArray& text);
     // The encrypted archive of `text`; logs nothing, so any thread may make it.
     static QByteArray seal(const QByteArray& text);

@@ -1,5 +1,6 @@
 #include "panel_app/modules/io/pack_archive.h"
 
+#include "panel_app/domain/json/arriving_text.h"
 #include "panel_app/modules/io/pack_error.h"
 
 #include <zip.h>
@@ -143,7 +144,7 @@ QByteArray create(const QString& entryName, const QByteArray& content)
     return bytes;
 }
 
-QByteArray extract(const QByteArray& archiveBytes, const QString& entryName, qint64 maxSize)
+void extractInto(const QByteArray& archiveBytes, const QString& entryName, qint64 maxSize, ArrivingText& text)
 {
     const auto damaged = [](const QString& reason) { return PackError(QStringLiteral("The configuration archive is damaged (%1).").arg(reason)); };
     // libzip reads no bytes as an empty archive; a pack always holds one.
@@ -187,26 +188,50 @@ QByteArray extract(const QByteArray& archiveBytes, const QString& entryName, qin
     std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(found), 0));
     if (!file)
         throw damaged(zipErrorText(zip_get_error(archive.get())));
-    // The stored size may lie: read in chunks and stop one byte past the limit.
-    QByteArray content;
-    content.reserve(static_cast<qsizetype>(std::min<zip_uint64_t>(stat.valid & ZIP_STAT_SIZE ? stat.size : 0, maxSize)));
+    // The stored size may lie: read in chunks and stop one byte past the
+    // limit. Within the room reserved for the size stated, the content stays
+    // where its reader reads it; past it, the content moves.
+    text.reserve(static_cast<qsizetype>(std::min<zip_uint64_t>(stat.valid & ZIP_STAT_SIZE ? stat.size : 0, maxSize)));
+    QByteArray& content = text.text();
     constexpr qsizetype chunk = 256 * 1024;
     for (;;) {
         const qsizetype at = content.size();
         const qsizetype want = std::min<qsizetype>(chunk, maxSize + 1 - at);
-        content.resize(at + want);
-        const zip_int64_t read = zip_fread(file.get(), content.data() + at, static_cast<zip_uint64_t>(want));
+        const qsizetype room = text.room();
+        zip_int64_t read = 0;
+        if (room > 0) {
+            content.resize(at + std::min(want, room));
+            read = zip_fread(file.get(), content.data() + at, static_cast<zip_uint64_t>(content.size() - at));
+            content.resize(at + std::max<zip_int64_t>(read, 0));
+        } else {
+            // The room is full: whether anything comes past it.
+            QByteArray more(want, Qt::Uninitialized);
+            read = zip_fread(file.get(), more.data(), static_cast<zip_uint64_t>(want));
+            if (read > 0 && read <= maxSize - at) {
+                text.moving();
+                content.append(more.constData(), static_cast<qsizetype>(read));
+            } else if (read > 0) {
+                throw tooLarge();
+            }
+        }
         if (read < 0)
             throw damaged(zipErrorText(zip_file_get_error(file.get())));
-        content.resize(at + read);
         if (content.size() > maxSize)
             throw tooLarge();
         if (read == 0)
             break;
+        text.arrived();
     }
     if (zip_fclose(file.release()) != 0)
         throw damaged(QStringLiteral("checksum mismatch"));
-    return content;
+}
+
+QByteArray extract(const QByteArray& archiveBytes, const QString& entryName, qint64 maxSize)
+{
+    ArrivingText text;
+    extractInto(archiveBytes, entryName, maxSize, text);
+    text.end();
+    return text.whole();
 }
 
 } // namespace panel::detail::PackArchive

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace panel {
+class ArrivingText;
+}
+
 namespace panel::detail {
 
 // The zip archive inside a pack: one entry, deflated at level 9.
@@ -25,6 +29,9 @@ QByteArray create(const QString& entryName, const QByteArray& content);
 // entry inflates beyond `maxSize` bytes (memory stays bounded by `maxSize`
 // whatever the archive claims).
 QByteArray extract(const QByteArray& archive, const QString& entryName, qint64 maxSize);
+// The same, the content written into `text` as it inflates, for another
+// thread to read meanwhile; `text` is not ended. Throws as extract.
+void extractInto(const QByteArray& archive, const QString& entryName, qint64 maxSize, ArrivingText& text);
 
 } // namespace PackArchive
 
