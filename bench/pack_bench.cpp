@@ -2,12 +2,10 @@
 // done with the bare libraries on the same bytes: nlohmann dump, libzip
 // deflate 9 and OpenSSL's AES Crypt layers for saving; the reverse and an
 // nlohmann parse for loading, within the reading bounds and with each
-// image's byte list read as one value, as the program reads it (the floor
-// before parsed every byte as a value of its own and looked the digest up
-// at each of the key's 8,192 rounds; its ratio prints as WAS). The
-// program's load goes all the way from the file to the configuration's
-// records, which no bare library builds; the floor beneath every load is
-// the decryption and inflation of the file.
+// image's byte list read as one value, as the program reads it. Each side
+// is taken in turn with its floor. The program's load goes all the way from
+// the file to the configuration's records, which no bare library builds;
+// the floor beneath every load is the decryption and inflation of the file.
 #include "bench/child_program.h"
 #include "bench/ratio.h"
 #include "bench/raw_pack.h"
@@ -95,26 +93,43 @@ struct Folder {
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 };
 
-void BM_PackSave(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+template<typename Work>
+double milliseconds(Work&& work)
 {
+    const Clock::time_point start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A save against the bare libraries' on the same configuration, in turn:
+// a save of megabytes at deflate 9 takes seconds, so a few rounds.
+void BM_PackWriteInTurn(benchmark::State& state)
+{
+    constexpr int rounds = 3;
     const Json& config = largeConfig();
     Folder folder;
-    for (auto _ : state)
-        panel::detail::Pack::pack(panel::JsonText::dump(config), folder.path("save.orvane"));
+    std::optional<RoundsInTurn> taken;
+    for (auto _ : state) {
+        taken = roundsInTurn(
+            rounds,
+            [&] {
+                return std::optional(milliseconds([&] { panel::detail::Pack::pack(panel::JsonText::dump(config), folder.path("save.orvane")); }));
+            },
+            [&] { return std::optional(milliseconds([&] { rawSave(config, folder.path("raw.orvane")); })); });
+    }
+    state.counters["save_ms"] = median(taken->measured);
+    state.counters["floor_ms"] = median(taken->baseline);
+    reportRatio("pack_write", median(taken->ratios), 1.1);
 }
-BENCHMARK(BM_PackSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackWriteInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_RawSave(benchmark::State& state)
+// A load to the configuration's records against the bare libraries' read of
+// the same file, in turn.
+void BM_PackReadInTurn(benchmark::State& state)
 {
-    const Json& config = largeConfig();
-    Folder folder;
-    for (auto _ : state)
-        rawSave(config, folder.path("raw.orvane"));
-}
-BENCHMARK(BM_RawSave)->Unit(benchmark::kMillisecond);
-
-void BM_PackLoad(benchmark::State& state)
-{
+    constexpr int rounds = 9;
     Folder folder;
     const QString path = folder.path("load.orvane");
     panel::detail::Pack::pack(panel::JsonText::dump(largeConfig()), path);
@@ -126,42 +141,34 @@ void BM_PackLoad(benchmark::State& state)
         state.SkipWithError(e.what());
         return;
     }
-    for (auto _ : state) {
-        std::shared_ptr<panel::TouchConfig> loaded = QCoro::waitFor(panel::ConfigIO::loadAsInstance({.filepath = path}));
-        if (!loaded || loaded->pages.size() != 200) {
-            state.SkipWithError("the configuration was not read");
-            break;
-        }
-        benchmark::DoNotOptimize(loaded);
+    const auto load = [&path]() -> std::optional<double> {
+        bool read = false;
+        const double ms = milliseconds([&] {
+            std::shared_ptr<panel::TouchConfig> loaded = QCoro::waitFor(panel::ConfigIO::loadAsInstance({.filepath = path}));
+            read = loaded && loaded->pages.size() == 200;
+        });
+        return read ? std::optional(ms) : std::nullopt;
+    };
+    const auto floor = [&path] {
+        return std::optional(milliseconds([&] {
+            Json loaded = rawRead(path);
+            benchmark::DoNotOptimize(loaded);
+        }));
+    };
+    std::optional<RoundsInTurn> taken;
+    for (auto _ : state)
+        taken = roundsInTurn(rounds, load, floor);
+    if (!taken) {
+        state.SkipWithError("the configuration was not read");
+        return;
     }
+    state.counters["load_ms"] = median(taken->measured);
+    state.counters["floor_ms"] = median(taken->baseline);
     state.counters["file_MiB"] = double(QFile(path).size()) / (1024 * 1024);
     state.counters["text_MiB"] = double(panel::JsonText::dump(largeConfig()).size()) / (1024 * 1024);
+    reportRatio("pack_read", median(taken->ratios), 1.15);
 }
-BENCHMARK(BM_PackLoad)->Unit(benchmark::kMillisecond);
-
-void BM_RawLoad(benchmark::State& state)
-{
-    Folder folder;
-    const QString path = folder.path("load.orvane");
-    panel::detail::Pack::pack(panel::JsonText::dump(largeConfig()), path);
-    for (auto _ : state) {
-        Json loaded = rawRead(path);
-        benchmark::DoNotOptimize(loaded);
-    }
-}
-BENCHMARK(BM_RawLoad)->Unit(benchmark::kMillisecond);
-
-void BM_RawLoadBefore(benchmark::State& state)
-{
-    Folder folder;
-    const QString path = folder.path("load.orvane");
-    panel::detail::Pack::pack(panel::JsonText::dump(largeConfig()), path);
-    for (auto _ : state) {
-        Json loaded = rawLoadBefore(path);
-        benchmark::DoNotOptimize(loaded);
-    }
-}
-BENCHMARK(BM_RawLoadBefore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackReadInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_RawDecryptInflate(benchmark::State& state)
 {
@@ -188,7 +195,6 @@ void BM_PackLoadFloorInTurn(benchmark::State& state)
     Folder folder;
     const QString path = folder.path("load.orvane");
     panel::detail::Pack::pack(panel::JsonText::dump(largeConfig()), path);
-    using Clock = std::chrono::steady_clock;
     const auto load = [&path]() -> std::optional<double> {
         const Clock::time_point start = Clock::now();
         std::shared_ptr<panel::TouchConfig> loaded = QCoro::waitFor(panel::ConfigIO::loadAsInstance({.filepath = path}));
@@ -220,8 +226,5 @@ void BM_PackLoadFloorInTurn(benchmark::State& state)
     reportRatio("pack_load_floor", median(taken->ratios), 1.8, OldBaseline{median(takenBefore->ratios), 1.8});
 }
 BENCHMARK(BM_PackLoadFloorInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-const panel::bench::RegisterRatio saveRatio({"pack_write", "BM_PackSave", "BM_RawSave", 1.1});
-const panel::bench::RegisterRatio loadRatio({"pack_read", "BM_PackLoad", "BM_RawLoad", 1.15, "BM_RawLoadBefore"});
 
 } // namespace
