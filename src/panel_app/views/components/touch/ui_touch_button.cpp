@@ -681,13 +681,10 @@ void UiTouchButton::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setOpacity(Effects::effectiveOpacity(this));
-    // The frames of the press fade pass at once: drawn, not kept. A cell of
-    // its plate (kept apart) and text alone is quickly drawn again: kept, its
-    // picture would hold a whole cell of pixels for a line of text.
+    // The frames of the press fade pass at once: drawn, not kept.
     const bool settled = look.pressLevel == 0 || look.pressLevel == 1;
-    const bool worthKeeping = look.icon || look.outlined;
     const quint64 missed = IconTurns::instance().missedCount();
-    painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(look, &paintButtonCell, settled && worthKeeping));
+    painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(look, &paintButtonCell, settled));
     if (IconTurns::instance().missedCount() != missed)
         IconTurns::instance().repaintWhenRendered(this);
 }
