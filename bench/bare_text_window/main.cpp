@@ -15,9 +15,13 @@
 // holds what every run of the program holds whatever it shows, a page's
 // text among it: a line of text drawn, OpenSSL's default provider started
 // (the pack's cipher and digest fetched) and the program's default
-// background decoded and drawn.
+// background decoded and drawn. Its window is the panel role's: it covers
+// the screen, and the background is held as the panel holds it, decoded at
+// most at the size that covers the screen, three bytes a pixel when opaque.
+// --floor-before is that floor as it was, at the designer's window size
+// with the background at four bytes a pixel.
 //
-// bench_bare_text_window [--fill | --floor]
+// bench_bare_text_window [--fill | --floor | --floor-before]
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -25,6 +29,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -155,12 +160,29 @@ private:
     bool m_painted = false;
 };
 
+// Read as the panel holds its background: no larger than covers the screen,
+// an opaque picture at three bytes a pixel.
+QImage panelBackground(const QString& path, QSize screen)
+{
+    QImageReader reader(path);
+    const QSize natural = reader.size();
+    const QSize covering = natural.scaled(screen, Qt::KeepAspectRatioByExpanding);
+    if (covering.width() < natural.width())
+        reader.setScaledSize(covering);
+    const QImage image = reader.read();
+    if (image.isNull() || image.hasAlphaChannel() || image.depth() <= 24)
+        return image;
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const bool floor = application.arguments().contains(QStringLiteral("--floor"));
+    const bool floorBefore = application.arguments().contains(QStringLiteral("--floor-before"));
+    const bool floor = floorBefore || application.arguments().contains(QStringLiteral("--floor"));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QImage background;
     if (floor) {
         EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
@@ -170,7 +192,8 @@ int main(int argc, char** argv)
             return 1;
         }
         // The program's library holds its images as resources.
-        background = QImage(QStringLiteral(":/assets/images/bg.jpg"));
+        const QString path = QStringLiteral(":/assets/images/bg.jpg");
+        background = floorBefore ? QImage(path) : panelBackground(path, screen.size());
         if (background.isNull()) {
             std::fputs("the program's default background is not there\n", stderr);
             return 1;
@@ -181,7 +204,12 @@ int main(int argc, char** argv)
                                                                      : TextWindow::Drawing::placeholder;
     TextWindow window(drawing, background);
     window.setWindowTitle(QStringLiteral("Bare window"));
-    window.resize(1370, 890);
-    window.show();
+    if (floor && !floorBefore) {
+        window.setGeometry(screen);
+        window.showFullScreen();
+    } else {
+        window.resize(1370, 890);
+        window.show();
+    }
     return application.exec();
 }

@@ -2,6 +2,8 @@
 
 #include "support/wait.h"
 
+#include <QNetworkProxy>
+#include <QTcpServer>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -13,6 +15,38 @@
 
 namespace panel::test {
 namespace {
+
+// A proxy of the system's settings (here one that refuses every
+// connection) never stands between discovery and its network.
+TEST(DiscoverySocketTest, TheSocketListensStraightOnItsNetworkWhateverTheSystemProxy)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QByteArray proxy = "socks5://127.0.0.1:" + QByteArray::number(closed.serverPort());
+    closed.close();
+    // The tests after this one see the settings as they were.
+    struct ProxySetting {
+        QByteArray before = qgetenv("http_proxy");
+        ~ProxySetting()
+        {
+            if (before.isNull())
+                qunsetenv("http_proxy");
+            else
+                qputenv("http_proxy", before);
+        }
+    } kept;
+    qputenv("http_proxy", proxy);
+    QStringList handed;
+    QString error;
+    auto socket = DiscoveryProtocol::openDatagramSocket(
+        0, QStringLiteral("test "), [&](const QString& text, const QString&) { handed << text; }, &error);
+    ASSERT_TRUE(socket) << error.toStdString();
+    QUdpSocket sender;
+    sender.setProxy(QNetworkProxy::NoProxy);
+    ASSERT_EQ(sender.writeDatagram("search", QHostAddress::LocalHost, socket->localPort()), 6);
+    ASSERT_TRUE(waitUntil([&] { return !handed.isEmpty(); }));
+    EXPECT_EQ(handed, QStringList{QStringLiteral("search")});
+}
 
 // A burst (every panel of a site answering at once) is handed on over
 // several turns, all of it, in the order it came: here each datagram's

@@ -3,6 +3,7 @@
 #include "panel_app/utils/logger/logger.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QUdpSocket>
 
@@ -20,6 +21,10 @@ namespace panel::DiscoveryProtocol {
 
 bool bindDatagramSocket(QUdpSocket& socket, quint16 port)
 {
+    // Discovery is of this network: a proxy of the system's settings would
+    // stand between the panel and its designers, and asking for one starts
+    // the proxy library and a thread of its own.
+    socket.setProxy(QNetworkProxy::NoProxy);
     // On Linux both modes set SO_REUSEADDR only, never SO_REUSEPORT.
     if (!socket.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
         return false;
