@@ -6,7 +6,10 @@
 // ring (no text: the placeholder draws none). All started from outside in
 // turn, each in a data folder of its own, their first frames seen by the
 // line each writes right after it (the designer logs "Loading static
-// assets..." as its first frame starts the loading). The baseline before,
+// assets..." as its first frame starts the loading). The order is reversed
+// every round, so that neither side always starts right after the other
+// on a busy machine, and the median of fifteen rounds' ratios is taken.
+// The baseline before,
 // the same window only filled with the ground, is still measured and
 // printed beside it as WAS.
 #include "bench/child_program.h"
@@ -21,7 +24,7 @@ using namespace std::chrono_literals;
 using panel::bench::ChildProgram;
 using panel::bench::ProgramSandbox;
 
-constexpr int pairs = 7;
+constexpr int pairs = 15;
 const QString designerFirstFrame = QStringLiteral("Loading static assets...");
 const QString bareFirstFrame = QStringLiteral("first frame");
 
@@ -43,9 +46,21 @@ void BM_StartupToFirstFrame(benchmark::State& state)
     for (auto _ : state) {
         // The first round warms the file cache and is not counted.
         for (int i = -1; i < pairs; ++i) {
-            const std::optional<double> a = timeToFirstFrame(ProgramSandbox::program(), {}, designerFirstFrame);
-            const std::optional<double> b = timeToFirstFrame(ProgramSandbox::bareTextWindow(), {}, bareFirstFrame);
-            const std::optional<double> c = timeToFirstFrame(ProgramSandbox::bareTextWindow(), {QStringLiteral("--fill")}, bareFirstFrame);
+            std::optional<double> a;
+            std::optional<double> b;
+            std::optional<double> c;
+            const auto designerStart = [&] { a = timeToFirstFrame(ProgramSandbox::program(), {}, designerFirstFrame); };
+            const auto bareStart = [&] { b = timeToFirstFrame(ProgramSandbox::bareTextWindow(), {}, bareFirstFrame); };
+            const auto fillStart = [&] { c = timeToFirstFrame(ProgramSandbox::bareTextWindow(), {QStringLiteral("--fill")}, bareFirstFrame); };
+            if (i % 2 == 0) {
+                designerStart();
+                bareStart();
+                fillStart();
+            } else {
+                fillStart();
+                bareStart();
+                designerStart();
+            }
             if (!a || !b || !c) {
                 state.SkipWithError(!a ? "the designer showed no first frame" : "a bare window showed no first frame");
                 return;
