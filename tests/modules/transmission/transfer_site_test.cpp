@@ -350,8 +350,13 @@ public:
         : m_root(root)
         , m_ports{panelPort, designerPort, transferPort}
     {
-        m_ready = run({"link", "add", bridge, "type", "bridge"}) && run({"addr", "add", "10.77.0.1/16", "brd", "+", "dev", bridge})
-            && run({"link", "set", bridge, "up"});
+        // The bridge has an address of its own: by default it takes the
+        // lowest of its ports' addresses, and changes it when that port
+        // leaves (a panel that is gone), and the other panels, which still
+        // send to the old one, would not reach the designer until they
+        // asked for its address again, tens of seconds later.
+        m_ready = run({"link", "add", bridge, "address", "02:77:00:00:00:01", "type", "bridge"})
+            && run({"addr", "add", "10.77.0.1/16", "brd", "+", "dev", bridge}) && run({"link", "set", bridge, "up"});
     }
     ~RealPanels()
     {
