@@ -3,6 +3,7 @@
 #include "panel_app/platform/settings.h"
 #include "panel_app/utils/logger/logger.h"
 
+#include <QCoroTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,6 +36,8 @@ public:
 
     QCoro::Task<std::optional<QVariant>> invoke(QString method, QVariant argument) override
     {
+        if (const std::shared_ptr<SimulatedPanelDevice> device = m_device.lock(); device && device->answerDelay > std::chrono::milliseconds::zero())
+            co_await QCoro::sleepFor(device->answerDelay);
         auto device = m_device.lock();
         if (!device)
             throw NativeChannelError(QStringLiteral("the panel device is gone"));

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <chrono>
+
 namespace panel {
 
 // The panel device's own services, simulated for running the panel role on
@@ -43,6 +45,8 @@ public:
     QList<InstallRequest> installs;
     // Methods answered with an error, to simulate a failing device.
     QStringList failingMethods;
+    // Every call is answered this much later, as a busy device answers.
+    std::chrono::milliseconds answerDelay{0};
 
 private:
     std::optional<QVariant> utilsCall(const QString& method, const QVariant& argument);

@@ -128,6 +128,22 @@ TEST_F(TransferLoopbackTest, APanelWithoutAnAddressAnswersWithAnEmptyIpAndReceiv
     EXPECT_TRUE(logged(QStringLiteral("receiveTouchFile don't get ip")));
 }
 
+// The designer sends its file as soon as it hears the accept: a device
+// that names its address later than the report delay must not have it
+// hear that before the server listens.
+TEST_F(TransferLoopbackTest, TheAcceptStatusComesOnlyOnceTheServerListensOnASlowDevice)
+{
+    ASSERT_TRUE(server().openBroadcastSocketServer());
+    device->answerDelay = 2s;
+    DatagramCatcher designerEnd(designerPort);
+    designerEnd.sendTo(panelPort, "Tavela:file_name_a.orvane_10");
+    const QString accepted = QStringLiteral("Tavela:accept_status_true");
+    ASSERT_TRUE(waitUntil([&] { return designerEnd.texts().contains(accepted) || uploads().isReceiving(); }));
+    EXPECT_TRUE(uploads().isReceiving());
+    ASSERT_TRUE(waitUntil([&] { return designerEnd.texts().contains(accepted); }));
+    EXPECT_TRUE(uploads().isReceiving());
+}
+
 TEST_F(TransferLoopbackTest, AnAnnouncedNameIsStoredUnderItsLastComponentOnly)
 {
     ASSERT_TRUE(server().openBroadcastSocketServer());

@@ -15,7 +15,6 @@
 #include "support/wait.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -25,6 +24,7 @@
 #include <QScrollArea>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -350,8 +350,13 @@ public:
         : m_root(root)
         , m_ports{panelPort, designerPort, transferPort}
     {
-        m_ready = run({"link", "add", bridge, "type", "bridge"}) && run({"addr", "add", "10.77.0.1/16", "brd", "+", "dev", bridge})
-            && run({"link", "set", bridge, "up"});
+        // The bridge has an address of its own: by default it takes the
+        // lowest of its ports' addresses, and changes it when that port
+        // leaves (a panel that is gone), and the other panels, which still
+        // send to the old one, would not reach the designer until they
+        // asked for its address again, tens of seconds later.
+        m_ready = run({"link", "add", bridge, "address", "02:77:00:00:00:01", "type", "bridge"})
+            && run({"addr", "add", "10.77.0.1/16", "brd", "+", "dev", bridge}) && run({"link", "set", bridge, "up"});
     }
     ~RealPanels()
     {
@@ -365,11 +370,13 @@ public:
     bool ready() const { return m_ready; }
     static QString addressOf(int index) { return QStringLiteral("10.77.1.%1").arg(index + 1); }
     QProcess& process(int index) { return *m_processes.at(index); }
+    // What panel `index` has written so far (it writes line by line).
+    QByteArray output(int index) const { return test::readFile(m_root + QStringLiteral("/panel%1/output.txt").arg(index)); }
     // What panel `index` did, for a failure's message: whether it runs, and its last lines.
     QString account(int index)
     {
         const QProcess& panel = process(index);
-        const QByteArray output = test::readFile(m_root + QStringLiteral("/panel%1/output.txt").arg(index));
+        const QByteArray output = this->output(index);
         return QStringLiteral("panel %1 (%2): %3, exit %4; its output ends:\n%5")
             .arg(index)
             .arg(addressOf(index))
@@ -410,12 +417,12 @@ public:
         process->start(QStringLiteral("unshare"),
             {QStringLiteral("-n"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(PANEL_RUNNER_PATH),
                 QStringLiteral("--role=panel")});
-        if (!process->waitForStarted(10000))
+        if (!process->waitForStarted(static_cast<int>(slowMachineLimit.count())))
             return false;
         const QString pid = QString::number(process->processId());
         // The link goes into the panel's namespace once it has one of its own.
         const QByteArray own = namespaceOf("self");
-        if (!waitUntil([&] { return namespaceOf(pid.toLatin1()) != own; }, 10000ms))
+        if (!waitUntil([&] { return namespaceOf(pid.toLatin1()) != own; }))
             return false;
         const QString link = QStringLiteral("s56p%1").arg(index);
         const bool linked = run({"link", "add", link, "type", "veth", "peer", "name", "eth0", "netns", pid})
@@ -447,17 +454,20 @@ TEST_F(TransferSiteNetnsTest, TwentyRealPanelsAreListedOnceAndEachGetsItsOwnOutc
     ASSERT_TRUE(panels.ready());
     for (int i = 0; i < count; ++i)
         ASSERT_TRUE(panels.start(i)) << i;
-    // The designer searches the bridge's network; the panels' own timings are the product's.
+    // The designer searches the bridge's network; the panels' own timings
+    // are the product's. Twenty processes on a busy machine may each be kept
+    // off the processor for seconds: the designer waits for their answers
+    // as long as a slow machine needs past the panel's own wait.
     qputenv("VELMORA_BROADCAST", "10.77.255.255");
     Settings::reload();
     UdpSearchClient::resetInstance();
     Timings timings = Timings::current();
-    timings.acceptStatusWait = Timings().acceptStatusWait;
-    timings.fileStatusWait = Timings().fileStatusWait;
+    timings.acceptStatusWait = Timings().acceptTimeout + slowMachineLimit;
+    timings.fileStatusWait = slowMachineLimit;
     Timings::set(timings);
 
     ASSERT_TRUE(showTransferDialog().isOpen());
-    const bool allListed = waitUntil([&] { return client().deviceList().size() == count; }, 60000ms);
+    const bool allListed = waitUntil([&] { return client().deviceList().size() == count; }, 4 * slowMachineLimit);
     QSet<QString> listed;
     for (const UdpSearchClient::Record& record : client().deviceList())
         listed.insert(record->ip);
@@ -468,12 +478,11 @@ TEST_F(TransferSiteNetnsTest, TwentyRealPanelsAreListedOnceAndEachGetsItsOwnOutc
     tickAll();
 
     // One panel is gone once it has the announcement: it never accepts.
-    const QString gone = RealPanels::addressOf(7);
+    constexpr int goneIndex = 7;
+    const QString gone = RealPanels::addressOf(goneIndex);
     upgrade(writeConfigPack(QStringLiteral("campus.orvane"), 2));
-    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("onUpgrade:campus.orvane")); }));
-    panels.process(7).kill();
-    QElapsedTimer since;
-    since.start();
+    ASSERT_TRUE(waitUntil([&] { return panels.output(goneIndex).contains("fileName-campus.orvane"); })) << panels.account(goneIndex).toStdString();
+    panels.process(goneIndex).kill();
     const auto outcome = [&](const QString& ip) { return client().findByIp(ip)->progress; };
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -484,10 +493,15 @@ TEST_F(TransferSiteNetnsTest, TwentyRealPanelsAreListedOnceAndEachGetsItsOwnOutc
             }
             return true;
         },
-        40000ms));
-    EXPECT_LE(since.elapsed(), Timings::current().acceptStatusWait.count() + 5000);
+        Timings::current().acceptStatusWait + slowMachineLimit));
+    // The designer gave the gone panel up for its silence, and no other panel.
+    EXPECT_TRUE(logged(QStringLiteral("`%1` did not answer the announcement").arg(gone)));
+    EXPECT_FALSE(logged(QStringLiteral("did not report the file as stored")));
+    EXPECT_EQ(std::count_if(logLines.cbegin(), logLines.cend(),
+                  [](const QString& line) { return line.contains(QStringLiteral("File uploaded failed")); }),
+        1);
     for (int i = 0; i < count; ++i) {
-        if (i != 7) {
+        if (i != goneIndex) {
             EXPECT_TRUE(QFile::exists(tempPath(QStringLiteral("site/panel%1/storage/emulated/0/campus.orvane").arg(i)))) << i;
         }
     }

@@ -9,6 +9,10 @@
 #include "panel_app/views/home/home_logic.h"
 #include "panel_app/views/home/runtime/panel_runtime.h"
 
+#include <QPointer>
+
+#include <chrono>
+
 namespace panel::PanelTransferWiring {
 
 void connect(HomeLogic& home, PanelRuntime& runtime)
@@ -27,6 +31,23 @@ void connect(HomeLogic& home, PanelRuntime& runtime)
     connectReception();
 }
 
+namespace {
+
+// The announcer sends its file as soon as it hears that it is accepted: it
+// hears so once the reception's server listens, or could not start.
+QCoro::Task<> receive(QPointer<UdpSearchServer> server, QPointer<TcpUpLoadClient> transfer, QString target, QString sizeText, QString announcer)
+{
+    const auto acceptedAt = std::chrono::steady_clock::now();
+    if (transfer) {
+        QCoro::Task<> receiving = transfer->receiveTouchFile(std::move(target), std::move(sizeText), announcer);
+        co_await std::move(receiving);
+    }
+    if (server)
+        server->reportAccepted(announcer, acceptedAt);
+}
+
+} // namespace
+
 void connectReception()
 {
     UdpSearchServer& server = UdpSearchServer::getInstance();
@@ -34,8 +55,8 @@ void connectReception()
     QObject::disconnect(&server, &UdpSearchServer::fileAccepted, &transfer, nullptr);
     QObject::disconnect(&transfer, &TcpUpLoadClient::fileStored, &server, nullptr);
     QObject::connect(&server, &UdpSearchServer::fileAccepted, &transfer,
-        [&transfer](const QString& target, const QString& sizeText, const QString& announcer) {
-            detach(transfer.receiveTouchFile(target, sizeText, announcer));
+        [&server, &transfer](const QString& target, const QString& sizeText, const QString& announcer) {
+            detach(receive(&server, &transfer, target, sizeText, announcer));
         });
     QObject::connect(&transfer, &TcpUpLoadClient::fileStored, &server, &UdpSearchServer::reportFileStored);
 }

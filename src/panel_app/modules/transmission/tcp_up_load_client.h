@@ -47,7 +47,8 @@ public:
     // configuration, stores it at `target`; then emits fileStored, closes
     // the server and reloads. A file that does not read is dropped
     // without a word to the announcer. The reception of an earlier
-    // announcement is closed first.
+    // announcement is closed first. The task ends once the server listens,
+    // or could not start.
     QCoro::Task<> receiveTouchFile(QString target, QString sizeText, QString announcer);
     // Closes the current reception's server, if any.
     void closeServerSocket();

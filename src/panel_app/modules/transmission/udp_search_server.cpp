@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QUdpSocket>
 
+#include <algorithm>
+
 namespace panel {
 
 namespace {
@@ -253,8 +255,15 @@ QString UdpSearchServer::targetPath(const QString& name)
 void UdpSearchServer::acceptFile(const QString& sizeText, const QString& name, const QString& address)
 {
     Q_EMIT fileAccepted(targetPath(name), sizeText, address);
-    QTimer::singleShot(Timings::current().transferReportDelay, this,
-        [this, address] { sendCustomMsg(DiscoveryProtocol::acceptStatusPrefix + DiscoveryProtocol::acceptedValue, address); });
+}
+
+void UdpSearchServer::reportAccepted(const QString& announcer, std::chrono::steady_clock::time_point acceptedAt)
+{
+    const auto due = acceptedAt + Timings::current().transferReportDelay;
+    const auto wait
+        = std::chrono::ceil<std::chrono::milliseconds>(std::max(due - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero()));
+    QTimer::singleShot(wait, this,
+        [this, announcer] { sendCustomMsg(DiscoveryProtocol::acceptStatusPrefix + DiscoveryProtocol::acceptedValue, announcer); });
 }
 
 void UdpSearchServer::reportFileStored(const QString& announcer)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -26,7 +27,8 @@ namespace panel {
 // instance per process; ports come from the settings when it is made. The
 // reception of an accepted file is not its own: it announces the accept
 // (fileAccepted), and the composition root starts the reception there and
-// has this server report the stored file (reportFileStored).
+// has this server report the accepted file once the reception has started
+// (reportAccepted) and the stored file (reportFileStored).
 class UdpSearchServer : public QObject {
     Q_OBJECT
 public:
@@ -65,10 +67,14 @@ public:
     // Shows the accept notice for `name` from `address`; `onAccept` runs when
     // the user closes it, never when the program does.
     void noticeAcceptFile(const QString& name, const QString& address, std::function<void()> onAccept);
-    // Chooses where the file goes, has its reception started
-    // (fileAccepted) and tells the announcer a moment later that the file
-    // is accepted.
+    // Chooses where the file goes and has its reception started (fileAccepted).
     void acceptFile(const QString& sizeText, const QString& name, const QString& address);
+    // Tells the announcer that its file is accepted, the report delay after
+    // `acceptedAt` or now when that has passed. Only once the reception's
+    // server listens (or could not start): an announcer sends its file as
+    // soon as it hears this, and a device may take longer than that delay
+    // to name the address the server listens on.
+    void reportAccepted(const QString& announcer, std::chrono::steady_clock::time_point acceptedAt);
     // Tells the announcer that its file is stored.
     void reportFileStored(const QString& announcer);
     // One datagram to the designer's port at `address`.
