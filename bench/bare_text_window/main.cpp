@@ -15,7 +15,9 @@
 // holds what every run of the program holds whatever it shows, a page's
 // text among it: a line of text drawn, OpenSSL's default provider started
 // (the pack's cipher and digest fetched) and the program's default
-// background decoded and drawn. Its window is the panel role's: it covers
+// background decoded and drawn, after one frame of the panel's loading
+// placeholder (its cards and ring), which the panel draws at every start
+// before its screens are loaded. Its window is the panel role's: it covers
 // the screen, and the background is held as the panel holds it, decoded at
 // most at the size that covers the screen, three bytes a pixel when opaque.
 // --floor-before is that floor as it was, at the designer's window size
@@ -94,9 +96,11 @@ class TextWindow : public QWidget {
 public:
     enum class Drawing { placeholder, fill, floor };
 
-    TextWindow(Drawing drawing, QImage background)
+    // withPlaceholder: the floor draws the panel's placeholder first.
+    TextWindow(Drawing drawing, QImage background, bool withPlaceholder)
         : m_drawing(drawing)
         , m_background(std::move(background))
+        , m_placeholderShown(!withPlaceholder)
     {
     }
 
@@ -104,10 +108,17 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        if (m_drawing == Drawing::placeholder)
-            paintPlaceholder(painter);
-        else
+        if (m_drawing == Drawing::placeholder) {
+            paintPlaceholder(painter, true);
+        } else if (m_drawing == Drawing::floor && !m_placeholderShown) {
+            // The panel shows its placeholder until its screens are loaded.
+            m_placeholderShown = true;
+            paintPlaceholder(painter, false);
+            QTimer::singleShot(0, this, [this] { update(); });
+            return;
+        } else {
             painter.fillRect(rect(), ground);
+        }
         if (!m_background.isNull())
             painter.drawImage(rect(), m_background);
         if (m_drawing == Drawing::floor) {
@@ -125,9 +136,11 @@ protected:
     }
 
 private:
-    void paintPlaceholder(QPainter& painter)
+    // The designer's placeholder lies in its frame; the panel's covers the
+    // window and has no frame cards, logo or close glyph.
+    void paintPlaceholder(QPainter& painter, bool desktop)
     {
-        const QRect area(75, 73, width() - 76, height() - 74);
+        const QRect area = desktop ? QRect(75, 73, width() - 76, height() - 74) : rect();
         const QRect column(area.left(), area.top(), 320, area.height());
         const QRect page(area.left() + 340, area.top() + 20, area.width() - 360, area.height() - 40);
         for (const QRect& part : QRegion(rect()).subtracted(column).subtracted(page))
@@ -139,12 +152,14 @@ private:
         painter.setBrush(cardOnLighter);
         for (const QRect& card : workspaceCards(area))
             painter.drawRoundedRect(QRectF(card), 4, 4);
-        painter.setBrush(cardOnGround);
-        for (const QRect& card : frameCards(size()))
-            painter.drawRoundedRect(QRectF(card), 4, 4);
-        // Read when first drawn, as the designer's own are.
-        painter.drawImage(QPoint(48, 23), resourcePicture(QStringLiteral(":/assets/images/logo.png"), "png"));
-        painter.drawImage(QPoint(width() - 47, 24), resourcePicture(QStringLiteral(":/assets/svg/windows-icon-close.svg"), "svg", QSize(24, 24)));
+        if (desktop) {
+            painter.setBrush(cardOnGround);
+            for (const QRect& card : frameCards(size()))
+                painter.drawRoundedRect(QRectF(card), 4, 4);
+            // Read when first drawn, as the designer's own are.
+            painter.drawImage(QPoint(48, 23), resourcePicture(QStringLiteral(":/assets/images/logo.png"), "png"));
+            painter.drawImage(QPoint(width() - 47, 24), resourcePicture(QStringLiteral(":/assets/svg/windows-icon-close.svg"), "svg", QSize(24, 24)));
+        }
         // The loading ring: a faint circle and a turning arc.
         const qreal pen = 100 / 12.0;
         const QRectF box = QRectF(rect().center() - QPoint(50, 50), QSizeF(100, 100)).adjusted(pen, pen, -pen, -pen);
@@ -157,6 +172,7 @@ private:
 
     Drawing m_drawing;
     QImage m_background;
+    bool m_placeholderShown = false;
     bool m_painted = false;
 };
 
@@ -202,7 +218,7 @@ int main(int argc, char** argv)
     const TextWindow::Drawing drawing = floor                        ? TextWindow::Drawing::floor
         : application.arguments().contains(QStringLiteral("--fill")) ? TextWindow::Drawing::fill
                                                                      : TextWindow::Drawing::placeholder;
-    TextWindow window(drawing, background);
+    TextWindow window(drawing, background, floor && !floorBefore);
     window.setWindowTitle(QStringLiteral("Bare window"));
     if (floor && !floorBefore) {
         window.setGeometry(screen);

@@ -25,10 +25,13 @@
 #include "panel_app/views/components/touch/touch_cell_look.h"
 #include "panel_app/views/components/touch/touch_cell_painting.h"
 
+#include <QCache>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStaticText>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTouchEvent>
 
@@ -154,6 +157,72 @@ TouchCellLook plateOf(const TouchCellLook& look)
     return plate;
 }
 
+// A line of a cell's text, elided to its width, measured and shaped once:
+// a text-only cell is not kept as a picture (a whole cell of pixels for a
+// line of text), and shaping its text again at every showing of its page
+// would cost most of drawing it.
+struct ShapedLine {
+    QString text;
+    qreal width = 0;
+    // As the painter centres and clips a line in a box: by its advance, and
+    // clipped when its natural width does not fit.
+    qreal advance = 0;
+    qreal natural = 0;
+    QStaticText glyphs;
+    // Line breaks and tabs, which the painter turns into spaces and stops.
+    bool plain = true;
+};
+
+ShapedLine shapedLine(const QString& text, const QFont& font, const QFontMetricsF& metrics, qreal widthLimit)
+{
+    static QCache<QString, ShapedLine> lines(512);
+    const QString key = font.key() + QChar(u'\x1f') + QString::number(widthLimit) + QChar(u'\x1f') + text;
+    if (const ShapedLine* known = lines.object(key))
+        return *known;
+    auto* line = new ShapedLine;
+    line->text = metrics.elidedText(text, Qt::ElideRight, widthLimit);
+    line->width = metrics.horizontalAdvance(line->text);
+    line->plain = std::none_of(line->text.begin(), line->text.end(),
+        [](QChar c) { return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator; });
+    if (line->plain && !line->text.isEmpty()) {
+        QTextLayout layout(line->text, font);
+        layout.beginLayout();
+        QTextLine laid = layout.createLine();
+        laid.setLineWidth(0x01000000);
+        layout.endLayout();
+        line->advance = laid.horizontalAdvance();
+        line->natural = laid.naturalTextWidth();
+        line->glyphs = QStaticText(line->text);
+        line->glyphs.setTextFormat(Qt::PlainText);
+        line->glyphs.prepare(QTransform(), font);
+    }
+    const ShapedLine result = *line;
+    lines.insert(key, line);
+    return result;
+}
+
+// Draws `line` centred in `box` on one line, as drawText() with
+// Qt::AlignCenter | Qt::TextSingleLine draws it, pixel for pixel.
+void drawLine(QPainter& painter, const QRectF& box, const ShapedLine& line, const QFontMetricsF& metrics)
+{
+    if (line.text.isEmpty())
+        return;
+    if (!line.plain) {
+        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, line.text);
+        return;
+    }
+    const qreal top = box.top() + (box.height() - metrics.height()) / 2;
+    const QRectF bounds(box.left() + (box.width() - line.natural) / 2, top, line.natural, metrics.height());
+    const bool clipped = !box.contains(bounds);
+    if (clipped) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    painter.drawStaticText(QPointF(box.left() + (box.width() - line.advance) / 2, top), line.glyphs);
+    if (clipped)
+        painter.restore();
+}
+
 // A grid cell drawn from its look: its plate, then the icon and text; the
 // outline in edit mode.
 void paintButtonCell(QPainter& painter, const TouchCellLook& look)
@@ -191,12 +260,12 @@ void paintButtonCell(QPainter& painter, const TouchCellLook& look)
         const qreal textWidthLimit
             = std::max(0.0, std::min<qreal>(metrics.textWidth, metrics.row ? area.width() - metrics.iconSize - metrics.iconMargin : area.width()));
         // Sized by the formulas; eliding is only the last resort.
-        const QString label = labelMetrics.elidedText(look.label, Qt::ElideRight, textWidthLimit);
-        const QString second = look.secondLine.isEmpty() ? QString() : secondMetrics.elidedText(look.secondLine, Qt::ElideRight, textWidthLimit);
+        const ShapedLine label = shapedLine(look.label, labelFont, labelMetrics, textWidthLimit);
+        const ShapedLine second = look.secondLine.isEmpty() ? ShapedLine() : shapedLine(look.secondLine, secondFont, secondMetrics, textWidthLimit);
         const qreal labelHeight = look.label.isEmpty() ? 0 : labelMetrics.height();
-        const qreal secondHeight = second.isEmpty() ? 0 : secondMetrics.height();
+        const qreal secondHeight = second.text.isEmpty() ? 0 : secondMetrics.height();
         const qreal textHeight = labelHeight + secondHeight;
-        const qreal textWidth = std::max(labelMetrics.horizontalAdvance(label), second.isEmpty() ? 0.0 : secondMetrics.horizontalAdvance(second));
+        const qreal textWidth = std::max(label.width, second.text.isEmpty() ? 0.0 : second.width);
         const qreal iconSide = icon.isNull() ? 0 : metrics.iconSize;
         const qreal margin = icon.isNull() ? 0 : metrics.iconMargin;
 
@@ -216,12 +285,11 @@ void paintButtonCell(QPainter& painter, const TouchCellLook& look)
         }
         painter.setPen(labelColor);
         painter.setFont(labelFont);
-        painter.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), labelHeight), Qt::AlignCenter | Qt::TextSingleLine, label);
-        if (!second.isEmpty()) {
+        drawLine(painter, QRectF(textBox.left(), textBox.top(), textBox.width(), labelHeight), label, labelMetrics);
+        if (!second.text.isEmpty()) {
             painter.setPen(withOpacity(labelColor, 0.72));
             painter.setFont(secondFont);
-            painter.drawText(QRectF(textBox.left(), textBox.top() + labelHeight, textBox.width(), secondHeight), Qt::AlignCenter | Qt::TextSingleLine,
-                second);
+            drawLine(painter, QRectF(textBox.left(), textBox.top() + labelHeight, textBox.width(), secondHeight), second, secondMetrics);
         }
     }
 
@@ -681,10 +749,13 @@ void UiTouchButton::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setOpacity(Effects::effectiveOpacity(this));
-    // The frames of the press fade pass at once: drawn, not kept.
+    // The frames of the press fade pass at once: drawn, not kept. A cell of
+    // its plate (kept apart) and shaped text alone is quickly drawn again:
+    // kept, its picture would hold a whole cell of pixels for a line of text.
     const bool settled = look.pressLevel == 0 || look.pressLevel == 1;
+    const bool worthKeeping = look.icon || look.outlined;
     const quint64 missed = IconTurns::instance().missedCount();
-    painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(look, &paintButtonCell, settled));
+    painter.drawPixmap(QPointF(0, 0), TouchCellCache::picture(look, &paintButtonCell, settled && worthKeeping));
     if (IconTurns::instance().missedCount() != missed)
         IconTurns::instance().repaintWhenRendered(this);
 }
