@@ -28,6 +28,30 @@ bool isDigit(char c)
     return static_cast<unsigned char>(c - '0') <= 9;
 }
 
+// One element of a byte list at `p`: an integer 0 to 255 without a leading
+// zero, `p` left on the character after it; none when it is no such integer.
+std::optional<std::uint8_t> readByteElement(const char*& p)
+{
+    char c = *p;
+    if (!isDigit(c))
+        return std::nullopt;
+    unsigned value = static_cast<unsigned>(c - '0');
+    c = *++p;
+    if (isDigit(c)) {
+        if (value == 0)
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        c = *++p;
+        if (isDigit(c)) {
+            value = value * 10 + static_cast<unsigned>(c - '0');
+            c = *++p;
+            if (value > 255 || isDigit(c))
+                return std::nullopt;
+        }
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
 // The integers 0 to 255 of the list whose "[" is at `at`; none unless it is
 // nothing else up to its "]". A list of bytes holds no "]" before its own:
 // the first one after `at` bounds the scan and stops every loop below
@@ -66,26 +90,13 @@ std::optional<ByteListSkips::Skip> scanByteList(const char* at, const char* end,
             if (ByteListWindows::read(p, close, out, limit) == ByteListWindows::Read::refused)
                 return std::nullopt;
         }
-        char c = *p;
-        if (!isDigit(c))
+        const std::optional<std::uint8_t> value = readByteElement(p);
+        if (!value)
             return std::nullopt;
-        unsigned value = static_cast<unsigned>(c - '0');
-        c = *++p;
-        if (isDigit(c)) {
-            if (value == 0)
-                return std::nullopt;
-            value = value * 10 + static_cast<unsigned>(c - '0');
-            c = *++p;
-            if (isDigit(c)) {
-                value = value * 10 + static_cast<unsigned>(c - '0');
-                c = *++p;
-                if (value > 255 || isDigit(c))
-                    return std::nullopt;
-            }
-        }
+        char c = *p;
         if (out == limit)
             grow();
-        *out++ = static_cast<std::uint8_t>(value);
+        *out++ = *value;
         while (isJsonSpace(c))
             c = *++p;
         if (c == ',') {
@@ -150,25 +161,13 @@ ReadOn readOn(const char* at, const char*& p, std::size_t& count, const char* to
         char c = *p;
         if (isJsonSpace(c))
             return stop(ReadOn::unsure);
-        if (!isDigit(c))
+        const std::optional<std::uint8_t> value = readByteElement(p);
+        if (!value)
             return stop(ReadOn::refused);
-        unsigned value = static_cast<unsigned>(c - '0');
-        c = *++p;
-        if (isDigit(c)) {
-            if (value == 0)
-                return stop(ReadOn::refused);
-            value = value * 10 + static_cast<unsigned>(c - '0');
-            c = *++p;
-            if (isDigit(c)) {
-                value = value * 10 + static_cast<unsigned>(c - '0');
-                c = *++p;
-                if (value > 255 || isDigit(c))
-                    return stop(ReadOn::refused);
-            }
-        }
+        c = *p;
         if (out == limit)
             grow();
-        *out++ = static_cast<std::uint8_t>(value);
+        *out++ = *value;
         if (isJsonSpace(c))
             return stop(ReadOn::unsure);
         if (c == ',') {
