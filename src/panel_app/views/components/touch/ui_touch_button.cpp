@@ -24,14 +24,12 @@
 #include "panel_app/views/components/touch/touch_cell_cache.h"
 #include "panel_app/views/components/touch/touch_cell_look.h"
 #include "panel_app/views/components/touch/touch_cell_painting.h"
+#include "panel_app/views/components/touch/touch_cell_text.h"
 
-#include <QCache>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QStaticText>
-#include <QTextLayout>
 #include <QTimer>
 #include <QTouchEvent>
 
@@ -157,72 +155,6 @@ TouchCellLook plateOf(const TouchCellLook& look)
     return plate;
 }
 
-// A line of a cell's text, elided to its width, measured and shaped once:
-// a text-only cell is not kept as a picture (a whole cell of pixels for a
-// line of text), and shaping its text again at every showing of its page
-// would cost most of drawing it.
-struct ShapedLine {
-    QString text;
-    qreal width = 0;
-    // As the painter centres and clips a line in a box: by its advance, and
-    // clipped when its natural width does not fit.
-    qreal advance = 0;
-    qreal natural = 0;
-    QStaticText glyphs;
-    // Line breaks and tabs, which the painter turns into spaces and stops.
-    bool plain = true;
-};
-
-ShapedLine shapedLine(const QString& text, const QFont& font, const QFontMetricsF& metrics, qreal widthLimit)
-{
-    static QCache<QString, ShapedLine> lines(512);
-    const QString key = font.key() + QChar(u'\x1f') + QString::number(widthLimit) + QChar(u'\x1f') + text;
-    if (const ShapedLine* known = lines.object(key))
-        return *known;
-    auto* line = new ShapedLine;
-    line->text = metrics.elidedText(text, Qt::ElideRight, widthLimit);
-    line->width = metrics.horizontalAdvance(line->text);
-    line->plain = std::none_of(line->text.begin(), line->text.end(),
-        [](QChar c) { return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator; });
-    if (line->plain && !line->text.isEmpty()) {
-        QTextLayout layout(line->text, font);
-        layout.beginLayout();
-        QTextLine laid = layout.createLine();
-        laid.setLineWidth(0x01000000);
-        layout.endLayout();
-        line->advance = laid.horizontalAdvance();
-        line->natural = laid.naturalTextWidth();
-        line->glyphs = QStaticText(line->text);
-        line->glyphs.setTextFormat(Qt::PlainText);
-        line->glyphs.prepare(QTransform(), font);
-    }
-    const ShapedLine result = *line;
-    lines.insert(key, line);
-    return result;
-}
-
-// Draws `line` centred in `box` on one line, as drawText() with
-// Qt::AlignCenter | Qt::TextSingleLine draws it, pixel for pixel.
-void drawLine(QPainter& painter, const QRectF& box, const ShapedLine& line, const QFontMetricsF& metrics)
-{
-    if (line.text.isEmpty())
-        return;
-    if (!line.plain) {
-        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, line.text);
-        return;
-    }
-    const qreal top = box.top() + (box.height() - metrics.height()) / 2;
-    const QRectF bounds(box.left() + (box.width() - line.natural) / 2, top, line.natural, metrics.height());
-    const bool clipped = !box.contains(bounds);
-    if (clipped) {
-        painter.save();
-        painter.setClipRect(box, Qt::IntersectClip);
-    }
-    painter.drawStaticText(QPointF(box.left() + (box.width() - line.advance) / 2, top), line.glyphs);
-    if (clipped)
-        painter.restore();
-}
-
 // A grid cell drawn from its look: its plate, then the icon and text; the
 // outline in edit mode.
 void paintButtonCell(QPainter& painter, const TouchCellLook& look)
@@ -285,11 +217,11 @@ void paintButtonCell(QPainter& painter, const TouchCellLook& look)
         }
         painter.setPen(labelColor);
         painter.setFont(labelFont);
-        drawLine(painter, QRectF(textBox.left(), textBox.top(), textBox.width(), labelHeight), label, labelMetrics);
+        drawShapedLine(painter, QRectF(textBox.left(), textBox.top(), textBox.width(), labelHeight), label, labelMetrics);
         if (!second.text.isEmpty()) {
             painter.setPen(withOpacity(labelColor, 0.72));
             painter.setFont(secondFont);
-            drawLine(painter, QRectF(textBox.left(), textBox.top() + labelHeight, textBox.width(), secondHeight), second, secondMetrics);
+            drawShapedLine(painter, QRectF(textBox.left(), textBox.top() + labelHeight, textBox.width(), secondHeight), second, secondMetrics);
         }
     }
 
