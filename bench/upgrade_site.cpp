@@ -209,12 +209,11 @@ std::optional<SiteFigures> upgradeSite(int panels, const QString& pack, SiteOpti
                 },
                 120s);
             const double upgradeMs = clock.nsecsElapsed() / 1e6;
-            const double longestInUpgrade = longest;
             if (ended)
                 panel::bench::runEventsUntil([&] { return clock.elapsed() >= options.watch.count(); }, options.watch + 1s);
             beat.stop();
             if (ended)
-                figures = SiteFigures{longest, static_cast<double>(peak - before), upgradeMs, longestInUpgrade};
+                figures = SiteFigures{longest, static_cast<double>(peak - before), upgradeMs};
         }
         delete content;
     }

@@ -18,8 +18,6 @@ struct SiteFigures {
     double rssGrowthKb = 0;
     // From the press until every transfer had ended.
     double upgradeMs = 0;
-    // The longest stall until every transfer had ended.
-    double longestStallInUpgradeMs = 0;
 };
 
 struct SiteOptions {

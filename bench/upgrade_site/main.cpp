@@ -6,9 +6,8 @@
 // the press the loop is watched at least and, to run the stand-in panels
 // on this process's cores as it was measured before, "shared" (they run on
 // a core of their own otherwise: bench/keep_on_other_cores.h). Prints
-// "site <longest stall ms> <RSS growth KiB> <upgrade ms> <longest stall
-// until the upgrade ended ms>", or exits with 1 when the upgrade did not
-// end.
+// "site <longest stall ms> <RSS growth KiB> <upgrade ms>", or exits with 1
+// when the upgrade did not end.
 #include "bench/upgrade_site.h"
 
 #include "panel_app/platform/core/timings.h"
@@ -31,7 +30,7 @@ int main(int argc, char** argv)
         {.standInsApart = arguments.size() == 4, .watch = std::chrono::milliseconds(watchMs)});
     if (!figures)
         return 1;
-    std::printf("site %.3f %.0f %.3f %.3f\n", figures->longestStallMs, figures->rssGrowthKb, figures->upgradeMs, figures->longestStallInUpgradeMs);
+    std::printf("site %.3f %.0f %.3f\n", figures->longestStallMs, figures->rssGrowthKb, figures->upgradeMs);
     std::fflush(stdout);
     return 0;
 }
