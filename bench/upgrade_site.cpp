@@ -166,7 +166,7 @@ std::optional<SiteFigures> upgradeSite(int panels, const QString& pack, SiteOpti
         content->show();
         panel::TransferManagementDialogLogic* logic = content->logic();
         const bool ready = standIns.waitForOutput(QStringLiteral("ready"), 10s).has_value();
-        const bool listed = ready && (!options.standInsApart || keepOnOtherCores(standIns.pid()))
+        const bool listed = ready && keepOnOtherCores(standIns.pid())
             && panel::bench::
                 runEventsUntil([&] { return panel::UdpSearchClient::getInstance().deviceList().size() == panels && logic->rowCount() == panels; },
                     20s);
