@@ -61,17 +61,10 @@ public:
             if (measured == m_times.end() || baseline == m_times.end() || baseline->second <= 0)
                 continue;
             std::printf("RATIO %s %.3f goal %.3f\n", goal.name.c_str(), measured->second / baseline->second, goal.goal);
-            if (!goal.baselineBefore)
-                continue;
-            const auto before = m_times.find(*goal.baselineBefore);
-            if (before != m_times.end() && before->second > 0)
-                std::printf("WAS %s %.3f goal %.3f\n", goal.name.c_str(), measured->second / before->second, goal.goal);
         }
         for (const MeasuredRatio& ratio : measuredRatios()) {
             std::printf("RATIO %s %s goal %.3f%s%s\n", ratio.name.c_str(), figure(ratio.value).c_str(), ratio.goal, ratio.beside.empty() ? "" : " ",
                 ratio.beside.c_str());
-            if (ratio.old)
-                std::printf("WAS %s %.3f goal %.3f\n", ratio.name.c_str(), ratio.old->value, ratio.old->goal);
         }
     }
 

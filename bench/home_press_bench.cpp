@@ -130,8 +130,7 @@ private:
 // taken in turn: a round times a batch of presses and a batch of writes,
 // the reply of each awaited untimed. The program hands a press's bytes to
 // the system at once, so its baseline does too: a write without the flush
-// leaves them for the next turn of the event loop. The ratio against that
-// write alone, as measured before, prints as WAS.
+// leaves them for the next turn of the event loop.
 void BM_PressToWireInTurn(benchmark::State& state)
 {
     constexpr int rounds = 21;
@@ -169,15 +168,14 @@ void BM_PressToWireInTurn(benchmark::State& state)
     runUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
     QByteArray reply;
     QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { reply += socket.readAll(); });
-    const auto writes = [&](bool flush) {
+    const auto writes = [&] {
         qint64 nanoseconds = 0;
         for (int i = 0; i < sendsPerRound; ++i) {
             const qint64 before = written.received;
             QElapsedTimer clock;
             clock.start();
             socket.write("PWR ON\r\n");
-            if (flush)
-                socket.flush();
+            socket.flush();
             runUntil([&] { return written.received > before; });
             nanoseconds += clock.nsecsElapsed();
             runUntil([&] { return reply.endsWith("\r\n"); });
@@ -187,16 +185,12 @@ void BM_PressToWireInTurn(benchmark::State& state)
     };
 
     std::optional<panel::bench::RoundsInTurn> taken;
-    std::optional<panel::bench::RoundsInTurn> takenBefore;
-    for (auto _ : state) {
-        taken = panel::bench::roundsInTurn(rounds, presses, [&] { return writes(true); });
-        takenBefore = panel::bench::roundsInTurn(rounds, presses, [&] { return writes(false); });
-    }
+    for (auto _ : state)
+        taken = panel::bench::roundsInTurn(rounds, presses, writes);
     using panel::bench::median;
     state.counters["press_us"] = median(taken->measured);
     state.counters["raw_write_us"] = median(taken->baseline);
-    state.counters["raw_write_unflushed_us"] = median(takenBefore->baseline);
-    panel::bench::reportRatio("press_to_wire", median(taken->ratios), 1.5, panel::bench::OldBaseline{median(takenBefore->ratios), 1.5});
+    panel::bench::reportRatio("press_to_wire", median(taken->ratios), 1.5);
 }
 BENCHMARK(BM_PressToWireInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -4,9 +4,7 @@
 // loaded, against the bare libraries' decryption, inflation and nlohmann
 // parse of the same file within the same bounds, keys found through a tree
 // (refused where the program refuses); and once in a child process, so that
-// its peak memory is its own. The floor before parsed everything with no
-// bound, every key found by a search from an object's first; the ratio
-// against it prints as WAS.
+// its peak memory is its own.
 #include "bench/child_program.h"
 #include "bench/ratio.h"
 #include "bench/raw_pack.h"
@@ -150,10 +148,9 @@ bool readPack(const QString& path)
     }
 }
 
-// Seven rounds in turn, and `roundsBefore` against the floor before: that
-// one found each key of an object by a search from its first, so the many
-// keys took it seconds a round.
-void BM_HostilePack(benchmark::State& state, QByteArray (*makeText)(), bool accepted, const char* name, int roundsBefore)
+// The pack read as the program reads it against the floor, seven rounds in
+// turn.
+void BM_HostilePack(benchmark::State& state, QByteArray (*makeText)(), bool accepted, const char* name)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hostile.orvane"));
@@ -189,20 +186,10 @@ void BM_HostilePack(benchmark::State& state, QByteArray (*makeText)(), bool acce
         floorRead();
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
-    const auto libraryBefore = [&path]() -> std::optional<double> {
-        const Clock::time_point start = Clock::now();
-        panel::Json all = panel::bench::rawLoadBefore(path);
-        benchmark::DoNotOptimize(all);
-        all = panel::Json();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
     std::optional<panel::bench::RoundsInTurn> taken;
-    std::optional<panel::bench::RoundsInTurn> takenBefore;
-    for (auto _ : state) {
+    for (auto _ : state)
         taken = panel::bench::roundsInTurn(7, program, library);
-        takenBefore = panel::bench::roundsInTurn(roundsBefore, program, libraryBefore);
-    }
-    if (!taken || !takenBefore || !alone) {
+    if (!taken || !alone) {
         state.SkipWithError("the pack was not read");
         return;
     }
@@ -213,17 +200,15 @@ void BM_HostilePack(benchmark::State& state, QByteArray (*makeText)(), bool acce
     state.counters["text_bytes"] = static_cast<double>(text.size());
     state.counters["load_ms"] = ms;
     state.counters["raw_ms"] = panel::bench::median(taken->baseline);
-    state.counters["raw_before_ms"] = panel::bench::median(takenBefore->baseline);
     state.counters["peak_MiB"] = peakMiB;
     std::printf("HOSTILE %s pack %lld B text %.1f MiB %s in %.0f ms, peak +%.0f MiB (%.1f x the text)\n", name, static_cast<long long>(packSize),
         textMiB, accepted ? "read" : "refused", ms, peakMiB, peakMiB / textMiB);
-    panel::bench::reportRatio(std::string("hostile_") + name, panel::bench::median(taken->ratios), 1.5,
-        panel::bench::OldBaseline{panel::bench::median(takenBefore->ratios), 1.5});
+    panel::bench::reportRatio(std::string("hostile_") + name, panel::bench::median(taken->ratios), 1.5);
 }
 
-BENCHMARK_CAPTURE(BM_HostilePack, values, manyValues, false, "values", 7)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HostilePack, keys, manyKeys, false, "keys", 1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HostilePack, repeated_keys, repeatedKeys, false, "repeated_keys", 7)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HostilePack, under_the_bound, valuesUnderTheBound, true, "under_the_bound", 7)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostilePack, values, manyValues, false, "values")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostilePack, keys, manyKeys, false, "keys")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostilePack, repeated_keys, repeatedKeys, false, "repeated_keys")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostilePack, under_the_bound, valuesUnderTheBound, true, "under_the_bound")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,9 +6,11 @@
 // is connected again whenever the panel closes it, as the next command
 // would. The worst round trip under the flood is also set against the
 // 100 ms within which the screen must answer a press.
+#include "bench/child_program.h"
 #include "bench/cpu_time.h"
 #include "bench/line_device.h"
 #include "bench/ratio.h"
+#include "bench/rounds_in_turn.h"
 #include "tests/support/streaming_peer.h"
 
 #include "panel_app/modules/transmission/tcp_client.h"
@@ -68,7 +70,6 @@ double threadCpuMicroseconds()
 // both links are read) spends on each trip, and the longest trip.
 struct Trips {
     double cpuMicroseconds = 0;
-    double wallMicroseconds = 0;
     double worstMs = 0;
 };
 
@@ -103,7 +104,6 @@ public:
             const panel::TransportResult result = QCoro::waitFor(m_client.send(QStringLiteral("PWR ON"), false, {.timeout = 5s}));
             const std::chrono::duration<double, std::micro> wall = Clock::now() - start;
             trips.cpuMicroseconds += threadCpuMicroseconds() - cpuBefore;
-            trips.wallMicroseconds += wall.count();
             trips.worstMs = std::max(trips.worstMs, wall.count() / 1000);
             if (!result.isOk())
                 return std::nullopt;
@@ -111,7 +111,6 @@ public:
         if (flooded)
             QCoro::waitFor(flooded->disconnect());
         trips.cpuMicroseconds /= tripsABatch;
-        trips.wallMicroseconds /= tripsABatch;
         return trips;
     }
 
@@ -127,8 +126,7 @@ private:
 // batch of trips with the other device flooding and one without, the order
 // swapped every round, each on the processor time the panel's thread spends
 // on a trip. As two benchmarks of their own compared on wall time, the ratio
-// spread 8.8 times over three runs; that figure (each side's batches one
-// after the other, on wall time) prints as WAS.
+// spread 8.8 times over three runs.
 void BM_FloodRoundTripInTurn(benchmark::State& state)
 {
     constexpr int rounds = 15;
@@ -147,24 +145,11 @@ void BM_FloodRoundTripInTurn(benchmark::State& state)
         return trips->cpuMicroseconds;
     };
     std::optional<panel::bench::RoundsInTurn> taken;
-    double floodApart = 0;
-    double quietApart = 0;
-    bool apart = true;
     for (auto _ : state) {
         taken = panel::bench::roundsInTurn(
             rounds, [&] { return side(true); }, [&] { return side(false); });
-        for (int round = 0; round < rounds && apart; ++round) {
-            const std::optional<Trips> trips = stand.batch(true);
-            apart = trips.has_value();
-            floodApart += apart ? trips->wallMicroseconds : 0;
-        }
-        for (int round = 0; round < rounds && apart; ++round) {
-            const std::optional<Trips> trips = stand.batch(false);
-            apart = trips.has_value();
-            quietApart += apart ? trips->wallMicroseconds : 0;
-        }
     }
-    if (!taken || !apart) {
+    if (!taken) {
         state.SkipWithError("the well-behaved device did not answer");
         return;
     }
@@ -172,7 +157,7 @@ void BM_FloodRoundTripInTurn(benchmark::State& state)
     state.counters["flood_cpu_us"] = median(taken->measured);
     state.counters["quiet_cpu_us"] = median(taken->baseline);
     state.counters["worst_ms"] = worstMs;
-    panel::bench::reportRatio("flood_round_trip", median(taken->ratios), 3.0, panel::bench::OldBaseline{floodApart / quietApart, 3.0});
+    panel::bench::reportRatio("flood_round_trip", median(taken->ratios), 3.0);
     panel::bench::reportRatio("flood_worst_round_trip_per_100ms", worstMs / 100.0, 1.0);
 }
 BENCHMARK(BM_FloodRoundTripInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);

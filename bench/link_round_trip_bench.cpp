@@ -107,12 +107,10 @@ private:
 };
 
 // The same exchange on a bare QTcpSocket, each write flushed at once as the
-// program's link does (without, as measured before, the bytes wait for the
-// next turn of the event loop).
+// program's link does, not left for the next turn of the event loop.
 class RawTcpTrips {
 public:
-    explicit RawTcpTrips(bool flush = true)
-        : m_flush(flush)
+    RawTcpTrips()
     {
         QObject::connect(&m_socket, &QTcpSocket::connected, &m_loop, &QEventLoop::quit);
         QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_loop, [this] {
@@ -130,14 +128,12 @@ public:
         m_reply.clear();
         m_socket.write("PING\r\n");
         // The program's link hands its bytes to the system at once.
-        if (m_flush)
-            m_socket.flush();
+        m_socket.flush();
         m_loop.exec();
         return m_reply == "OK\r\n";
     }
 
 private:
-    bool m_flush;
     LineAnsweringPeer m_peer;
     QTcpSocket m_socket;
     QEventLoop m_loop;
@@ -236,41 +232,32 @@ std::optional<double> roundTime(Trips& trips)
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / tripsPerRound;
 }
 
-// `before`, when given, is the baseline as measured before, its ratio printed as WAS.
 template<typename Measured, typename Baseline>
-void pairedRatio(benchmark::State& state, const char* name, double goal, Baseline* before = nullptr)
+void pairedRatio(benchmark::State& state, const char* name, double goal)
 {
     Measured measured;
     Baseline baseline;
-    if (!measured.ready() || !baseline.ready() || (before && !before->ready())) {
+    if (!measured.ready() || !baseline.ready()) {
         state.SkipWithError("the link did not answer");
         return;
     }
     std::optional<panel::bench::RoundsInTurn> taken;
-    std::optional<panel::bench::RoundsInTurn> takenBefore;
     for (auto _ : state) {
         taken = panel::bench::roundsInTurn(
             rounds, [&] { return roundTime(measured); }, [&] { return roundTime(baseline); });
-        if (before)
-            takenBefore = panel::bench::roundsInTurn(
-                rounds, [&] { return roundTime(measured); }, [&] { return roundTime(*before); });
     }
-    if (!taken || (before && !takenBefore)) {
+    if (!taken) {
         state.SkipWithError("unexpected reply");
         return;
     }
     state.counters["client_us"] = panel::bench::median(taken->measured);
     state.counters["raw_us"] = panel::bench::median(taken->baseline);
-    std::optional<panel::bench::OldBaseline> old;
-    if (takenBefore)
-        old = panel::bench::OldBaseline{panel::bench::median(takenBefore->ratios), goal};
-    panel::bench::reportRatio(name, panel::bench::median(taken->ratios), goal, old);
+    panel::bench::reportRatio(name, panel::bench::median(taken->ratios), goal);
 }
 
 void BM_TcpRoundTripInTurn(benchmark::State& state)
 {
-    RawTcpTrips unflushed(false);
-    pairedRatio<TcpClientTrips, RawTcpTrips>(state, "tcp_round_trip", 1.2, &unflushed);
+    pairedRatio<TcpClientTrips, RawTcpTrips>(state, "tcp_round_trip", 1.2);
 }
 BENCHMARK(BM_TcpRoundTripInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -4,8 +4,7 @@
 // and written to a file and the console in batches, as the log's writer
 // writes them. Batches of lines are taken in turn, each until its last line
 // is written, on the processor time of the whole process: the log writes on
-// a thread of its own. The same rounds on wall time print as WAS, as the
-// two sides were once separate benchmarks compared on wall time.
+// a thread of its own.
 #include "bench/child_program.h"
 #include "bench/cpu_time.h"
 #include "bench/ratio.h"
@@ -26,7 +25,6 @@
 #include <ctime>
 #include <optional>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -137,21 +135,15 @@ private:
     int m_lines = 0;
 };
 
-// One side's batch: its processor time and its wall time, in seconds.
-struct BatchTimes {
-    double cpu;
-    double wall;
-};
-
 using panel::bench::processCpuSeconds;
 
+// One side's batch: its processor time, in seconds.
 template<typename Batch>
-BatchTimes timed(Batch&& batch)
+std::optional<double> timed(Batch&& batch)
 {
-    const double cpu = processCpuSeconds();
-    const auto wall = std::chrono::steady_clock::now();
+    const double start = processCpuSeconds();
     batch();
-    return {processCpuSeconds() - cpu, std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count()};
+    return processCpuSeconds() - start;
 }
 
 // `lines` lines of `line(n)` logged by the program against the floor, in
@@ -164,40 +156,31 @@ void logInTurn(benchmark::State& state, const char* name, double goal, int lines
     QTemporaryDir dir;
     panel::LogFactory::init(dir.path());
     std::optional<panel::bench::RoundsInTurn> taken;
-    std::vector<double> programWall;
-    std::vector<double> floorWall;
     {
         QuietConsole quiet;
         BatchedLines floorLines(dir.filePath(QStringLiteral("floor.log")));
         int n = 0;
         const auto program = [&] {
-            const BatchTimes times = timed([&] {
+            return timed([&] {
                 for (int i = 0; i < lines; ++i)
                     panel::Log::info(line(++n));
                 panel::LogFactory::flush();
             });
-            programWall.push_back(times.wall);
-            return std::optional<double>(times.cpu);
         };
         const auto floor = [&] {
-            const BatchTimes times = timed([&] {
+            return timed([&] {
                 for (int i = 0; i < lines; ++i)
                     floorLines.add(line(++n));
                 floorLines.write();
             });
-            floorWall.push_back(times.wall);
-            return std::optional<double>(times.cpu);
         };
         for (auto _ : state)
             taken = panel::bench::roundsInTurn(rounds, program, floor);
     }
     QCoro::waitFor(panel::LogFactory::destroy());
-    std::vector<double> wallRatios;
-    for (std::size_t i = 1; i < programWall.size() && i < floorWall.size(); ++i)
-        wallRatios.push_back(programWall[i] / floorWall[i]);
     state.counters["program_us_a_line"] = panel::bench::median(taken->measured) * 1e6 / lines;
     state.counters["floor_us_a_line"] = panel::bench::median(taken->baseline) * 1e6 / lines;
-    panel::bench::reportRatio(name, panel::bench::median(taken->ratios), goal, panel::bench::OldBaseline{panel::bench::median(wallRatios), goal});
+    panel::bench::reportRatio(name, panel::bench::median(taken->ratios), goal);
 }
 
 void BM_LogEventInTurn(benchmark::State& state)

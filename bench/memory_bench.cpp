@@ -3,13 +3,12 @@
 // same shared libraries, the program's own among them, OpenSSL's provider
 // started, the default background decoded and held as the panel holds it)
 // drawing a line of text in a window covering the screen, as the panel
-// role's does, plus the configuration's own size (its JSON text). For one
-// round the floor before (the designer's window size, the background at four
-// bytes a pixel) prints beside, as WAS. The designer has no way to be
-// told a file to open, so the program runs in the panel role, which opens
-// the newest pack of its storage folder at start and shows its first page
-// with the list of every page, the screen the designer shows a loaded
-// configuration on. Each run in a data folder of its own.
+// role's does, plus the configuration's own size (its JSON text). The
+// designer has no way to be told a file to open, so the program runs in the
+// panel role, which opens the newest pack of its storage folder at start
+// and shows its first page with the list of every page, the screen the
+// designer shows a loaded configuration on. Each run in a data folder of
+// its own.
 #include "bench/bench_packs.h"
 #include "bench/child_program.h"
 #include "bench/program_sandbox.h"
@@ -55,7 +54,6 @@ void BM_MemoryWithHundredPages(benchmark::State& state)
     std::vector<double> bare;
     std::vector<double> ratios;
     std::vector<double> peakRatios;
-    std::vector<double> ratiosBefore;
     double configKb = 0;
     for (auto _ : state) {
         for (int i = 0; i < memoryPairs; ++i) {
@@ -70,15 +68,14 @@ void BM_MemoryWithHundredPages(benchmark::State& state)
                     return;
                 }
             }
-            const auto bareRun = [](const QString& program, const QStringList& arguments) {
+            std::optional<Resident> b;
+            {
                 const ProgramSandbox sandbox;
-                ChildProgram bareWindow(program, arguments, sandbox.environment());
-                return residentAfter(bareWindow, QStringLiteral("first frame"), 30s);
-            };
-            const std::optional<Resident> b = bareRun(ProgramSandbox::bareTextWindow(), {QStringLiteral("--floor")});
-            const std::optional<Resident> before = bareRun(ProgramSandbox::bareTextWindow(), {QStringLiteral("--floor-before")});
-            if (!b || !before) {
-                state.SkipWithError("a bare window showed no first frame");
+                ChildProgram bareWindow(ProgramSandbox::bareTextWindow(), {QStringLiteral("--floor")}, sandbox.environment());
+                b = residentAfter(bareWindow, QStringLiteral("first frame"), 30s);
+            }
+            if (!b) {
+                state.SkipWithError("the bare window showed no first frame");
                 return;
             }
             designer.push_back(a->rssKb);
@@ -86,7 +83,6 @@ void BM_MemoryWithHundredPages(benchmark::State& state)
             bare.push_back(b->rssKb);
             ratios.push_back(a->rssKb / (b->rssKb + configKb));
             peakRatios.push_back(a->peakKb / (b->peakKb + configKb));
-            ratiosBefore.push_back(a->rssKb / (before->rssKb + configKb));
         }
         state.SetIterationTime(1);
     }
@@ -95,7 +91,7 @@ void BM_MemoryWithHundredPages(benchmark::State& state)
     state.counters["floor_rss_mib"] = panel::bench::median(bare) / 1024;
     state.counters["config_mib"] = configKb / 1024;
     state.counters["peak_ratio"] = panel::bench::median(peakRatios);
-    panel::bench::reportRatio("memory", panel::bench::median(ratios), 1.1, panel::bench::OldBaseline{panel::bench::median(ratiosBefore), 1.1});
+    panel::bench::reportRatio("memory", panel::bench::median(ratios), 1.1);
 }
 BENCHMARK(BM_MemoryWithHundredPages)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

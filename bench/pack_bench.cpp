@@ -186,9 +186,7 @@ BENCHMARK(BM_RawDecryptInflate)->Unit(benchmark::kMillisecond);
 // tens of megabytes, so a busy machine slows the two sides unevenly when each
 // runs on its own for a while. Rounds of one load and one decryption with
 // inflation, the order swapped every round; the median of the rounds' ratios.
-// The floor fetches its digest and cipher once, as the program does; the
-// ratio against the floor before, which looked them up at every use,
-// prints as WAS.
+// The floor fetches its digest and cipher once, as the program does.
 void BM_PackLoadFloorInTurn(benchmark::State& state)
 {
     constexpr int rounds = 15;
@@ -203,27 +201,23 @@ void BM_PackLoadFloorInTurn(benchmark::State& state)
         loaded.reset();
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
-    const auto decryptInflate = [&path](Lookup lookup) -> std::optional<double> {
+    const auto decryptInflate = [&path]() -> std::optional<double> {
         const Clock::time_point start = Clock::now();
-        std::string text = rawDecryptInflate(path, lookup);
+        std::string text = rawDecryptInflate(path);
         benchmark::DoNotOptimize(text);
         text = std::string();
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     std::optional<RoundsInTurn> taken;
-    std::optional<RoundsInTurn> takenBefore;
-    for (auto _ : state) {
-        taken = roundsInTurn(rounds, load, [&] { return decryptInflate(Lookup::once); });
-        takenBefore = roundsInTurn(rounds, load, [&] { return decryptInflate(Lookup::everyUse); });
-    }
-    if (!taken || !takenBefore) {
+    for (auto _ : state)
+        taken = roundsInTurn(rounds, load, decryptInflate);
+    if (!taken) {
         state.SkipWithError("the configuration was not read");
         return;
     }
     state.counters["load_ms"] = median(taken->measured);
     state.counters["floor_ms"] = median(taken->baseline);
-    state.counters["floor_before_ms"] = median(takenBefore->baseline);
-    reportRatio("pack_load_floor", median(taken->ratios), 1.8, OldBaseline{median(takenBefore->ratios), 1.8});
+    reportRatio("pack_load_floor", median(taken->ratios), 1.8);
 }
 BENCHMARK(BM_PackLoadFloorInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -7,8 +7,7 @@
 // replies) and writes the same log lines (about six for each exchange) to a
 // file and its console, all running at once over the same 30 s: a panel
 // runs all day, so beyond its queries and their log it must not poll or
-// repaint unchanged. The baseline before, the bare program without its log,
-// runs beside them and is printed too.
+// repaint unchanged.
 #include "bench/bench_packs.h"
 #include "bench/child_program.h"
 #include "bench/line_device.h"
@@ -70,15 +69,12 @@ Devices makeDevices()
 // The bare program's arguments: the pack's refresh and keep-alive
 // intervals, each device's queries per refresh, the query and keep-alive
 // texts, and the ports of its own devices.
-QStringList bareArguments(const panel::TouchConfig& config, const Devices& devices, bool logged)
+QStringList bareArguments(const panel::TouchConfig& config, const Devices& devices)
 {
     const panel::TouchDevice& device = config.devices.begin()->second;
     const auto& elements = config.pages.first()->layout->elements;
     const auto* button = static_cast<const panel::SetAndGetTouchButton*>(elements.first()->button.get());
-    QStringList arguments;
-    if (!logged)
-        arguments << QStringLiteral("--no-log");
-    arguments << QStringList{QString::number(*config.stateRefreshInterval), QString::number(device.survivalInterval),
+    QStringList arguments{QString::number(*config.stateRefreshInterval), QString::number(device.survivalInterval),
         QString::number(elements.size() / deviceCount), button->getCommand, device.activateCommands};
     for (const auto& line : devices)
         arguments << QString::number(line->port());
@@ -139,13 +135,11 @@ void BM_PanelIdleCpu(benchmark::State& state)
 {
     const Devices panelDevices = makeDevices();
     const Devices bareDevices = makeDevices();
-    const Devices quietDevices = makeDevices();
     QList<quint16> ports;
     for (const auto& device : panelDevices)
         ports << device->port();
     const ProgramSandbox panelSandbox;
     const ProgramSandbox bareSandbox;
-    const ProgramSandbox quietSandbox;
     const auto config = panel::bench::roomOfTwelve(ports, refreshSeconds);
     panel::bench::writePack(*config, panelSandbox.storage() + QStringLiteral("/room.orvane"));
 
@@ -153,10 +147,9 @@ void BM_PanelIdleCpu(benchmark::State& state)
         QElapsedTimer sinceStart;
         sinceStart.start();
         ChildProgram panelRole(ProgramSandbox::program(), {QStringLiteral("--role=panel")}, panelSandbox.environment());
-        ChildProgram bareNetwork(ProgramSandbox::bareNetwork(), bareArguments(*config, bareDevices, true), bareSandbox.environment());
-        ChildProgram quietNetwork(ProgramSandbox::bareNetwork(), bareArguments(*config, quietDevices, false), quietSandbox.environment());
-        if (!panelRole.waitForOutput(QStringLiteral("Switch page to `Room`."), 60s) || !bareNetwork.waitForOutput(QStringLiteral("first frame"), 30s)
-            || !quietNetwork.waitForOutput(QStringLiteral("first frame"), 30s)) {
+        ChildProgram bareNetwork(ProgramSandbox::bareNetwork(), bareArguments(*config, bareDevices), bareSandbox.environment());
+        if (!panelRole.waitForOutput(QStringLiteral("Switch page to `Room`."), 60s)
+            || !bareNetwork.waitForOutput(QStringLiteral("first frame"), 30s)) {
             state.SkipWithError("the panel or the bare program did not come up");
             return;
         }
@@ -166,7 +159,6 @@ void BM_PanelIdleCpu(benchmark::State& state)
             panel::bench::runEventsUntil([] { return false; }, firstAddressShown - started);
         const std::optional<Cpu> panelBefore = cpuOf(panelRole);
         const std::optional<Cpu> bareBefore = cpuOf(bareNetwork);
-        const std::optional<Cpu> quietBefore = cpuOf(quietNetwork);
         const qsizetype refreshesBefore = panelRole.outputCount(refreshLine);
         const qsizetype keepAlivesBefore = panelRole.outputCount(keepAliveLine);
         const qint64 panelLinesBefore = linesOf(panelDevices);
@@ -174,18 +166,15 @@ void BM_PanelIdleCpu(benchmark::State& state)
         panel::bench::runEventsUntil([] { return false; }, restTime);
         const std::optional<Cpu> panelAfter = cpuOf(panelRole);
         const std::optional<Cpu> bareAfter = cpuOf(bareNetwork);
-        const std::optional<Cpu> quietAfter = cpuOf(quietNetwork);
-        if (!panelBefore || !bareBefore || !panelAfter || !bareAfter || !quietBefore || !quietAfter) {
+        if (!panelBefore || !bareBefore || !panelAfter || !bareAfter) {
             state.SkipWithError("no /proc figures");
             return;
         }
         const double panelMs = static_cast<double>(nanosecondsBetween(*panelBefore, *panelAfter)) / 1e6;
         const double bareMs = static_cast<double>(nanosecondsBetween(*bareBefore, *bareAfter)) / 1e6;
-        const double quietMs = static_cast<double>(nanosecondsBetween(*quietBefore, *quietAfter)) / 1e6;
         state.SetIterationTime(panelMs / 1000);
         state.counters["panel_cpu_ms"] = panelMs;
         state.counters["bare_cpu_ms"] = bareMs;
-        state.counters["bare_without_log_cpu_ms"] = quietMs;
         state.counters["panel_ticks"] = static_cast<double>(panelAfter->ticks - panelBefore->ticks);
         state.counters["bare_ticks"] = static_cast<double>(bareAfter->ticks - bareBefore->ticks);
         state.counters["panel_threads_ended"] = static_cast<double>(threadsEnded(*panelBefore, *panelAfter));
@@ -194,11 +183,11 @@ void BM_PanelIdleCpu(benchmark::State& state)
         state.counters["bare_device_lines"] = static_cast<double>(linesOf(bareDevices) - bareLinesBefore);
         state.counters["refreshes"] = static_cast<double>(panelRole.outputCount(refreshLine) - refreshesBefore);
         state.counters["keep_alives"] = static_cast<double>(panelRole.outputCount(keepAliveLine) - keepAlivesBefore);
-        if (bareMs <= 0 || quietMs <= 0) {
-            state.SkipWithError("a bare program was counted no time");
+        if (bareMs <= 0) {
+            state.SkipWithError("the bare program was counted no time");
             return;
         }
-        panel::bench::reportRatio("panel_idle_cpu", panelMs / bareMs, 1.5, panel::bench::OldBaseline{panelMs / quietMs, 2});
+        panel::bench::reportRatio("panel_idle_cpu", panelMs / bareMs, 1.5);
     }
 }
 BENCHMARK(BM_PanelIdleCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -3,9 +3,6 @@
 // that never answers. A waiting send sleeps until its turn comes, so the
 // queue's length should cost nothing: a hundredth of a core is the goal,
 // far above an idle loop's and far below what waking every send would take.
-// Set before against the same time with one send waiting, both clamped to
-// a millisecond (over 10 s they spend about a tenth of one), the ratio read
-// 1.000 whatever the sends cost; that figure prints as WAS.
 #include "bench/cpu_time.h"
 #include "bench/line_device.h"
 #include "bench/ratio.h"
@@ -69,20 +66,15 @@ double cpuWhileWaiting(int sends)
 void BM_QueuedSendsCpu(benchmark::State& state)
 {
     double many = 0;
-    double one = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
         many = cpuWhileWaiting(1000);
-        one = cpuWhileWaiting(1);
-    }
-    if (many < 0 || one < 0) {
+    if (many < 0) {
         state.SkipWithError("the device can't be reached");
         return;
     }
     state.counters["cpu_ms_1000_waiting"] = many * 1000;
-    state.counters["cpu_ms_1_waiting"] = one * 1000;
     const double windowSeconds = std::chrono::duration<double>(window).count();
-    panel::bench::reportRatio("queued_sends_cpu", many / windowSeconds, 0.01,
-        panel::bench::OldBaseline{std::max(many, 1e-3) / std::max(one, 1e-3), 1.5});
+    panel::bench::reportRatio("queued_sends_cpu", many / windowSeconds, 0.01);
 }
 BENCHMARK(BM_QueuedSendsCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 

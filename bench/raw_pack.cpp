@@ -38,17 +38,15 @@ QByteArray passwordUtf16()
 }
 
 // The algorithms fetched from the provider once, as any program that reads
-// more than one key does; given EVP_sha256() or EVP_aes_256_cbc(), every
-// initialisation looks them up again (the floor as measured before).
+// more than one key does: given EVP_sha256() or EVP_aes_256_cbc(), every
+// initialisation would look them up again.
 struct Algorithms {
     const EVP_MD* digest;
     const EVP_CIPHER* cipher;
 };
 
-Algorithms algorithms(Lookup lookup)
+Algorithms algorithms()
 {
-    if (lookup == Lookup::everyUse)
-        return {EVP_sha256(), EVP_aes_256_cbc()};
     static EVP_MD* const digest = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
     static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
     check(digest && cipher);
@@ -104,7 +102,7 @@ void rawSave(const Json& config, const QString& path)
     const QByteArray plain = rawZip(text);
     unsigned char iv[16], inner[48], key[32], encryptedInner[48], mac[32];
     check(RAND_bytes(iv, 16) == 1 && RAND_bytes(inner, 48) == 1);
-    const Algorithms fetched = algorithms(Lookup::once);
+    const Algorithms fetched = algorithms();
     deriveKey(iv, passwordUtf16(), key, fetched.digest);
     cbc(fetched.cipher, 1, key, iv, inner, 48, encryptedInner);
     const qsizetype cipherSize = (plain.size() + 15) / 16 * 16;
@@ -123,7 +121,7 @@ void rawSave(const Json& config, const QString& path)
     check(file.open(QIODevice::WriteOnly) && file.write(out) == out.size());
 }
 
-std::string rawDecryptInflate(const QString& path, Lookup lookup)
+std::string rawDecryptInflate(const QString& path)
 {
     QFile file(path);
     check(file.open(QIODevice::ReadOnly));
@@ -137,7 +135,7 @@ std::string rawDecryptInflate(const QString& path, Lookup lookup)
     const unsigned char* cipher = iv + 96;
     const qsizetype cipherSize = data.size() - pos - 96 - 33;
     unsigned char key[32], inner[48], mac[32];
-    const Algorithms fetched = algorithms(lookup);
+    const Algorithms fetched = algorithms();
     deriveKey(iv, passwordUtf16(), key, fetched.digest);
     HMAC(fetched.digest, key, 32, encryptedInner, 48, mac, nullptr);
     check(CRYPTO_memcmp(mac, encryptedInner + 48, 32) == 0);
@@ -306,11 +304,6 @@ Json rawRead(const QString& path)
 nlohmann::json rawReadKeyed(const QString& path)
 {
     return boundedParse<nlohmann::json>(rawDecryptInflate(path));
-}
-
-Json rawLoadBefore(const QString& path)
-{
-    return Json::parse(rawDecryptInflate(path, Lookup::everyUse));
 }
 
 } // namespace panel::bench

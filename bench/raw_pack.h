@@ -15,14 +15,10 @@ namespace panel::bench {
 
 void rawSave(const Json& config, const QString& path);
 
-// How the digest and the cipher are found: fetched from the provider once
-// for the process, as the program does, or looked up at every use, as the
-// built-in EVP_sha256() and EVP_aes_256_cbc() do (the floors before).
-enum class Lookup { once, everyUse };
-
 // The entry's text: OpenSSL's decryption and libzip's inflation, the work
-// no reader of a pack can skip.
-std::string rawDecryptInflate(const QString& path, Lookup lookup = Lookup::once);
+// no reader of a pack can skip, the digest and the cipher fetched from the
+// provider once for the process, as the program does.
+std::string rawDecryptInflate(const QString& path);
 
 // The entry's text parsed by nlohmann as a reader must: within the reading
 // bounds of JsonText (the depth, the values, the entries of one list or
@@ -32,9 +28,5 @@ Json rawRead(const QString& path);
 // The same into nlohmann's plain json, whose objects find a key through a
 // tree, not by a search from their first key as the ordered one does.
 nlohmann::json rawReadKeyed(const QString& path);
-
-// The floor of the reads as measured before: the algorithms looked up at
-// every use, the text parsed whole with no bound, a value for every byte.
-Json rawLoadBefore(const QString& path);
 
 } // namespace panel::bench

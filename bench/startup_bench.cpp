@@ -9,9 +9,6 @@
 // assets..." as its first frame starts the loading). The order is reversed
 // every round, so that neither side always starts right after the other
 // on a busy machine, and the median of fifteen rounds' ratios is taken.
-// The baseline before,
-// the same window only filled with the ground, is still measured and
-// printed beside it as WAS.
 #include "bench/child_program.h"
 #include "bench/program_sandbox.h"
 #include "bench/ratio.h"
@@ -40,45 +37,36 @@ void BM_StartupToFirstFrame(benchmark::State& state)
 {
     std::vector<double> designer;
     std::vector<double> bare;
-    std::vector<double> fillOnly;
     std::vector<double> ratios;
-    std::vector<double> fillRatios;
     for (auto _ : state) {
         // The first round warms the file cache and is not counted.
         for (int i = -1; i < pairs; ++i) {
             std::optional<double> a;
             std::optional<double> b;
-            std::optional<double> c;
             const auto designerStart = [&] { a = timeToFirstFrame(ProgramSandbox::program(), {}, designerFirstFrame); };
             const auto bareStart = [&] { b = timeToFirstFrame(ProgramSandbox::bareTextWindow(), {}, bareFirstFrame); };
-            const auto fillStart = [&] { c = timeToFirstFrame(ProgramSandbox::bareTextWindow(), {QStringLiteral("--fill")}, bareFirstFrame); };
             if (i % 2 == 0) {
                 designerStart();
                 bareStart();
-                fillStart();
             } else {
-                fillStart();
                 bareStart();
                 designerStart();
             }
-            if (!a || !b || !c) {
-                state.SkipWithError(!a ? "the designer showed no first frame" : "a bare window showed no first frame");
+            if (!a || !b) {
+                state.SkipWithError(!a ? "the designer showed no first frame" : "the bare window showed no first frame");
                 return;
             }
             if (i < 0)
                 continue;
             designer.push_back(*a);
             bare.push_back(*b);
-            fillOnly.push_back(*c);
             ratios.push_back(*a / *b);
-            fillRatios.push_back(*a / *c);
         }
         state.SetIterationTime(panel::bench::median(designer) / 1000);
     }
     state.counters["designer_ms"] = panel::bench::median(designer);
     state.counters["bare_ms"] = panel::bench::median(bare);
-    state.counters["fill_window_ms"] = panel::bench::median(fillOnly);
-    panel::bench::reportRatio("startup", panel::bench::median(ratios), 1.15, panel::bench::OldBaseline{panel::bench::median(fillRatios), 1.15});
+    panel::bench::reportRatio("startup", panel::bench::median(ratios), 1.15);
 }
 BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -101,8 +101,7 @@ using panel::bench::threadCpuSeconds;
 // builds and paints a batch of each, the order swapped every round, each on
 // the processor time of this thread (everything runs here). As two
 // benchmarks of their own compared on wall time, the ratios spread 6.6 and
-// 2.3 times over three runs; that figure (each side's batches one after the
-// other, on wall time) prints as WAS.
+// 2.3 times over three runs.
 template<typename Page, typename Buttons>
 void pageInTurn(benchmark::State& state, const char* name, Page&& page, Buttons&& buttons)
 {
@@ -114,26 +113,14 @@ void pageInTurn(benchmark::State& state, const char* name, Page&& page, Buttons&
             work();
         return std::optional((threadCpuSeconds() - start) * 1e6 / showingsABatch);
     };
-    const auto wallOfBatch = [](auto& work) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < showingsABatch; ++i)
-            work();
-        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / showingsABatch;
-    };
     std::optional<RoundsInTurn> taken;
-    double pageApart = 0;
-    double buttonsApart = 0;
     for (auto _ : state) {
         taken = roundsInTurn(
             rounds, [&] { return cpuOfBatch(page); }, [&] { return cpuOfBatch(buttons); });
-        for (int round = 0; round < rounds; ++round)
-            pageApart += wallOfBatch(page);
-        for (int round = 0; round < rounds; ++round)
-            buttonsApart += wallOfBatch(buttons);
     }
     state.counters["page_cpu_us"] = median(taken->measured);
     state.counters["buttons_cpu_us"] = median(taken->baseline);
-    reportRatio(name, median(taken->ratios), 2, OldBaseline{pageApart / buttonsApart, 2});
+    reportRatio(name, median(taken->ratios), 2);
 }
 
 void BM_GridPageInTurn(benchmark::State& state)
@@ -444,9 +431,7 @@ BENCHMARK(BM_GridPageLargestIconsInTurn)->Iterations(1)->Unit(benchmark::kMillis
 // after: the round does so too, until no icon waits or the wait would have
 // ended. Each round times the showing after a load, shows the page again
 // until it is shown as in a loop of showings, and times one more; the
-// median of the rounds' ratios. Taken before without a turn between the
-// two drawings, which then shared one turn's time for icons and left the
-// rest to the timed showing, the ratio prints as WAS.
+// median of the rounds' ratios.
 void BM_FirstPageAfterLoadInRounds(benchmark::State& state)
 {
     constexpr int rounds = 41;
@@ -454,20 +439,22 @@ void BM_FirstPageAfterLoadInRounds(benchmark::State& state)
     const auto layout = gridWithIcons(iconsOfTheFileSize(state, largestIconSide));
     TouchConfig config;
     config.pages << std::make_shared<TouchPage>(TouchPageOptions{.friendlyName = QStringLiteral("Room"), .layout = layout});
-    const auto afterLoad = [&config, &layout](bool turns) {
+    const auto afterLoad = [&config, &layout] {
         forgetPictures();
         const auto waitEnds = std::chrono::steady_clock::now() + Timings::current().loadingEnd;
         FirstPageWarmUp::run(config, DesktopGeometry::canvasSize);
-        while (turns && IconTurns::instance().waitingCount() > 0 && std::chrono::steady_clock::now() < waitEnds)
+        while (IconTurns::instance().waitingCount() > 0 && std::chrono::steady_clock::now() < waitEnds)
             QCoreApplication::processEvents();
         FirstPageWarmUp::drawAgain(config, DesktopGeometry::canvasSize);
         return millisecondsOf([&layout] { showLayout(layout); });
     };
     const auto again = [&layout] { return millisecondsOf([&layout] { showLayout(layout); }); };
-    const auto ratiosOfRounds = [&](bool turns, std::vector<double>& firstShown, std::vector<double>& shownAgain) {
-        std::vector<double> ratios;
+    std::vector<double> firstShown;
+    std::vector<double> shownAgain;
+    std::vector<double> ratios;
+    for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
-            const double first = afterLoad(turns);
+            const double first = afterLoad();
             for (int showing = 0; showing < showingsToSettle; ++showing)
                 again();
             const double settled = again();
@@ -475,22 +462,10 @@ void BM_FirstPageAfterLoadInRounds(benchmark::State& state)
             shownAgain.push_back(settled);
             ratios.push_back(first / settled);
         }
-        return median(ratios);
-    };
-    std::vector<double> firstShown;
-    std::vector<double> shownAgain;
-    std::vector<double> firstShownBefore;
-    std::vector<double> shownAgainBefore;
-    double ratio = 0;
-    double ratioBefore = 0;
-    for (auto _ : state) {
-        ratio = ratiosOfRounds(true, firstShown, shownAgain);
-        ratioBefore = ratiosOfRounds(false, firstShownBefore, shownAgainBefore);
     }
     state.counters["after_load_ms"] = median(firstShown);
     state.counters["again_ms"] = median(shownAgain);
-    state.counters["after_load_without_turns_ms"] = median(firstShownBefore);
-    reportRatio("first_page_after_load", ratio, 1.2, OldBaseline{ratioBefore, 1.2});
+    reportRatio("first_page_after_load", median(ratios), 1.2);
 }
 BENCHMARK(BM_FirstPageAfterLoadInRounds)->Iterations(1)->Unit(benchmark::kMillisecond);
 

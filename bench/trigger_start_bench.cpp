@@ -32,7 +32,6 @@
 #include <memory>
 #include <optional>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -95,12 +94,10 @@ public:
         QCoro::waitFor(state->setConfig(config));
         opened = 0;
         const double begin = panel::bench::threadCpuSeconds();
-        const auto wallBegin = std::chrono::steady_clock::now();
         home->onEditableChanged();
         if (!panel::bench::runEventsUntil([&] { return opened >= count; }, 60s))
             return std::nullopt;
         const double ms = (panel::bench::threadCpuSeconds() - begin) * 1e3;
-        lastWallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBegin).count();
         // Back to editing: the links close before the next round.
         home->onEditableChanged();
         panel::bench::runEventsUntil([] { return false; }, 200ms);
@@ -110,8 +107,6 @@ public:
     panel::AppLogic* state = nullptr;
     panel::HomeLogic* home = nullptr;
     int opened = 0;
-    // The wall time of the last start, for the figure before the change.
-    double lastWallMs = 0;
 
 private:
     QTemporaryDir m_logs;
@@ -123,19 +118,11 @@ private:
 void BM_TriggerStartManyAgainstFew(benchmark::State& state)
 {
     std::optional<panel::bench::RoundsInTurn> taken;
-    // Each side's wall times, the warm-up round's first.
-    std::vector<double> manyWall;
-    std::vector<double> fewWall;
     {
         TriggerHome home;
-        const auto side = [&](int count, std::vector<double>& walls) {
-            const std::optional<double> ms = home.start(count);
-            walls.push_back(home.lastWallMs);
-            return ms;
-        };
         for (auto _ : state)
             taken = panel::bench::roundsInTurn(
-                triggerRounds, [&] { return side(manyTriggers, manyWall); }, [&] { return side(fewTriggers, fewWall); });
+                triggerRounds, [&] { return home.start(manyTriggers); }, [&] { return home.start(fewTriggers); });
     }
     if (!taken) {
         state.SkipWithError("the triggers' links did not open");
@@ -143,11 +130,7 @@ void BM_TriggerStartManyAgainstFew(benchmark::State& state)
     }
     state.counters["many_ms"] = panel::bench::median(taken->measured);
     state.counters["few_ms"] = panel::bench::median(taken->baseline);
-    std::vector<double> wallRatios;
-    for (std::size_t i = 1; i < manyWall.size() && i < fewWall.size(); ++i)
-        wallRatios.push_back(manyWall[i] / fewWall[i]);
-    panel::bench::reportRatio("trigger_start_500_against_50", panel::bench::median(taken->ratios), 10,
-        panel::bench::OldBaseline{panel::bench::median(wallRatios), 10});
+    panel::bench::reportRatio("trigger_start_500_against_50", panel::bench::median(taken->ratios), 10);
 }
 BENCHMARK(BM_TriggerStartManyAgainstFew)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -166,7 +166,7 @@ std::optional<SiteFigures> upgradeSite(int panels, const QString& pack, SiteOpti
         content->show();
         panel::TransferManagementDialogLogic* logic = content->logic();
         const bool ready = standIns.waitForOutput(QStringLiteral("ready"), 10s).has_value();
-        const bool listed = ready && (!options.standInsApart || keepOnOtherCores(standIns.pid()))
+        const bool listed = ready && keepOnOtherCores(standIns.pid())
             && panel::bench::
                 runEventsUntil([&] { return panel::UdpSearchClient::getInstance().deviceList().size() == panels && logic->rowCount() == panels; },
                     20s);
@@ -209,12 +209,11 @@ std::optional<SiteFigures> upgradeSite(int panels, const QString& pack, SiteOpti
                 },
                 120s);
             const double upgradeMs = clock.nsecsElapsed() / 1e6;
-            const double longestInUpgrade = longest;
             if (ended)
                 panel::bench::runEventsUntil([&] { return clock.elapsed() >= options.watch.count(); }, options.watch + 1s);
             beat.stop();
             if (ended)
-                figures = SiteFigures{longest, static_cast<double>(peak - before), upgradeMs, longestInUpgrade};
+                figures = SiteFigures{longest, static_cast<double>(peak - before), upgradeMs};
         }
         delete content;
     }

@@ -18,21 +18,18 @@ struct SiteFigures {
     double rssGrowthKb = 0;
     // From the press until every transfer had ended.
     double upgradeMs = 0;
-    // The longest stall until every transfer had ended.
-    double longestStallInUpgradeMs = 0;
 };
 
 struct SiteOptions {
-    // The stand-ins run on a core of their own, this process on the others
-    // (keepOnOtherCores): for a designer process of its own.
-    bool standInsApart = false;
     // How long after the press the loop is watched at least: a loop watched
     // for longer meets more of a busy machine's preemptions, so a shorter
     // upgrade is watched as long as the one it is compared with.
     std::chrono::milliseconds watch{0};
 };
 
-// Runs in this process; none when the upgrade did not end.
+// Runs in this process, which should be a designer process of its own: the
+// stand-ins run on a core of their own and this process on the others
+// (keepOnOtherCores). None when the upgrade did not end.
 std::optional<SiteFigures> upgradeSite(int panels, const QString& pack, SiteOptions options = {});
 
 // The listing of a site in the shown transfer dialog, from its opening

@@ -10,8 +10,7 @@
 // milliseconds of one panel's upgrade does not, and the ratio would count
 // them as the site's. Its ratio rests on a longest stall of a few
 // milliseconds, so the worst of the site's runs also prints beside it in
-// milliseconds. The stall ratio against the one panel's upgrade alone, as
-// measured before, prints as WAS.
+// milliseconds.
 #include "bench/child_program.h"
 #include "bench/ratio.h"
 #include "bench/rounds_in_turn.h"
@@ -43,8 +42,8 @@ std::optional<panel::bench::SiteFigures> upgradeSiteAlone(int panels, const QStr
         return std::nullopt;
     for (const QByteArray& line : designer.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() == 5 && fields.at(0) == "site")
-            return panel::bench::SiteFigures{fields.at(1).toDouble(), fields.at(2).toDouble(), fields.at(3).toDouble(), fields.at(4).toDouble()};
+        if (fields.size() == 4 && fields.at(0) == "site")
+            return panel::bench::SiteFigures{fields.at(1).toDouble(), fields.at(2).toDouble(), fields.at(3).toDouble()};
     }
     return std::nullopt;
 }
@@ -85,7 +84,6 @@ void BM_UpgradeSite(benchmark::State& state)
     std::vector<double> growths;
     std::vector<double> oneGrowths;
     std::vector<double> memoryRatios;
-    std::vector<double> upgradeAloneRatios;
     for (size_t i = 1; i < site.size(); ++i) {
         stalls.push_back(site[i].longestStallMs);
         siteMs.push_back(site[i].upgradeMs);
@@ -93,7 +91,6 @@ void BM_UpgradeSite(benchmark::State& state)
         growths.push_back(site[i].rssGrowthKb);
         oneGrowths.push_back(one[i].rssGrowthKb);
         memoryRatios.push_back(site[i].rssGrowthKb / std::max(one[i].rssGrowthKb, 1.0));
-        upgradeAloneRatios.push_back(site[i].longestStallMs / std::max(one[i].longestStallInUpgradeMs, 1.0));
     }
     using panel::bench::median;
     const double worstClickMs = *std::max_element(stalls.begin(), stalls.end());
@@ -105,7 +102,7 @@ void BM_UpgradeSite(benchmark::State& state)
     state.counters["one_rss_growth_kib"] = median(oneGrowths);
     char worst[64];
     std::snprintf(worst, sizeof worst, "worst click %.1f ms", worstClickMs);
-    panel::bench::reportRatio("upgrade_stall_256", median(taken->ratios), 2, panel::bench::OldBaseline{median(upgradeAloneRatios), 2}, worst);
+    panel::bench::reportRatio("upgrade_stall_256", median(taken->ratios), 2, worst);
     panel::bench::reportRatio("upgrade_memory_256", median(memoryRatios), 1.5);
 }
 BENCHMARK(BM_UpgradeSite)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -6,8 +6,7 @@
 // received configuration must survive a power cut), then reading the pack
 // as the panel's check does: decrypted, inflated and parsed with the bare
 // libraries, and the configuration's records built from the parse. The
-// ratio pairs the two sides round by round; against the baseline before,
-// which only decrypted and inflated, it prints as WAS.
+// ratio pairs the two sides round by round.
 #include "bench/child_program.h"
 #include "bench/ratio.h"
 #include "bench/raw_pack.h"
@@ -184,15 +183,14 @@ struct DurableFile {
 };
 
 // The baseline: the same bytes in the same pieces between two raw sockets,
-// stored durably, then read to the configuration's records (or, as before,
-// only decrypted and inflated).
+// stored durably, then read to the configuration's records.
 class RawUpload {
 public:
-    explicit RawUpload(bool records = true)
+    RawUpload()
         : m_target(m_folder.filePath(QStringLiteral("config.orvane")))
     {
         m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_loop, [this, records] {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_loop, [this] {
             QTcpSocket* peer = m_server.nextPendingConnection();
             m_file = std::make_unique<DurableFile>(m_target);
             const auto take = [this, peer] {
@@ -201,12 +199,10 @@ public:
                 return m_file->write(chunk);
             };
             QObject::connect(peer, &QTcpSocket::readyRead, peer, take);
-            QObject::connect(peer, &QTcpSocket::disconnected, &m_loop, [this, peer, take, records] {
+            QObject::connect(peer, &QTcpSocket::disconnected, &m_loop, [this, peer, take] {
                 // The panel's check with the bare libraries: the pack decrypts,
                 // inflates and parses, and the records are built from the parse.
-                m_stored = take() && m_file->commit()
-                    && (records ? panel::TouchConfig::fromJson(panel::bench::rawRead(m_target)) != nullptr
-                                : !panel::bench::rawDecryptInflate(m_target).empty());
+                m_stored = take() && m_file->commit() && panel::TouchConfig::fromJson(panel::bench::rawRead(m_target)) != nullptr;
                 peer->deleteLater();
                 m_loop.quit();
             });
@@ -278,7 +274,6 @@ void BM_UploadInTurn(benchmark::State& state)
     packBytes();
     ProgramUpload program;
     RawUpload raw;
-    RawUpload rawBefore(false);
     using Clock = std::chrono::steady_clock;
     const auto timed = [&state](auto& upload) -> std::optional<double> {
         const Clock::time_point start = Clock::now();
@@ -289,20 +284,15 @@ void BM_UploadInTurn(benchmark::State& state)
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     std::optional<panel::bench::RoundsInTurn> taken;
-    std::optional<panel::bench::RoundsInTurn> takenBefore;
     for (auto _ : state) {
         taken = panel::bench::roundsInTurn(
             rounds, [&] { return timed(program); }, [&] { return timed(raw); });
-        takenBefore = panel::bench::roundsInTurn(
-            rounds, [&] { return timed(program); }, [&] { return timed(rawBefore); });
     }
-    if (!taken || !takenBefore)
+    if (!taken)
         return; // the failing side said why
     state.counters["program_ms"] = panel::bench::median(taken->measured);
     state.counters["raw_ms"] = panel::bench::median(taken->baseline);
-    state.counters["raw_before_ms"] = panel::bench::median(takenBefore->baseline);
-    panel::bench::reportRatio("upload", panel::bench::median(taken->ratios), 1.5,
-        panel::bench::OldBaseline{panel::bench::median(takenBefore->ratios), 1.5});
+    panel::bench::reportRatio("upload", panel::bench::median(taken->ratios), 1.5);
 }
 BENCHMARK(BM_UploadInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 

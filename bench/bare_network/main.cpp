@@ -15,9 +15,7 @@
 // an exchange flushed at once (the panel's writer does the same off its
 // window's thread). Its refresh logs its own line too.
 //
-// With --no-log first it logs nothing: the baseline before this one.
-//
-// bench_bare_network [--no-log] REFRESH_S KEEP_ALIVE_S QUERIES_PER_DEVICE QUERY KEEP_ALIVE PORT...
+// bench_bare_network REFRESH_S KEEP_ALIVE_S QUERIES_PER_DEVICE QUERY KEEP_ALIVE PORT...
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -56,11 +54,8 @@ private:
 // file and the console.
 class BareLog {
 public:
-    explicit BareLog(bool on)
+    BareLog()
     {
-        if (!on)
-            return;
-        m_on = true;
         const QString folder = qEnvironmentVariable("VELMORA_DATA_DIR", QDir::tempPath());
         m_file = std::fopen(QDir(folder).filePath(QStringLiteral("bare_network.log")).toLocal8Bit().constData(), "ab");
     }
@@ -74,15 +69,11 @@ public:
 
     void line(const QString& text)
     {
-        if (!m_on)
-            return;
         m_batch += QByteArrayLiteral("\x1b[32mINFO\x1b[0m [")
             + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz000")).toUtf8() + "] " + text.toUtf8() + '\n';
     }
     void flush()
     {
-        if (!m_on)
-            return;
         if (m_file) {
             std::fwrite(m_batch.constData(), 1, static_cast<size_t>(m_batch.size()), m_file);
             std::fflush(m_file);
@@ -93,7 +84,6 @@ public:
     }
 
 private:
-    bool m_on = false;
     std::FILE* m_file = nullptr;
     QByteArray m_batch;
 };
@@ -185,12 +175,9 @@ private:
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QStringList arguments = application.arguments();
-    const bool logged = arguments.value(1) != QLatin1String("--no-log");
-    if (!logged)
-        arguments.removeAt(1);
+    const QStringList arguments = application.arguments();
     if (arguments.size() < 7) {
-        std::fputs("usage: bench_bare_network [--no-log] REFRESH_S KEEP_ALIVE_S QUERIES_PER_DEVICE QUERY KEEP_ALIVE PORT...\n", stderr);
+        std::fputs("usage: bench_bare_network REFRESH_S KEEP_ALIVE_S QUERIES_PER_DEVICE QUERY KEEP_ALIVE PORT...\n", stderr);
         return 2;
     }
     const int refreshSeconds = arguments[1].toInt();
@@ -198,7 +185,7 @@ int main(int argc, char** argv)
     const int queries = arguments[3].toInt();
     const QByteArray query = arguments[4].toUtf8();
     const QByteArray keepAlive = arguments[5].toUtf8();
-    BareLog log(logged);
+    BareLog log;
     std::vector<std::unique_ptr<DeviceLink>> links;
     for (qsizetype i = 6; i < arguments.size(); ++i)
         links.push_back(std::make_unique<DeviceLink>(log, static_cast<quint16>(arguments[i].toUInt()), keepAliveSeconds, keepAlive));

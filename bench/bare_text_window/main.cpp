@@ -10,20 +10,16 @@
 // designer it writes one line after its first frame, then idles until it is
 // ended.
 //
-// With --fill it only fills the window with the ground (the start's floor
-// as measured before: no picture read, nothing rounded). With --floor it
-// holds what every run of the program holds whatever it shows, a page's
-// text among it: a line of text drawn, OpenSSL's default provider started
-// (the pack's cipher and digest fetched) and the program's default
-// background decoded and drawn, after one frame of the panel's loading
-// placeholder (its cards and ring), which the panel draws at every start
-// before its screens are loaded. Its window is the panel role's: it covers
+// With --floor it holds what every run of the program holds whatever it
+// shows, a page's text among it: a line of text drawn, OpenSSL's default
+// provider started (the pack's cipher and digest fetched) and the program's
+// default background decoded and drawn, after one frame of the panel's
+// loading placeholder (its cards and ring), which the panel draws at every
+// start before its screens are loaded. Its window is the panel role's: it covers
 // the screen, and the background is held as the panel holds it, decoded at
 // most at the size that covers the screen, three bytes a pixel when opaque.
-// --floor-before is that floor as it was, at the designer's window size
-// with the background at four bytes a pixel.
 //
-// bench_bare_text_window [--fill | --floor | --floor-before]
+// bench_bare_text_window [--floor]
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -94,13 +90,11 @@ QList<QRect> frameCards(QSize size)
 
 class TextWindow : public QWidget {
 public:
-    enum class Drawing { placeholder, fill, floor };
+    enum class Drawing { placeholder, floor };
 
-    // withPlaceholder: the floor draws the panel's placeholder first.
-    TextWindow(Drawing drawing, QImage background, bool withPlaceholder)
+    TextWindow(Drawing drawing, QImage background)
         : m_drawing(drawing)
         , m_background(std::move(background))
-        , m_placeholderShown(!withPlaceholder)
     {
     }
 
@@ -110,7 +104,7 @@ protected:
         QPainter painter(this);
         if (m_drawing == Drawing::placeholder) {
             paintPlaceholder(painter, true);
-        } else if (m_drawing == Drawing::floor && !m_placeholderShown) {
+        } else if (!m_placeholderShown) {
             // The panel shows its placeholder until its screens are loaded.
             m_placeholderShown = true;
             paintPlaceholder(painter, false);
@@ -196,8 +190,7 @@ QImage panelBackground(const QString& path, QSize screen)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const bool floorBefore = application.arguments().contains(QStringLiteral("--floor-before"));
-    const bool floor = floorBefore || application.arguments().contains(QStringLiteral("--floor"));
+    const bool floor = application.arguments().contains(QStringLiteral("--floor"));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QImage background;
     if (floor) {
@@ -209,18 +202,15 @@ int main(int argc, char** argv)
         }
         // The program's library holds its images as resources.
         const QString path = QStringLiteral(":/assets/images/bg.jpg");
-        background = floorBefore ? QImage(path) : panelBackground(path, screen.size());
+        background = panelBackground(path, screen.size());
         if (background.isNull()) {
             std::fputs("the program's default background is not there\n", stderr);
             return 1;
         }
     }
-    const TextWindow::Drawing drawing = floor                        ? TextWindow::Drawing::floor
-        : application.arguments().contains(QStringLiteral("--fill")) ? TextWindow::Drawing::fill
-                                                                     : TextWindow::Drawing::placeholder;
-    TextWindow window(drawing, background, floor && !floorBefore);
+    TextWindow window(floor ? TextWindow::Drawing::floor : TextWindow::Drawing::placeholder, background);
     window.setWindowTitle(QStringLiteral("Bare window"));
-    if (floor && !floorBefore) {
+    if (floor) {
         window.setGeometry(screen);
         window.showFullScreen();
     } else {

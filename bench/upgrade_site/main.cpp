@@ -2,13 +2,11 @@
 // figures start from a fresh process, as a designer's first upgrade does:
 // in a process that has run upgrades before, the allocator hands out pages
 // that an earlier run left resident, and the rise of memory misses them.
-// Arguments: the count of panels, the pack, how many milliseconds after
-// the press the loop is watched at least and, to run the stand-in panels
-// on this process's cores as it was measured before, "shared" (they run on
-// a core of their own otherwise: bench/keep_on_other_cores.h). Prints
-// "site <longest stall ms> <RSS growth KiB> <upgrade ms> <longest stall
-// until the upgrade ended ms>", or exits with 1 when the upgrade did not
-// end.
+// Arguments: the count of panels, the pack and how many milliseconds after
+// the press the loop is watched at least; the stand-in panels run on a
+// core of their own (bench/keep_on_other_cores.h). Prints
+// "site <longest stall ms> <RSS growth KiB> <upgrade ms>", or exits with 1
+// when the upgrade did not end.
 #include "bench/upgrade_site.h"
 
 #include "panel_app/platform/core/timings.h"
@@ -24,14 +22,14 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments();
     bool watchOk = false;
     const int watchMs = arguments.value(3).toInt(&watchOk);
-    if (!watchOk || watchMs < 0 || (arguments.size() != 4 && (arguments.size() != 5 || arguments.at(4) != QLatin1String("shared"))))
+    if (!watchOk || watchMs < 0 || arguments.size() != 4)
         return 2;
     panel::Timings::set(panel::Timings());
-    const std::optional<panel::bench::SiteFigures> figures = panel::bench::upgradeSite(arguments.at(1).toInt(), arguments.at(2),
-        {.standInsApart = arguments.size() == 4, .watch = std::chrono::milliseconds(watchMs)});
+    const std::optional<panel::bench::SiteFigures> figures
+        = panel::bench::upgradeSite(arguments.at(1).toInt(), arguments.at(2), {.watch = std::chrono::milliseconds(watchMs)});
     if (!figures)
         return 1;
-    std::printf("site %.3f %.0f %.3f %.3f\n", figures->longestStallMs, figures->rssGrowthKb, figures->upgradeMs, figures->longestStallInUpgradeMs);
+    std::printf("site %.3f %.0f %.3f\n", figures->longestStallMs, figures->rssGrowthKb, figures->upgradeMs);
     std::fflush(stdout);
     return 0;
 }
