@@ -56,8 +56,9 @@ void logLinkEvents(IClient& client, const QString& deviceName)
         [deviceName](const LinkError& error) { Log::warning(QStringLiteral("device:%1 [home Socket Error] %2").arg(deviceName, error.toString())); });
     QObject::connect(events, &LinkEvents::disconnected, events,
         [deviceName] { Log::info(QStringLiteral("device:%1 [home Disconnected]").arg(deviceName)); });
-    QObject::connect(events, &LinkEvents::sent, events,
-        [deviceName](const QString& text) { Log::infoLater(deviceLine(deviceName, true, StringExtension::escape(text))); });
+    QObject::connect(events, &LinkEvents::sent, events, [deviceName](const QString& text) {
+        Log::infoLater([deviceName, text] { return deviceLine(deviceName, true, StringExtension::escape(text)); });
+    });
     QObject::connect(events, &LinkEvents::received, events,
         [deviceName](const QString& text) { Log::info(deviceLine(deviceName, false, shownReply(text))); });
 }
@@ -195,9 +196,9 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             co_await preciseSleep(Timings::current().telnetSendPause);
         if (withdrawn())
             co_return CommandOutcome{.failed = true, .withdrawn = true};
-        // Logged after the turn, as the press's other lines are: the bytes go out first.
+        // Made and logged after the turn, as the press's other lines are: the bytes go out first.
         if (!request.triggerStep)
-            Log::infoLater(sendingLine(tag, request.command, endpoint));
+            Log::infoLater([tag, command = request.command, endpoint] { return sendingLine(tag, command, endpoint); });
 
         const SendOptions options{
             .timeout = Timings::current().replyLimit,
