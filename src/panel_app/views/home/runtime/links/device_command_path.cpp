@@ -63,6 +63,34 @@ void logLinkEvents(IClient& client, const QString& deviceName)
         [deviceName](const QString& text) { Log::info(deviceLine(deviceName, false, shownReply(text))); });
 }
 
+// Opens the command's link when it is closed, or has an open Telnet link
+// log in again as a press's command does; false when that failed (logged
+// and shown). `backgroundLettings`: the program's own work, with the pool's
+// lettings when it began. Apart from the send: a press on an open TCP or UDP
+// link never waits here, and its own frame stays small.
+QCoro::Task<bool> readyLink(std::shared_ptr<IClient> client, LinkOpening how, bool telnet, std::shared_ptr<DeviceClientPool> pool,
+    std::optional<quint64> backgroundLettings)
+{
+    if (client->isConnected()) {
+        QCoro::Task<bool> login = LinkOpen::login(client, how, QStringLiteral("Connected:"));
+        co_return co_await std::move(login);
+    }
+    QCoro::Task<bool> connecting = LinkOpen::connect(client, how);
+    if (!co_await std::move(connecting))
+        co_return false;
+    // The link's first exchange comes in a turn with time for it, not
+    // in the turn that heard every link of a site connect.
+    if (backgroundLettings) {
+        co_await OpeningTurns::instance().turn();
+        if (pool->lettings() != *backgroundLettings || how.letGo())
+            co_return false;
+    }
+    if (!telnet)
+        co_return true;
+    QCoro::Task<bool> login = LinkOpen::login(client, how);
+    co_return co_await std::move(login);
+}
+
 } // namespace
 
 QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClientPool> pool, DeviceCommandRequest request, ExceptionNotifier notify)
@@ -161,27 +189,9 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     // without a word.
     TransportResult result;
     for (bool again = false;; again = true) {
-        if (!client->isConnected()) {
-            const LinkOpening how = opening();
-            QCoro::Task<bool> connecting = LinkOpen::connect(client, how);
-            if (!co_await std::move(connecting))
-                co_return CommandOutcome{.failed = true};
-            // The link's first exchange comes in a turn with time for it, not
-            // in the turn that heard every link of a site connect.
-            if (background) {
-                co_await OpeningTurns::instance().turn();
-                if (pool->lettings() != lettings || letGo())
-                    co_return CommandOutcome{.failed = true};
-            }
-            if (telnet) {
-                QCoro::Task<bool> login = LinkOpen::login(client, how);
-                if (!co_await std::move(login))
-                    co_return CommandOutcome{.failed = true};
-            }
-        } else if (telnet && !request.triggerStep) {
-            const LinkOpening how = opening();
-            QCoro::Task<bool> login = LinkOpen::login(client, how, QStringLiteral("Connected:"));
-            if (!co_await std::move(login))
+        if (!client->isConnected() || (telnet && !request.triggerStep)) {
+            QCoro::Task<bool> readying = readyLink(client, opening(), telnet, pool, background ? std::optional(lettings) : std::nullopt);
+            if (!co_await std::move(readying))
                 co_return CommandOutcome{.failed = true};
         }
 
@@ -200,15 +210,15 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         if (!request.triggerStep)
             Log::infoLater([tag, command = request.command, endpoint] { return sendingLine(tag, command, endpoint); });
 
-        const SendOptions options{
-            .timeout = Timings::current().replyLimit,
-            .trimResponse = device.protocol == Protocol::telnet,
-            .waitResponse = request.waitResponse,
-            .priority = request.priority,
-            .scope = request.scope,
-            .answers = request.answers,
-        };
-        QCoro::Task<TransportResult> sending = client->send(request.command, device.commandFormat == CommandFormat::hex, options);
+        QCoro::Task<TransportResult> sending = client->send(request.command, device.commandFormat == CommandFormat::hex,
+            SendOptions{
+                .timeout = Timings::current().replyLimit,
+                .trimResponse = device.protocol == Protocol::telnet,
+                .waitResponse = request.waitResponse,
+                .priority = request.priority,
+                .scope = request.scope,
+                .answers = request.answers,
+            });
         result = co_await std::move(sending);
         if (!result.unwritten || again)
             break;
