@@ -130,10 +130,13 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         }
         endpoint = Endpoint(*plainAddress, device.port).toString();
     }
+    // The link's key among the pauses, made only where a pause is asked
+    // about or may begin: a press on an open link, with no link paused,
+    // makes none.
+    const auto pauseKey = [&] { return LinkPauses::keyOf(device.uuid, endpoint); };
     // Left out, and counted, while the device's link pauses: a refused
     // device is asked every second by the keep-alive and the refresh.
-    const QString pauseKey = LinkPauses::keyOf(device.uuid, endpoint);
-    if (background && pool->pauses().leavesAlone(pauseKey))
+    if (background && !pool->pauses().isEmpty() && pool->pauses().leavesAlone(pauseKey()))
         co_return CommandOutcome{.failed = true};
     if (!client) {
         Log::info(QStringLiteral("%1 client is null %2").arg(tag, Log::quoted(endpoint)));
@@ -178,7 +181,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             .letGo = letGo,
             .failures = &pool->failures(),
             .pauses = &pool->pauses(),
-            .pauseKey = pauseKey,
+            .pauseKey = pauseKey(),
         };
     };
 
@@ -196,7 +199,8 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         }
 
         // Ready for commands: a pause of the link is over.
-        pool->pauses().opened(pauseKey);
+        if (!pool->pauses().isEmpty())
+            pool->pauses().opened(pauseKey());
 
         if (!again && request.delayBeforeSend.count() > 0)
             co_await preciseSleep(request.delayBeforeSend);
