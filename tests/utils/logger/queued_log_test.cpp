@@ -113,10 +113,10 @@ TEST_F(QueuedLogTest, APressSendsItsBytesBeforeItsLinesAreWritten)
 // the same thread, or a flush, logs it first.
 TEST_F(QueuedLogTest, ALineKeptForLaterKeepsItsPlaceInTheLog)
 {
-    Log::infoLater(QStringLiteral("kept line 1"));
+    Log::infoLater([] { return QStringLiteral("kept line 1"); });
     EXPECT_EQ(countContaining(memoryTexts(), QStringLiteral("kept line 1")), 0);
     Log::info(QStringLiteral("direct line 2"));
-    Log::infoLater(QStringLiteral("kept line 3"));
+    Log::infoLater([] { return QStringLiteral("kept line 3"); });
     LogFactory::flush();
     const QStringList lines = linesOnDisk();
     const auto at = [&](const char* text) {
@@ -125,7 +125,7 @@ TEST_F(QueuedLogTest, ALineKeptForLaterKeepsItsPlaceInTheLog)
     ASSERT_LT(at("kept line 3"), lines.size());
     EXPECT_LT(at("kept line 1"), at("direct line 2"));
     EXPECT_LT(at("direct line 2"), at("kept line 3"));
-    Log::infoLater(QStringLiteral("kept line 4"));
+    Log::infoLater([] { return QStringLiteral("kept line 4"); });
     EXPECT_TRUE(waitUntil([&] { return countContaining(memoryTexts(), QStringLiteral("kept line 4")) == 1; }));
 }
 

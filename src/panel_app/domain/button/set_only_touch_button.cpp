@@ -33,6 +33,7 @@ SetOnlyTouchButton::SetOnlyTouchButton(Options options)
 QList<SetOnlyTouchButton::Row> SetOnlyTouchButton::rows() const
 {
     QList<Row> result;
+    result.reserve(commands.size());
     for (qsizetype i = 0; i < commands.size(); ++i)
         result << Row{detail::itemAt(devices, i, std::optional<QString>()), commands[i], detail::itemAt(delayTimes, i, 0)};
     return result;
@@ -42,6 +43,7 @@ QList<SetOnlyTouchButton::PressRow> SetOnlyTouchButton::pressRows() const
 {
     QList<PressRow> result;
     const qsizetype count = std::max(pressCommands.size(), pressDevices.size());
+    result.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
         result << PressRow{detail::itemAt(pressDevices, i, std::optional<QString>()), detail::itemAt(pressCommands, i, QString()),
             detail::itemAt(releaseCommands, i, QString())};

@@ -68,7 +68,7 @@ struct Logger::Impl {
     }
 
     void log(const LogEvent& event, std::chrono::system_clock::time_point at);
-    void logLater(const LogEvent& event);
+    void logLater(LogLevel level, LaterMessage message);
     // Logs the events kept for a later turn (UI thread).
     void logKept();
     // Writes the count of the repeats so far, if any.
@@ -100,11 +100,16 @@ struct Logger::Impl {
     // which comes when the event loop turns.
     bool wakePending = false;
     QPointer<QAbstractEventDispatcher> turns;
-    // UI thread only: the events kept for a later turn, with their times,
+    // UI thread only: the lines kept for a later turn, with their times,
     // and the timer that logs them a millisecond on: the turn right after
     // the press handles what its bytes brought in (a device's reply, the
     // next touch) first; a line logged meanwhile takes them along sooner.
-    std::vector<std::pair<LogEvent, std::chrono::system_clock::time_point>> kept;
+    struct Kept {
+        LogLevel level;
+        LaterMessage message;
+        std::chrono::system_clock::time_point at;
+    };
+    std::vector<Kept> kept;
     QPointer<QTimer> keptTimer;
     // Posted deliveries and wake-ups run in its (UI) thread and die with it.
     std::unique_ptr<QObject> uiContext;
@@ -132,19 +137,19 @@ void Logger::log(const LogEvent& event)
     m_impl->log(event, std::chrono::system_clock::now());
 }
 
-void Logger::logLater(const LogEvent& event)
+void Logger::logLater(LogLevel level, LaterMessage message)
 {
-    m_impl->logLater(event);
+    m_impl->logLater(level, std::move(message));
 }
 
-void Logger::Impl::logLater(const LogEvent& event)
+void Logger::Impl::logLater(LogLevel level, LaterMessage message)
 {
     const auto now = std::chrono::system_clock::now();
     if (!onUiThread() || !hasEventLoop() || delivering) {
-        log(event, now);
+        log({level, message()}, now);
         return;
     }
-    kept.emplace_back(event, now);
+    kept.push_back({level, std::move(message), now});
     if (!keptTimer) {
         keptTimer = new QTimer(uiContext.get());
         keptTimer->setSingleShot(true);
@@ -160,12 +165,16 @@ void Logger::Impl::logKept()
     if (kept.empty())
         return;
     // Taken first: a line logged by a subscriber meanwhile finds none kept.
-    std::vector<std::pair<LogEvent, std::chrono::system_clock::time_point>> events;
+    std::vector<Kept> events;
     events.swap(kept);
     if (keptTimer)
         keptTimer->stop();
-    for (const auto& [event, at] : events)
-        log(event, at);
+    for (const Kept& line : events)
+        log({line.level, line.message()}, line.at);
+    // The list's room serves the next press.
+    events.clear();
+    if (kept.empty())
+        kept.swap(events);
 }
 
 void Logger::Impl::log(const LogEvent& event, std::chrono::system_clock::time_point at)
@@ -365,12 +374,12 @@ void Log::write(const LogEvent& event)
         Console::writeLine(printLogEvent(event, std::chrono::system_clock::now()));
 }
 
-void Log::writeLater(const LogEvent& event)
+void Log::writeLater(LogLevel level, Logger::LaterMessage message)
 {
     if (Logger* logger = LogFactory::logger())
-        logger->logLater(event);
+        logger->logLater(level, std::move(message));
     else
-        Console::writeLine(printLogEvent(event, std::chrono::system_clock::now()));
+        Console::writeLine(printLogEvent({level, message()}, std::chrono::system_clock::now()));
 }
 
 } // namespace panel

@@ -33,15 +33,20 @@ public:
     // Delivers and writes everything still queued.
     ~Logger();
 
+    // The text of a line logged later, made when it is logged.
+    using LaterMessage = std::function<QString()>;
+
     void log(const LogEvent& event);
     // For a path whose own turn of the event loop does nothing but its work
-    // (a press, until its bytes are on the wire): the event is kept, with
-    // its time, and logged a millisecond later, once the loop has handled
-    // the input that came meanwhile. A line logged meanwhile on the UI
+    // (a press, until its bytes are on the wire): the line is kept, with
+    // its time, and its text made and logged a millisecond later, once the
+    // loop has handled the input that came meanwhile. `message` makes the
+    // text from what it holds (copies taken at the call, so the text is
+    // the one the call would have made). A line logged meanwhile on the UI
     // thread, or a flush, logs the kept ones first: the log's order stays
     // the order of the calls. Off the UI thread, or without an event loop,
     // it is logged at once.
-    void logLater(const LogEvent& event);
+    void logLater(LogLevel level, LaterMessage message);
     // Writes every line queued so far (and, on the UI thread, hands the
     // memory output its events) before returning.
     void flush();
@@ -87,14 +92,14 @@ inline void error(const QString& message, LogDetails details = {})
     write({LogLevel::error, message, details.error, details.stackTrace});
 }
 // As Logger::logLater.
-void writeLater(const LogEvent& event);
-inline void infoLater(const QString& message)
+void writeLater(LogLevel level, Logger::LaterMessage message);
+inline void infoLater(Logger::LaterMessage message)
 {
-    writeLater({LogLevel::info, message});
+    writeLater(LogLevel::info, std::move(message));
 }
-inline void warningLater(const QString& message)
+inline void warningLater(Logger::LaterMessage message)
 {
-    writeLater({LogLevel::warning, message});
+    writeLater(LogLevel::warning, std::move(message));
 }
 // Log messages quote the values they name in back-quotes.
 inline QString quoted(const QString& text)

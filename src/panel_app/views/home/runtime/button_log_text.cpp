@@ -42,14 +42,19 @@ QString className(const ITouchButton& button)
 
 QString typeText(const ITouchButton& button)
 {
+    return typeText(button.type());
+}
+
+QString typeText(TouchButtonType type)
+{
     // Every tap logs it: the texts are made once.
     static const std::array<QString, enumCount<TouchButtonType>()> texts = [] {
         std::array<QString, enumCount<TouchButtonType>()> made;
-        for (const TouchButtonType type : enumValues<TouchButtonType>())
-            made[static_cast<std::size_t>(enumIndex(type))] = enumText(type);
+        for (const TouchButtonType each : enumValues<TouchButtonType>())
+            made[static_cast<std::size_t>(enumIndex(each))] = enumText(each);
         return made;
     }();
-    return texts[static_cast<std::size_t>(enumIndex(button.type()))];
+    return texts[static_cast<std::size_t>(enumIndex(type))];
 }
 
 QString name(const ITouchButton& button)

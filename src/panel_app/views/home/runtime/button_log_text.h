@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel_app/domain/value/touch_button_type.h"
+
 #include <QString>
 
 namespace panel {
@@ -14,6 +16,7 @@ QString hashCode(const void* object);
 QString className(const ITouchButton& button);
 // The kind in its text form: "TouchButtonType.setOnly".
 QString typeText(const ITouchButton& button);
+QString typeText(TouchButtonType type);
 QString name(const ITouchButton& button);
 // "#<hash>(<type> | <name>)".
 QString describe(const ITouchButton& button);

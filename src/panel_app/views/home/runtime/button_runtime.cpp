@@ -129,8 +129,7 @@ struct Digits {
     char* end;
 };
 
-// "send for #<delay>(<command> | <name>) button.", in one allocation: it
-// comes between a press and its bytes on the wire.
+// "send for #<delay>(<command> | <name>) button.", in one allocation.
 QString sendForLine(int delay, const QString& command, const QString& name)
 {
     return QLatin1StringView("send for #") % Digits(delay).view() % QLatin1Char('(') % command % QLatin1StringView(" | ") % name
@@ -147,7 +146,7 @@ QCoro::Task<> sendSteps(Run run, std::shared_ptr<SetOnlyTouchButton> button, QLi
     for (qsizetype k = 0; k < steps.size(); ++k) {
         const Step& step = steps[k];
         if (sequence == Sequence::commands) {
-            Log::warningLater(sendForLine(step.delayTime, step.command, button->name));
+            Log::warningLater([delay = step.delayTime, command = step.command, name = button->name] { return sendForLine(delay, command, name); });
             if (step.delayTime > 0) {
                 QCoro::Task<> waiting = waitSeconds(step.delayTime);
                 co_await std::move(waiting);
@@ -513,10 +512,9 @@ QCoro::Task<> handleSinkButton(Run run, std::shared_ptr<SinkTouchButton> sink, s
 }
 
 // "Tap a <type> button: #<hash>.", in one allocation.
-QString tapLine(const ITouchButton& button)
+QString tapLine(TouchButtonType type, std::size_t hash)
 {
-    return QLatin1StringView("Tap a ") % ButtonLogText::typeText(button) % QLatin1StringView(" button: #") % Digits(identityHash(&button)).view()
-        % QLatin1Char('.');
+    return QLatin1StringView("Tap a ") % ButtonLogText::typeText(type) % QLatin1StringView(" button: #") % Digits(hash).view() % QLatin1Char('.');
 }
 
 QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton> button, std::shared_ptr<TouchPage> page);
@@ -526,8 +524,8 @@ QCoro::Task<> handleAllInOneButton(Run run, std::shared_ptr<AllInOneTouchButton>
 void startButton(ButtonRuntime& runtime, const std::shared_ptr<ITouchButton>& button, const std::shared_ptr<TouchPage>& page,
     const std::shared_ptr<SourceTouchButton>& sinkSource, std::shared_ptr<SendScope> scope = nullptr)
 {
-    // The press's lines are logged after its turn: its bytes go out first.
-    Log::infoLater(tapLine(*button));
+    // The press's lines are made and logged after its turn: its bytes go out first.
+    Log::infoLater([type = button->type(), hash = identityHash(button.get())] { return tapLine(type, hash); });
     Run run{runtime.shared_from_this()};
     run.hold = std::move(scope);
     switch (button->type()) {

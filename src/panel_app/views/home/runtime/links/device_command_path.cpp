@@ -56,10 +56,39 @@ void logLinkEvents(IClient& client, const QString& deviceName)
         [deviceName](const LinkError& error) { Log::warning(QStringLiteral("device:%1 [home Socket Error] %2").arg(deviceName, error.toString())); });
     QObject::connect(events, &LinkEvents::disconnected, events,
         [deviceName] { Log::info(QStringLiteral("device:%1 [home Disconnected]").arg(deviceName)); });
-    QObject::connect(events, &LinkEvents::sent, events,
-        [deviceName](const QString& text) { Log::infoLater(deviceLine(deviceName, true, StringExtension::escape(text))); });
+    QObject::connect(events, &LinkEvents::sent, events, [deviceName](const QString& text) {
+        Log::infoLater([deviceName, text] { return deviceLine(deviceName, true, StringExtension::escape(text)); });
+    });
     QObject::connect(events, &LinkEvents::received, events,
         [deviceName](const QString& text) { Log::info(deviceLine(deviceName, false, shownReply(text))); });
+}
+
+// Opens the command's link when it is closed, or has an open Telnet link
+// log in again as a press's command does; false when that failed (logged
+// and shown). `backgroundLettings`: the program's own work, with the pool's
+// lettings when it began. Apart from the send: a press on an open TCP or UDP
+// link never waits here, and its own frame stays small.
+QCoro::Task<bool> readyLink(std::shared_ptr<IClient> client, LinkOpening how, bool telnet, std::shared_ptr<DeviceClientPool> pool,
+    std::optional<quint64> backgroundLettings)
+{
+    if (client->isConnected()) {
+        QCoro::Task<bool> login = LinkOpen::login(client, how, QStringLiteral("Connected:"));
+        co_return co_await std::move(login);
+    }
+    QCoro::Task<bool> connecting = LinkOpen::connect(client, how);
+    if (!co_await std::move(connecting))
+        co_return false;
+    // The link's first exchange comes in a turn with time for it, not
+    // in the turn that heard every link of a site connect.
+    if (backgroundLettings) {
+        co_await OpeningTurns::instance().turn();
+        if (pool->lettings() != *backgroundLettings || how.letGo())
+            co_return false;
+    }
+    if (!telnet)
+        co_return true;
+    QCoro::Task<bool> login = LinkOpen::login(client, how);
+    co_return co_await std::move(login);
 }
 
 } // namespace
@@ -101,10 +130,13 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
         }
         endpoint = Endpoint(*plainAddress, device.port).toString();
     }
+    // The link's key among the pauses, made only where a pause is asked
+    // about or may begin: a press on an open link, with no link paused,
+    // makes none.
+    const auto pauseKey = [&] { return LinkPauses::keyOf(device.uuid, endpoint); };
     // Left out, and counted, while the device's link pauses: a refused
     // device is asked every second by the keep-alive and the refresh.
-    const QString pauseKey = LinkPauses::keyOf(device.uuid, endpoint);
-    if (background && pool->pauses().leavesAlone(pauseKey))
+    if (background && !pool->pauses().isEmpty() && pool->pauses().leavesAlone(pauseKey()))
         co_return CommandOutcome{.failed = true};
     if (!client) {
         Log::info(QStringLiteral("%1 client is null %2").arg(tag, Log::quoted(endpoint)));
@@ -149,7 +181,7 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             .letGo = letGo,
             .failures = &pool->failures(),
             .pauses = &pool->pauses(),
-            .pauseKey = pauseKey,
+            .pauseKey = pauseKey(),
         };
     };
 
@@ -160,32 +192,15 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
     // without a word.
     TransportResult result;
     for (bool again = false;; again = true) {
-        if (!client->isConnected()) {
-            const LinkOpening how = opening();
-            QCoro::Task<bool> connecting = LinkOpen::connect(client, how);
-            if (!co_await std::move(connecting))
-                co_return CommandOutcome{.failed = true};
-            // The link's first exchange comes in a turn with time for it, not
-            // in the turn that heard every link of a site connect.
-            if (background) {
-                co_await OpeningTurns::instance().turn();
-                if (pool->lettings() != lettings || letGo())
-                    co_return CommandOutcome{.failed = true};
-            }
-            if (telnet) {
-                QCoro::Task<bool> login = LinkOpen::login(client, how);
-                if (!co_await std::move(login))
-                    co_return CommandOutcome{.failed = true};
-            }
-        } else if (telnet && !request.triggerStep) {
-            const LinkOpening how = opening();
-            QCoro::Task<bool> login = LinkOpen::login(client, how, QStringLiteral("Connected:"));
-            if (!co_await std::move(login))
+        if (!client->isConnected() || (telnet && !request.triggerStep)) {
+            QCoro::Task<bool> readying = readyLink(client, opening(), telnet, pool, background ? std::optional(lettings) : std::nullopt);
+            if (!co_await std::move(readying))
                 co_return CommandOutcome{.failed = true};
         }
 
         // Ready for commands: a pause of the link is over.
-        pool->pauses().opened(pauseKey);
+        if (!pool->pauses().isEmpty())
+            pool->pauses().opened(pauseKey());
 
         if (!again && request.delayBeforeSend.count() > 0)
             co_await preciseSleep(request.delayBeforeSend);
@@ -195,19 +210,19 @@ QCoro::Task<CommandOutcome> DeviceCommandPath::send(std::shared_ptr<DeviceClient
             co_await preciseSleep(Timings::current().telnetSendPause);
         if (withdrawn())
             co_return CommandOutcome{.failed = true, .withdrawn = true};
-        // Logged after the turn, as the press's other lines are: the bytes go out first.
+        // Made and logged after the turn, as the press's other lines are: the bytes go out first.
         if (!request.triggerStep)
-            Log::infoLater(sendingLine(tag, request.command, endpoint));
+            Log::infoLater([tag, command = request.command, endpoint] { return sendingLine(tag, command, endpoint); });
 
-        const SendOptions options{
-            .timeout = Timings::current().replyLimit,
-            .trimResponse = device.protocol == Protocol::telnet,
-            .waitResponse = request.waitResponse,
-            .priority = request.priority,
-            .scope = request.scope,
-            .answers = request.answers,
-        };
-        QCoro::Task<TransportResult> sending = client->send(request.command, device.commandFormat == CommandFormat::hex, options);
+        QCoro::Task<TransportResult> sending = client->send(request.command, device.commandFormat == CommandFormat::hex,
+            SendOptions{
+                .timeout = Timings::current().replyLimit,
+                .trimResponse = device.protocol == Protocol::telnet,
+                .waitResponse = request.waitResponse,
+                .priority = request.priority,
+                .scope = request.scope,
+                .answers = request.answers,
+            });
         result = co_await std::move(sending);
         if (!result.unwritten || again)
             break;
