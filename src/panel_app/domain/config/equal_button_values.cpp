@@ -6,9 +6,13 @@
 #include "panel_app/domain/button/set_only_touch_button.h"
 #include "panel_app/domain/button/sink_touch_button.h"
 #include "panel_app/domain/button/source_touch_button.h"
-#include "panel_app/domain/config/for_each_button.h"
+#include "panel_app/domain/config/touch_config.h"
+#include "panel_app/domain/config/touch_layout.h"
+#include "panel_app/domain/config/touch_layout_element.h"
+#include "panel_app/domain/config/touch_page.h"
 
 #include <QHashFunctions>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -127,49 +131,77 @@ private:
     Seen<QList<int>> m_numberLists;
 };
 
+void shareValuesOf(ITouchButton& button, EqualValues& values)
+{
+    if (auto* setOnly = dynamic_cast<SetOnlyTouchButton*>(&button)) {
+        values.share(setOnly->name);
+        values.share(setOnly->surname);
+        values.share(setOnly->devices);
+        values.share(setOnly->commands);
+        values.share(setOnly->delayTimes);
+        values.share(setOnly->pressDevices);
+        values.share(setOnly->pressCommands);
+        values.share(setOnly->releaseCommands);
+    } else if (auto* setAndGet = dynamic_cast<SetAndGetTouchButton*>(&button)) {
+        values.share(setAndGet->device);
+        values.share(setAndGet->name);
+        values.share(setAndGet->setCommands);
+        values.share(setAndGet->getCommand);
+        values.share(setAndGet->expResponses);
+        values.share(setAndGet->delayTimes);
+    } else if (auto* getOnly = dynamic_cast<GetOnlyTouchButton*>(&button)) {
+        values.share(getOnly->device);
+        values.share(getOnly->name);
+        values.share(getOnly->message);
+        values.share(getOnly->commands);
+    } else if (auto* sink = dynamic_cast<SinkTouchButton*>(&button)) {
+        values.share(sink->device);
+        values.share(sink->name);
+        values.share(sink->getCommand);
+        values.share(sink->expResponse);
+        values.share(sink->setCommand);
+        values.share(sink->setNullCommand);
+    } else if (auto* source = dynamic_cast<SourceTouchButton*>(&button)) {
+        values.share(source->name);
+        values.share(source->value);
+    } else if (auto* allInOne = dynamic_cast<AllInOneTouchButton*>(&button)) {
+        values.share(allInOne->name);
+        values.share(allInOne->surname);
+        values.share(allInOne->delayTimes);
+    }
+}
+
+// Unlike forEachButton, which remembers every button in a set that grows
+// with the configuration, only all-in-one buttons are remembered, so that
+// one holding itself ends; a button held in several places is shared
+// twice, which changes nothing.
+void shareValuesIn(const QList<std::shared_ptr<TouchLayoutElement>>& elements, EqualValues& values, QSet<const ITouchButton*>& opened)
+{
+    for (const std::shared_ptr<TouchLayoutElement>& element : elements) {
+        ITouchButton* button = element ? element->button.get() : nullptr;
+        if (!button)
+            continue;
+        auto* allInOne = dynamic_cast<AllInOneTouchButton*>(button);
+        if (allInOne && opened.contains(allInOne))
+            continue;
+        shareValuesOf(*button, values);
+        if (allInOne) {
+            opened.insert(allInOne);
+            shareValuesIn(allInOne->touchLayoutElements, values, opened);
+        }
+    }
+}
+
 } // namespace
 
 void shareEqualButtonValues(const TouchConfig& config)
 {
     EqualValues values;
-    forEachButton(config, [&values](ITouchButton& button) {
-        if (auto* setOnly = dynamic_cast<SetOnlyTouchButton*>(&button)) {
-            values.share(setOnly->name);
-            values.share(setOnly->surname);
-            values.share(setOnly->devices);
-            values.share(setOnly->commands);
-            values.share(setOnly->delayTimes);
-            values.share(setOnly->pressDevices);
-            values.share(setOnly->pressCommands);
-            values.share(setOnly->releaseCommands);
-        } else if (auto* setAndGet = dynamic_cast<SetAndGetTouchButton*>(&button)) {
-            values.share(setAndGet->device);
-            values.share(setAndGet->name);
-            values.share(setAndGet->setCommands);
-            values.share(setAndGet->getCommand);
-            values.share(setAndGet->expResponses);
-            values.share(setAndGet->delayTimes);
-        } else if (auto* getOnly = dynamic_cast<GetOnlyTouchButton*>(&button)) {
-            values.share(getOnly->device);
-            values.share(getOnly->name);
-            values.share(getOnly->message);
-            values.share(getOnly->commands);
-        } else if (auto* sink = dynamic_cast<SinkTouchButton*>(&button)) {
-            values.share(sink->device);
-            values.share(sink->name);
-            values.share(sink->getCommand);
-            values.share(sink->expResponse);
-            values.share(sink->setCommand);
-            values.share(sink->setNullCommand);
-        } else if (auto* source = dynamic_cast<SourceTouchButton*>(&button)) {
-            values.share(source->name);
-            values.share(source->value);
-        } else if (auto* allInOne = dynamic_cast<AllInOneTouchButton*>(&button)) {
-            values.share(allInOne->name);
-            values.share(allInOne->surname);
-            values.share(allInOne->delayTimes);
-        }
-    });
+    QSet<const ITouchButton*> opened;
+    for (const std::shared_ptr<TouchPage>& page : config.pages) {
+        if (page && page->layout)
+            shareValuesIn(page->layout->elements, values, opened);
+    }
 }
 
 } // namespace panel
