@@ -321,6 +321,31 @@ TEST(TouchConfigTest, BadInputsFailNamingTheKey)
     }
 }
 
+TEST(TouchConfigTest, ButtonsReadShareEqualValuesYetChangeOneByOne)
+{
+    auto grid = LayoutPreset::uniform2x2();
+    for (int i = 0; i < 2; ++i) {
+        grid->elements[i]->button = std::make_shared<SetOnlyTouchButton>(SetOnlyTouchButton::Options{.name = QStringLiteral("On"),
+            .devices = {QStringLiteral("projector")},
+            .commands = {QStringLiteral("PWR %1").arg(i)},
+            .delayTimes = {2}});
+    }
+    const auto read = TouchConfig::fromJson(std::make_shared<TouchConfig>(TouchConfig::Options{.pages = {page("Control", grid)}})->toJson());
+    auto& first = dynamic_cast<SetOnlyTouchButton&>(*read->pages[0]->layout->elements[0]->button);
+    auto& second = dynamic_cast<SetOnlyTouchButton&>(*read->pages[0]->layout->elements[1]->button);
+    EXPECT_TRUE(first.devices.isSharedWith(second.devices));
+    EXPECT_TRUE(first.delayTimes.isSharedWith(second.delayTimes));
+    EXPECT_TRUE(first.name.isSharedWith(second.name));
+
+    first.devices[0] = QStringLiteral("matrix");
+    first.delayTimes[0] = 5;
+    first.name.append(QStringLiteral(" too"));
+    EXPECT_EQ(second.devices, QList<std::optional<QString>>{QStringLiteral("projector")});
+    EXPECT_EQ(second.delayTimes, QList<int>{2});
+    EXPECT_EQ(second.name, QStringLiteral("On"));
+    EXPECT_EQ(second.commands, QStringList{QStringLiteral("PWR 1")});
+}
+
 TEST(TouchConfigTest, CopyInstanceKeepsThePageObjectAndSharesTheOthersRecords)
 {
     const std::shared_ptr<TouchPage> held = page("Old", LayoutPreset::uniform2x2());

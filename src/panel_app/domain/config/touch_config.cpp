@@ -1,6 +1,7 @@
 #include "panel_app/domain/config/touch_config.h"
 
 #include "panel_app/domain/config/config_limits.h"
+#include "panel_app/domain/config/equal_button_values.h"
 #include "panel_app/domain/config/touch_page.h"
 #include "panel_app/domain/json/json_object_reader.h"
 #include "panel_app/domain/trigger/trigger.h"
@@ -135,7 +136,9 @@ std::shared_ptr<TouchConfig> TouchConfig::fromJson(const Json& json)
     }
     options.stateRefreshInterval = ConfigLimits::optionalInterval(r, "stateRefreshInterval");
 
-    return std::make_shared<TouchConfig>(std::move(options));
+    auto config = std::make_shared<TouchConfig>(std::move(options));
+    shareEqualButtonValues(*config);
+    return config;
 }
 
 } // namespace panel

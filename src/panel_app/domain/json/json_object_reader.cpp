@@ -230,6 +230,7 @@ std::optional<QStringList> JsonObjectReader::optionalStringList(const char* key)
     if (!list)
         return std::nullopt;
     QStringList texts;
+    texts.reserve(static_cast<qsizetype>(list->size()));
     for (const Json& element : *list) {
         if (!element.is_string())
             fail(key, QStringLiteral("must hold texts only, not %1.").arg(typeName(element)));

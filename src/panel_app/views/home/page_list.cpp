@@ -104,7 +104,8 @@ void PageList::rebuildTabs()
                             if (auto p = weak.lock())
                                 self->m_callbacks.onDelete(p);
                     },
-            });
+            },
+            m_body);
         tab->setObjectName(QStringLiteral("page-tab-%1").arg(i));
         layout->insertWidget(static_cast<int>(i), tab);
         m_tabs << tab;
@@ -139,7 +140,7 @@ void PageList::rebuildTabs()
             });
     }
     // The drop area behind the last tab: only in edit mode does it take room.
-    m_trailing = new QWidget;
+    m_trailing = new QWidget(m_body);
     m_trailing->setObjectName(QStringLiteral("page-list-drop-area"));
     m_trailing->setFixedHeight(m_props.editable && !m_props.pages.isEmpty() ? trailingDropHeight : 0);
     layout->insertWidget(static_cast<int>(m_tabs.size()), m_trailing);
