@@ -38,13 +38,14 @@ QCoro::Task<> runStartup(StartupHooks hooks)
         co_await state->init();
     if (hooks.runRootView)
         hooks.runRootView();
-    // The pool's threads, begun by the state's start, are there before the
-    // window's first frame.
-    PoolThreads::finish();
     if (hooks.requestAppLock)
         detach(hooks.requestAppLock());
     if (Platform::isDesktop() && hooks.whenWindowReady && hooks.setUpWindow)
         hooks.whenWindowReady(hooks.setUpWindow);
+    // The pool's threads, begun by the state's start, are there before the
+    // window's first frame, which the event loop paints once the window is
+    // shown: they start while the window is built and shown.
+    PoolThreads::finish();
 }
 
 } // namespace panel

@@ -25,9 +25,9 @@ int start(int wanted = defaultCount());
 
 // The same start in two halves, so that the caller's own work (the
 // window's building) goes on while the system starts threads: `begin`
-// tries how many threads the system lets run at once, `finish` then starts
-// the pool's and gives their number, as `start` does. Finishing without a
-// beginning starts nothing.
+// has a thread of its own try how many threads the system lets run at
+// once and start the pool's, `finish` waits for it and gives their
+// number, as `start` does. Finishing without a beginning starts nothing.
 void begin(int wanted = defaultCount());
 int finish();
 

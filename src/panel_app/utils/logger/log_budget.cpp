@@ -3,9 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#if defined(Q_OS_LINUX)
+#include <sys/statvfs.h>
+#else
+#include <QStorageInfo>
+#endif
 
 namespace panel {
 
@@ -14,14 +21,35 @@ namespace {
 // Files in a budget this size are still worth a file of their own.
 constexpr qint64 filesInBudget = 4;
 
+// The size of the volume `folder` lies on; none when it can't be told.
+std::optional<qint64> volumeBytes(const QString& folder)
+{
+#if defined(Q_OS_LINUX)
+    // Asked of the folder itself: QStorageInfo reads the whole mount table
+    // first to find the volume's root, which costs the start more.
+    struct statvfs facts {};
+    int result = 0;
+    do {
+        result = ::statvfs(QFile::encodeName(folder).constData(), &facts);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0)
+        return std::nullopt;
+    return static_cast<qint64>(facts.f_blocks) * static_cast<qint64>(facts.f_frsize);
+#else
+    const QStorageInfo volume(folder);
+    if (!volume.isValid())
+        return std::nullopt;
+    return volume.bytesTotal();
+#endif
+}
+
 } // namespace
 
 LogBudget LogBudget::forFolder(const QString& folder)
 {
     LogBudget budget;
-    const QStorageInfo volume(folder);
-    if (volume.isValid() && volume.bytesTotal() > 0)
-        budget.totalBytes = std::min(maxTotalBytes, volume.bytesTotal() / volumeShare);
+    if (const std::optional<qint64> volume = volumeBytes(folder); volume && *volume > 0)
+        budget.totalBytes = std::min(maxTotalBytes, *volume / volumeShare);
     budget.fileBytes = std::min(maxFileBytes, budget.totalBytes / filesInBudget);
     return budget;
 }

@@ -29,23 +29,32 @@ TEST_F(SmallWrappersTest, LoadingBarTakesItsHeightAndMarginOrTheWholeHeight)
 }
 
 // A bar told the opaque colour it lies on paints the very pixels of the veil
-// blended over it, at every size (the corners rounded alike).
+// blended over it, at every size (the corners rounded alike), also where
+// a point covers more than one device pixel and the bar lies off the
+// device's origin.
 TEST_F(SmallWrappersTest, LoadingBarOverAKnownGroundPaintsTheVeilsOwnPixels)
 {
-    const auto over = [](QWidget* bar, QColor ground) {
-        QImage image(bar->size(), QImage::Format_ARGB32_Premultiplied);
+    const auto over = [](QWidget* bar, QColor ground, int scale, QPoint offset) {
+        QImage image((bar->size() + QSize(offset.x(), offset.y())) * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
         image.fill(ground);
-        bar->render(&image, {}, {}, QWidget::DrawChildren);
+        bar->render(&image, offset, {}, QWidget::DrawChildren);
         return image;
     };
     for (const QColor ground : {QColor(0x21, 0x21, 0x21), QColor(0x28, 0x28, 0x28), QColor(0x80, 0x30, 0xC0)}) {
         for (const QSize size : {QSize(301, 203), QSize(36, 36), QSize(9, 6)}) {
-            Loading veil;
-            Loading known;
-            known.setGround(ground);
-            veil.resize(size);
-            known.resize(size);
-            EXPECT_EQ(over(&known, ground), over(&veil, ground)) << ground.name().toStdString() << " " << size.width() << "x" << size.height();
+            for (const int scale : {1, 2}) {
+                for (const QPoint offset : {QPoint(), QPoint(7, 3)}) {
+                    Loading veil;
+                    Loading known;
+                    known.setGround(ground);
+                    veil.resize(size);
+                    known.resize(size);
+                    EXPECT_EQ(over(&known, ground, scale, offset), over(&veil, ground, scale, offset))
+                        << ground.name().toStdString() << " " << size.width() << "x" << size.height() << " at " << scale << "x, offset " << offset.x()
+                        << "," << offset.y();
+                }
+            }
         }
     }
 }

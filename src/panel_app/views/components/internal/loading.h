@@ -38,6 +38,7 @@ private:
     void startPass();
 
     QMargins m_margin;
+    QColor m_ground;
     // The veil laid over the ground; none when the ground is not known.
     std::optional<QColor> m_veiledGround;
     QVariantAnimation* m_shimmer = nullptr;
