@@ -15,6 +15,8 @@ namespace panel::bench {
 // and nine set-only buttons on the 3 × 3 grid each, spread over five
 // devices on 127.0.0.1 that nothing presses.
 std::shared_ptr<TouchConfig> manyPages(int pages);
+// The pages of the memory benchmark's configuration.
+inline constexpr int memoryPages = 100;
 
 // A panel's one page of twelve set & get buttons on the 4 × 3 grid, three on
 // each of the devices at these ports of 127.0.0.1, every device with its

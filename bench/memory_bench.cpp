@@ -25,7 +25,6 @@ using panel::bench::ChildProgram;
 using panel::bench::ProgramSandbox;
 
 constexpr int memoryPairs = 3;
-constexpr int pageCount = 100;
 // After the screen is up, for the first paints and posted work to run.
 constexpr auto memorySettle = 1500ms;
 
@@ -48,7 +47,7 @@ std::optional<Resident> residentAfter(ChildProgram& child, const QString& marker
 
 void BM_MemoryWithHundredPages(benchmark::State& state)
 {
-    const auto config = panel::bench::manyPages(pageCount);
+    const auto config = panel::bench::manyPages(panel::bench::memoryPages);
     std::vector<double> designer;
     std::vector<double> designerPeak;
     std::vector<double> bare;

@@ -4,15 +4,17 @@
 # the head of the library's code (src/panel_app/CMakeLists.txt). Run it
 # after a build, when start-up code has changed much; commit the list.
 #
-# Each role starts once under callgrind, offscreen, in folders of its own
-# and on loopback only: the panel with examples/demo.template in its
-# storage, then the designer. Each run ends when the role has shown its
-# first screen and settled. The panel's functions come first, as the
-# panel is the role that runs for months; then those only the designer
-# runs. Each function is listed under every name it has in the library (a
-# constructor's or destructor's aliases among them), sorted within its
-# group so that a new recording differs from the last only where the code
-# did.
+# Each start runs under callgrind, offscreen, in folders of its own and on
+# loopback only: the panel with examples/demo.template in its storage, the
+# panel with the memory benchmark's configuration of 100 pages over five
+# devices (as a site's panel has: its buttons look their devices up, its
+# log is busier), then the designer. Each run ends when the role has shown
+# its first screen and settled. The panel's functions (of both its starts)
+# come first, as the panel is the role that runs for months; then those
+# only the designer runs. Each function is listed under every name it has
+# in the library (a constructor's or destructor's aliases among them),
+# sorted within its group so that a new recording differs from the last
+# only where the code did.
 #
 # scripts/record_startup_functions.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -22,35 +24,38 @@ BUILD_DIR=$(cd "${1:-build}" && pwd)
 cd "$(dirname "$0")/.."
 PROGRAM="$BUILD_DIR/runner/Velmora_Touch"
 LIBRARY="$BUILD_DIR/src/panel_app/libpanel_app.so"
+WRITE_PACK="$BUILD_DIR/bench/bench_write_pack"
 LIST=src/panel_app/startup_functions.txt
 # Under callgrind a start takes ten to fifty times as long as without.
 START_LIMIT_SECONDS=300
-SETTLE_SECONDS=5
+# Past the first of the panel's IP checks (every 10 s from its start),
+# which it runs all the time it runs.
+SETTLE_SECONDS=12
 
 for tool in valgrind nm; do
     command -v "$tool" >/dev/null || { echo "$tool is needed (scripts/setup.sh installs it)" >&2; exit 1; }
 done
-[ -x "$PROGRAM" ] && [ -e "$LIBRARY" ] || { echo "no program built in $BUILD_DIR" >&2; exit 1; }
+[ -x "$PROGRAM" ] && [ -e "$LIBRARY" ] && [ -x "$WRITE_PACK" ] || { echo "no program and benchmarks built in $BUILD_DIR" >&2; exit 1; }
 
 ROOT=$(mktemp -d)
 RUNNING=
 trap '[ -z "$RUNNING" ] || kill "$RUNNING" 2>/dev/null || true; rm -rf "$ROOT"' EXIT
 
-record() { # role
+record() { # name role [pack]
     run="$ROOT/$1"
     mkdir -p "$run/data" "$run/storage" "$run/runtime"
     chmod 700 "$run/runtime"
-    [ "$1" != panel ] || cp examples/demo.template "$run/storage/demo.orvane"
+    [ -z "${3:-}" ] || cp "$3" "$run/storage/start.orvane"
     QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$run/runtime" VELMORA_DATA_DIR="$run/data" \
         VELMORA_STORAGE_DIRS="$run/storage" VELMORA_PANEL_IP=127.0.0.1 VELMORA_BROADCAST=127.0.0.1 \
         valgrind --tool=callgrind --demangle=no --dump-instr=no --compress-strings=no \
-        --callgrind-out-file="$run/callgrind.%p.out" "$PROGRAM" "--role=$1" >"$run/output.txt" 2>&1 &
+        --callgrind-out-file="$run/callgrind.%p.out" "$PROGRAM" "--role=$2" >"$run/output.txt" 2>&1 &
     RUNNING=$!
     # Both roles log this once their first screen is up.
     waited=0
     until grep -q 'onAppLoaded----' "$run/output.txt"; do
         if ! kill -0 "$RUNNING" 2>/dev/null || [ "$waited" -ge "$START_LIMIT_SECONDS" ]; then
-            echo "the $1 role did not start; its output:" >&2
+            echo "the $2 role did not start ($1); its output:" >&2
             cat "$run/output.txt" >&2
             exit 1
         fi
@@ -79,9 +84,12 @@ all_names() { # file of names
     sort -k1,1 "$ROOT/symbols.txt" | join -o 1.2 - "$ROOT/addresses.txt" | sort -u
 }
 
-record panel
-record designer
-all_names "$ROOT/panel/ran.txt" >"$ROOT/panel.txt"
+"$WRITE_PACK" "$ROOT/site.orvane"
+record demo panel examples/demo.template
+record site panel "$ROOT/site.orvane"
+record designer designer
+sort -u "$ROOT/demo/ran.txt" "$ROOT/site/ran.txt" >"$ROOT/panel_ran.txt"
+all_names "$ROOT/panel_ran.txt" >"$ROOT/panel.txt"
 all_names "$ROOT/designer/ran.txt" | comm -23 - "$ROOT/panel.txt" >"$ROOT/designer.txt"
 {
     echo "# The functions a start runs, first the panel's, then the designer's others."

@@ -122,6 +122,7 @@ std::shared_ptr<TouchConfig> TouchConfig::fromJson(const Json& json)
         options.network = TouchNetwork::fromJson(*network, QStringLiteral("network"));
 
     r.forEachItem("pages", [&](const Json& item, const QString& context) { options.pages << TouchPage::fromJson(item, context); });
+    options.pages.squeeze(); // kept as long as the configuration is open
     if (const Json* map = r.optionalObject("triggers")) {
         for (const auto& [key, value] : map->items()) {
             const QString uuid = mapKey(r, "triggers", key);

@@ -87,6 +87,9 @@ std::shared_ptr<TouchLayout> TouchLayout::fromJson(const Json& json, const QStri
     ConfigLimits::checkSizes(r, {"elements"}, ConfigLimits::maxElementsPerPage);
     QList<std::shared_ptr<TouchLayoutElement>> elements;
     r.forEachItem("elements", [&](const Json& item, const QString& itemContext) { elements << TouchLayoutElement::fromJson(item, itemContext); });
+    // Kept for as long as the configuration is open: without the room the
+    // appends left for more.
+    elements.squeeze();
     takeCellsAsMembers(elements);
     const Options defaults;
     return std::make_shared<TouchLayout>(Options{
