@@ -26,8 +26,9 @@ int setReceiveBuffer(QUdpSocket& socket, int bytes);
 // the event loop (one at least). A site's panels answer a search, and
 // accept an announcement, all in the same moment: the burst waits in the
 // socket's receive buffer (sized for it) and is handed on over the next
-// turns, so that the window draws and answers between them.
-constexpr std::chrono::microseconds handingPerTurn{1000};
+// turns, so that the window draws and answers between them (a site's
+// uploads and rows take their share of the same turns).
+constexpr std::chrono::microseconds handingPerTurn{250};
 // A burst left waiting this long (the event loop's turns are long: a list
 // of a thousand rows is being built) is handed on whole at the next turn:
 // as many datagrams as a site's burst holds, no more, so that a sender

@@ -24,8 +24,8 @@ public:
     static void setLookup(TransferListener* (*lookup)());
     // The open screen's listener, or null (logged).
     static TransferListener* find();
-    // Asks the listener to refresh once the current events are handled;
-    // only logs when there is none. Never throws.
+    // Asks the listener to refresh once the current events are handled (at
+    // most once a frame); only logs when there is none. Never throws.
     static void notify();
 
     // A panel was added to the discovery list.

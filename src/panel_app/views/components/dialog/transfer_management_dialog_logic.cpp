@@ -16,6 +16,7 @@
 #include "panel_app/views/components/dialog/ui_dialog.h"
 
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,6 +32,10 @@ constexpr int uploadsStartedPerTurn = 8;
 // What the designer holds open besides the uploads: its window, log,
 // discovery and device sockets.
 constexpr int descriptorsBesideUploads = 64;
+// The rows are refreshed at most once in this time: hundreds of uploads
+// change their progress every few turns, and each refresh looks at every
+// row and has the changed ones drawn.
+constexpr std::chrono::milliseconds refreshFrame{16};
 
 } // namespace
 
@@ -105,8 +110,11 @@ void TransferManagementDialogLogic::refreshSoon()
     if (m_updatePending)
         return;
     m_updatePending = true;
-    QTimer::singleShot(0, this, [this] {
+    const qint64 frame = refreshFrame.count();
+    const qint64 wait = m_sinceRefresh.isValid() ? std::max<qint64>(0, frame - m_sinceRefresh.elapsed()) : 0;
+    QTimer::singleShot(std::chrono::milliseconds(wait), this, [this] {
         m_updatePending = false;
+        m_sinceRefresh.start();
         update();
     });
 }
@@ -315,19 +323,23 @@ void TransferManagementDialogLogic::changeCheck(int index, bool value)
 QString TransferManagementDialogLogic::getValueOfKey(int index, const QString& title) const
 {
     const Record record = recordAt(index);
-    if (!record)
-        return {};
+    const Field field = fieldOf(title);
+    return record && field ? field(*record) : QString();
+}
+
+TransferManagementDialogLogic::Field TransferManagementDialogLogic::fieldOf(const QString& title)
+{
     if (title == QLatin1String("IP Address"))
-        return record->ip;
+        return [](const UdpSearchResponseEntity& panel) { return panel.ip; };
     if (title == QLatin1String("Device Name"))
-        return record->name;
+        return [](const UdpSearchResponseEntity& panel) { return panel.name; };
     if (title == QLatin1String("Version"))
-        return record->version;
+        return [](const UdpSearchResponseEntity& panel) { return panel.version; };
     if (title == QLatin1String("File Name"))
-        return record->fileName;
+        return [](const UdpSearchResponseEntity& panel) { return panel.fileName; };
     if (title == QLatin1String("Status"))
-        return enumName(record->status);
-    return {};
+        return [](const UdpSearchResponseEntity& panel) { return enumName(panel.status); };
+    return nullptr;
 }
 
 void TransferManagementDialogLogic::addDevice()

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -45,9 +46,9 @@ public:
 
     // The registered controller, or null (logged).
     static TransferManagementDialogLogic* getTransferLogic();
-    // Refreshes the open dialog's rows once the current events are handled
-    // (a burst of answers gives one refresh); only logs when there is none.
-    // Never throws.
+    // Refreshes the open dialog's rows once the current events are handled,
+    // at most once a frame (a burst of answers gives one refresh); only logs
+    // when there is none. Never throws.
     static void notifyLogic();
 
     TransferManagementDialogState& state() { return m_state; }
@@ -79,6 +80,10 @@ public:
     void changeCheck(int index, bool value);
     void changeSumbmitBtnStatus();
     QString getValueOfKey(int index, const QString& title) const;
+    // What a column shows of a panel; null for a title that shows nothing.
+    // Looked up once for a column, not for each of its cells.
+    using Field = QString (*)(const UdpSearchResponseEntity& panel);
+    static Field fieldOf(const QString& title);
     // The rows: the shorter of the discovery list and the tick list.
     int rowCount() const;
     Record recordAt(int index) const;
@@ -140,6 +145,8 @@ private:
     bool m_startsPosted = false;
     QTimer m_lateAnswers;
     bool m_updatePending = false;
+    // Since the latest refresh of the rows that refreshSoon asked for.
+    QElapsedTimer m_sinceRefresh;
     QPointer<QWidget> m_view;
     // Set once removed: delayed work of the last moments does nothing.
     bool m_closed = false;

@@ -33,6 +33,10 @@ constexpr int dividerHeight = 5;
 // built for this long a turn of the event loop, the rest in the turns
 // after, so that the dialog answers meanwhile.
 constexpr std::chrono::milliseconds rowsBuildTurn{10};
+// A site's upgrade changes the progress of hundreds of rows in the same
+// moments: a notification sets its rows for this long a turn (one row at
+// least), the rest in the turns after.
+constexpr std::chrono::microseconds rowsShowTurn{250};
 constexpr int fieldButtonGap = 10;
 // Between a row's status and its progress.
 constexpr int progressGap = 6;
@@ -181,10 +185,12 @@ UiTransferDialogContent::UiTransferDialogContent(QWidget* parent)
     column->addWidget(m_buttons);
 
     for (const auto& header : state.tableHeaders) {
-        if (header.first != checkTitle)
-            m_titles << header.first;
+        if (header.first == checkTitle)
+            continue;
+        if (header.first == statusTitle)
+            m_statusColumn = m_fields.size();
+        m_fields << TransferManagementDialogLogic::fieldOf(header.first);
     }
-    m_statusColumn = m_titles.indexOf(statusTitle);
 
     // A timer, not a posted call: the dialog's own timers and input come
     // between two turns of building, where a chain of posted calls would run
@@ -192,6 +198,9 @@ UiTransferDialogContent::UiTransferDialogContent(QWidget* parent)
     m_buildTurn.setSingleShot(true);
     m_buildTurn.setInterval(0);
     connect(&m_buildTurn, &QTimer::timeout, this, [this] { buildRows(); });
+    m_showTurn.setSingleShot(true);
+    m_showTurn.setInterval(0);
+    connect(&m_showTurn, &QTimer::timeout, this, [this] { showRows(); });
 
     m_subscription = logic.subscribe(this, [this] { refresh(); });
     refresh();
@@ -275,10 +284,33 @@ void UiTransferDialogContent::refresh()
         m_rows.removeLast();
         m_rowsList->takeLast()->deleteLater();
     }
-    for (int i = 0; i < m_rows.size(); ++i)
-        showRow(i, m_rows[i]);
+    // The rows still to set from an earlier notification are among these.
+    m_showLeft = m_rows.size();
+    showRows();
     if (m_rows.size() < count && !m_buildTurn.isActive())
         m_buildTurn.start();
+}
+
+void UiTransferDialogContent::showRows()
+{
+    if (!m_logic)
+        return;
+    QElapsedTimer turn;
+    turn.start();
+    const auto share = std::chrono::duration_cast<std::chrono::nanoseconds>(rowsShowTurn).count();
+    while (m_showLeft > 0 && !m_rows.isEmpty()) {
+        if (m_showNext >= m_rows.size())
+            m_showNext = 0;
+        showRow(static_cast<int>(m_showNext), m_rows[m_showNext]);
+        ++m_showNext;
+        --m_showLeft;
+        if (turn.nsecsElapsed() >= share)
+            break;
+    }
+    if (m_rows.isEmpty())
+        m_showLeft = 0;
+    if (m_showLeft > 0)
+        m_showTurn.start();
 }
 
 void UiTransferDialogContent::buildRows()
@@ -300,8 +332,6 @@ void UiTransferDialogContent::buildRows()
 
 void UiTransferDialogContent::showRow(int index, Row& row)
 {
-    const QStringList& titles = m_titles;
-    const qsizetype statusColumn = m_statusColumn;
     // A notification comes for every change of any panel, hundreds of them
     // a second on a large site: only what differs from what the row shows
     // is set again, and only those widgets are drawn anew.
@@ -311,17 +341,18 @@ void UiTransferDialogContent::showRow(int index, Row& row)
         const QSignalBlocker blocker(row.check);
         row.check->setChecked(checked);
     }
-    for (int c = 0; c < row.cells.size() && c < titles.size(); ++c) {
-        QString text = m_logic->getValueOfKey(index, titles.at(c));
+    const TransferManagementDialogLogic::Record record = m_logic->recordAt(index);
+    for (int c = 0; c < row.cells.size() && c < m_fields.size(); ++c) {
+        const auto field = m_fields.at(c);
+        QString text = record && field ? field(*record) : QString();
         if (row.shownTexts.at(c) == text)
             continue;
-        if (c == statusColumn)
+        if (c == m_statusColumn)
             row.status->setStatus(text);
         else
             row.cells[c]->setText(text);
         row.shownTexts[c] = std::move(text);
     }
-    const TransferManagementDialogLogic::Record record = m_logic->recordAt(index);
     QString progress = record ? record->progress : QString();
     if (row.shownProgress != progress) {
         row.status->setProgress(progress);

@@ -16,6 +16,7 @@ class ButtonBase;
 class TransferManagementDialogLogic;
 class TransferRows;
 class TransferStatusCell;
+struct UdpSearchResponseEntity;
 
 namespace detail {
 class ButtonGroup;
@@ -48,8 +49,12 @@ private:
 
     QWidget* buildHeader() const;
     Row buildRow(int index);
-    // At a notification: the buttons, and every row built so far set to its panel.
+    // At a notification: the buttons at once, and every row built so far
+    // set to its panel, a turn's share of them at a time (showRows).
     void refresh();
+    // Sets rows to their panels from the cursor on for a turn's time, the
+    // rest in the turns after, the dialog answering between them.
+    void showRows();
     // Builds the rows still missing for a turn's time, each set to its
     // panel as it is built; the rest in the turns after, the dialog
     // answering between them.
@@ -61,10 +66,14 @@ private:
     detail::ButtonGroup* m_buttons = nullptr;
     TransferRows* m_rowsList = nullptr;
     QList<Row> m_rows;
-    // The column titles after "Check", and where "Status" is among them.
-    QStringList m_titles;
+    // What the columns after "Check" show of a panel, and where "Status" is among them.
+    QList<QString (*)(const UdpSearchResponseEntity&)> m_fields;
     qsizetype m_statusColumn = -1;
     QTimer m_buildTurn;
+    QTimer m_showTurn;
+    // The next row showRows sets, and how many the latest notification still wants set.
+    qsizetype m_showNext = 0;
+    qsizetype m_showLeft = 0;
     QMetaObject::Connection m_subscription;
 };
 
