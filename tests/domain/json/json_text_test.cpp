@@ -129,6 +129,48 @@ TEST_P(ByteListTextTest, LongByteListsReadElementByElementAsShortOnes)
     }
 }
 
+TEST_P(ByteListTextTest, ListsOfMegabytesReadInPiecesAsWhole)
+{
+    // A list of more than a mebibyte of text is read in pieces cut after
+    // commas at its quarters: an odd element at a cut or beside one reads
+    // as the plain parser reads it, and every byte of a good list is kept.
+    // Lists that long are past the entries a list may have, read element by
+    // element: the bound is raised for both.
+    constexpr int count = 280000;
+    const JsonText::Limits limits{.entries = count};
+    const auto readText = [&limits](const QByteArray& text, bool byteLists) -> std::string {
+        try {
+            const Json json = byteLists ? JsonText::parseWithByteLists(text, limits) : JsonText::parse(text, limits);
+            const std::optional<QByteArray> bytes = JsonObjectReader(json, QStringLiteral("icon")).optionalBytes("bytes");
+            return bytes ? bytes->toHex().toStdString() : "none";
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+    };
+    // Every element three digits, so that the quarters fall just before
+    // the elements at them.
+    const auto element = [](int i) { return 100 + i * 37 % 156; };
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += static_cast<char>(element(i));
+    for (const char* separator : {",", ", "}) {
+        QByteArray good = R"({"bytes": [)";
+        for (int i = 0; i < count; ++i)
+            good += (i ? separator : "") + QByteArray::number(element(i));
+        EXPECT_EQ(readText(good + "]}", true), bytes.toHex().toStdString()) << separator;
+    }
+    for (const char* odd : {"256", "01", "", " 7", "[7]"}) {
+        for (const int at : {0, count / 4 - 1, count / 4, count / 2, count * 3 / 4, count - 1}) {
+            QByteArray text = R"({"bytes": [)";
+            for (int i = 0; i < count; ++i)
+                text += (i ? "," : "") + (i == at ? QByteArray(odd) : QByteArray::number(element(i)));
+            ASSERT_GT(text.size(), 1024 * 1024);
+            text += "]}";
+            EXPECT_EQ(readText(text, true), readText(text, false)) << odd << " at " << at;
+        }
+    }
+}
+
 TEST_P(ByteListTextTest, ListsBeyondTheFirstBufferKeepEveryByte)
 {
     // Random bytes, as an image's are, spaced as hand-written text may be:
