@@ -5,11 +5,11 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <libdeflate.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
-#include <libdeflate.h>
 #include <zip.h>
 
 #include <cstdint>
