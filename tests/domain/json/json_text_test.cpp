@@ -226,6 +226,60 @@ std::string readWhole(const QByteArray& text)
     }
 }
 
+TEST_P(ByteListTextTest, LongListsOfPagesReadInPiecesAsWhole)
+{
+    // A list of pages of more than 128 KiB is read in pieces cut after
+    // commas near its quarters. Under another key it is read whole: an odd
+    // element at a cut or beside one, a list past a bound, a second list of
+    // pages, read the same, or fail the same at the same place.
+    constexpr int count = 2000;
+    const auto page = [](int i) {
+        return R"({"friendlyName": "Room, )" + QByteArray::number(i) + R"( [a]", "icon": {"bytes": [)" + QByteArray::number(i % 256)
+            + R"(, 7]}, "list": [1.5, null, true, {"a": []}]})";
+    };
+    const auto pages = [&page](int odd, const QByteArray& element) {
+        QByteArray list = "[";
+        for (int i = 0; i < count; ++i)
+            list += (i ? "," : "") + (i == odd ? element : page(i));
+        return list + "]";
+    };
+    const auto readAs = [](QByteArray text, JsonText::Limits limits) {
+        std::string read;
+        try {
+            read = JsonText::parseWithByteLists(text.replace("\"pages\"", "\"pagez\""), limits).dump();
+        } catch (const std::exception& error) {
+            read = error.what();
+        }
+        for (std::size_t at = read.find("pagez"); at != std::string::npos; at = read.find("pagez", at))
+            read.replace(at, 5, "pages");
+        return read;
+    };
+    const auto readPieces = [](const QByteArray& text, JsonText::Limits limits) {
+        try {
+            return JsonText::parseWithByteLists(text, limits).dump();
+        } catch (const std::exception& error) {
+            return std::string(error.what());
+        }
+    };
+    std::vector<QByteArray> texts;
+    const QByteArray good = pages(-1, {});
+    ASSERT_GT(good.size(), 128 * 1024);
+    texts.push_back("{\"fileVersion\": 3, \"pages\": " + good + ", \"devices\": {}}");
+    texts.push_back("{\"pages\": " + good + ", \"pages\": " + good + "}");
+    texts.push_back("{\"a\": [{\"pages\": " + good + "}]}");
+    texts.push_back("{\"pages\": " + good + ", \"x\": tru}");
+    texts.push_back("{\"pages\": " + good);
+    for (const char* odd : {"", " ", "1 2", "\"a,b\"", "\"\\\"\"", "[1,[2]]", "{\"bytes\": [1, 256]}", "tru", "}", "]", "\"a"}) {
+        for (const int at : {0, count / 4 - 1, count / 4, count / 2, count * 3 / 4 + 1, count - 1})
+            texts.push_back("{\"pages\": " + pages(at, odd) + "}");
+    }
+    for (const QByteArray& text : texts) {
+        for (const JsonText::Limits limits :
+            {JsonText::Limits{}, JsonText::Limits{.values = 20000}, JsonText::Limits{.depth = 3}, JsonText::Limits{.entries = count - 1}})
+            EXPECT_EQ(readPieces(text, limits), readAs(text, limits)) << text.left(200).constData();
+    }
+}
+
 TEST_P(ByteListTextTest, TextReadAsItArrivesReadsAsWhole)
 {
     // Byte lists cut anywhere, in every way they are written, and malformed

@@ -332,7 +332,8 @@ void Scan::more(const char* text, const char* arrived, bool whole)
             m_keyEnd = quote + 1;
             m_at = m_keyEnd;
             const bool escaped = key.find('\\') != std::string_view::npos;
-            m_stage = !escaped && JsonText::isByteListKey(key) ? Stage::afterKey : Stage::between;
+            m_pagesKey = !escaped && key == "pages";
+            m_stage = !escaped && (m_pagesKey || JsonText::isByteListKey(key)) ? Stage::afterKey : Stage::between;
             break;
         }
         case Stage::afterKey:
@@ -350,6 +351,11 @@ void Scan::more(const char* text, const char* arrived, bool whole)
             } else if (m_stage == Stage::afterKey) {
                 ++m_at;
                 m_stage = Stage::afterColon;
+            } else if (m_pagesKey) {
+                // The byte lists in it are looked for as anywhere else.
+                m_found.pageLists.push_back(m_at);
+                ++m_at;
+                m_stage = Stage::between;
             } else {
                 m_stage = Stage::atList;
             }
