@@ -16,8 +16,12 @@ class SkippingIterator;
 // the byte lists found ahead, which the parser is led over.
 class SkippingWalk {
 public:
-    // Without `skips`, no byte lists are looked for.
-    SkippingWalk(ArrivingText& text, ByteListSkips* skips);
+    // Without `skips`, no byte lists are looked for. With `pieces`, a long
+    // list of pages in a text that arrived whole is led past too, for its
+    // pieces to be read apart (ByteListSkips::pieces).
+    SkippingWalk(ArrivingText& text, ByteListSkips* skips, bool pieces = false);
+    // A whole text in memory whose byte lists are found already.
+    SkippingWalk(const char* text, const char* end, ByteListSkips* skips);
     SkippingWalk(const SkippingWalk&) = delete;
     SkippingWalk& operator=(const SkippingWalk&) = delete;
 
@@ -34,8 +38,9 @@ private:
     // How far the text can be read with every list in it found.
     const char* limit() const;
     const char* nextSkip() const;
+    void findPieces();
 
-    ArrivingText& m_text;
+    ArrivingText* const m_text;
     ByteListSkips* const m_skips;
     std::optional<ByteListScanner::Scan> m_scan;
     ArrivingText::Arrived m_arrived{};
@@ -99,7 +104,11 @@ private:
 inline void SkippingWalk::stepOver(const SkippingIterator& at)
 {
     at.m_at = m_skips->skips[m_skips->next].to;
-    m_skips->passed = m_skips->next++;
+    if (m_skips->skips[m_skips->next].pieces)
+        m_skips->piecesPassed = true;
+    else
+        m_skips->passed = m_skips->next;
+    ++m_skips->next;
     at.m_nextSkip = nextSkip();
 }
 
