@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QFile>
 
-#include <libdeflate.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -154,17 +153,10 @@ std::string rawDecryptInflate(const QString& path)
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     zip_stat_t stat;
     check(archive && zip_stat_index(archive, 0, 0, &stat) == 0);
-    // Inflated in one call of libdeflate, with its checksum checked, as the
-    // program inflates an entry whose directory states its sizes.
-    std::string deflated(stat.comp_size, '\0');
-    zip_file_t* entry = zip_fopen_index(archive, 0, ZIP_FL_COMPRESSED);
-    check(zip_fread(entry, deflated.data(), stat.comp_size) == zip_int64_t(stat.comp_size) && zip_fclose(entry) == 0);
-    zip_discard(archive);
     std::string text(stat.size, '\0');
-    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
-    check(libdeflate_deflate_decompress(decompressor, deflated.data(), deflated.size(), text.data(), text.size(), nullptr) == LIBDEFLATE_SUCCESS
-        && libdeflate_crc32(0, text.data(), text.size()) == stat.crc);
-    libdeflate_free_decompressor(decompressor);
+    zip_file_t* entry = zip_fopen_index(archive, 0, 0);
+    check(zip_fread(entry, text.data(), stat.size) == zip_int64_t(stat.size) && zip_fclose(entry) == 0);
+    zip_discard(archive);
     return text;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // A configuration pack written and read with the bare libraries (nlohmann,
-// libzip, libdeflate, OpenSSL's AES Crypt layers) on the same bytes as the
-// program's own pack code: the baselines of the pack and upload benchmarks.
+// libzip, OpenSSL's AES Crypt layers) on the same bytes as the program's own
+// pack code: the baselines of the pack and upload benchmarks.
 #include "panel_app/domain/json/json.h"
 
 #include <nlohmann/json.hpp>
@@ -15,10 +15,9 @@ namespace panel::bench {
 
 void rawSave(const Json& config, const QString& path);
 
-// The entry's text: OpenSSL's decryption, libzip's finding of the entry and
-// libdeflate's inflation in one call, the work no reader of a pack can
-// skip, the digest and the cipher fetched from the provider once for the
-// process, as the program does.
+// The entry's text: OpenSSL's decryption and libzip's inflation, the work
+// no reader of a pack can skip, the digest and the cipher fetched from the
+// provider once for the process, as the program does.
 std::string rawDecryptInflate(const QString& path);
 
 // The entry's text parsed by nlohmann as a reader must: within the reading

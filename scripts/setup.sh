@@ -13,7 +13,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   # libraries
   qt6-base-dev qt6-svg-dev qt6-tools-dev qcoro-qt6-dev
-  nlohmann-json3-dev libspdlog-dev libfmt-dev libzip-dev libdeflate-dev libssl-dev uuid-dev libtelnet-dev zlib1g-dev
+  nlohmann-json3-dev libspdlog-dev libfmt-dev libzip-dev libssl-dev uuid-dev libtelnet-dev zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # test peers and runtime tools

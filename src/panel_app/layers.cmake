@@ -151,7 +151,7 @@ function(panel_add_layers)
       # spdlog's, not worth two more libraries loaded at every start.
       spdlog::spdlog_header_only fmt::fmt-header-only
       OpenSSL::Crypto
-      PkgConfig::ZIP PkgConfig::DEFLATE PkgConfig::UUID)
+      PkgConfig::ZIP PkgConfig::UUID)
 
   panel_add_layer(panel_platform SOURCES ${PANEL_PLATFORM_SOURCES} BELOW panel_core)
   # The machine's own addresses, for the settings.

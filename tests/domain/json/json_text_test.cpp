@@ -129,48 +129,6 @@ TEST_P(ByteListTextTest, LongByteListsReadElementByElementAsShortOnes)
     }
 }
 
-TEST_P(ByteListTextTest, ListsOfMegabytesReadInPiecesAsWhole)
-{
-    // A list of more than a mebibyte of text is read in pieces cut after
-    // commas at its quarters: an odd element at a cut or beside one reads
-    // as the plain parser reads it, and every byte of a good list is kept.
-    // Lists that long are past the entries a list may have, read element by
-    // element: the bound is raised for both.
-    constexpr int count = 280000;
-    const JsonText::Limits limits{.entries = count};
-    const auto readText = [&limits](const QByteArray& text, bool byteLists) -> std::string {
-        try {
-            const Json json = byteLists ? JsonText::parseWithByteLists(text, limits) : JsonText::parse(text, limits);
-            const std::optional<QByteArray> bytes = JsonObjectReader(json, QStringLiteral("icon")).optionalBytes("bytes");
-            return bytes ? bytes->toHex().toStdString() : "none";
-        } catch (const std::exception& error) {
-            return error.what();
-        }
-    };
-    // Every element three digits, so that the quarters fall just before
-    // the elements at them.
-    const auto element = [](int i) { return 100 + i * 37 % 156; };
-    QByteArray bytes;
-    for (int i = 0; i < count; ++i)
-        bytes += static_cast<char>(element(i));
-    for (const char* separator : {",", ", "}) {
-        QByteArray good = R"({"bytes": [)";
-        for (int i = 0; i < count; ++i)
-            good += (i ? separator : "") + QByteArray::number(element(i));
-        EXPECT_EQ(readText(good + "]}", true), bytes.toHex().toStdString()) << separator;
-    }
-    for (const char* odd : {"256", "01", "", " 7", "[7]"}) {
-        for (const int at : {0, count / 4 - 1, count / 4, count / 2, count * 3 / 4, count - 1}) {
-            QByteArray text = R"({"bytes": [)";
-            for (int i = 0; i < count; ++i)
-                text += (i ? "," : "") + (i == at ? QByteArray(odd) : QByteArray::number(element(i)));
-            ASSERT_GT(text.size(), 1024 * 1024);
-            text += "]}";
-            EXPECT_EQ(readText(text, true), readText(text, false)) << odd << " at " << at;
-        }
-    }
-}
-
 TEST_P(ByteListTextTest, ListsBeyondTheFirstBufferKeepEveryByte)
 {
     // Random bytes, as an image's are, spaced as hand-written text may be:
@@ -223,60 +181,6 @@ std::string readWhole(const QByteArray& text)
         return JsonText::parseWithByteLists(text).dump();
     } catch (const std::exception& error) {
         return error.what();
-    }
-}
-
-TEST_P(ByteListTextTest, LongListsOfPagesReadInPiecesAsWhole)
-{
-    // A list of pages of more than 128 KiB is read in pieces cut after
-    // commas near its quarters. Under another key it is read whole: an odd
-    // element at a cut or beside one, a list past a bound, a second list of
-    // pages, read the same, or fail the same at the same place.
-    constexpr int count = 2000;
-    const auto page = [](int i) {
-        return R"({"friendlyName": "Room, )" + QByteArray::number(i) + R"( [a]", "icon": {"bytes": [)" + QByteArray::number(i % 256)
-            + R"(, 7]}, "list": [1.5, null, true, {"a": []}]})";
-    };
-    const auto pages = [&page](int odd, const QByteArray& element) {
-        QByteArray list = "[";
-        for (int i = 0; i < count; ++i)
-            list += (i ? "," : "") + (i == odd ? element : page(i));
-        return list + "]";
-    };
-    const auto readAs = [](QByteArray text, JsonText::Limits limits) {
-        std::string read;
-        try {
-            read = JsonText::parseWithByteLists(text.replace("\"pages\"", "\"pagez\""), limits).dump();
-        } catch (const std::exception& error) {
-            read = error.what();
-        }
-        for (std::size_t at = read.find("pagez"); at != std::string::npos; at = read.find("pagez", at))
-            read.replace(at, 5, "pages");
-        return read;
-    };
-    const auto readPieces = [](const QByteArray& text, JsonText::Limits limits) {
-        try {
-            return JsonText::parseWithByteLists(text, limits).dump();
-        } catch (const std::exception& error) {
-            return std::string(error.what());
-        }
-    };
-    std::vector<QByteArray> texts;
-    const QByteArray good = pages(-1, {});
-    ASSERT_GT(good.size(), 128 * 1024);
-    texts.push_back("{\"fileVersion\": 3, \"pages\": " + good + ", \"devices\": {}}");
-    texts.push_back("{\"pages\": " + good + ", \"pages\": " + good + "}");
-    texts.push_back("{\"a\": [{\"pages\": " + good + "}]}");
-    texts.push_back("{\"pages\": " + good + ", \"x\": tru}");
-    texts.push_back("{\"pages\": " + good);
-    for (const char* odd : {"", " ", "1 2", "\"a,b\"", "\"\\\"\"", "[1,[2]]", "{\"bytes\": [1, 256]}", "tru", "}", "]", "\"a"}) {
-        for (const int at : {0, count / 4 - 1, count / 4, count / 2, count * 3 / 4 + 1, count - 1})
-            texts.push_back("{\"pages\": " + pages(at, odd) + "}");
-    }
-    for (const QByteArray& text : texts) {
-        for (const JsonText::Limits limits :
-            {JsonText::Limits{}, JsonText::Limits{.values = 20000}, JsonText::Limits{.depth = 3}, JsonText::Limits{.entries = count - 1}})
-            EXPECT_EQ(readPieces(text, limits), readAs(text, limits)) << text.left(200).constData();
     }
 }
 

@@ -4,14 +4,11 @@
 #include "panel_app/domain/json/json.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace panel::ByteListScanner {
@@ -55,94 +52,6 @@ std::optional<std::uint8_t> readByteElement(const char*& p)
     return static_cast<std::uint8_t>(value);
 }
 
-// A list of more text than this is read in pieces side by side: a
-// background image's list is megabytes, and nothing after it can be read
-// before it is.
-constexpr std::ptrdiff_t longList = 1024 * 1024;
-constexpr int mostPieces = 4;
-
-// The elements of one piece of a list, from `p` (just after its "[" or a
-// comma) up to `stop` (just after a comma), or for the last piece up to the
-// list's "]" at `stop`: read as a read of the whole list reads them, which
-// goes on from a comma as a piece starts. The end of what was written at
-// `out`, or none where the list is no byte list.
-std::uint8_t* readPiece(const char* p, const char* stop, bool last, bool windows, std::uint8_t* out, const std::uint8_t* limit)
-{
-    for (;;) {
-        while (isJsonSpace(*p))
-            ++p;
-        if (windows) {
-            if (ByteListWindows::read(p, stop, out, limit) == ByteListWindows::Read::refused)
-                return nullptr;
-            if (p == stop && !last)
-                return out;
-        }
-        const std::optional<std::uint8_t> value = readByteElement(p);
-        if (!value)
-            return nullptr;
-        char c = *p;
-        *out++ = *value;
-        while (isJsonSpace(c))
-            c = *++p;
-        if (c == ',') {
-            if (++p == stop && !last)
-                return out;
-            continue;
-        }
-        return c == ']' && last ? out : nullptr;
-    }
-}
-
-// A long list from its "[" at `at` to its first "]" at `close`, cut after
-// commas into pieces read on threads of their own (where they can start),
-// each into its own part of the buffer, as much as its text may hold.
-std::optional<ByteListSkips::Skip> scanLongByteList(const char* at, const char* close, bool windows, Scan::Buffer& buffer)
-{
-    std::array<const char*, mostPieces + 1> starts{at + 1};
-    int pieces = 1;
-    for (int i = 1; i < mostPieces; ++i) {
-        const char* from = std::max(starts[pieces - 1], at + 1 + (close - at - 1) * i / mostPieces);
-        const auto* comma = static_cast<const char*>(std::memchr(from, ',', static_cast<std::size_t>(close - from)));
-        if (!comma)
-            break;
-        starts[pieces++] = comma + 1;
-    }
-    starts[pieces] = close;
-    std::array<std::size_t, mostPieces + 1> parts{0};
-    for (int i = 0; i < pieces; ++i)
-        parts[i + 1] = parts[i] + static_cast<std::size_t>(starts[i + 1] - starts[i]) / 2 + 1 + 16;
-    buffer.grow(parts[pieces], 0);
-    std::array<std::uint8_t*, mostPieces> ends{};
-    const auto read = [&](int i) {
-        ends[i] = readPiece(starts[i], starts[i + 1], i == pieces - 1, windows, buffer.data() + parts[i], buffer.data() + parts[i + 1]);
-    };
-    std::array<std::thread, mostPieces> threads;
-    for (int i = 1; i < pieces; ++i) {
-        try {
-            threads[i] = std::thread(read, i);
-        } catch (const std::system_error&) {
-        }
-    }
-    read(0);
-    for (int i = 1; i < pieces; ++i) {
-        if (threads[i].joinable())
-            threads[i].join();
-        else
-            read(i);
-    }
-    std::size_t count = 0;
-    for (int i = 0; i < pieces; ++i) {
-        if (!ends[i])
-            return std::nullopt;
-        count += static_cast<std::size_t>(ends[i] - (buffer.data() + parts[i]));
-    }
-    ByteListSkips::Bytes bytes;
-    bytes.reserve(count);
-    for (int i = 0; i < pieces; ++i)
-        bytes.insert(bytes.end(), buffer.data() + parts[i], ends[i]);
-    return ByteListSkips::Skip{at + 1, close, std::move(bytes)};
-}
-
 // The integers 0 to 255 of the list whose "[" is at `at`; none unless it is
 // nothing else up to its "]". A list of bytes holds no "]" before its own:
 // the first one after `at` bounds the scan and stops every loop below
@@ -158,8 +67,6 @@ std::optional<ByteListSkips::Skip> scanByteList(const char* at, const char* end,
     }
     if (close == end)
         return std::nullopt;
-    if (close - at > longList)
-        return scanLongByteList(at, close, windows, buffer);
     // Every element but the last takes two characters at least; a window
     // writes a few bytes past its numbers.
     const std::size_t most = static_cast<std::size_t>(close - at) / 2 + 1 + 16;
@@ -332,8 +239,7 @@ void Scan::more(const char* text, const char* arrived, bool whole)
             m_keyEnd = quote + 1;
             m_at = m_keyEnd;
             const bool escaped = key.find('\\') != std::string_view::npos;
-            m_pagesKey = !escaped && key == "pages";
-            m_stage = !escaped && (m_pagesKey || JsonText::isByteListKey(key)) ? Stage::afterKey : Stage::between;
+            m_stage = !escaped && JsonText::isByteListKey(key) ? Stage::afterKey : Stage::between;
             break;
         }
         case Stage::afterKey:
@@ -351,11 +257,6 @@ void Scan::more(const char* text, const char* arrived, bool whole)
             } else if (m_stage == Stage::afterKey) {
                 ++m_at;
                 m_stage = Stage::afterColon;
-            } else if (m_pagesKey) {
-                // The byte lists in it are looked for as anywhere else.
-                m_found.pageLists.push_back(m_at);
-                ++m_at;
-                m_stage = Stage::between;
             } else {
                 m_stage = Stage::atList;
             }

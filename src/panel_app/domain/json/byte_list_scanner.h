@@ -12,8 +12,7 @@ namespace panel::ByteListScanner {
 // list key that are plain integers 0 to 255 and nothing else, each read as
 // far as it has arrived. Anything unusual (a sign, a fraction, a leading
 // zero, an escape in the key) is left to the parser. Given the whole text
-// at once, each list is read from its "[" to its first "]". The start of a
-// list under a "pages" key is noted too.
+// at once, each list is read from its "[" to its first "]".
 class Scan {
 public:
     explicit Scan(ByteListSkips& found);
@@ -53,8 +52,6 @@ private:
     // Just after the key's closing quote: the scan goes on there when the
     // key holds no byte list.
     const char* m_keyEnd = nullptr;
-    // Whether the key read last is "pages", whose list is noted, not read.
-    bool m_pagesKey = false;
     // The first "]" after the list's "[", once known; none up to here.
     const char* m_close = nullptr;
     const char* m_noCloseBefore = nullptr;

@@ -20,24 +20,11 @@ struct ByteListSkips {
         const char* from; // just after the "["
         const char* to;   // the "]"
         Bytes bytes;
-        // The list of pages, read in pieces when the parser comes to its end.
-        bool pieces = false;
     };
     std::vector<Skip> skips;
     std::size_t next = 0;
     // The skip the parser was just led past, until its list's end takes it.
     std::optional<std::size_t> passed;
-    // Where the lists under a "pages" key start (their "["), as found.
-    std::vector<const char*> pageLists;
-    // The list of pages led past whole: the commas its pieces end at (the
-    // last at its "]"), and the byte lists in it, which its pieces take.
-    struct Pieces {
-        const char* open;
-        std::vector<const char*> ends;
-        std::vector<Skip> skips;
-    };
-    std::optional<Pieces> pieces;
-    bool piecesPassed = false;
 };
 
 } // namespace panel

@@ -7,28 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace panel {
 
 namespace {
-
-// A piece of the list of pages read apart: its elements, and the values
-// they took (the list's own one counted).
-struct PieceRead {
-    Json list;
-    qsizetype values = 0;
-};
-PieceRead readPiece(const char* from, const char* to, std::vector<ByteListSkips::Skip>& skips, JsonText::Limits limits);
-
-// A piece could not be read as the whole text would read it: the text is
-// read again at once, which meets the same values in the same order.
-struct PiecesRefused {};
 
 // Builds the tree from the parser's events.
 class JsonTreeBuilder {
@@ -109,10 +94,7 @@ public:
             m_bytes.clear();
             return true;
         }
-        Open list{place(Json::array())};
-        if (m_byteLists && std::exchange(m_byteLists->piecesPassed, false))
-            list.pieces = true;
-        m_stack.push_back(std::move(list));
+        m_stack.push_back({place(Json::array())});
         return true;
     }
     bool end_array()
@@ -126,13 +108,9 @@ public:
             place(Json::binary(std::exchange(m_bytes, {})));
             return true;
         }
-        if (m_stack.back().pieces)
-            takePieces(*m_stack.back().value);
         m_stack.pop_back();
         return true;
     }
-
-    qsizetype values() const { return m_values; }
 
     template<class Exception>
     bool parse_error(std::size_t, const std::string&, const Exception& error)
@@ -150,71 +128,7 @@ private:
         // In an object, the entry of the key being read.
         std::size_t slot = 0;
         std::unique_ptr<JsonKeyIndex> keys;
-        // The list of pages, led past whole.
-        bool pieces = false;
     };
-
-    // The list of pages, its pieces read side by side on threads of their
-    // own (where none can start, here), each within what the list may still
-    // hold. Their elements join the list in order.
-    void takePieces(Json& list)
-    {
-        ByteListSkips::Pieces& pieces = *m_byteLists->pieces;
-        const std::size_t count = pieces.ends.size();
-        // Around the list's elements, the open containers but the list.
-        const int around = static_cast<int>(m_stack.size()) - 1;
-        const JsonText::Limits limits{m_limits.depth - around, m_limits.values - m_values + 1, m_limits.entries};
-        // Each piece starts just after the comma the one before ends at.
-        std::vector<const char*> starts{pieces.open + 1};
-        std::vector<std::vector<ByteListSkips::Skip>> skips(count);
-        for (std::size_t i = 0; i + 1 < count; ++i)
-            starts.push_back(pieces.ends[i] + 1);
-        std::size_t at = 0;
-        for (ByteListSkips::Skip& skip : pieces.skips) {
-            while (at + 1 < count && skip.from >= starts[at + 1])
-                ++at;
-            skips[at].push_back(std::move(skip));
-        }
-        std::vector<std::optional<PieceRead>> reads(count);
-        const auto read = [&](std::size_t i) {
-            try {
-                reads[i] = readPiece(starts[i], pieces.ends[i], skips[i], limits);
-            } catch (...) {
-            }
-        };
-        std::vector<std::thread> threads(count);
-        for (std::size_t i = 1; i < count; ++i) {
-            try {
-                threads[i] = std::thread(read, i);
-            } catch (const std::system_error&) {
-            }
-        }
-        read(0);
-        for (std::size_t i = 1; i < count; ++i) {
-            if (threads[i].joinable())
-                threads[i].join();
-            else
-                read(i);
-        }
-        qsizetype values = 0;
-        std::size_t entries = 0;
-        for (const std::optional<PieceRead>& piece : reads) {
-            // A piece of no element stands for two commas in a row.
-            if (!piece || (count > 1 && piece->list.empty()))
-                throw PiecesRefused{};
-            values += piece->values - 1;
-            entries += piece->list.size();
-        }
-        if (values > m_limits.values - m_values || static_cast<qsizetype>(entries) > m_limits.entries)
-            throw PiecesRefused{};
-        m_values += values;
-        auto& elements = list.get_ref<Json::array_t&>();
-        elements.reserve(entries);
-        for (std::optional<PieceRead>& piece : reads) {
-            for (Json& element : piece->list.get_ref<Json::array_t&>())
-                elements.push_back(std::move(element));
-        }
-    }
 
     // An entry's key is const, so its pair can't be moved without risk of
     // throwing, and the vector copies every entry when it grows: with them
@@ -347,56 +261,21 @@ private:
     ByteListSkips::Bytes m_bytes;
 };
 
-Json parseWalk(SkippingWalk& walk, ByteListSkips* skips, JsonText::Limits limits, qsizetype* values = nullptr)
+} // namespace
+
+Json buildJsonTree(ArrivingText& text, JsonText::Limits limits, bool byteLists)
 {
+    ByteListSkips skips;
+    SkippingWalk walk(text, byteLists ? &skips : nullptr);
     Json root;
-    JsonTreeBuilder builder(root, limits, skips);
+    JsonTreeBuilder builder(root, limits, byteLists ? &skips : nullptr);
     try {
         Json::sax_parse(walk.begin(), SkippingWalk::end(), &builder);
     } catch (const Json::exception& e) {
         // Not only parse_error: a number beyond double's range is out_of_range.
         throw JsonReadError(QString(), QStringLiteral("not valid JSON (%1).").arg(QString::fromUtf8(e.what())));
     }
-    if (values)
-        *values = builder.values();
     return root;
-}
-
-// The piece from `from` to `to` (a comma or the list's "]") read as a list.
-PieceRead readPiece(const char* from, const char* to, std::vector<ByteListSkips::Skip>& skips, JsonText::Limits limits)
-{
-    std::string text;
-    text.reserve(static_cast<std::size_t>(to - from) + 2);
-    text.append(1, '[').append(from, to).append(1, ']');
-    ByteListSkips own;
-    const char* const start = text.data() + 1;
-    for (ByteListSkips::Skip& skip : skips)
-        own.skips.push_back({start + (skip.from - from), start + (skip.to - from), std::move(skip.bytes)});
-    SkippingWalk walk(text.data(), text.data() + text.size(), &own);
-    PieceRead read;
-    read.list = parseWalk(walk, &own, limits, &read.values);
-    return read;
-}
-
-} // namespace
-
-Json buildJsonTree(ArrivingText& text, JsonText::Limits limits, bool byteLists)
-{
-    if (byteLists) {
-        ByteListSkips skips;
-        SkippingWalk walk(text, &skips, true);
-        if (!skips.pieces)
-            return parseWalk(walk, &skips, limits);
-        try {
-            return parseWalk(walk, &skips, limits);
-        } catch (...) {
-            // Whatever stopped the read in pieces (an error's place in the
-            // text among them) is met again by a read of the whole text.
-        }
-    }
-    ByteListSkips skips;
-    SkippingWalk walk(text, byteLists ? &skips : nullptr);
-    return parseWalk(walk, byteLists ? &skips : nullptr, limits);
 }
 
 } // namespace panel

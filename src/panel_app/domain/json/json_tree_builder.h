@@ -10,9 +10,8 @@ namespace panel {
 // past the lists found ahead and takes their bytes, and any other list under a byte list key is
 // gathered as bytes while it holds nothing else, and becomes a list again
 // at the first element that is not a byte. A key given twice keeps its
-// first place and its last value. A long list of pages in a text that has
-// arrived whole is parsed in pieces side by side, read again whole where
-// that fails. Throws as JsonText::parse, and ArrivingText::Restart.
+// first place and its last value. Throws as JsonText::parse, and
+// ArrivingText::Restart.
 Json buildJsonTree(ArrivingText& text, JsonText::Limits limits, bool byteLists);
 
 } // namespace panel

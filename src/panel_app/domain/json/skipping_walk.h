@@ -16,12 +16,8 @@ class SkippingIterator;
 // the byte lists found ahead, which the parser is led over.
 class SkippingWalk {
 public:
-    // Without `skips`, no byte lists are looked for. With `pieces`, a long
-    // list of pages in a text that arrived whole is led past too, for its
-    // pieces to be read apart (ByteListSkips::pieces).
-    SkippingWalk(ArrivingText& text, ByteListSkips* skips, bool pieces = false);
-    // A whole text in memory whose byte lists are found already.
-    SkippingWalk(const char* text, const char* end, ByteListSkips* skips);
+    // Without `skips`, no byte lists are looked for.
+    SkippingWalk(ArrivingText& text, ByteListSkips* skips);
     SkippingWalk(const SkippingWalk&) = delete;
     SkippingWalk& operator=(const SkippingWalk&) = delete;
 
@@ -38,9 +34,8 @@ private:
     // How far the text can be read with every list in it found.
     const char* limit() const;
     const char* nextSkip() const;
-    void findPieces();
 
-    ArrivingText* const m_text;
+    ArrivingText& m_text;
     ByteListSkips* const m_skips;
     std::optional<ByteListScanner::Scan> m_scan;
     ArrivingText::Arrived m_arrived{};
@@ -104,11 +99,7 @@ private:
 inline void SkippingWalk::stepOver(const SkippingIterator& at)
 {
     at.m_at = m_skips->skips[m_skips->next].to;
-    if (m_skips->skips[m_skips->next].pieces)
-        m_skips->piecesPassed = true;
-    else
-        m_skips->passed = m_skips->next;
-    ++m_skips->next;
+    m_skips->passed = m_skips->next++;
     at.m_nextSkip = nextSkip();
 }
 

@@ -3,7 +3,6 @@
 #include "panel_app/domain/json/arriving_text.h"
 #include "panel_app/modules/io/pack_error.h"
 
-#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -40,10 +39,6 @@ using Archive = std::unique_ptr<zip_t, ArchiveDiscard>;
 
 struct FileClose {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-
-struct DecompressorFree {
-    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
 
 quint64 littleEndian(const QByteArray& bytes, qsizetype at, int size)
@@ -94,40 +89,6 @@ quint64 announcedEntries(const QByteArray& bytes)
             most = std::max({most, littleEndian(bytes, *zip64 + 24, 8), littleEndian(bytes, *zip64 + 32, 8)});
     }
     return most;
-}
-
-// The deflated entry inflated in one call into `text`'s room (libdeflate
-// inflates at about twice zlib's speed), when its directory states its
-// sizes and checksum and it is neither encrypted nor larger than the room
-// reserved for it. Whatever does not inflate to exactly the stated size and
-// checksum is left, with `text` still empty, to libzip's reader, which
-// reads it as it always has and names what is wrong.
-bool inflatedAtOnce(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, qsizetype archiveSize, ArrivingText& text)
-{
-    constexpr zip_uint64_t stated = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
-    if ((stat.valid & stated) != stated || stat.comp_method != ZIP_CM_DEFLATE || stat.encryption_method != ZIP_EM_NONE || stat.size == 0
-        || stat.size > static_cast<zip_uint64_t>(text.room()) || stat.comp_size > static_cast<zip_uint64_t>(archiveSize))
-        return false;
-    QByteArray deflated(static_cast<qsizetype>(stat.comp_size), Qt::Uninitialized);
-    {
-        std::unique_ptr<zip_file_t, FileClose> raw(zip_fopen_index(archive, index, ZIP_FL_COMPRESSED));
-        if (!raw || zip_fread(raw.get(), deflated.data(), stat.comp_size) != static_cast<zip_int64_t>(stat.comp_size))
-            return false;
-    }
-    const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(libdeflate_alloc_decompressor());
-    if (!decompressor)
-        return false;
-    QByteArray& content = text.text();
-    content.resize(static_cast<qsizetype>(stat.size));
-    // Without a size to hand back, the text must fill the room given exactly.
-    if (libdeflate_deflate_decompress(decompressor.get(), deflated.constData(), deflated.size(), content.data(), static_cast<size_t>(content.size()),
-            nullptr)
-            != LIBDEFLATE_SUCCESS
-        || libdeflate_crc32(0, content.constData(), static_cast<size_t>(content.size())) != stat.crc) {
-        content.resize(0);
-        return false;
-    }
-    return true;
 }
 
 // Logs nothing: an archive may be made off the window's thread, where the
@@ -224,15 +185,13 @@ void extractInto(const QByteArray& archiveBytes, const QString& entryName, qint6
         && stat.size > static_cast<zip_uint64_t>(maxSize))
         throw tooLarge();
 
+    std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(found), 0));
+    if (!file)
+        throw damaged(zipErrorText(zip_get_error(archive.get())));
     // The stored size may lie: read in chunks and stop one byte past the
     // limit. Within the room reserved for the size stated, the content stays
     // where its reader reads it; past it, the content moves.
     text.reserve(static_cast<qsizetype>(std::min<zip_uint64_t>(stat.valid & ZIP_STAT_SIZE ? stat.size : 0, maxSize)));
-    if (inflatedAtOnce(archive.get(), static_cast<zip_uint64_t>(found), stat, archiveBytes.size(), text))
-        return;
-    std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(found), 0));
-    if (!file)
-        throw damaged(zipErrorText(zip_get_error(archive.get())));
     QByteArray& content = text.text();
     constexpr qsizetype chunk = 256 * 1024;
     for (;;) {

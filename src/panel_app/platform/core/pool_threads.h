@@ -18,9 +18,9 @@ int defaultCount();
 // threads) loses the span handed to it, and the window waits for ever. So
 // the pool never starts a thread later: these never expire, and it keeps
 // to their number, which the program's own work on the pool (a save's
-// compression, an upgrade's file, a loaded configuration's tree to free)
-// shares. A thread that can't be started is logged; without any the
-// window can't be drawn, and the program ends with an error.
+// compression, an upgrade's file) shares. A thread that can't be started
+// is logged; without any the window can't be drawn, and the program ends
+// with an error.
 int start(int wanted = defaultCount());
 
 // The same start in two halves, so that the caller's own work (the
