@@ -7,6 +7,10 @@
 #include "panel_app/utils/helper/trim_file_name.h"
 #include "panel_app/utils/logger/logger.h"
 
+#include <QThreadPool>
+
+#include <memory>
+
 namespace panel {
 
 namespace {
@@ -22,6 +26,15 @@ Json readJson(const QString& path)
     Json value;
     detail::Pack::unpackWhileReading(path, [&value](ArrivingText& text) { value = JsonText::parseWithByteLists(text); });
     return value;
+}
+
+// A configuration's tree takes milliseconds to free once its records are
+// built: an idle thread of the pool frees it while the window's thread goes
+// on. With none idle, it is freed here.
+void freeAside(Json&& tree)
+{
+    auto held = std::make_shared<Json>(std::move(tree));
+    QThreadPool::globalInstance()->tryStart([held]() mutable { held.reset(); });
 }
 
 QCoro::Task<std::optional<Loaded>> load(ConfigIO::LoadOptions options)
@@ -67,10 +80,12 @@ QCoro::Task<std::optional<Json>> ConfigIO::loadAsUpgradedJson(LoadOptions option
 QCoro::Task<std::shared_ptr<TouchConfig>> ConfigIO::loadAsInstance(LoadOptions options)
 {
     QCoro::Task<std::optional<Json>> loading = loadAsUpgradedJson(std::move(options));
-    const std::optional<Json> value = co_await std::move(loading);
+    std::optional<Json> value = co_await std::move(loading);
     if (!value)
         co_return std::shared_ptr<TouchConfig>();
-    co_return TouchConfig::fromJson(*value);
+    std::shared_ptr<TouchConfig> config = TouchConfig::fromJson(*value);
+    freeAside(std::move(*value));
+    co_return config;
 }
 
 std::shared_ptr<TouchConfig> ConfigIO::readPack(const QByteArray& packBytes, const QString& name)
@@ -78,7 +93,9 @@ std::shared_ptr<TouchConfig> ConfigIO::readPack(const QByteArray& packBytes, con
     Json value;
     detail::Pack::unpackDataWhileReading(packBytes, [&value](ArrivingText& text) { value = JsonText::parseWithByteLists(text); });
     upgrade(value, name);
-    return TouchConfig::fromJson(value);
+    std::shared_ptr<TouchConfig> config = TouchConfig::fromJson(value);
+    freeAside(std::move(value));
+    return config;
 }
 
 void ConfigIO::upgrade(Json& value, const QString& path)
