@@ -11,6 +11,10 @@
 
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace panel {
 
 namespace {
@@ -30,11 +34,18 @@ Json readJson(const QString& path)
 
 // A configuration's tree takes milliseconds to free once its records are
 // built: an idle thread of the pool frees it while the window's thread goes
-// on. With none idle, it is freed here.
+// on. With none idle, it is freed here. The screen's first paint gives the
+// heap's whole free pages back to the system, and may come before the tree
+// is gone: once it is, its pages go back too.
 void freeAside(Json&& tree)
 {
     auto held = std::make_shared<Json>(std::move(tree));
-    QThreadPool::globalInstance()->tryStart([held]() mutable { held.reset(); });
+    QThreadPool::globalInstance()->tryStart([held]() mutable {
+        held.reset();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
 }
 
 QCoro::Task<std::optional<Loaded>> load(ConfigIO::LoadOptions options)
